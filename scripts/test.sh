@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the sanitizer build, runs every test on it, then runs each
+# fuzz target for a short while on its seed corpus.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/install-deps.sh
+jobs=$(nproc)
+
+cmake --preset asan >/dev/null
+cmake --build --preset asan -j "$jobs"
+export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
+ctest --preset asan -j "$jobs"
+
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz -j "$jobs"
+fuzz_seconds=${QX_FUZZ_SECONDS:-15}
+failed=0
+while IFS=$'\t' read -r name seeds; do
+  [ -n "$name" ] || continue
+  exe="build/fuzz/fuzz/$name"
+  work=$(mktemp -d)
+  [ -d "$seeds" ] && cp -r "$seeds"/. "$work"/ 2>/dev/null || true
+  echo "Fuzzing $name for ${fuzz_seconds}s"
+  if ! "$exe" -max_total_time="$fuzz_seconds" -timeout=10 -rss_limit_mb=2048 \
+       -artifact_prefix="build/fuzz/$name-" "$work" >"build/fuzz/$name.log" 2>&1; then
+    echo "FUZZ FAILURE in $name:"; tail -n 40 "build/fuzz/$name.log"; failed=1
+  fi
+  rm -rf "$work"
+done < build/fuzz/fuzzers.txt
+if [ $failed -ne 0 ]; then exit 1; fi
+echo "All fuzz targets ran clean."
