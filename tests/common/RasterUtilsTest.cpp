@@ -1,0 +1,252 @@
+#include <gtest/gtest.h>
+
+#include <FreeImage.h>
+#include <sys/stat.h>
+
+#include "CriticalLog.h"
+#include "FileUtils.h"
+#include "RasterUtils.h"
+#include "StringUtils.h"
+#include "TestSupport.h"
+
+namespace {
+
+// A 24-bit image whose rows differ, so that a flip shows.
+std::string writeImage(const TempDir& dir, const std::string& name, FREE_IMAGE_FORMAT format, int width = 4,
+                       int height = 3) {
+  FIBITMAP* bitmap = FreeImage_Allocate(width, height, 24);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      RGBQUAD c {BYTE(40 * y), BYTE(10 * x), BYTE(200 - 50 * y), 0};
+      FreeImage_SetPixelColor(bitmap, unsigned(x), unsigned(y), &c);
+    }
+  std::string path = dir.file(name);
+  EXPECT_TRUE(FreeImage_Save(format, bitmap, path.c_str(), 0));
+  FreeImage_Unload(bitmap);
+  return path;
+}
+
+RGBQUAD pixel(const std::string& path, unsigned x, unsigned y) {
+  RGBQUAD c {};
+  FIBITMAP* bitmap = FreeImage_Load(FreeImage_GetFileType(path.c_str(), 0), path.c_str(), 0);
+  EXPECT_NE(bitmap, nullptr) << path;
+  if (bitmap) {
+    FreeImage_GetPixelColor(bitmap, x, y, &c);
+    FreeImage_Unload(bitmap);
+  }
+  return c;
+}
+
+bool sameColour(RGBQUAD a, RGBQUAD b) { return a.rgbRed == b.rgbRed && a.rgbGreen == b.rgbGreen && a.rgbBlue == b.rgbBlue; }
+
+struct RasterTest : ::testing::Test {
+  void SetUp() override {
+    installImageMessageHandler();
+    setExternalConverter("convert", 60);
+    setRasterFindFileHook(nullptr);
+  }
+  void TearDown() override {
+    setExternalConverter("convert", 60);
+    setRasterFindFileHook(nullptr);
+    gCriticalErrorLogDir = OdString();
+  }
+  LogStateGuard guard;
+  TempDir dir;
+};
+
+TEST_F(RasterTest, LoadBySignatureThenByExtension) {
+  std::string pngAsJpg = writeImage(dir, "really_png.jpg", FIF_PNG);
+  FIBITMAP* bitmap = loadImage(pngAsJpg.c_str(), 0);
+  ASSERT_NE(bitmap, nullptr);
+  FreeImage_Unload(bitmap);
+  std::string text = dir.write("notes.qqq", "just text");
+  std::string out = captureStdout([&] { EXPECT_EQ(loadImage(text.c_str(), 0), nullptr); });
+  EXPECT_EQ(out, "Unsupported Raster Type: -1\n");
+}
+
+TEST_F(RasterTest, SaveRefusesUnknownFormatsAndDepths) {
+  FIBITMAP* rgba = FreeImage_Allocate(2, 2, 32);
+  EXPECT_FALSE(saveImage(rgba, dir.file("x.unknownext").c_str(), 0, false));
+  EXPECT_FALSE(fileExists(dir.file("x.unknownext"), false));
+  // JPEG takes no RGBA: the save fails and leaves no file behind.
+  captureStdout([&] { EXPECT_FALSE(saveImage(rgba, dir.file("x.jpg").c_str(), 0, false)); });
+  EXPECT_FALSE(fileExists(dir.file("x.jpg"), false));
+  EXPECT_TRUE(saveImage(rgba, dir.file("x.png").c_str(), 0, false));
+  EXPECT_FALSE(saveImage(nullptr, dir.file("y.png").c_str(), 0, false));
+  FreeImage_Unload(rgba);
+}
+
+TEST_F(RasterTest, ImageSizeIgnoresTheCaseOfTheName) {
+  writeImage(dir, "Photo.PNG", FIF_PNG, 5, 7);
+  uint64_t w = 0, h = 0;
+  EXPECT_TRUE(getImageSize(dir.file("photo.png"), w, h));
+  EXPECT_EQ(w, 5u);
+  EXPECT_EQ(h, 7u);
+  std::string out = captureStdout([&] { EXPECT_FALSE(getImageSize(dir.file("none.png"), w, h)); });
+  EXPECT_EQ(out, "Input Raster File Not Found: " + dir.file("none.png") + "\n");
+  dir.write("broken.png", "not an image");
+  out = captureStdout([&] { EXPECT_FALSE(getImageSize(dir.file("broken.png"), w, h)); });
+  EXPECT_NE(out.find("Unable to Load Image File: " + dir.file("broken.png")), std::string::npos);
+}
+
+TEST_F(RasterTest, ConvertImageNeverRewritesItsInput) {
+  std::string source = writeImage(dir, "source.png", FIF_PNG);
+  const std::string before = readAll(source);
+  std::string output;
+  EXPECT_EQ(convertImage(source, output), 0);
+  EXPECT_EQ(readAll(source), before);
+  EXPECT_EQ(output, dir.file("source_flipped.png"));
+  EXPECT_TRUE(sameColour(pixel(output, 1, 0), pixel(source, 1, 2)));
+
+  // An output that names the input itself is treated the same way.
+  std::string same = source;
+  EXPECT_EQ(convertImage(source, same), 0);
+  EXPECT_EQ(readAll(source), before);
+  EXPECT_NE(same, source);
+
+  // With a run's output directory known, the copy goes there.
+  TempDir outDir;
+  gCriticalErrorLogDir = OdString(outDir.path() + "/");
+  output.clear();
+  EXPECT_EQ(convertImage(source, output), 0);
+  EXPECT_EQ(output, outDir.file("source_flipped.png"));
+  EXPECT_TRUE(fileExists(output, false));
+  EXPECT_EQ(readAll(source), before);
+
+  // A named output gets the format of its extension.
+  std::string bmp = dir.file("out.bmp");
+  EXPECT_EQ(convertImage(source, bmp), 0);
+  EXPECT_EQ(FreeImage_GetFileType(bmp.c_str(), 0), FIF_BMP);
+}
+
+TEST_F(RasterTest, ConvertImageFailures) {
+  std::string output;
+  std::string out = captureStdout([&] { EXPECT_EQ(convertImage(dir.file("none.png"), output), 1); });
+  EXPECT_EQ(out, "Input Raster File Not Found: " + dir.file("none.png") + "\n");
+  std::string broken = dir.write("broken.png", "not an image");
+  out = captureStdout([&] { EXPECT_EQ(convertImage(broken, output), 2); });
+  EXPECT_NE(out.find("Unable to Load Image File: " + broken), std::string::npos);
+  EXPECT_EQ(readAll(broken), "not an image");
+}
+
+TEST_F(RasterTest, ConvertToPngThroughFreeImage) {
+  std::string bmp = writeImage(dir, "in.bmp", FIF_BMP);
+  std::string png = dir.write("out.png", "stale");
+  setExternalConverter("/no/such/converter", 5);
+  EXPECT_EQ(ConvertToPNG(bmp, png, 50), 0);
+  EXPECT_EQ(FreeImage_GetFileType(png.c_str(), 0), FIF_PNG);
+  EXPECT_TRUE(sameColour(pixel(png, 2, 1), pixel(bmp, 2, 1)));
+  std::string out = captureStdout([&] { EXPECT_EQ(ConvertToPNG(bmp, png, 75), 0); });
+  EXPECT_EQ(out, "Adjusting brightness: 75\n");
+  EXPECT_GT(pixel(png, 0, 0).rgbRed, pixel(bmp, 0, 0).rgbRed);
+  out = captureStdout([&] { EXPECT_EQ(ConvertToPNG(dir.file("none.bmp"), png, 50), 1); });
+  EXPECT_EQ(out, "Input Raster File Not Found: " + dir.file("none.bmp") + "\n");
+}
+
+TEST_F(RasterTest, ConvertToPngFailsWhenNoPngWasMade) {
+  std::string text = dir.write("in.qqq", "nothing FreeImage reads");
+  std::string png = dir.write("out.png", "stale");
+  setExternalConverter("true", 5);
+  captureStdout([&] { EXPECT_EQ(ConvertToPNG(text, png, 50), 2); });
+  EXPECT_FALSE(fileExists(png, false));
+  setExternalConverter("/no/such/converter", 5);
+  std::string out = captureStdout([&] { EXPECT_EQ(ConvertToPNG(text, png, 50), 2); });
+  EXPECT_NE(out.find("Raster converter not found: /no/such/converter"), std::string::npos);
+}
+
+TEST_F(RasterTest, ConvertToPngUsesTheHostServicesSearch) {
+  std::string bmp = writeImage(dir, "elsewhere.bmp", FIF_BMP);
+  std::string asked;
+  setRasterFindFileHook([&](const OdString& name) {
+    asked = odDefaultEncode(name.wstr());
+    return OdString(bmp);
+  });
+  EXPECT_EQ(ConvertToPNG("ref/Elsewhere.bmp", dir.file("out.png"), 50), 0);
+  EXPECT_EQ(asked, "ref/Elsewhere.bmp");
+  EXPECT_TRUE(fileExists(dir.file("out.png"), false));
+}
+
+// The external converter sees every path as one absolute argument and the output with an
+// explicit coder, however the name begins.
+TEST_F(RasterTest, ConverterArgumentsAreAbsolutePlainFiles) {
+  std::string argsFile = dir.file("args.txt");
+  std::string script = dir.write("fake-convert",
+                                 "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + argsFile + "'\n");
+  ::chmod(script.c_str(), 0755);
+  setExternalConverter(script, 10);
+  WorkingDirectory cwd(dir.path());
+  for (std::string name : {"-density.qqq", "msl:evil.qqq", "|evil.qqq", "@list.qqq"}) {
+    dir.write(name, "not an image");
+    captureStdout([&] { EXPECT_EQ(ConvertToPNG(name, "-out.png", 50), 2) << name; });
+    std::vector<std::string> args;
+    split(readAll(argsFile), args, '\n');
+    ASSERT_GE(args.size(), 2u) << name;
+    EXPECT_EQ(args[0], dir.file(name) + "[0]");
+    EXPECT_EQ(args[1], "png:" + dir.file("-out.png"));
+  }
+  // The converter reads the file the search found, not the name as the drawing spelt it.
+  dir.write("found.qqq", "not an image");
+  captureStdout([&] { ConvertToPNG("FOUND.QQQ", "out.png", 50); });
+  std::vector<std::string> args;
+  split(readAll(argsFile), args, '\n');
+  ASSERT_GE(args.size(), 1u);
+  EXPECT_EQ(args[0], dir.file("found.qqq") + "[0]");
+}
+
+TEST_F(RasterTest, ImageMagickConvertsFilesWithHostileNames) {
+  if (findProgram("convert").empty()) GTEST_SKIP() << "ImageMagick convert not installed";
+  // MIFF is ImageMagick's own format, which FreeImage cannot read.
+  std::string made = dir.file("made.miff");
+  runProgram({"convert", "-size", "4x3", "xc:red", made}, 30);
+  ASSERT_TRUE(fileExists(made, false));
+  WorkingDirectory cwd(dir.path());
+  for (std::string name : {"-x.miff", "msl:x.miff", "|x.miff"}) {
+    ASSERT_TRUE(copyFile(made, dir.file(name), true));
+    std::string output = "out-" + std::to_string(name.size()) + ".png";
+    captureStdout([&] { EXPECT_EQ(ConvertToPNG(name, output, 50), 0) << name; });
+    uint64_t w = 0, h = 0;
+    EXPECT_EQ(FreeImage_GetFileType(output.c_str(), 0), FIF_PNG) << name;
+    EXPECT_TRUE(getImageSize(output, w, h));
+    EXPECT_EQ(w, 4u);
+    EXPECT_EQ(h, 3u);
+  }
+}
+
+TEST_F(RasterTest, BrightnessWithoutExternalProgram) {
+  std::string bmp = writeImage(dir, "b.bmp", FIF_BMP);
+  EXPECT_EQ(convertImageWithBrightness(bmp, dir.file("b.png"), 0), 0);
+  RGBQUAD c = pixel(dir.file("b.png"), 1, 1);
+  EXPECT_EQ(c.rgbRed + c.rgbGreen + c.rgbBlue, 0);
+  std::string broken = dir.write("broken.bmp", "x");
+  captureStdout([&] { EXPECT_EQ(convertImageWithBrightness(broken, dir.file("c.png"), 50), 1); });
+}
+
+TEST_F(RasterTest, FindRasterFileCandidates) {
+  std::filesystem::create_directories(dir.file("p/q"));
+  std::filesystem::create_directories(dir.file("p/Images"));
+  std::filesystem::create_directories(dir.file("p/q/img"));
+  writeImage(dir, "p/Images/A.jpg", FIF_JPEG);
+  writeImage(dir, "p/q/img/b.jpg", FIF_JPEG);
+  writeImage(dir, "p/q/c.png", FIF_PNG);
+  OdString drawing(dir.file("p/q/d.dwg"));
+  std::string found;
+  EXPECT_TRUE(findRasterFile("../images/a.jpg", found, false, drawing));
+  EXPECT_EQ(found, dir.file("p/Images/A.jpg"));
+  EXPECT_TRUE(findRasterFile(".\\img\\b.jpg", found, false, drawing));
+  EXPECT_EQ(found, dir.file("p/q/img/b.jpg"));
+  // The PNG of the same name beside the drawing.
+  EXPECT_TRUE(findRasterFile("C:\\old\\c.tif", found, false, drawing));
+  EXPECT_EQ(found, dir.file("p/q/c.png"));
+  EXPECT_FALSE(findRasterFile("C:\\old\\none.tif", found, false, drawing));
+  // Repository mode never answers with the image path itself.
+  std::string direct = dir.file("p/q/img/b.jpg");
+  EXPECT_TRUE(findRasterFile(direct, found, false, drawing));
+  EXPECT_EQ(found, direct);
+  EXPECT_FALSE(findRasterFile(dir.file("p/Images/A.jpg"), found, true, drawing));
+  // A relative drawing path: "../" is its parent from the working directory.
+  WorkingDirectory cwd(dir.path());
+  EXPECT_TRUE(findRasterFile("../images/a.jpg", found, false, OdString(L"p/q/d.dwg")));
+  EXPECT_EQ(std::filesystem::canonical(found), std::filesystem::canonical(dir.file("p/Images/A.jpg")));
+}
+
+}  // namespace
