@@ -1,0 +1,5 @@
+#include "AuditInfo.h"
+
+CAppAuditInfo::CAppAuditInfo() : OdDbAuditInfo(), m_hostServices(nullptr) {}
+
+CAppAuditInfo::~CAppAuditInfo() = default;
