@@ -1,0 +1,3 @@
+#include "CompareTables.h"
+
+std::map<std::string, CompareFlags> g_CompareResults;

@@ -1,0 +1,2 @@
+#pragma once
+#include "OdGeCircArc2d.h"

@@ -1,0 +1,2 @@
+#pragma once
+#include "OdGeNurbCurve3d.h"
