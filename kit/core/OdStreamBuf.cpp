@@ -101,6 +101,14 @@ OdSmartPtr<OdMappedFileStream> OdMappedFileStream::open(const OdString& path) {
   return s;
 }
 
+void OdMappedFileStream::releaseBefore(std::uint64_t offset) {
+  if (!m_data || !m_size) return;
+  long page = sysconf(_SC_PAGESIZE);
+  std::uint64_t end = std::min<std::uint64_t>(offset, m_size) / std::uint64_t(page) * std::uint64_t(page);
+  // The mapping is private and read-only: dropped pages would simply be read again.
+  if (end > 0) madvise(const_cast<char*>(m_data), end, MADV_DONTNEED);
+}
+
 std::uint64_t OdMappedFileStream::seek(std::int64_t offset, OdDb::FilerSeekType from) {
   return m_pos = seekTarget(offset, from, m_pos, m_size);
 }

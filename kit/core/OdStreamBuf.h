@@ -33,6 +33,9 @@ public:
   // The whole content when it sits in memory (a mapped file, a memory stream): readers parse
   // it in place. Empty when the stream cannot give that.
   virtual std::string_view contiguousData() const { return {}; }
+  // A reader that parses contiguousData() in place says it needs no byte before `offset` any
+  // more, so that a mapped file can give those pages back. The bytes must not be used after.
+  virtual void releaseBefore(std::uint64_t offset) {}
 };
 using OdStreamBufPtr = OdSmartPtr<OdStreamBuf>;
 
@@ -76,6 +79,7 @@ public:
   std::uint64_t seek(std::int64_t offset, OdDb::FilerSeekType from) override;
   void getBytes(void* buf, std::size_t n) override;
   std::string_view contiguousData() const override { return {m_data, m_size}; }
+  void releaseBefore(std::uint64_t offset) override;
 
 private:
   const char* m_data = nullptr;

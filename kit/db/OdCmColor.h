@@ -18,6 +18,7 @@ class OdCmColor {
 public:
   OdCmColor() = default;
   explicit OdCmColor(OdCmEntityColor::ColorMethod m) { setColorMethod(m); }
+  static OdCmColor fromIndex(std::int16_t index) { OdCmColor c; c.setColorIndex(index); return c; }
 
   OdCmEntityColor::ColorMethod colorMethod() const { return m_method; }
   void setColorMethod(OdCmEntityColor::ColorMethod m) {

@@ -48,8 +48,16 @@ std::string odDbFoldName(std::string_view utf8) {
       if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
     return out;
   }
+  // The fold must not depend on the process locale: the common alphabets by their ranges.
   OdString wide = OdString::fromUtf8(utf8);
-  for (wchar_t& c : wide.wstr()) c = wchar_t(std::towlower(wint_t(c)));
+  for (wchar_t& c : wide.wstr()) {
+    if ((c >= 0xC0 && c <= 0xDE && c != 0xD7) || (c >= 0x391 && c <= 0x3AB && c != 0x3A2) || (c >= 0x410 && c <= 0x42F)) c = wchar_t(c + 0x20);
+    else if (c >= 0x400 && c <= 0x40F) c = wchar_t(c + 0x50);
+    else if (((c >= 0x100 && c <= 0x137) || (c >= 0x14A && c <= 0x177)) && (c % 2 == 0)) c = wchar_t(c + 1);
+    else if (((c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E)) && (c % 2 == 1)) c = wchar_t(c + 1);
+    else if (c == 0x178) c = 0xFF;
+    else c = wchar_t(std::towlower(wint_t(c)));
+  }
   return wide.toUtf8();
 }
 

@@ -22,7 +22,7 @@ std::uint64_t mixHandle(std::uint64_t h) {
 
 }  // namespace
 
-OdDbDatabase::OdDbDatabase() { m_index.assign(1024, nullptr); }
+OdDbDatabase::OdDbDatabase() { m_index.assign(64, IndexEntry{}); }
 
 OdDbDatabase::~OdDbDatabase() {
   // Objects may outlive the drawing through smart pointers; they forget it first.
@@ -41,37 +41,58 @@ OdDbDatabase::~OdDbDatabase() {
 // ---- the object table
 
 OdDbStub* OdDbDatabase::findSlot(std::uint64_t handle) const {
+  if (handle < kDirectLimit) {
+    std::size_t page = std::size_t(handle >> kPageBits);
+    if (page < m_pages.size() && m_pages[page]) {
+      if (OdDbStub* s = m_pages[page][handle & ((1u << kPageBits) - 1)]) return s;
+    }
+  }
+  if (m_indexUsed == 0) return nullptr;
   std::size_t mask = m_index.size() - 1;
   for (std::size_t i = mixHandle(handle) & mask;; i = (i + 1) & mask) {
-    OdDbStub* s = m_index[i];
-    if (!s) return nullptr;
-    if (s->handle.value() == handle) return s;
+    const IndexEntry& e = m_index[i];
+    if (!e.stub) return nullptr;
+    if (e.handle == handle) return e.stub;
   }
 }
 
 void OdDbDatabase::rebuildIndex() {
-  std::vector<OdDbStub*> bigger(m_index.size() * 2, nullptr);
+  std::vector<IndexEntry> bigger(m_index.size() * 2);
   std::size_t mask = bigger.size() - 1;
-  for (OdDbStub* s : m_index) {
-    if (!s) continue;
-    std::size_t i = mixHandle(s->handle.value()) & mask;
-    while (bigger[i]) i = (i + 1) & mask;
-    bigger[i] = s;
+  for (const IndexEntry& e : m_index) {
+    if (!e.stub) continue;
+    std::size_t i = mixHandle(e.handle) & mask;
+    while (bigger[i].stub) i = (i + 1) & mask;
+    bigger[i] = e;
   }
   m_index.swap(bigger);
 }
 
 OdDbStub* OdDbDatabase::newSlot(std::uint64_t handle) {
-  if ((m_indexUsed + 1) * 2 > m_index.size()) rebuildIndex();
   OdDbStub& s = m_slots.emplace_back();
   s.handle = OdDbHandle(handle);
   s.database = this;
+  if (handle >= m_handseed.value()) m_handseed = OdDbHandle(handle + 1);
+  if (handle < kDirectLimit) {
+    std::size_t page = std::size_t(handle >> kPageBits);
+    bool have = page < m_pages.size() && m_pages[page];
+    if (!have && (m_pageCount << kPageBits) <= 8 * (m_slots.size() + 4096)) {
+      if (page >= m_pages.size()) m_pages.resize(page + 1);
+      m_pages[page] = std::make_unique<OdDbStub*[]>(std::size_t(1) << kPageBits);
+      ++m_pageCount;
+      have = true;
+    }
+    if (have) {
+      m_pages[page][handle & ((1u << kPageBits) - 1)] = &s;
+      return &s;
+    }
+  }
+  if ((m_indexUsed + 1) * 2 > m_index.size()) rebuildIndex();
   std::size_t mask = m_index.size() - 1;
   std::size_t i = mixHandle(handle) & mask;
-  while (m_index[i]) i = (i + 1) & mask;
-  m_index[i] = &s;
+  while (m_index[i].stub) i = (i + 1) & mask;
+  m_index[i] = IndexEntry{handle, &s};
   ++m_indexUsed;
-  if (handle >= m_handseed.value()) m_handseed = OdDbHandle(handle + 1);
   return &s;
 }
 
@@ -209,8 +230,11 @@ void OdDbDatabase::completeAfterRead(OdDbAuditInfo* info) {
   if (m_paperSpace.isNull()) m_paperSpace = findRecord(m_blockTable, "*Paper_Space");
   if (m_paperSpace.isNull()) m_paperSpace = ensureRecord(m_blockTable, OdDbBlockTableRecord::desc(), "*Paper_Space", nullptr);
   resolveSpecialIds();
-  if (auto zero = OdDbLayerTableRecord::cast(m_layerZero.openObject().get()))
-    if (zero->m_linetypeId.isNull()) zero->m_linetypeId = m_ltContinuous;
+  // A layer must have a line type; "Continuous" is the one a drawing gives when none is named.
+  if (auto layers = OdDbSymbolTable::cast(m_layerTable.openObject().get()))
+    for (OdDbObjectId id : layers->recordIds())
+      if (auto layer = OdDbLayerTableRecord::cast(id.openObject(OdDb::kForRead, true).get()))
+        if (layer->m_linetypeId.isNull()) layer->m_linetypeId = m_ltContinuous;
 
   // Layouts for model and paper space, as drawings before 2000 have none.
   OdDbObjectId layoutsId = getLayoutDictionaryId(true);

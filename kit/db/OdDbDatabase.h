@@ -186,9 +186,21 @@ private:
   OdCodePageId m_codePage = CP_ANSI_1252;
 
   std::deque<OdDbStub> m_slots;
-  // Open addressing by handle; slot pointers are stable (deque).
-  std::vector<OdDbStub*> m_index;
+  // Open addressing by handle; the handle sits next to its slot pointer so that a probe reads
+  // one cache line. Slot pointers are stable (deque).
+  struct IndexEntry {
+    std::uint64_t handle = 0;
+    OdDbStub* stub = nullptr;
+  };
+  std::vector<IndexEntry> m_index;
   std::size_t m_indexUsed = 0;
+  // Handles below 2^26 (nearly all) also sit in pages of 1024 direct entries, so that the
+  // runs of handles a drawing has stay together in memory. Pages are made only while they
+  // stay few against the objects, so that scattered handles cannot make many.
+  static constexpr unsigned kPageBits = 10;
+  static constexpr std::uint64_t kDirectLimit = std::uint64_t(1) << 26;
+  std::vector<std::unique_ptr<OdDbStub*[]>> m_pages;
+  std::size_t m_pageCount = 0;
   OdDbHandle m_handseed{1};
 
   std::vector<OdDbHeaderVariable> m_header;

@@ -304,3 +304,9 @@ void OdDbDimStyleTableRecord::setVariable(const OdDxfGroup& g) {
                              [](const OdDxfGroup& a, int code) { return a.code < code; });
   m_variables.insert(it, g);
 }
+
+OdDbObjectIteratorPtr OdDbBlockTableRecord::newIterator(bool atBeginning, bool skipDeleted) const {
+  OdDbObjectIteratorPtr it(new OdDbObjectIterator(m_entityIds, skipDeleted));
+  if (!atBeginning) it->start(false, skipDeleted);
+  return it;
+}

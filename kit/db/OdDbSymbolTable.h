@@ -121,7 +121,7 @@ public:
   // Valid after OdDbLayerTable::generateUsageData; true until then.
   bool isInUse() const { return m_inUse; }
 
-  OdCmColor m_color{OdCmEntityColor::kByACI};  // index 7 after a read; negative index in the file = off
+  OdCmColor m_color = OdCmColor::fromIndex(7);  // a negative index in the file means off
   bool m_off = false, m_plottable = true, m_hidden = false, m_inUse = true;
   OdDbObjectId m_linetypeId, m_plotStyleId, m_materialId;
   OdDb::LineWeight m_lineWeight = OdDb::kLnWtByLwDefault;

@@ -1,0 +1,87 @@
+// The paged container of R2004 files, which R2010, R2013 and R2018 use as well.
+//
+// Such a file is a short plain header, an encrypted header at 0x80 and a sequence of pages:
+// two system pages (the page map, which places every page in the file, and the section map,
+// which says which pages make up each named section) and the data pages of the named sections
+// ("AcDb:Header", "AcDb:AcDbObjects", ...), each compressed on its own. Reading a section means
+// decompressing its pages into one buffer; the decoding of header variables, classes and
+// objects then works on that buffer as it does on a range of an R2000 file.
+//
+// The R2007 container (Dwg2007Container.h) differs in every detail but yields the same
+// description of named sections, so both share the types below.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "DwgFile.h"
+
+// One page of a named section.
+struct DwgSectionPage {
+  int64_t number = 0;        // page number in the page map
+  uint64_t fileOffset = 0;   // where the page starts in the file
+  uint64_t startOffset = 0;  // where its data goes in the section
+  uint64_t compressedSize = 0;
+  uint64_t size = 0;         // decompressed size
+  // R2007: the page's own stored checksum and CRC, and its size in the file (Reed-Solomon coded).
+  uint64_t checksum = 0;
+  uint64_t crc = 0;
+  uint64_t filePageSize = 0;
+};
+
+// One named section as the section map describes it.
+struct DwgNamedSection {
+  std::string name;
+  uint64_t size = 0;         // the decompressed size of the whole section
+  uint64_t maxPageSize = 0;  // the decompressed size of a full page
+  bool compressed = true;
+  int encrypted = 0;         // 1: encrypted with the drawing's password
+  uint32_t id = 0;
+  int encoding = 0;          // R2007: 1 plain Reed-Solomon blocks, 4 interleaved
+  std::vector<DwgSectionPage> pages;
+};
+
+// The map of a paged container: what the file header, the page map and the section map say.
+struct DwgContainerMap {
+  DwgVersion version = DwgVersion::Unknown;
+  std::vector<DwgNamedSection> sections;
+  const DwgNamedSection* find(const std::string& name) const;
+};
+
+// Reads the encrypted file header, the page map and the section map of an R2004-style file.
+// Damage the reader can go past (a checksum mismatch) is added to `notices`; anything else
+// throws OdError (eBadDwgHeader; eDecryptionError for a password-protected drawing).
+DwgContainerMap readDwg2004Map(const uint8_t* data, size_t size, std::vector<DwgNotice>& notices);
+
+// Reads one named section of an R2004-style file into a buffer of exactly its declared size
+// (pages the writer left out because they hold only zeros stay zero). Page checksum
+// mismatches are noticed; a page that does not decompress to its size throws OdError.
+std::vector<uint8_t> readDwg2004Section(const uint8_t* data, size_t size, const DwgNamedSection& section,
+                                        std::vector<DwgNotice>& notices);
+
+// Fills the logical sections of `file` (header, classes, objects, auxHeader, measurement)
+// from the named sections of an R2004-style file, keeping the buffers in file.ownedSections,
+// and returns the object map (the "AcDb:Handles" section) for readDwgObjectMap.
+DwgSection readDwg2004Sections(DwgFile& file, const uint8_t* data, size_t size);
+
+// A decompressed named section and where its first page is in the file (for messages).
+struct DwgSectionBuffer {
+  std::string name;
+  std::vector<uint8_t> bytes;
+  size_t fileOffset = 0;
+};
+
+// Shared by both containers: moves the decompressed named sections into file.ownedSections
+// and sets up the file's logical sections from them (the header variables and the classes
+// without their frame, MEASUREMENT from "AcDb:Template"); returns the object map section.
+DwgSection adoptDwgNamedSections(DwgFile& file, std::vector<DwgSectionBuffer>& named);
+
+// Reads the class records of an R2004-or-later class section (file.classes as the containers
+// give it) into file.classList: the R2004 records carry more fields than R2000's, and from
+// R2007 on their strings are UTF-16 in a stream of their own.
+void readDwgClasses2004(DwgFile& file);
+
+// The page checksum of R2004 files (an Adler-like sum in chunks of 0x15B0 bytes).
+uint32_t dwg2004Checksum(uint32_t seed, const uint8_t* data, size_t size);

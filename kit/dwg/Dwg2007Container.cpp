@@ -1,0 +1,368 @@
+#include "Dwg2007Container.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <unordered_map>
+
+#include "DwgBitReader.h"
+#include "DwgLz77.h"
+#include "DwgText.h"
+#include "OdError.h"
+
+namespace {
+
+const size_t kHeaderAt = 0x80;
+const size_t kHeaderDataSize = 0x110;
+const uint64_t kPagesBase = 0x480;  // page offsets count from the end of the file header
+const uint64_t kMaxPageSize = uint64_t(1) << 26;
+// No section is larger than this many times the file, which bounds what a damaged size field
+// can make us allocate.
+const uint64_t kMaxExpansion = 256;
+const int kSystemK = 239, kDataK = 251;
+
+uint32_t rl(const uint8_t* p) {
+  return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
+}
+uint64_t rll(const uint8_t* p) { return uint64_t(rl(p)) | (uint64_t(rl(p + 4)) << 32); }
+
+std::string hex(uint64_t v) {
+  char buf[24];
+  std::snprintf(buf, sizeof buf, "0x%llX", static_cast<unsigned long long>(v));
+  return buf;
+}
+
+[[noreturn]] void fail(OdResult code, const std::string& what) { throw OdError(code, OdString(what)); }
+
+bool inFile(size_t size, uint64_t offset, uint64_t length) { return offset <= size && length <= size - offset; }
+
+// GF(256) arithmetic for the two codes: system pages use the field of x^8+x^6+x^5+x^3+1, data
+// pages that of x^8+x^4+x^3+x^2+1; both codes have the roots alpha^1 .. alpha^(n-k).
+struct GaloisField {
+  uint8_t exp[512];
+  uint8_t log[256];
+  explicit GaloisField(unsigned poly) {
+    unsigned x = 1;
+    for (int i = 0; i < 255; ++i) {
+      exp[i] = uint8_t(x);
+      log[x] = uint8_t(i);
+      x <<= 1;
+      if (x & 0x100) x ^= poly;
+    }
+    for (int i = 255; i < 512; ++i) exp[i] = exp[i - 255];
+    log[0] = 0;
+  }
+};
+
+const GaloisField& fieldFor(int parity) {
+  static const GaloisField systemField(0x169);
+  static const GaloisField dataField(0x11D);
+  return parity == 16 ? systemField : dataField;
+}
+
+// The bytes `k` data bytes each of `blocks` code words hold, when the code words are
+// interleaved (byte i of word j at i * blocks + j) or stored one after the other with all
+// parity at the end. Sets `intact[j]` for each code word that checks out.
+std::vector<uint8_t> decodeBlocks(const uint8_t* p, size_t blocks, int k, bool interleaved, std::vector<bool>& intact) {
+  const int parity = 255 - k;
+  std::vector<uint8_t> out(blocks * size_t(k));
+  intact.assign(blocks, true);
+  uint8_t word[255];
+  for (size_t j = 0; j < blocks; ++j) {
+    if (interleaved) {
+      for (int i = 0; i < 255; ++i) word[i] = p[size_t(i) * blocks + j];
+      std::memcpy(out.data() + j * size_t(k), word, size_t(k));
+      intact[j] = dwgReedSolomonIntact(word, parity);
+    } else {
+      std::memcpy(out.data() + j * size_t(k), p + j * size_t(k), size_t(k));
+    }
+  }
+  return out;
+}
+
+// Reads a system page (page map, section map): `compSize` bytes, padded to 8 and repeated
+// `factor` times, Reed-Solomon coded and interleaved; decompressed to `size` when shorter.
+std::vector<uint8_t> readSystemPage(const uint8_t* data, size_t size, uint64_t at, uint64_t compSize,
+                                    uint64_t uncompSize, uint64_t factor, const char* what,
+                                    std::vector<DwgNotice>& notices) {
+  if (compSize == 0 || compSize > kMaxPageSize || uncompSize > kMaxPageSize || factor == 0 || factor > 0x1000)
+    fail(eBadDwgHeader, std::string("the ") + what + " has implausible sizes (" + std::to_string(compSize) + " bytes, " +
+                            std::to_string(uncompSize) + " decompressed, " + std::to_string(factor) + " copies)");
+  uint64_t aligned = (compSize + 7) & ~uint64_t(7);
+  uint64_t blocks = (aligned * factor + kSystemK - 1) / kSystemK;
+  if (!inFile(size, at, blocks * 255))
+    fail(eBadDwgHeader, std::string("the ") + what + " at " + hex(at) + " lies outside the file");
+  std::vector<bool> intact;
+  std::vector<uint8_t> plain = decodeBlocks(data + at, size_t(blocks), kSystemK, true, intact);
+  // Use the first copy whose code words all check out.
+  uint64_t chosen = 0;
+  bool clean = false;
+  for (uint64_t c = 0; c < factor && !clean; ++c) {
+    uint64_t first = c * aligned / kSystemK, last = (c * aligned + compSize - 1) / kSystemK;
+    clean = true;
+    for (uint64_t b = first; b <= last && clean; ++b) clean = intact[size_t(b)];
+    if (clean) chosen = c;
+  }
+  if (!clean)
+    notices.push_back({size_t(at), std::string("the ") + what + " at " + hex(at) + " is damaged in every copy"});
+  else if (chosen > 0)
+    notices.push_back({size_t(at), std::string("the ") + what + " at " + hex(at) + " is damaged; copy " +
+                                       std::to_string(chosen + 1) + " is used"});
+  const uint8_t* src = plain.data() + chosen * aligned;
+  std::vector<uint8_t> out(static_cast<size_t>(uncompSize));
+  if (compSize < uncompSize) {
+    size_t n = dwgDecompress2007(src, size_t(compSize), out.data(), out.size());
+    if (n != uncompSize)
+      fail(eBadDwgHeader, std::string("the ") + what + " at " + hex(at) + " decompresses to " + std::to_string(n) +
+                              " bytes instead of " + std::to_string(uncompSize));
+  } else {
+    out.assign(src, src + uncompSize);
+  }
+  return out;
+}
+
+struct PageEntry {
+  int64_t id = 0;
+  uint64_t offset = 0;  // from kPagesBase
+  uint64_t size = 0;
+};
+
+}  // namespace
+
+bool dwgReedSolomonIntact(const uint8_t* word, int parity) {
+  const GaloisField& f = fieldFor(parity);
+  for (int j = 1; j <= parity; ++j) {
+    // The syndrome c(alpha^j), with byte i the coefficient of x^i (Horner from the top).
+    unsigned s = 0;
+    for (int i = 254; i >= 0; --i) s = (s ? f.exp[f.log[s] + j] : 0) ^ word[i];
+    if (s != 0) return false;
+  }
+  return true;
+}
+
+uint32_t dwg2007Checksum(uint32_t seed, const uint8_t* data, size_t size) {
+  uint64_t s = (uint64_t(seed) + size) * 0x343FD + 0x269EC3;
+  uint32_t sum1 = uint32_t(s & 0xFFFF), sum2 = uint32_t((s >> 16) & 0xFFFF);
+  auto add = [&](const uint8_t* p, std::initializer_list<int> order) {
+    for (int o : order) {
+      sum1 += p[o];
+      sum2 += sum1;
+    }
+  };
+  const uint8_t* p = data;
+  while (size != 0) {
+    size_t chunk = std::min<size_t>(0x15B0, size);
+    size -= chunk;
+    // The sums take each group of 8 bytes in the order 6 7 4 5 2 3 0 1.
+    for (size_t n = chunk >> 3; n > 0; --n, p += 8) add(p, {6, 7, 4, 5, 2, 3, 0, 1});
+    switch (chunk & 7) {
+      case 1: add(p, {0}); break;
+      case 2: add(p, {0, 1}); break;
+      case 3: add(p, {0, 1, 2}); break;
+      case 4: add(p, {2, 3, 0, 1}); break;
+      case 5: add(p, {2, 3, 0, 1, 4}); break;
+      case 6: add(p, {2, 3, 0, 1, 4, 5}); break;
+      case 7: add(p, {2, 3, 0, 1, 4, 5, 6}); break;
+      default: break;
+    }
+    p += chunk & 7;
+    sum1 %= 0xFFF1;
+    sum2 %= 0xFFF1;
+  }
+  return (sum2 << 16) | (sum1 & 0xFFFF);
+}
+
+DwgContainerMap readDwg2007Map(const uint8_t* data, size_t size, std::vector<DwgNotice>& notices) {
+  DwgContainerMap map;
+  map.version = DwgVersion::R2007;
+  if (!inFile(size, kHeaderAt, 0x400)) fail(eBadDwgHeader, "the file header is cut short");
+  if (rl(data + 0x18) & 1) fail(eDecryptionError, "the drawing's data is encrypted with a password");
+
+  // The file header: three interleaved code words; the rest of its 0x400 bytes is check data.
+  std::vector<bool> intact;
+  std::vector<uint8_t> coded = decodeBlocks(data + kHeaderAt, 3, kSystemK, true, intact);
+  if (std::find(intact.begin(), intact.end(), false) != intact.end())
+    notices.push_back({kHeaderAt, "the file header is damaged (a Reed-Solomon check fails)"});
+  int32_t compLen = int32_t(rl(coded.data() + 24));
+  uint64_t stored = compLen < 0 ? uint64_t(-int64_t(compLen)) : uint64_t(compLen);
+  if (stored == 0 || stored > coded.size() - 32)
+    fail(eBadDwgHeader, "the file header declares " + std::to_string(compLen) + " bytes of data");
+  uint8_t fh[kHeaderDataSize] = {};
+  if (compLen > 0) {
+    size_t n = dwgDecompress2007(coded.data() + 32, size_t(stored), fh, sizeof fh);
+    if (n != kHeaderDataSize) fail(eBadDwgHeader, "the file header decompresses to " + std::to_string(n) + " bytes");
+  } else {
+    std::memcpy(fh, coded.data() + 32, std::min<size_t>(size_t(stored), sizeof fh));
+  }
+  uint64_t pmFactor = rll(fh + 0x18), pmOffset = rll(fh + 0x38);
+  uint64_t pmComp = rll(fh + 0x50), pmSize = rll(fh + 0x58);
+  uint64_t smComp = rll(fh + 0xB0), smId = rll(fh + 0xC0), smSize = rll(fh + 0xC8), smFactor = rll(fh + 0xD8);
+
+  // The page map: (size, id) pairs; pages follow each other from 0x480.
+  if (pmOffset > size) fail(eBadDwgHeader, "the page map lies outside the file");
+  std::vector<uint8_t> pm =
+      readSystemPage(data, size, kPagesBase + pmOffset, pmComp, pmSize, pmFactor, "page map", notices);
+  std::unordered_map<uint64_t, PageEntry> pages;
+  uint64_t offset = 0;
+  for (size_t i = 0; i + 16 <= pm.size(); i += 16) {
+    PageEntry e;
+    e.size = rll(pm.data() + i);
+    e.id = int64_t(rll(pm.data() + i + 8));
+    e.offset = offset;
+    if (e.size > size) fail(eBadDwgHeader, "the page map gives page " + std::to_string(e.id) + " an implausible size");
+    offset += e.size;
+    if (e.id > 0 && !pages.emplace(uint64_t(e.id), e).second)
+      notices.push_back({size_t(kPagesBase + e.offset), "the page map names page " + std::to_string(e.id) + " twice"});
+  }
+  auto page = [&](uint64_t id) -> const PageEntry* {
+    auto it = pages.find(id);
+    return it == pages.end() ? nullptr : &it->second;
+  };
+
+  const PageEntry* smPage = page(smId);
+  if (!smPage) fail(eBadDwgHeader, "the page map does not place the section map (page " + std::to_string(smId) + ")");
+  std::vector<uint8_t> sm =
+      readSystemPage(data, size, kPagesBase + smPage->offset, smComp, smSize, smFactor, "section map", notices);
+
+  size_t at = 0;
+  while (at + 64 <= sm.size()) {
+    const uint8_t* p = sm.data() + at;
+    DwgNamedSection s;
+    s.size = rll(p);
+    s.maxPageSize = rll(p + 8);
+    s.encrypted = int(rll(p + 16));
+    uint64_t nameBytes = rll(p + 32);
+    s.encoding = int(rll(p + 48));
+    uint64_t pageCount = rll(p + 56);
+    at += 64;
+    if (nameBytes > sm.size() - at) fail(eBadDwgHeader, "the section map ends inside a section name");
+    // The name is UTF-16 with its terminating zero; section names are ASCII.
+    for (uint64_t i = 0; i + 1 < nameBytes; i += 2) {
+      uint16_t c = uint16_t(sm[at + i] | (sm[at + i + 1] << 8));
+      if (c == 0) break;
+      s.name.push_back(c < 0x80 ? char(c) : '?');
+    }
+    at += size_t(nameBytes);
+    if (pageCount > (sm.size() - at) / 56)
+      fail(eBadDwgHeader, "the section map gives " + (s.name.empty() ? std::string("a section") : s.name) +
+                              " more pages than it holds");
+    for (uint64_t i = 0; i < pageCount; ++i, at += 56) {
+      const uint8_t* q = sm.data() + at;
+      DwgSectionPage pg;
+      pg.startOffset = rll(q);
+      pg.number = int64_t(rll(q + 16));
+      pg.size = rll(q + 24);
+      pg.compressedSize = rll(q + 32);
+      pg.checksum = rll(q + 40);
+      pg.crc = rll(q + 48);
+      const PageEntry* e = page(uint64_t(pg.number));
+      if (!e)
+        fail(eBadDwgHeader, "section " + s.name + " refers to page " + std::to_string(pg.number) +
+                                ", which the page map lacks");
+      pg.fileOffset = kPagesBase + e->offset;
+      pg.filePageSize = e->size;
+      s.pages.push_back(pg);
+    }
+    if (s.name.empty() && s.pages.empty() && s.size == 0) continue;  // the closing empty entry
+    s.compressed = true;
+    map.sections.push_back(std::move(s));
+  }
+  return map;
+}
+
+std::vector<uint8_t> readDwg2007Section(const uint8_t* data, size_t size, const DwgNamedSection& s,
+                                        std::vector<DwgNotice>& notices) {
+  if (s.encrypted == 1) fail(eDecryptionError, "section " + s.name + " is encrypted with a password");
+  if (s.maxPageSize == 0 || s.maxPageSize > kMaxPageSize)
+    fail(eBadDwgHeader, "section " + s.name + " declares the page size " + std::to_string(s.maxPageSize));
+  if (s.size > s.maxPageSize * (uint64_t(s.pages.size()) + 16) || s.size > kMaxExpansion * uint64_t(size) + kMaxPageSize)
+    fail(eBadDwgHeader, "section " + s.name + " declares " + std::to_string(s.size) + " bytes in " +
+                            std::to_string(s.pages.size()) + " pages");
+  std::vector<uint8_t> out(size_t(s.size), 0);
+  std::vector<uint8_t> scratch;
+  for (const DwgSectionPage& pg : s.pages) {
+    std::string which = "page " + std::to_string(pg.number) + " of " + s.name;
+    if (pg.size > kMaxPageSize || pg.compressedSize > kMaxPageSize || pg.compressedSize == 0)
+      fail(eBadDwgHeader, which + " declares implausible sizes");
+    uint64_t aligned = (pg.compressedSize + 7) & ~uint64_t(7);
+    uint64_t blocks = (aligned + kDataK - 1) / kDataK;
+    bool interleaved = s.encoding == 4;
+    uint64_t need = interleaved ? blocks * 255 : pg.compressedSize;
+    if (!inFile(size, pg.fileOffset, need) || need > pg.filePageSize)
+      fail(eBadDwgHeader, which + " at " + hex(pg.fileOffset) + " runs past its page or the file");
+    std::vector<bool> intact;
+    const uint8_t* src = data + pg.fileOffset;
+    std::vector<uint8_t> plain;
+    if (interleaved) {
+      plain = decodeBlocks(src, size_t(blocks), kDataK, true, intact);
+      src = plain.data();
+      if (std::find(intact.begin(), intact.end(), false) != intact.end())
+        notices.push_back({size_t(pg.fileOffset), which + " is damaged (a Reed-Solomon check fails)"});
+    }
+    const uint8_t* bytes = src;
+    if (pg.compressedSize < pg.size) {
+      scratch.resize(size_t(pg.size));
+      size_t n = dwgDecompress2007(src, size_t(pg.compressedSize), scratch.data(), scratch.size());
+      if (n != pg.size)
+        fail(eBadDwgHeader, which + " decompresses to " + std::to_string(n) + " bytes instead of " +
+                                std::to_string(pg.size));
+      bytes = scratch.data();
+    }
+    size_t pageBytes = size_t(pg.size);
+    uint32_t sum = dwg2007Checksum(0, bytes, pageBytes);
+    if (sum != uint32_t(pg.checksum))
+      notices.push_back({size_t(pg.fileOffset), "checksum mismatch in " + which + " (stored " + hex(pg.checksum) +
+                                                    ", computed " + hex(sum) + ")"});
+    if (pg.startOffset >= out.size()) {
+      if (pg.startOffset > out.size())
+        notices.push_back({size_t(pg.fileOffset), which + " starts beyond the section's end"});
+      continue;
+    }
+    size_t n = size_t(std::min<uint64_t>(out.size() - pg.startOffset, pageBytes));
+    std::memcpy(out.data() + pg.startOffset, bytes, n);
+  }
+  return out;
+}
+
+DwgSection readDwg2007Sections(DwgFile& file, const uint8_t* data, size_t size) {
+  file.fileSize = size;
+  if (size < 0x19) fail(eBadDwgHeader, "the file header is cut short");
+  file.version = DwgVersion::R2007;
+  file.maintenanceVersion = data[0x0B];
+  uint16_t cp = uint16_t(data[0x13] | (data[0x14] << 8));
+  file.codePage = cp > 0 && cp < CP_CNT ? OdCodePageId(cp) : CP_ANSI_1252;
+  DwgContainerMap map = readDwg2007Map(data, size, file.notices);
+  static const char* const kWanted[] = {"AcDb:Header", "AcDb:Classes", "AcDb:AcDbObjects", "AcDb:Handles",
+                                        "AcDb:AuxHeader", "AcDb:Template"};
+  std::vector<DwgSectionBuffer> named;
+  for (const char* name : kWanted) {
+    const DwgNamedSection* s = map.find(name);
+    if (!s) continue;
+    size_t at = s->pages.empty() ? 0 : size_t(s->pages.front().fileOffset);
+    named.push_back({name, readDwg2007Section(data, size, *s, file.notices), at});
+  }
+  return adoptDwgNamedSections(file, named);
+}
+
+bool dwgLocateStringStream(const uint8_t* data, size_t sizeBytes, size_t endBit, size_t& startBit,
+                           size_t& stringsEndBit) {
+  if (endBit == 0 || endBit > sizeBytes * 8 || endBit < 1 + 16) return false;
+  DwgBitReader r(data, sizeBytes);
+  r.seek(endBit - 1);
+  if (!r.readB()) return false;
+  size_t at = endBit - 1 - 16;
+  r.seek(at);
+  uint32_t bits = uint16_t(r.readRS());
+  if (bits & 0x8000) {
+    if (at < 16) return false;
+    at -= 16;
+    r.seek(at);
+    uint32_t hi = uint16_t(r.readRS());
+    bits = (bits & 0x7FFF) | (hi << 15);
+  }
+  if (!r.ok() || bits > at) return false;
+  startBit = at - bits;
+  stringsEndBit = at;
+  return true;
+}

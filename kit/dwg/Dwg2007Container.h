@@ -1,0 +1,46 @@
+// The container of R2007 files (AC1021).
+//
+// R2007 keeps the idea of R2004 (a page map, a section map and named sections made of
+// compressed pages) but changes every detail: the file header at 0x80 and the system pages
+// are Reed-Solomon coded (255, 239) and interleaved, data pages are coded (255, 251), maps use
+// 64-bit fields and section names are UTF-16, and pages use a compression of their own.
+//
+// The reader checks each Reed-Solomon block (a block whose syndromes are not zero is
+// damaged) and each page's checksum. The system pages hold their data several times, so a
+// damaged copy is passed over for an intact one; damage in a data page is reported as a
+// notice and reading goes on. Errors are not corrected.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "Dwg2004Container.h"
+
+// Reads the file header, the page map and the section map of an R2007 file. Damage the
+// reader can go past is added to `notices`; anything else throws OdError (eBadDwgHeader;
+// eDecryptionError for a password-protected drawing).
+DwgContainerMap readDwg2007Map(const uint8_t* data, size_t size, std::vector<DwgNotice>& notices);
+
+// Reads one named section of an R2007 file into a buffer of exactly its declared size.
+std::vector<uint8_t> readDwg2007Section(const uint8_t* data, size_t size, const DwgNamedSection& section,
+                                        std::vector<DwgNotice>& notices);
+
+// Fills the logical sections of `file` from an R2007 file, keeping the buffers in
+// file.ownedSections; returns the object map (the "AcDb:Handles" section).
+DwgSection readDwg2007Sections(DwgFile& file, const uint8_t* data, size_t size);
+
+// The checksum of an R2007 data page, over its decompressed bytes.
+uint32_t dwg2007Checksum(uint32_t seed, const uint8_t* data, size_t size);
+
+// Whether a Reed-Solomon code word of 255 bytes (data first, then parity) is intact:
+// `parity` is 16 for system pages and 4 for data pages.
+bool dwgReedSolomonIntact(const uint8_t* codeword, int parity);
+
+// R2007 and later: the string stream of a bit stream whose data ends at `endBit` (the bit
+// after the "strings present" flag, which is the stream's last bit). The stream's size sits in
+// the 16 (or, with its top bit set, 32) bits before the flag, and the strings right before
+// that. Returns false when the flag says there are none or the size does not fit; otherwise
+// sets the string stream's first bit and the bit where it ends.
+bool dwgLocateStringStream(const uint8_t* data, size_t sizeBytes, size_t endBit, size_t& startBit,
+                           size_t& stringsEndBit);

@@ -1,0 +1,1319 @@
+// Entity data of each kind, into the model's entity classes.
+#include <cmath>
+
+#include "DwgDecode.h"
+#include "OdDbEntities.h"
+
+namespace {
+
+using V = DwgVersion;
+
+void readTextData(DwgDecoder& d, OdDbText& t) {
+  DwgBitReader& r = d.r();
+  if (d.atMost(V::R14)) {
+    double elevation = r.readBD();
+    t.m_position = toPoint(r.read2RD(), elevation);
+    t.m_alignmentPoint = toPoint(r.read2RD(), elevation);
+    t.m_normal = toVector(r.read3BD());
+    t.m_thickness = r.readBD();
+    t.m_oblique = r.readBD();
+    t.m_rotation = r.readBD();
+    t.m_height = r.readBD();
+    t.m_widthFactor = r.readBD();
+    t.m_text = d.tv();
+    t.m_generationFlags = r.readBS();
+    t.m_horizontalMode = r.readBS();
+    t.m_verticalMode = r.readBS();
+  } else {
+    unsigned flags = r.readRC();
+    double elevation = (flags & 0x01) ? 0.0 : r.readRD();
+    DwgPoint2 ins = r.read2RD();
+    t.m_position = toPoint(ins, elevation);
+    t.m_alignmentPoint = (flags & 0x02) ? t.m_position : toPoint(r.read2DD(ins), elevation);
+    t.m_normal = toVector(r.readBE());
+    t.m_thickness = r.readBT();
+    t.m_oblique = (flags & 0x04) ? 0.0 : r.readRD();
+    t.m_rotation = (flags & 0x08) ? 0.0 : r.readRD();
+    t.m_height = r.readRD();
+    t.m_widthFactor = (flags & 0x10) ? 1.0 : r.readRD();
+    t.m_text = d.tv();
+    t.m_generationFlags = (flags & 0x20) ? 0 : r.readBS();
+    t.m_horizontalMode = (flags & 0x40) ? 0 : r.readBS();
+    t.m_verticalMode = (flags & 0x80) ? 0 : r.readBS();
+  }
+}
+
+template <class A>
+void readAttributeData(DwgDecoder& d, A& a) {
+  DwgBitReader& r = d.r();
+  readTextData(d, a);
+  if (d.atLeast(V::R2010)) r.readRC();
+  a.m_tag = d.tv();
+  a.m_fieldLength = r.readBS();
+  a.m_attributeFlags = r.readRC();
+  if (d.atLeast(V::R2007)) a.m_lockPosition = r.readB();
+}
+
+OdDbObjectPtr decodeText(DwgDecoder& d) {
+  auto t = OdDbText::createObject();
+  readTextData(d, *t);
+  t->m_styleId = d.nextId();
+  return t;
+}
+
+OdDbObjectPtr decodeAttrib(DwgDecoder& d) {
+  auto a = OdDbAttribute::createObject();
+  readAttributeData(d, *a);
+  a->m_styleId = d.nextId();
+  return a;
+}
+
+OdDbObjectPtr decodeAttdef(DwgDecoder& d) {
+  auto a = OdDbAttributeDefinition::createObject();
+  readAttributeData(d, *a);
+  if (d.atLeast(V::R2010)) d.r().readRC();
+  a->m_prompt = d.tv();
+  a->m_styleId = d.nextId();
+  return a;
+}
+
+// Block references: the scale's compressed forms, then the handles of the block and of the
+// attributes; attribute lists are tied to their ids when all objects are read.
+template <class T>
+void readInsertData(DwgDecoder& d, T& ins, bool minsert, std::vector<uint64_t>& attribs, uint64_t& seqend) {
+  DwgBitReader& r = d.r();
+  ins.m_position = toPoint(r.read3BD());
+  if (d.atMost(V::R14)) {
+    ins.m_scaleX = r.readBD();
+    ins.m_scaleY = r.readBD();
+    ins.m_scaleZ = r.readBD();
+  } else {
+    switch (r.readBB()) {
+      case 3: ins.m_scaleX = ins.m_scaleY = ins.m_scaleZ = 1.0; break;
+      case 1:
+        ins.m_scaleX = 1.0;
+        ins.m_scaleY = r.readDD(1.0);
+        ins.m_scaleZ = r.readDD(1.0);
+        break;
+      case 2: ins.m_scaleX = ins.m_scaleY = ins.m_scaleZ = r.readRD(); break;
+      default:
+        ins.m_scaleX = r.readRD();
+        ins.m_scaleY = r.readDD(ins.m_scaleX);
+        ins.m_scaleZ = r.readDD(ins.m_scaleX);
+        break;
+    }
+  }
+  ins.m_rotation = r.readBD();
+  ins.m_normal = toVector(r.read3BD());
+  bool hasAttribs = r.readB();
+  uint32_t owned = 0;
+  if (d.atLeast(V::R2004)) owned = uint32_t(r.readBL());
+  if constexpr (std::is_same_v<T, OdDbMInsertBlock>) {
+    if (minsert) {
+      ins.m_columns = r.readBS();
+      ins.m_rows = r.readBS();
+      ins.m_columnSpacing = r.readBD();
+      ins.m_rowSpacing = r.readBD();
+    }
+  }
+  ins.m_blockRecordId = d.nextId();
+  if (hasAttribs) {
+    if (d.atMost(V::R2000)) {
+      attribs.push_back(d.nextHandle());  // first
+      attribs.push_back(d.nextHandle());  // last
+    } else if (d.handlesFit(owned)) {
+      for (uint32_t i = 0; i < owned; ++i) attribs.push_back(d.nextHandle());
+    }
+    seqend = d.nextHandle();
+  }
+}
+
+}  // namespace
+
+
+namespace {
+
+OdDbObjectPtr decodeInsert(DwgDecoder& d, bool minsert) {
+  DwgChildLinks& links = d.children;
+  links.firstLast = d.atMost(V::R2000);
+  if (minsert) {
+    auto m = OdDbMInsertBlock::createObject();
+    readInsertData(d, *m, true, links.children, links.seqend);
+    return m;
+  }
+  auto b = OdDbBlockReference::createObject();
+  readInsertData(d, *b, false, links.children, links.seqend);
+  return b;
+}
+
+void readPolylineChildren(DwgDecoder& d, uint32_t owned) {
+  DwgChildLinks& links = d.children;
+  links.firstLast = d.atMost(V::R2000);
+  if (d.atMost(V::R2000)) {
+    links.children.push_back(d.nextHandle());
+    links.children.push_back(d.nextHandle());
+  } else if (d.handlesFit(owned)) {
+    for (uint32_t i = 0; i < owned; ++i) links.children.push_back(d.nextHandle());
+  }
+  links.seqend = d.nextHandle();
+}
+
+OdDbObjectPtr decodePolyline2d(DwgDecoder& d) {
+  DwgBitReader& r = d.r();
+  auto p = OdDb2dPolyline::createObject();
+  p->m_flags = r.readBS();
+  p->m_curveType = r.readBS();
+  p->m_defaultStartWidth = r.readBD();
+  p->m_defaultEndWidth = r.readBD();
+  p->m_thickness = r.readBT();
+  p->m_elevation = OdGePoint3d(0, 0, r.readBD());
+  p->m_normal = toVector(r.readBE());
+  uint32_t owned = d.atLeast(V::R2004) ? uint32_t(r.readBL()) : 0;
+  readPolylineChildren(d, owned);
+  return p;
+}
+
+OdDbObjectPtr decodePolyline3d(DwgDecoder& d) {
+  DwgBitReader& r = d.r();
+  auto p = OdDb3dPolyline::createObject();
+  unsigned spline = r.readRC();
+  unsigned closed = r.readRC();
+  p->m_flags = int16_t(8 | ((closed & 1) ? 1 : 0) | ((spline & 3) ? 4 : 0));
+  p->m_curveType = (spline & 1) ? 5 : (spline & 2) ? 6 : 0;
+  uint32_t owned = d.atLeast(V::R2004) ? uint32_t(r.readBL()) : 0;
+  readPolylineChildren(d, owned);
+  return p;
+}
+
+OdDbObjectPtr decodePolylinePface(DwgDecoder& d) {
+  DwgBitReader& r = d.r();
+  auto p = OdDbPolyFaceMesh::createObject();
+  p->m_flags = 64;
+  p->m_m = r.readBS();
+  p->m_n = r.readBS();
+  uint32_t owned = d.atLeast(V::R2004) ? uint32_t(r.readBL()) : 0;
+  readPolylineChildren(d, owned);
+  return p;
+}
+
+OdDbObjectPtr decodePolylineMesh(DwgDecoder& d) {
+  DwgBitReader& r = d.r();
+  auto p = OdDbPolygonMesh::createObject();
+  p->m_flags = int16_t(r.readBS() | 16);
+  p->m_curveType = r.readBS();
+  p->m_m = r.readBS();
+  p->m_n = r.readBS();
+  p->m_smoothM = r.readBS();
+  p->m_smoothN = r.readBS();
+  uint32_t owned = d.atLeast(V::R2004) ? uint32_t(r.readBL()) : 0;
+  readPolylineChildren(d, owned);
+  return p;
+}
+
+OdDbObjectPtr decodeVertex2d(DwgDecoder& d) {
+  DwgBitReader& r = d.r();
+  auto v = OdDb2dVertex::createObject();
+  v->m_flags = r.readRC();
+  v->m_position = toPoint(r.read3BD());
+  double sw = r.readBD();
+  if (sw < 0) {
+    v->m_startWidth = v->m_endWidth = -sw;
+  } else {
+    v->m_startWidth = sw;
+    v->m_endWidth = r.readBD();
+  }
+  v->m_bulge = r.readBD();
+  if (d.atLeast(V::R2010)) v->m_vertexIdentifier = r.readBL();
+  v->m_tangent = r.readBD();
+  v->m_hasTangent = (v->m_flags & 2) != 0;
+  return v;
+}
+
+template <class T>
+OdDbObjectPtr decodeVertex3(DwgDecoder& d, int16_t extraFlags) {
+  DwgBitReader& r = d.r();
+  auto v = T::createObject();
+  v->m_flags = int16_t(r.readRC() | extraFlags);
+  v->m_position = toPoint(r.read3BD());
+  return v;
+}
+
+OdDbObjectPtr decodeFaceRecord(DwgDecoder& d) {
+  DwgBitReader& r = d.r();
+  auto v = OdDbFaceRecord::createObject();
+  v->m_flags = 128;
+  for (int i = 0; i < 4; ++i) v->m_indices[i] = r.readBS();
+  return v;
+}
+
+OdDbObjectPtr decodeArc(DwgDecoder& d) {
+  DwgBitReader& r = d.r();
+  auto a = OdDbArc::createObject();
+  a->m_center = toPoint(r.read3BD());
+  a->m_radius = r.readBD();
+  a->m_thickness = r.readBT();
+  a->m_normal = toVector(r.readBE());
+  a->m_startAngle = r.readBD();
+  a->m_endAngle = r.readBD();
+  return a;
+}
+
+OdDbObjectPtr decodeCircle(DwgDecoder& d) {
+  DwgBitReader& r = d.r();
+  auto c = OdDbCircle::createObject();
+  c->m_center = toPoint(r.read3BD());
+  c->m_radius = r.readBD();
+  c->m_thickness = r.readBT();
+  c->m_normal = toVector(r.readBE());
+  return c;
+}
+
+OdDbObjectPtr decodeLine(DwgDecoder& d) {
+  DwgBitReader& r = d.r();
+  auto l = OdDbLine::createObject();
+  if (d.atMost(V::R14)) {
+    l->m_start = toPoint(r.read3BD());
+    l->m_end = toPoint(r.read3BD());
+  } else {
+    bool zIsZero = r.readB();
+    double sx = r.readRD();
+    double ex = r.readDD(sx);
+    double sy = r.readRD();
+    double ey = r.readDD(sy);
+    double sz = 0, ez = 0;
+    if (!zIsZero) {
+      sz = r.readRD();
+      ez = r.readDD(sz);
+    }
+    l->m_start = OdGePoint3d(sx, sy, sz);
+    l->m_end = OdGePoint3d(ex, ey, ez);
+  }
+  l->m_thickness = r.readBT();
+  l->m_normal = toVector(r.readBE());
+  return l;
+}
+
+OdDbObjectPtr decodePoint(DwgDecoder& d) {
+  DwgBitReader& r = d.r();
+  auto p = OdDbPoint::createObject();
+  p->m_position = toPoint(r.read3BD());
+  p->m_thickness = r.readBT();
+  p->m_normal = toVector(r.readBE());
+  p->m_ecsRotation = r.readBD();
+  return p;
+}
+
+OdDbObjectPtr decode3dFace(DwgDecoder& d) {
+  DwgBitReader& r = d.r();
+  auto f = OdDbFace::createObject();
+  if (d.atMost(V::R14)) {
+    for (int i = 0; i < 4; ++i) f->m_points[i] = toPoint(r.read3BD());
+    f->m_invisibleEdges = r.readBS();
+  } else {
+    bool noFlags = r.readB();
+    bool zIsZero = r.readB();
+    DwgPoint3 p;
+    p.x = r.readRD();
+    p.y = r.readRD();
+    p.z = zIsZero ? 0.0 : r.readRD();
+    f->m_points[0] = toPoint(p);
+    for (int i = 1; i < 4; ++i) {
+      p = r.read3DD(p);
+      f->m_points[i] = toPoint(p);
+    }
+    f->m_invisibleEdges = noFlags ? 0 : r.readBS();
+  }
+  return f;
+}
+
+template <class T>
+OdDbObjectPtr decodeSolidLike(DwgDecoder& d) {
+  DwgBitReader& r = d.r();
+  auto s = T::createObject();
+  s->m_thickness = r.readBT();
+  double elevation = r.readBD();
+  for (int i = 0; i < 4; ++i) s->m_points[i] = toPoint(r.read2RD(), elevation);
+  s->m_normal = toVector(r.readBE());
+  return s;
+}
+
+OdDbObjectPtr decodeShape(DwgDecoder& d) {
+  DwgBitReader& r = d.r();
+  auto s = OdDbShape::createObject();
+  s->m_position = toPoint(r.read3BD());
+  s->m_size = r.readBD();
+  s->m_rotation = r.readBD();
+  s->m_widthFactor = r.readBD();
+  s->m_oblique = r.readBD();
+  s->m_thickness = r.readBD();
+  s->m_shapeNumber = r.readBS();
+  s->m_normal = toVector(r.read3BD());
+  s->m_styleId = d.nextId();
+  return s;
+}
+
+OdDbObjectPtr decodeViewport(DwgDecoder& d) {
+  DwgBitReader& r = d.r();
+  auto v = OdDbViewport::createObject();
+  v->m_center = toPoint(r.read3BD());
+  v->m_width = r.readBD();
+  v->m_height = r.readBD();
+  if (d.atMost(V::R14)) {
+    // R13-R14 keep the view in the "ACAD" extended data; the loader maps it.
+    d.nextHandle();  // viewport entity header
+    return v;
+  }
+  v->m_viewTarget = toPoint(r.read3BD());
+  v->m_viewDirection = toVector(r.read3BD());
+  v->m_twist = r.readBD();
+  v->m_viewHeight = r.readBD();
+  v->m_lensLength = r.readBD();
+  v->m_frontClip = r.readBD();
+  v->m_backClip = r.readBD();
+  v->m_snapAngle = r.readBD();
+  v->m_viewCenter = toPoint2(r.read2RD());
+  v->m_snapBase = toPoint2(r.read2RD());
+  v->m_snapSpacing = toPoint2(r.read2RD());
+  v->m_gridSpacing = toPoint2(r.read2RD());
+  v->m_circleSides = r.readBS();
+  if (d.atLeast(V::R2007)) r.readBS();
+  uint32_t frozen = uint32_t(r.readBL());
+  v->m_flags = r.readBL();
+  v->m_plotStyleSheet = d.tv();
+  v->m_renderMode = r.readRC();
+  r.readB();  // UCS at origin
+  v->m_ucsPerViewport = r.readB();
+  v->m_ucsOrigin = toPoint(r.read3BD());
+  v->m_ucsXAxis = toVector(r.read3BD());
+  v->m_ucsYAxis = toVector(r.read3BD());
+  v->m_elevation = r.readBD();
+  v->m_orthoType = r.readBS();
+  if (d.atLeast(V::R2004)) v->m_shadePlot = r.readBS();
+  if (d.atLeast(V::R2007)) {
+    r.readB();
+    r.readRC();
+    r.readBD();
+    r.readBD();
+    r.readCMC();
+  }
+  if (d.handlesFit(frozen))
+    for (uint32_t i = 0; i < frozen; ++i) v->m_frozenLayerIds.push_back(d.nextId());
+  v->m_clipEntityId = d.nextId();
+  if (d.version() == V::R2000) d.nextHandle();  // viewport entity header
+  v->m_ucsId = d.nextId();
+  v->m_ucsBaseId = d.nextId();
+  if (d.atLeast(V::R2007)) {
+    d.nextHandle();
+    v->m_visualStyleId = d.nextId();
+  }
+  return v;
+}
+
+OdDbObjectPtr decodeEllipse(DwgDecoder& d) {
+  DwgBitReader& r = d.r();
+  auto e = OdDbEllipse::createObject();
+  e->m_center = toPoint(r.read3BD());
+  e->m_majorAxis = toVector(r.read3BD());
+  e->m_normal = toVector(r.read3BD());
+  e->m_radiusRatio = r.readBD();
+  e->m_startParam = r.readBD();
+  e->m_endParam = r.readBD();
+  return e;
+}
+
+OdDbObjectPtr decodeSpline(DwgDecoder& d) {
+  DwgBitReader& r = d.r();
+  auto s = OdDbSpline::createObject();
+  int scenario = r.readBL();
+  if (d.atLeast(V::R2013)) {
+    uint32_t f1 = uint32_t(r.readBL());
+    int knotParam = r.readBL();
+    if (f1 & 4) s->m_flags |= 1;
+    (void)knotParam;
+  }
+  s->m_degree = int16_t(r.readBL());
+  uint32_t numKnots = 0, numCtrl = 0, numFit = 0;
+  bool weighted = false;
+  if (scenario == 2) {
+    s->m_fitTolerance = r.readBD();
+    s->m_startTangent = toVector(r.read3BD());
+    s->m_endTangent = toVector(r.read3BD());
+    numFit = uint32_t(r.readBL());
+    s->m_flags |= 8;
+  } else if (scenario == 1) {
+    bool rational = r.readB();
+    bool closed = r.readB();
+    bool periodic = r.readB();
+    s->m_flags = int16_t(s->m_flags | (rational ? 4 : 0) | (closed ? 1 : 0) | (periodic ? 2 : 0) | (rational ? 0 : 8));
+    s->m_knotTolerance = r.readBD();
+    s->m_controlTolerance = r.readBD();
+    numKnots = uint32_t(r.readBL());
+    numCtrl = uint32_t(r.readBL());
+    weighted = r.readB();
+  } else {
+    r.markOverrun();
+    return s;
+  }
+  if (!d.fits(numKnots, 2) || !d.fits(numCtrl, 6) || !d.fits(numFit, 6)) return s;
+  s->m_knots.reserve(numKnots);
+  for (uint32_t i = 0; i < numKnots; ++i) s->m_knots.push_back(r.readBD());
+  s->m_controlPoints.reserve(numCtrl);
+  for (uint32_t i = 0; i < numCtrl; ++i) {
+    s->m_controlPoints.push_back(toPoint(r.read3BD()));
+    if (weighted) s->m_weights.push_back(r.readBD());
+  }
+  s->m_fitPoints.reserve(numFit);
+  for (uint32_t i = 0; i < numFit; ++i) s->m_fitPoints.push_back(toPoint(r.read3BD()));
+  // Planar splines carry the 8 flag in DXF; the format does not store it separately.
+  return s;
+}
+
+template <class T>
+OdDbObjectPtr decodeRayLike(DwgDecoder& d) {
+  DwgBitReader& r = d.r();
+  auto x = T::createObject();
+  x->m_basePoint = toPoint(r.read3BD());
+  x->m_unitDir = toVector(r.read3BD());
+  return x;
+}
+
+OdDbObjectPtr decodeMText(DwgDecoder& d) {
+  DwgBitReader& r = d.r();
+  auto m = OdDbMText::createObject();
+  m->m_location = toPoint(r.read3BD());
+  m->m_normal = toVector(r.read3BD());
+  m->m_direction = toVector(r.read3BD());
+  m->m_width = r.readBD();
+  if (d.atLeast(V::R2007)) r.readBD();
+  m->m_height = r.readBD();
+  m->m_attachment = r.readBS();
+  m->m_drawingDirection = r.readBS();
+  m->m_actualHeight = r.readBD();
+  m->m_actualWidth = r.readBD();
+  m->m_contents = d.tv();
+  m->m_styleId = d.nextId();
+  if (d.atLeast(V::R2000)) {
+    m->m_lineSpacingStyle = r.readBS();
+    m->m_lineSpacingFactor = r.readBD();
+    r.readB();
+  }
+  if (d.atLeast(V::R2004)) {
+    m->m_backgroundFlags = r.readBL();
+    if (m->m_backgroundFlags & 1) {
+      m->m_backgroundScale = r.readBD();
+      m->m_backgroundColor = dwgToCmColor(r.readCMC(), d);
+      r.readBL();
+    }
+  }
+  return m;
+}
+
+OdDbObjectPtr decodeLeader(DwgDecoder& d) {
+  DwgBitReader& r = d.r();
+  auto l = OdDbLeader::createObject();
+  r.readB();
+  l->m_annotationType = r.readBS();
+  l->m_pathType = r.readBS();
+  uint32_t n = uint32_t(r.readBL());
+  if (!d.fits(n, 6)) return l;
+  l->m_vertices.reserve(n);
+  for (uint32_t i = 0; i < n; ++i) l->m_vertices.push_back(toPoint(r.read3BD()));
+  r.read3BD();  // plane origin
+  l->m_normal = toVector(r.read3BD());
+  l->m_horizontalDirection = toVector(r.read3BD());
+  l->m_blockOffset = toVector(r.read3BD());
+  if (d.atLeast(V::R14)) l->m_annotationOffset = toVector(r.read3BD());
+  if (d.atMost(V::R14)) r.readBD();
+  l->m_textHeight = r.readBD();
+  l->m_textWidth = r.readBD();
+  l->m_hookLineDirection = r.readB() ? 1 : 0;
+  l->m_arrowHead = r.readB() ? 1 : 0;
+  l->m_hasHookLine = false;
+  if (d.atMost(V::R14)) {
+    r.readBS();
+    r.readBD();
+    r.readB();
+    r.readB();
+    r.readBS();
+    r.readBS();
+    r.readB();
+    r.readB();
+  } else {
+    r.readBS();
+    r.readB();
+    r.readB();
+  }
+  l->m_annotationId = d.nextId();
+  l->m_dimStyleId = d.nextId();
+  return l;
+}
+
+OdDbObjectPtr decodeTolerance(DwgDecoder& d) {
+  DwgBitReader& r = d.r();
+  auto t = OdDbFcf::createObject();
+  if (d.atMost(V::R14)) {
+    r.readBS();
+    r.readBD();
+    r.readBD();
+  }
+  t->m_location = toPoint(r.read3BD());
+  t->m_direction = toVector(r.read3BD());
+  t->m_normal = toVector(r.read3BD());
+  t->m_text = d.tv();
+  t->m_dimStyleId = d.nextId();
+  return t;
+}
+
+OdDbObjectPtr decodeMLine(DwgDecoder& d) {
+  DwgBitReader& r = d.r();
+  auto m = OdDbMline::createObject();
+  m->m_scale = r.readBD();
+  m->m_justification = r.readRC();
+  m->m_start = toPoint(r.read3BD());
+  m->m_normal = toVector(r.read3BD());
+  int openClosed = r.readBS();
+  m->m_flags = int16_t(openClosed == 3 ? 2 : 0);
+  int lines = r.readRC();
+  m->m_numElements = int16_t(lines);
+  int nverts = uint16_t(r.readBS());
+  if (!d.fits(uint64_t(nverts), 18)) return m;
+  m->m_vertices.resize(size_t(nverts));
+  for (auto& v : m->m_vertices) {
+    v.position = toPoint(r.read3BD());
+    v.direction = toVector(r.read3BD());
+    v.miter = toVector(r.read3BD());
+    v.elementParams.resize(size_t(lines));
+    v.fillParams.resize(size_t(lines));
+    for (int k = 0; k < lines && r.ok(); ++k) {
+      int ns = uint16_t(r.readBS());
+      if (!d.fits(uint64_t(ns), 2)) return m;
+      for (int i = 0; i < ns; ++i) v.elementParams[size_t(k)].push_back(r.readBD());
+      int nf = uint16_t(r.readBS());
+      if (!d.fits(uint64_t(nf), 2)) return m;
+      for (int i = 0; i < nf; ++i) v.fillParams[size_t(k)].push_back(r.readBD());
+    }
+  }
+  m->m_styleId = d.nextId();
+  return m;
+}
+
+OdDbObjectPtr decodeLwPolyline(DwgDecoder& d) {
+  DwgBitReader& r = d.r();
+  auto p = OdDbPolyline::createObject();
+  int flags = uint16_t(r.readBS());
+  if (flags & 4) p->m_constantWidth = r.readBD();
+  if (flags & 8) p->m_elevation = r.readBD();
+  if (flags & 2) p->m_thickness = r.readBD();
+  if (flags & 1) p->m_normal = toVector(r.read3BD());
+  uint32_t n = uint32_t(r.readBL());
+  uint32_t nb = (flags & 16) ? uint32_t(r.readBL()) : 0;
+  uint32_t nid = (d.atLeast(V::R2010) && (flags & 1024)) ? uint32_t(r.readBL()) : 0;
+  uint32_t nw = (flags & 32) ? uint32_t(r.readBL()) : 0;
+  // DXF: 1 closed, 128 plinegen; the format's flag keeps closed in 512 and plinegen in 256.
+  p->m_flags = int16_t(((flags & 512) ? 1 : 0) | ((flags & 256) ? 128 : 0));
+  if (!d.fits(n, 2) || !d.fits(nb, 2) || !d.fits(nid, 2) || !d.fits(nw, 4)) return p;
+  p->m_points.reserve(n);
+  if (n > 0) {
+    if (d.atMost(V::R14)) {
+      for (uint32_t i = 0; i < n; ++i) p->m_points.push_back(toPoint2(r.read2RD()));
+    } else {
+      DwgPoint2 prev = r.read2RD();
+      p->m_points.push_back(toPoint2(prev));
+      for (uint32_t i = 1; i < n; ++i) {
+        prev = r.read2DD(prev);
+        p->m_points.push_back(toPoint2(prev));
+      }
+    }
+  }
+  bool anyBulge = false;
+  std::vector<double> bulges;
+  bulges.reserve(nb);
+  for (uint32_t i = 0; i < nb; ++i) {
+    bulges.push_back(r.readBD());
+    anyBulge = anyBulge || bulges.back() != 0.0;
+  }
+  if (anyBulge) {
+    bulges.resize(n, 0.0);
+    p->m_bulges = std::move(bulges);
+  }
+  for (uint32_t i = 0; i < nid; ++i) p->m_vertexIdentifiers.push_back(r.readBL());
+  bool anyWidth = false;
+  std::vector<double> sw, ew;
+  for (uint32_t i = 0; i < nw; ++i) {
+    sw.push_back(r.readBD());
+    ew.push_back(r.readBD());
+    anyWidth = anyWidth || sw.back() != 0.0 || ew.back() != 0.0;
+  }
+  if (anyWidth) {
+    sw.resize(n, 0.0);
+    ew.resize(n, 0.0);
+    p->m_startWidths = std::move(sw);
+    p->m_endWidths = std::move(ew);
+  }
+  return p;
+}
+
+OdDbObjectPtr decodeHatch(DwgDecoder& d) {
+  DwgBitReader& r = d.r();
+  auto h = OdDbHatch::createObject();
+  if (d.atLeast(V::R2004)) {
+    h->m_gradient = r.readBL() != 0;
+    r.readBL();
+    h->m_gradientAngle = r.readBD();
+    h->m_gradientShift = r.readBD();
+    h->m_gradientOneColor = r.readBL() != 0;
+    h->m_gradientTint = r.readBD();
+    uint32_t nc = uint32_t(r.readBL());
+    if (!d.fits(nc, 8)) return h;
+    for (uint32_t i = 0; i < nc; ++i) {
+      r.readBD();
+      r.readBS();
+      uint32_t rgb = uint32_t(r.readBL());
+      r.readRC();
+      OdCmColor c;
+      c.setRGB(rgb & 0xFFFFFF);
+      h->m_gradientColors.push_back(c);
+    }
+    h->m_gradientName = d.tv();
+  }
+  h->m_elevation = r.readBD();
+  h->m_normal = toVector(r.read3BD());
+  h->m_patternName = d.tv();
+  h->m_solidFill = r.readB();
+  h->m_associative = r.readB();
+  uint32_t numPaths = uint32_t(r.readBL());
+  if (!d.fits(numPaths, 4)) return h;
+  bool anyDerived = false;
+  uint64_t totalBoundary = 0;
+  std::vector<uint32_t> boundaryCounts;
+  h->m_loops.resize(numPaths);
+  for (auto& loop : h->m_loops) {
+    loop.flags = r.readBL();
+    anyDerived = anyDerived || (loop.flags & 4);
+    if (!(loop.flags & 2)) {
+      uint32_t segs = uint32_t(r.readBL());
+      if (!d.fits(segs, 8)) return h;
+      loop.edges.resize(segs);
+      for (auto& e : loop.edges) {
+        int t = r.readRC();
+        e.type = OdDbHatchEdge::Type(t);
+        switch (t) {
+          case 1:
+            e.p1 = toPoint2(r.read2RD());
+            e.p2 = toPoint2(r.read2RD());
+            break;
+          case 2:
+            e.p1 = toPoint2(r.read2RD());
+            e.radius = r.readBD();
+            e.startAngle = r.readBD();
+            e.endAngle = r.readBD();
+            e.ccw = r.readB();
+            break;
+          case 3:
+            e.p1 = toPoint2(r.read2RD());
+            e.p2 = toPoint2(r.read2RD());
+            e.radius = r.readBD();
+            e.startAngle = r.readBD();
+            e.endAngle = r.readBD();
+            e.ccw = r.readB();
+            break;
+          case 4: {
+            e.degree = r.readBL();
+            e.rational = r.readB();
+            e.periodic = r.readB();
+            uint32_t nk = uint32_t(r.readBL());
+            uint32_t np = uint32_t(r.readBL());
+            if (!d.fits(nk, 2) || !d.fits(np, 128)) return h;
+            for (uint32_t i = 0; i < nk; ++i) e.knots.push_back(r.readBD());
+            for (uint32_t i = 0; i < np; ++i) {
+              e.controlPoints.push_back(toPoint2(r.read2RD()));
+              if (e.rational) e.weights.push_back(r.readBD());
+            }
+            if (d.atLeast(V::R2010)) {
+              uint32_t nf = uint32_t(r.readBL());
+              if (!d.fits(nf, 128)) return h;
+              for (uint32_t i = 0; i < nf; ++i) e.fitPoints.push_back(toPoint2(r.read2RD()));
+              DwgPoint2 st = r.read2RD(), en = r.read2RD();
+              e.startTangent = OdGeVector2d(st.x, st.y);
+              e.endTangent = OdGeVector2d(en.x, en.y);
+            }
+            break;
+          }
+          default:
+            r.markOverrun();
+            return h;
+        }
+      }
+    } else {
+      bool bulges = r.readB();
+      loop.closed = r.readB();
+      uint32_t n = uint32_t(r.readBL());
+      if (!d.fits(n, 128)) return h;
+      loop.vertices.reserve(n);
+      bool anyBulge = false;
+      std::vector<double> b;
+      for (uint32_t i = 0; i < n; ++i) {
+        loop.vertices.push_back(toPoint2(r.read2RD()));
+        if (bulges) {
+          b.push_back(r.readBD());
+          anyBulge = anyBulge || b.back() != 0.0;
+        }
+      }
+      if (anyBulge) loop.bulges = std::move(b);
+    }
+    uint32_t nbh = uint32_t(r.readBL());
+    boundaryCounts.push_back(nbh);
+    totalBoundary += nbh;
+  }
+  h->m_hatchStyle = r.readBS();
+  h->m_patternType = r.readBS();
+  if (!h->m_solidFill) {
+    h->m_patternAngle = r.readBD();
+    h->m_patternScale = r.readBD();
+    h->m_patternDouble = r.readB();
+    int nl = uint16_t(r.readBS());
+    if (!d.fits(uint64_t(nl), 8)) return h;
+    h->m_patternLines.resize(size_t(nl));
+    for (auto& pl : h->m_patternLines) {
+      pl.angle = r.readBD();
+      DwgPoint2 b = r.read2BD(), o = r.read2BD();
+      pl.base = toPoint2(b);
+      pl.offset = OdGeVector2d(o.x, o.y);
+      int nd = uint16_t(r.readBS());
+      if (!d.fits(uint64_t(nd), 2)) return h;
+      for (int i = 0; i < nd; ++i) pl.dashes.push_back(r.readBD());
+    }
+  }
+  if (anyDerived) h->m_pixelSize = r.readBD();
+  uint32_t ns = uint32_t(r.readBL());
+  if (!d.fits(ns, 128)) return h;
+  for (uint32_t i = 0; i < ns; ++i) h->m_seedPoints.push_back(toPoint2(r.read2RD()));
+  if (!d.handlesFit(totalBoundary)) return h;
+  for (size_t li = 0; li < h->m_loops.size(); ++li)
+    for (uint32_t i = 0; i < boundaryCounts[li]; ++i) h->m_loops[li].sourceIds.push_back(d.nextId());
+  return h;
+}
+
+template <class T>
+OdDbObjectPtr decodeImageLike(DwgDecoder& d) {
+  DwgBitReader& r = d.r();
+  auto im = T::createObject();
+  im->m_classVersion = r.readBL();
+  im->m_origin = toPoint(r.read3BD());
+  im->m_u = toVector(r.read3BD());
+  im->m_v = toVector(r.read3BD());
+  DwgPoint2 sz = r.read2RD();
+  im->m_size = OdGeVector2d(sz.x, sz.y);
+  im->m_displayFlags = r.readBS();
+  im->m_clipping = r.readB();
+  im->m_brightness = r.readRC();
+  im->m_contrast = r.readRC();
+  im->m_fade = r.readRC();
+  if (d.atLeast(V::R2010)) im->m_clipInverted = r.readB();
+  im->m_clipType = r.readBS();
+  if (im->m_clipType == 1) {
+    im->m_clipPoints.push_back(toPoint2(r.read2RD()));
+    im->m_clipPoints.push_back(toPoint2(r.read2RD()));
+  } else {
+    uint32_t n = uint32_t(r.readBL());
+    if (!d.fits(n, 128)) return im;
+    for (uint32_t i = 0; i < n; ++i) im->m_clipPoints.push_back(toPoint2(r.read2RD()));
+  }
+  im->m_imageDefId = d.nextId();
+  im->m_reactorId = d.nextId();
+  return im;
+}
+
+// ACIS entities: version 1 keeps SAT text in blocks whose characters are masked.
+template <class T>
+OdDbObjectPtr decodeModeler(DwgDecoder& d) {
+  DwgBitReader& r = d.r();
+  auto m = T::createObject();
+  bool empty = r.readB();
+  r.readB();
+  if (empty) return m;
+  m->m_modelerVersion = r.readBS();
+  if (m->m_modelerVersion == 1) {
+    std::string sat;
+    for (int guard = 0; guard < 1 << 20; ++guard) {
+      uint32_t n = uint32_t(r.readBL());
+      if (n == 0 || !r.ok()) break;
+      if (!d.fits(n, 8)) break;
+      size_t at = sat.size();
+      sat.resize(at + n);
+      r.readBytes(reinterpret_cast<uint8_t*>(sat.data() + at), n);
+      for (size_t i = at; i < sat.size(); ++i) {
+        unsigned char c = static_cast<unsigned char>(sat[i]);
+        if (c >= 0x20 && c <= 0x7E) sat[i] = char(0x9F - c);
+        else if (c == '\t') sat[i] = ' ';
+      }
+    }
+    // Records end with "\n" in the decoded text already; drop trailing NULs.
+    while (!sat.empty() && sat.back() == '\0') sat.pop_back();
+    m->m_satData = std::move(sat);
+  } else {
+    // Version 2 holds a SAB/SAT stream without a length: kept as the rest of the data.
+    size_t bytes = r.remainingBits() / 8;
+    m->m_binaryData.resize(bytes);
+    r.readBytes(reinterpret_cast<uint8_t*>(m->m_binaryData.data()), bytes);
+  }
+  return m;
+}
+
+OdDbObjectPtr decodeOle2Frame(DwgDecoder& d) {
+  DwgBitReader& r = d.r();
+  auto o = OdDbOle2Frame::createObject();
+  o->m_version = r.readBS();
+  if (d.atLeast(V::R2000)) o->m_tileMode = r.readBS();
+  uint32_t n = uint32_t(r.readBL());
+  if (!d.fits(n, 8)) return o;
+  o->m_data.resize(n);
+  r.readBytes(reinterpret_cast<uint8_t*>(o->m_data.data()), n);
+  if (d.atLeast(V::R2000)) r.readRC();
+  return o;
+}
+
+// ACAD_TABLE (until R2007 the table keeps its cells itself): the block reference part, the
+// direction and the grid size. The cells are drawn by the table's anonymous block, which the
+// reader keeps; their contents stay in the object's data.
+OdDbObjectPtr decodeTable(DwgDecoder& d) {
+  DwgBitReader& r = d.r();
+  auto t = OdDbTable::createObject();
+  DwgChildLinks& links = d.children;
+  links.firstLast = d.atMost(V::R2000);
+  readInsertData(d, *t, false, links.children, links.seqend);
+  r.readBS();  // table value flags
+  t->m_horizontalDirection = toVector(r.read3BD());
+  t->m_columns = r.readBL();
+  t->m_rows = r.readBL();
+  t->m_tableStyleId = d.nextId();
+  return t;
+}
+
+// Underlay references (PDF, DWF, DGN). The format description has no entry for them; this
+// layout was established from the corpus drawings that hold one in DWG and in DXF (normal,
+// position, rotation, scale, then the DXF 280-282 bytes and the clip boundary; the data ends
+// exactly where the object says).
+template <class T>
+OdDbObjectPtr decodeUnderlay(DwgDecoder& d) {
+  DwgBitReader& r = d.r();
+  auto u = T::createObject();
+  u->m_normal = toVector(r.read3BD());
+  u->m_position = toPoint(r.read3BD());
+  u->m_rotation = r.readBD();
+  DwgPoint3 scale = r.read3BD();
+  u->m_scaleX = scale.x;
+  u->m_scaleY = scale.y;
+  u->m_scaleZ = scale.z;
+  u->m_flags = r.readRC();
+  u->m_contrast = r.readRC();
+  u->m_fade = r.readRC();
+  uint32_t n = uint32_t(r.readBL());
+  if (!d.fits(n, 128)) return u;
+  for (uint32_t i = 0; i < n; ++i) u->m_clipPoints.push_back(toPoint2(r.read2RD()));
+  u->m_definitionId = d.nextId();
+  return u;
+}
+
+// MESH (subdivision mesh). Not in the format description either: established from the corpus
+// drawings that hold one in DWG and in DXF, following the DXF group order (71, 72, 91, vertices,
+// face list, edges, creases), the data ending exactly where the object says.
+OdDbObjectPtr decodeMesh(DwgDecoder& d) {
+  DwgBitReader& r = d.r();
+  auto m = OdDbSubDMesh::createObject();
+  m->m_version = r.readBS();
+  m->m_blendCrease = r.readB();
+  m->m_subdivisionLevel = r.readBL();
+  uint32_t nv = uint32_t(r.readBL());
+  if (!d.fits(nv, 6)) return m;
+  m->m_vertices.reserve(nv);
+  for (uint32_t i = 0; i < nv; ++i) m->m_vertices.push_back(toPoint(r.read3BD()));
+  uint32_t nf = uint32_t(r.readBL());
+  if (!d.fits(nf, 2)) return m;
+  m->m_faceList.reserve(nf);
+  for (uint32_t i = 0; i < nf; ++i) m->m_faceList.push_back(r.readBL());
+  uint32_t ne = uint32_t(r.readBL());
+  if (!d.fits(ne, 4)) return m;
+  m->m_edgeList.reserve(size_t(ne) * 2);
+  for (uint32_t i = 0; i < ne; ++i) {
+    m->m_edgeList.push_back(r.readBL());
+    m->m_edgeList.push_back(r.readBL());
+  }
+  uint32_t nc = uint32_t(r.readBL());
+  if (!d.fits(nc, 2)) return m;
+  m->m_creases.reserve(nc);
+  for (uint32_t i = 0; i < nc; ++i) m->m_creases.push_back(r.readBD());
+  return m;
+}
+
+// MULTILEADER: the embedded context (leaders, then the text or block content), then the
+// style overrides. Handles of both parts follow in the handle stream in field order.
+OdDbObjectPtr decodeMLeader(DwgDecoder& d) {
+  DwgBitReader& r = d.r();
+  auto m = OdDbMLeader::createObject();
+  if (d.atLeast(V::R2010)) r.readBS();
+  uint32_t roots = uint32_t(r.readBL());
+  if (!d.fits(roots, 16)) return m;
+  for (uint32_t i = 0; i < roots && r.ok(); ++i) {
+    r.readB();
+    r.readB();
+    r.read3BD();
+    r.read3BD();
+    uint32_t breaks = uint32_t(r.readBL());
+    if (!d.fits(breaks, 12)) return m;
+    for (uint32_t k = 0; k < breaks; ++k) {
+      r.read3BD();
+      r.read3BD();
+    }
+    r.readBL();
+    r.readBD();
+    uint32_t lines = uint32_t(r.readBL());
+    if (!d.fits(lines, 8)) return m;
+    for (uint32_t l = 0; l < lines && r.ok(); ++l) {
+      uint32_t npts = uint32_t(r.readBL());
+      if (!d.fits(npts, 6)) return m;
+      std::vector<OdGePoint3d> pts;
+      pts.reserve(npts);
+      for (uint32_t k = 0; k < npts; ++k) pts.push_back(toPoint(r.read3BD()));
+      uint32_t breakInfo = uint32_t(r.readBL());
+      if (!d.fits(breakInfo, 4)) return m;
+      for (uint32_t b = 0; b < breakInfo; ++b) {
+        r.readBL();
+        uint32_t pairs = uint32_t(r.readBL());
+        if (!d.fits(pairs, 12)) return m;
+        for (uint32_t k = 0; k < pairs; ++k) {
+          r.read3BD();
+          r.read3BD();
+        }
+      }
+      r.readBL();
+      if (d.atLeast(V::R2010)) {
+        r.readBS();
+        r.readCMC();
+        d.nextHandle();
+        r.readBL();
+        r.readBD();
+        d.nextHandle();
+        r.readBL();
+      }
+      m->m_leaderLines.push_back(std::move(pts));
+    }
+    if (d.atLeast(V::R2010)) r.readBS();
+  }
+  r.readBD();           // overall scale
+  r.read3BD();          // content base point
+  m->m_textHeight = r.readBD();
+  m->m_arrowSize = r.readBD();
+  r.readBD();           // landing gap
+  r.readBS();
+  r.readBS();
+  r.readBS();
+  r.readBS();
+  bool hasText = r.readB();
+  if (hasText) {
+    m->m_text = d.tv();
+    r.read3BD();
+    m->m_textStyleId = d.nextId();
+    m->m_textLocation = toPoint(r.read3BD());
+    r.read3BD();
+    r.readBD();
+    r.readBD();
+    r.readBD();
+    r.readBD();
+    r.readBS();
+    r.readCMC();
+    r.readBS();
+    r.readBS();
+    r.readCMC();
+    r.readBD();
+    r.readBL();
+    r.readB();
+    r.readB();
+    r.readBS();
+    r.readB();
+    r.readBD();
+    r.readBD();
+    r.readB();
+    uint32_t cols = uint32_t(r.readBL());
+    if (!d.fits(cols, 2)) return m;
+    for (uint32_t k = 0; k < cols; ++k) r.readBD();
+    r.readB();
+    r.readB();
+  } else if (r.readB()) {
+    m->m_blockContentId = d.nextId();
+    r.read3BD();
+    m->m_blockPosition = toPoint(r.read3BD());
+    r.read3BD();
+    r.readBD();
+    r.readCMC();
+    for (int k = 0; k < 16; ++k) r.readBD();
+  }
+  r.read3BD();
+  r.read3BD();
+  r.read3BD();
+  r.readB();
+  if (d.atLeast(V::R2010)) {
+    r.readBS();
+    r.readBS();
+  }
+  m->m_styleId = d.nextId();
+  r.readBL();       // override flags
+  r.readBS();       // leader type
+  r.readCMC();
+  d.nextHandle();   // line type
+  r.readBL();
+  r.readB();
+  r.readB();
+  r.readBD();
+  d.nextHandle();   // arrow head
+  double arrow = r.readBD();
+  if (m->m_arrowSize == 0.0) m->m_arrowSize = arrow;
+  m->m_contentType = r.readBS();
+  OdDbObjectId styleText = d.nextId();
+  if (m->m_textStyleId.isNull()) m->m_textStyleId = styleText;
+  r.readBS();
+  r.readBS();
+  r.readBS();
+  r.readBS();
+  r.readCMC();
+  r.readB();
+  OdDbObjectId styleBlock = d.nextId();
+  if (m->m_blockContentId.isNull() && m->m_contentType == OdDbMLeader::kBlockContent) m->m_blockContentId = styleBlock;
+  r.readCMC();
+  r.read3BD();
+  r.readBD();
+  r.readBS();
+  r.readB();
+  uint32_t arrows = uint32_t(r.readBL());
+  if (!d.fits(arrows, 1)) return m;
+  for (uint32_t k = 0; k < arrows; ++k) {
+    r.readB();
+    d.nextHandle();
+  }
+  uint32_t labels = uint32_t(r.readBL());
+  if (!d.fits(labels, 4)) return m;
+  for (uint32_t k = 0; k < labels; ++k) {
+    d.nextHandle();
+    d.tv();
+    r.readBS();
+    r.readBD();
+  }
+  r.readB();
+  r.readBS();
+  r.readBS();
+  r.readBD();
+  if (d.atLeast(V::R2010)) {
+    r.readBS();
+    r.readBS();
+    r.readBS();
+  }
+  if (d.atLeast(V::R2013)) r.readB();
+  return m;
+}
+
+}  // namespace
+
+// Common dimension data and the kinds; `kind` is the fixed type or a class kind.
+namespace {
+
+void readDimensionCommon(DwgDecoder& d, OdDbDimension& dim, int kindFlag) {
+  DwgBitReader& r = d.r();
+  if (d.atLeast(V::R2010)) r.readRC();
+  dim.m_normal = toVector(r.read3BD());
+  DwgPoint2 mid = r.read2RD();
+  double elevation = r.readBD();
+  dim.m_textPosition = toPoint(mid, elevation);
+  unsigned flags1 = r.readRC();
+  dim.m_dimType = int16_t(kindFlag | ((flags1 & 1) ? 0 : 128) | ((flags1 & 2) ? 32 : 0));
+  dim.m_userText = d.tv();
+  dim.m_textRotation = r.readBD();
+  dim.m_horizontalRotation = r.readBD();
+  r.readBD();
+  r.readBD();
+  r.readBD();
+  r.readBD();
+  if (d.atLeast(V::R2000)) {
+    dim.m_attachment = r.readBS();
+    dim.m_lineSpacingStyle = r.readBS();
+    dim.m_lineSpacingFactor = r.readBD();
+    dim.m_measurement = r.readBD();
+  }
+  if (d.atLeast(V::R2007)) {
+    r.readB();
+    r.readB();
+    r.readB();
+  }
+  dim.m_insert12 = toPoint(r.read2RD(), elevation);
+}
+
+void readDimensionHandles(DwgDecoder& d, OdDbDimension& dim) {
+  dim.m_dimStyleId = d.nextId();
+  dim.m_blockId = d.nextId();
+}
+
+OdDbObjectPtr decodeDimension(DwgDecoder& d, int type) {
+  DwgBitReader& r = d.r();
+  switch (type) {
+    case kDwgDimOrdinate: {
+      auto dim = OdDbOrdinateDimension::createObject();
+      readDimensionCommon(d, *dim, 6);
+      dim->m_defPoint10 = toPoint(r.read3BD());
+      dim->m_def13 = toPoint(r.read3BD());
+      dim->m_def14 = toPoint(r.read3BD());
+      if (r.readRC() & 1) dim->m_dimType |= 64;
+      readDimensionHandles(d, *dim);
+      return dim;
+    }
+    case kDwgDimLinear: {
+      auto dim = OdDbRotatedDimension::createObject();
+      readDimensionCommon(d, *dim, 0);
+      dim->m_def13 = toPoint(r.read3BD());
+      dim->m_def14 = toPoint(r.read3BD());
+      dim->m_defPoint10 = toPoint(r.read3BD());
+      dim->m_oblique52 = r.readBD();
+      dim->m_rotation50 = r.readBD();
+      readDimensionHandles(d, *dim);
+      return dim;
+    }
+    case kDwgDimAligned: {
+      auto dim = OdDbAlignedDimension::createObject();
+      readDimensionCommon(d, *dim, 1);
+      dim->m_def13 = toPoint(r.read3BD());
+      dim->m_def14 = toPoint(r.read3BD());
+      dim->m_defPoint10 = toPoint(r.read3BD());
+      dim->m_oblique52 = r.readBD();
+      readDimensionHandles(d, *dim);
+      return dim;
+    }
+    case kDwgDimAng3Pt: {
+      auto dim = OdDb3PointAngularDimension::createObject();
+      readDimensionCommon(d, *dim, 5);
+      dim->m_defPoint10 = toPoint(r.read3BD());
+      dim->m_def13 = toPoint(r.read3BD());
+      dim->m_def14 = toPoint(r.read3BD());
+      dim->m_def15 = toPoint(r.read3BD());
+      readDimensionHandles(d, *dim);
+      return dim;
+    }
+    case kDwgDimAng2Ln: {
+      auto dim = OdDb2LineAngularDimension::createObject();
+      readDimensionCommon(d, *dim, 2);
+      dim->m_def16 = toPoint(r.read2RD(), dim->m_textPosition.z);
+      dim->m_def13 = toPoint(r.read3BD());
+      dim->m_def14 = toPoint(r.read3BD());
+      dim->m_def15 = toPoint(r.read3BD());
+      dim->m_defPoint10 = toPoint(r.read3BD());
+      readDimensionHandles(d, *dim);
+      return dim;
+    }
+    case kDwgDimRadius: {
+      auto dim = OdDbRadialDimension::createObject();
+      readDimensionCommon(d, *dim, 4);
+      dim->m_defPoint10 = toPoint(r.read3BD());
+      dim->m_def15 = toPoint(r.read3BD());
+      dim->m_leaderLength40 = r.readBD();
+      readDimensionHandles(d, *dim);
+      return dim;
+    }
+    case kDwgDimDiameter: {
+      auto dim = OdDbDiametricDimension::createObject();
+      readDimensionCommon(d, *dim, 3);
+      dim->m_def15 = toPoint(r.read3BD());
+      dim->m_defPoint10 = toPoint(r.read3BD());
+      dim->m_leaderLength40 = r.readBD();
+      readDimensionHandles(d, *dim);
+      return dim;
+    }
+    case kDwgArcDimension: {
+      auto dim = OdDbArcDimension::createObject();
+      readDimensionCommon(d, *dim, 5);
+      dim->m_defPoint10 = toPoint(r.read3BD());
+      dim->m_def13 = toPoint(r.read3BD());
+      dim->m_def14 = toPoint(r.read3BD());
+      dim->m_def15 = toPoint(r.read3BD());
+      r.readB();
+      dim->m_arcStartParam = r.readBD();
+      dim->m_arcEndParam = r.readBD();
+      dim->m_hasLeader = r.readB();
+      dim->m_def16 = toPoint(r.read3BD());
+      r.read3BD();
+      readDimensionHandles(d, *dim);
+      return dim;
+    }
+    case kDwgLargeRadialDimension: {
+      auto dim = OdDbRadialDimensionLarge::createObject();
+      readDimensionCommon(d, *dim, 9);
+      dim->m_defPoint10 = toPoint(r.read3BD());
+      dim->m_def13 = toPoint(r.read3BD());
+      r.readBD();
+      dim->m_def14 = toPoint(r.read3BD());
+      dim->m_def15 = toPoint(r.read3BD());
+      readDimensionHandles(d, *dim);
+      return dim;
+    }
+  }
+  return OdDbObjectPtr();
+}
+
+}  // namespace
+
+OdDbObjectPtr dwgDecodeEntity(DwgDecoder& d, int kind) {
+  switch (kind) {
+    case kDwgText: return decodeText(d);
+    case kDwgAttrib: return decodeAttrib(d);
+    case kDwgAttdef: return decodeAttdef(d);
+    case kDwgSeqend: return OdDbSequenceEnd::createObject();
+    case kDwgInsert: return decodeInsert(d, false);
+    case kDwgMinsert: return decodeInsert(d, true);
+    case kDwgVertex2d: return decodeVertex2d(d);
+    case kDwgVertex3d: return decodeVertex3<OdDb3dPolylineVertex>(d, 32);
+    case kDwgVertexMesh: return decodeVertex3<OdDbPolygonMeshVertex>(d, 64);
+    case kDwgVertexPface: return decodeVertex3<OdDbPolyFaceMeshVertex>(d, 192);
+    case kDwgVertexPfaceFace: return decodeFaceRecord(d);
+    case kDwgPolyline2d: return decodePolyline2d(d);
+    case kDwgPolyline3d: return decodePolyline3d(d);
+    case kDwgArc: return decodeArc(d);
+    case kDwgCircle: return decodeCircle(d);
+    case kDwgLine: return decodeLine(d);
+    case kDwgDimOrdinate:
+    case kDwgDimLinear:
+    case kDwgDimAligned:
+    case kDwgDimAng3Pt:
+    case kDwgDimAng2Ln:
+    case kDwgDimRadius:
+    case kDwgDimDiameter:
+    case kDwgArcDimension:
+    case kDwgLargeRadialDimension: return decodeDimension(d, kind);
+    case kDwgPoint: return decodePoint(d);
+    case kDwg3dFace: return decode3dFace(d);
+    case kDwgPolylinePface: return decodePolylinePface(d);
+    case kDwgPolylineMesh: return decodePolylineMesh(d);
+    case kDwgSolid: return decodeSolidLike<OdDbSolid>(d);
+    case kDwgTrace: return decodeSolidLike<OdDbTrace>(d);
+    case kDwgShape: return decodeShape(d);
+    case kDwgViewport: return decodeViewport(d);
+    case kDwgEllipse: return decodeEllipse(d);
+    case kDwgSpline: return decodeSpline(d);
+    case kDwgRegion: return decodeModeler<OdDbRegion>(d);
+    case kDwg3dSolid: return decodeModeler<OdDb3dSolid>(d);
+    case kDwgBody: return decodeModeler<OdDbBody>(d);
+    case kDwgRay: return decodeRayLike<OdDbRay>(d);
+    case kDwgXline: return decodeRayLike<OdDbXline>(d);
+    case kDwgMText: return decodeMText(d);
+    case kDwgLeader: return decodeLeader(d);
+    case kDwgTolerance: return decodeTolerance(d);
+    case kDwgMLine: return decodeMLine(d);
+    case kDwgLwPolyline: return decodeLwPolyline(d);
+    case kDwgHatch: return decodeHatch(d);
+    case kDwgOle2Frame: return decodeOle2Frame(d);
+    case kDwgImage: return decodeImageLike<OdDbRasterImage>(d);
+    case kDwgWipeout: return decodeImageLike<OdDbWipeout>(d);
+    case kDwgMLeader: return decodeMLeader(d);
+    case kDwgTable: return decodeTable(d);
+    case kDwgMesh: return decodeMesh(d);
+    case kDwgPdfUnderlay: return decodeUnderlay<OdDbPdfReference>(d);
+    case kDwgDwfUnderlay: return decodeUnderlay<OdDbDwfReference>(d);
+    case kDwgDgnUnderlay: return decodeUnderlay<OdDbDgnReference>(d);
+  }
+  return OdDbObjectPtr();
+}

@@ -1,0 +1,30 @@
+// The DWG reader of the kit: R13, R14 and 2000 files into the drawing model.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "OdDwgCodec.h"
+
+class OdDbDatabase;
+class OdDbAuditInfo;
+
+// What a read left as it was: object kinds the model holds that were kept as proxies (a
+// decoding gap or damage), kinds the model does not hold (kept as proxies with their data), and
+// what the reader noticed and went on from (checksums, damaged objects).
+struct DwgReadReport {
+  std::map<std::string, int> undecoded;  // built-in kinds that ended as proxies
+  std::map<std::string, int> unmodelled; // classes the model has no kind for
+  std::map<std::string, int> dataLeftOver;  // decoded kinds whose data holds more than was read
+  std::vector<std::string> notices;
+  size_t objectCount = 0;
+};
+
+// Reads a DWG held in memory into an empty database. Throws OdError: eInvalidFileVersion for
+// versions it does not read (with "not supported for reading" in its text), eBadDwgHeader or
+// eDwgObjectImproperlyRead for damage it cannot go past. Notices go to `audit` when given.
+void dwgReadDatabase(OdDbDatabase& db, const uint8_t* data, size_t size, OdDbAuditInfo* audit = nullptr,
+                     DwgReadReport* report = nullptr);

@@ -1,0 +1,163 @@
+// Every R13-R2000 drawing of the corpus, read whole; the example drawing saved as R13, R14 and
+// 2000 gives the same model.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <set>
+#include <string>
+
+#include "DwgReader.h"
+#include "DwgTestFiles.h"
+#include "OdDbHostAppServices.h"
+#include "OdDbModel.h"
+#include "OdError.h"
+
+namespace {
+
+// Kinds the model holds that this reader does not decode yet; each one is listed by the test
+// that meets it, so that the list only shrinks.
+// MATERIAL and VISUALSTYLE have no entry in the format description; they are kept with their data.
+const std::set<std::string> kNotYetDecoded = {"MATERIAL", "VISUALSTYLE"};
+
+// Kinds whose data these drawings hold beyond what the reader takes: the ACIS solids' wire
+// frames, a table's cells, a spatial filter's clip planes, and blocks of data that later
+// programs append to R2000-era objects (dimension style table, dictionaries with a default,
+// table styles).
+const std::set<std::string> kReadInPart = {"3DSOLID", "REGION", "BODY", "ACAD_TABLE", "SPATIAL_FILTER",
+                                           "DIMSTYLE_CONTROL", "ACDBDICTIONARYWDFLT", "TABLESTYLE"};
+
+TEST(DwgCorpus, EveryR13To2000DrawingLoadsWithEveryBuiltInKindDecoded) {
+  for (const char* path : kDwgR13To2000) {
+    SCOPED_TRACE(path);
+    auto bytes = readBytes(path);
+    ASSERT_FALSE(bytes.empty());
+    OdDbDatabasePtr db(new OdDbDatabase);
+    DwgReadReport report;
+    ASSERT_NO_THROW(dwgReadDatabase(*db, bytes.data(), bytes.size(), nullptr, &report));
+    EXPECT_TRUE(report.notices.empty()) << report.notices.front();
+    for (const auto& [kind, count] : report.undecoded) {
+      std::printf("[ undecoded ] %s: %s x%d\n", path, kind.c_str(), count);
+      EXPECT_TRUE(kNotYetDecoded.count(kind)) << kind << " was left undecoded";
+    }
+    for (const auto& [kind, count] : report.dataLeftOver) {
+      std::printf("[ read in part ] %s: %s x%d\n", path, kind.c_str(), count);
+      EXPECT_TRUE(kReadInPart.count(kind)) << kind << " did not read to the end of its data";
+    }
+    for (const auto& [kind, count] : report.unmodelled)
+      std::printf("[ kept as proxy ] %s: %s x%d\n", path, kind.c_str(), count);
+    EXPECT_FALSE(db->getModelSpaceId().isNull());
+    EXPECT_FALSE(db->getLayerZeroId().isNull());
+  }
+}
+
+TEST(DwgCorpus, OpensThroughTheCodecRegistry) {
+  odRegisterDwgCodec();
+  odRegisterDwgCodec();
+  auto bytes = readBytes("../shared/corpus/dwg/libredwg_example_r14.dwg");
+  const OdDbFileCodec* codec = odDbCodecFor(std::string_view(reinterpret_cast<const char*>(bytes.data()), 64));
+  ASSERT_TRUE(codec);
+  EXPECT_STREQ(codec->name, "DWG");
+  OdStreamBufPtr in = OdMemoryStream::createView(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+  OdDbDatabasePtr db(new OdDbDatabase);
+  codec->read(*db, *in, OdDbReadOptions());
+  EXPECT_EQ(db->originalFileVersion(), OdDb::vAC14);
+  EXPECT_EQ(db->originalFileType(), OdDb::kDwg);
+}
+
+std::string fmt(double v) {
+  if (std::fabs(v) < 5e-7) v = 0.0;
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.6f", v);
+  return buf;
+}
+std::string fmt(const OdGePoint3d& p) { return fmt(p.x) + "," + fmt(p.y) + "," + fmt(p.z); }
+
+// A line of text per entity: its kind, layer, colour and main geometry.
+// R13 and R14 spell layer names in capitals without spaces, and R13 has no LWPOLYLINE: both
+// are put in the 2000 form.
+std::string layerKey(std::string name) {
+  for (char& c : name) c = c == ' ' ? '_' : char(std::toupper(static_cast<unsigned char>(c)));
+  return name;
+}
+
+std::string describe(const OdDbEntity& e) {
+  std::string kind = e.isA()->nameA();
+  if (kind == "AcDb2dPolyline") kind = "AcDbPolyline";
+  std::string s = kind + " layer=" + layerKey(e.layer().toUtf8()) + " color=" + std::to_string(e.colorIndex());
+  if (auto l = OdDbLine::cast(&e)) s += " " + fmt(l->m_start) + " " + fmt(l->m_end);
+  if (auto c = OdDbCircle::cast(&e)) s += " " + fmt(c->m_center) + " r=" + fmt(c->m_radius);
+  if (auto a = OdDbArc::cast(&e))
+    s += " " + fmt(a->m_center) + " r=" + fmt(a->m_radius) + " " + fmt(a->m_startAngle) + " " + fmt(a->m_endAngle);
+  if (auto t = OdDbText::cast(&e)) s += " '" + t->m_text + "' " + fmt(t->m_position) + " h=" + fmt(t->m_height);
+  if (auto t = OdDbMText::cast(&e)) s += " '" + t->m_contents + "' " + fmt(t->m_location) + " h=" + fmt(t->m_height);
+  if (auto b = OdDbBlockReference::cast(&e))
+    s += " " + fmt(b->m_position) + " s=" + fmt(b->m_scaleX) + " r=" + fmt(b->m_rotation) +
+         " attrs=" + std::to_string(b->m_attributeIds.size());
+  if (auto p = OdDbPolyline::cast(&e)) {
+    s += " n=" + std::to_string(p->m_points.size());
+    for (const auto& v : p->m_points) s += " " + fmt(v.x) + "," + fmt(v.y);
+  }
+  if (auto p = OdDb2dPolyline::cast(&e)) {
+    s += " n=" + std::to_string(p->m_vertexIds.size());
+    for (OdDbObjectId vid : p->m_vertexIds) {
+      OdSmartPtr<OdDbVertex> v = OdDbVertex::cast(vid.openObject().get());
+      if (v) s += " " + fmt(v->m_position.x) + "," + fmt(v->m_position.y);
+    }
+  } else if (auto p = OdDbComplexPolyline::cast(&e)) {
+    s += " vertices=" + std::to_string(p->m_vertexIds.size());
+  }
+  if (auto d = OdDbDimension::cast(&e)) s += " type=" + std::to_string(d->m_dimType & 15) + " " + fmt(d->m_defPoint10);
+  if (auto h = OdDbHatch::cast(&e)) s += " '" + h->m_patternName + "' loops=" + std::to_string(h->m_loops.size());
+  if (auto sp = OdDbSpline::cast(&e))
+    s += " ctrl=" + std::to_string(sp->m_controlPoints.size()) + " fit=" + std::to_string(sp->m_fitPoints.size());
+  return s;
+}
+
+// Per block: its entities by handle.
+std::map<std::string, std::map<uint64_t, std::string>> modelOf(const char* path) {
+  auto bytes = readBytes(path);
+  OdDbDatabasePtr db(new OdDbDatabase);
+  dwgReadDatabase(*db, bytes.data(), bytes.size());
+  std::map<std::string, std::map<uint64_t, std::string>> out;
+  OdSmartPtr<OdDbBlockTable> blocks = OdDbBlockTable::cast(db->getBlockTableId().openObject().get());
+  for (OdDbObjectId bid : blocks->recordIds()) {
+    OdSmartPtr<OdDbBlockTableRecord> btr = OdDbBlockTableRecord::cast(bid.openObject().get());
+    std::string name = btr->m_name;
+    for (char& c : name) c = char(std::toupper(static_cast<unsigned char>(c)));  // R13 says *PAPER_SPACE
+    if (name.size() > 1 && name[0] == '*' && (name[1] == 'D' || name[1] == 'U')) name = "*anonymous";
+    for (OdDbObjectId eid : btr->m_entityIds) {
+      OdSmartPtr<OdDbEntity> e = OdDbEntity::cast(eid.openObject().get());
+      if (e) out[name][eid.getHandle().value()] = describe(*e);
+    }
+  }
+  return out;
+}
+
+TEST(DwgCorpus, ExampleDrawingAgreesAcrossR13R14And2000) {
+  auto r13 = modelOf("../shared/corpus/dwg/libredwg_example_r13.dwg");
+  auto r14 = modelOf("../shared/corpus/dwg/libredwg_example_r14.dwg");
+  auto r2000 = modelOf("../shared/corpus/dwg/libredwg_example_2000.dwg");
+  for (const auto* other : {&r13, &r14}) {
+    for (const char* space : {"*MODEL_SPACE", "*PAPER_SPACE"}) {
+      const auto& a = r2000[space];
+      const auto& b = (*other).at(space);
+      EXPECT_EQ(a.size(), b.size()) << space;
+      int mismatches = 0;
+      for (const auto& [handle, text] : a) {
+        auto it = b.find(handle);
+        if (it == b.end()) continue;
+        // R13 and R14 keep hatches and multileaders of this drawing as block references.
+        if (it->second.rfind("AcDbBlockReference", 0) == 0 &&
+            (text.rfind("AcDbHatch", 0) == 0 || text.rfind("AcDbProxyEntity", 0) == 0 || text.rfind("AcDbMLeader", 0) == 0))
+          continue;
+        if (it->second != text && mismatches++ < 10)
+          ADD_FAILURE() << space << " " << std::hex << handle << "\n 2000: " << text << "\n other: " << it->second;
+      }
+    }
+  }
+}
+
+}  // namespace
