@@ -1,0 +1,1108 @@
+// Each entity kind's geometry as conveyor calls (the road the drawing system relies on):
+// LINE polyline of 2 points, CIRCLE circle, ARC circular arc, ELLIPSE elliptical arc (parameters),
+// LWPOLYLINE and 2D POLYLINE pline, 3D POLYLINE polyline, SPLINE nurbs, POINT polypoint,
+// SOLID/TRACE a filled polygon in the order 1,2,4,3, 3DFACE its visible edges, meshes and
+// polyface meshes mesh/shell, TEXT/ATTRIB/MTEXT text, INSERT/MINSERT/DIMENSION/TABLE their blocks
+// as nested drawables, HATCH filled boundaries (solid) or pattern lines cut to the boundary,
+// WIPEOUT a filled frame, IMAGE and OLE2FRAME their frames, XLINE/RAY infinite lines.
+// REGION, 3DSOLID, BODY and SURFACE hold ACIS data that the kit does not draw.
+#include "OdGiEntityDraw.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "OdDbModel.h"
+#include "OdGeBulge.h"
+#include "OdGiGeometrySimplifier.h"
+#include "OdGiProxyGraphics.h"
+#include "OdGiRasterImageLoader.h"
+#include <map>
+
+namespace {
+
+bool finite(const OdGePoint3d& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
+bool finite(double v) { return std::isfinite(v); }
+// Coordinates beyond this are treated as damage: the entity is skipped with a trace.
+constexpr double kHuge = 1e15;
+bool sane(const OdGePoint3d& p) { return finite(p) && std::fabs(p.x) < kHuge && std::fabs(p.y) < kHuge && std::fabs(p.z) < kHuge; }
+
+OdGeVector3d normalOr(const OdGeVector3d& n) {
+  return (n.isZeroLength() || !std::isfinite(n.length())) ? OdGeVector3d::kZAxis : n.normal();
+}
+
+OdGePoint3d ocsToWcs(const OdGeVector3d& normal, const OdGePoint3d& p) {
+  if (normal.isEqualTo(OdGeVector3d::kZAxis)) return p;
+  return OdGeMatrix3d::planeToWorld(normal) * p;
+}
+
+void skip(const OdRxObject* e, const char* why) {
+  const OdDbObject* o = dynamic_cast<const OdDbObject*>(e);
+  odGiTrace(std::string("skipped ") + (o ? o->handle().ascii().toUtf8() : "-") + " (" +
+                               e->isA()->dxfName().toUtf8() + "): " + why);
+}
+
+// The blocks being drawn, innermost last: a block that appears again contains itself.
+std::vector<const OdDbStub*>& activeBlocks() {
+  static std::vector<const OdDbStub*> s;
+  return s;
+}
+
+struct BlockGuard {
+  bool ok = false;
+  explicit BlockGuard(OdDbObjectId id, const OdRxObject* ref) {
+    auto& s = activeBlocks();
+    if (std::find(s.begin(), s.end(), id.stub()) != s.end()) { skip(ref, "the block contains itself"); return; }
+    if (int(s.size()) >= kOdGiMaxBlockNesting) { skip(ref, "blocks nested too deep"); return; }
+    s.push_back(id.stub());
+    ok = true;
+  }
+  ~BlockGuard() { if (ok) activeBlocks().pop_back(); }
+};
+
+// The entities of a block as nested drawables; attribute definitions only when constant.
+void drawBlockContents(OdGiWorldDraw* wd, OdDbObjectId blockId, const OdRxObject* ref) {
+  OdSmartPtr<OdDbBlockTableRecord> btr = odDbOpen<OdDbBlockTableRecord>(blockId);
+  if (!btr) return;
+  BlockGuard guard(blockId, ref);
+  if (!guard.ok) return;
+  std::vector<OdDbObjectId> ids = btr->entityIds();
+  for (OdDbObjectId id : ids) {
+    OdDbObjectPtr obj = id.openObject();
+    if (!obj) continue;
+    if (const OdDbAttributeDefinition* ad = dynamic_cast<const OdDbAttributeDefinition*>(obj.get()))
+      if ((ad->m_attributeFlags & 2) == 0) continue;
+    wd->geometry().draw(obj.get());
+  }
+}
+
+// ----- simple kinds ---------------------------------------------------------------------------
+bool drawLine(const OdRxObject* d, OdGiWorldDraw* wd) {
+  auto* e = static_cast<const OdDbLine*>(d);
+  if (!sane(e->m_start) || !sane(e->m_end)) { skip(d, "bad coordinates"); return true; }
+  OdGePoint3d pts[2] = {e->m_start, e->m_end};
+  wd->geometry().polyline(2, pts);
+  return true;
+}
+
+bool drawPoint(const OdRxObject* d, OdGiWorldDraw* wd) {
+  auto* e = static_cast<const OdDbPoint*>(d);
+  if (!sane(e->m_position)) { skip(d, "bad coordinates"); return true; }
+  wd->geometry().polypoint(1, &e->m_position);
+  return true;
+}
+
+bool drawCircle(const OdRxObject* d, OdGiWorldDraw* wd) {
+  auto* e = static_cast<const OdDbCircle*>(d);
+  OdGeVector3d n = normalOr(e->m_normal);
+  OdGePoint3d c = ocsToWcs(n, e->m_center);
+  if (!sane(c) || !finite(e->m_radius) || std::fabs(e->m_radius) > kHuge) { skip(d, "bad coordinates"); return true; }
+  wd->geometry().circle(c, std::fabs(e->m_radius), n);
+  return true;
+}
+
+bool drawArc(const OdRxObject* d, OdGiWorldDraw* wd) {
+  auto* e = static_cast<const OdDbArc*>(d);
+  OdGeVector3d n = normalOr(e->m_normal);
+  OdGePoint3d c = ocsToWcs(n, e->m_center);
+  if (!sane(c) || !finite(e->m_radius) || !finite(e->m_startAngle) || !finite(e->m_endAngle) ||
+      std::fabs(e->m_radius) > kHuge) {
+    skip(d, "bad coordinates");
+    return true;
+  }
+  double sweep = e->m_endAngle - e->m_startAngle;
+  sweep = std::fmod(sweep, Oda2PI);
+  if (sweep <= 0) sweep += Oda2PI;
+  OdGeMatrix3d ocs = OdGeMatrix3d::planeToWorld(n);
+  OdGeVector3d start = ocs * OdGeVector3d(std::cos(e->m_startAngle), std::sin(e->m_startAngle), 0);
+  wd->geometry().circularArc(c, std::fabs(e->m_radius), n, start, sweep, kOdGiArcSimple);
+  return true;
+}
+
+bool drawEllipse(const OdRxObject* d, OdGiWorldDraw* wd) {
+  auto* e = static_cast<const OdDbEllipse*>(d);
+  double major = e->m_majorAxis.length();
+  if (!sane(e->m_center) || !(major > 0) || major > kHuge || !finite(e->m_radiusRatio)) {
+    skip(d, "bad coordinates");
+    return true;
+  }
+  OdGeVector3d n = normalOr(e->m_normal);
+  OdGeVector3d minorDir = n.crossProduct(e->m_majorAxis).normal();
+  double s = e->m_startParam, t = e->m_endParam;
+  if (!finite(s) || !finite(t)) { s = 0; t = Oda2PI; }
+  while (t <= s) t += Oda2PI;  // the format's parameters run counter-clockwise
+  if (t - s > Oda2PI + 1e-12) t = s + Oda2PI;
+  OdGeEllipArc3d arc(e->m_center, e->m_majorAxis, minorDir, major, major * std::fabs(e->m_radiusRatio), s, t);
+  wd->geometry().ellipArc(arc);
+  return true;
+}
+
+// A polyline with widths: each segment a filled band of its start and end width around the
+// centre line (bulged segments follow their arc), in the polyline's plane.
+void drawWidePolyline(const OdGiPolylineData& p, OdGiWorldDraw* wd) {
+  unsigned n = p.numVerts();
+  if (n < 2) { wd->geometry().pline(p); return; }
+  OdGeMatrix3d ocs = OdGeMatrix3d::planeToWorld(p.normalVector) *
+                     OdGeMatrix3d::translation(OdGeVector3d(0, 0, p.elevationValue));
+  wd->geometry().pushModelTransform(ocs);
+  wd->subEntityTraits().setFillType(kOdGiFillAlways);
+  double dev = wd->deviation(kOdGiMaxDevForCurve, OdGePoint3d());
+  unsigned segs = p.closed ? n : n - 1;
+  for (unsigned i = 0; i < segs; ++i) {
+    OdGePoint2d a = p.points[i], b = p.points[(i + 1) % n];
+    if (a.isEqualTo(b)) continue;
+    double w0, w1;
+    p.getWidthsAt(i, w0, w1);
+    if (!finite(w0) || !finite(w1) || std::fabs(w0) > kHuge || std::fabs(w1) > kHuge) continue;
+    OdGePoint2dArray centre;
+    odGeBulgeSamplePoints(a, b, p.getBulgeAt(i), dev, centre);
+    centre.append(b);
+    unsigned m = centre.size();
+    // Cumulative length gives the width at each sample.
+    std::vector<double> at(m, 0.0);
+    for (unsigned k = 1; k < m; ++k) at[k] = at[k - 1] + centre[k].distanceTo(centre[k - 1]);
+    double len = at[m - 1] > 0 ? at[m - 1] : 1.0;
+    OdGePoint3dArray left, right;
+    for (unsigned k = 0; k < m; ++k) {
+      OdGeVector2d dir = k + 1 < m ? centre[k + 1] - centre[k] : centre[k] - centre[k - 1];
+      if (k > 0 && k + 1 < m) dir = centre[k + 1] - centre[k - 1];
+      OdGeVector2d nrm = dir.normal().perpVector();
+      double w = (w0 + (w1 - w0) * at[k] / len) / 2;
+      left.append(OdGePoint3d(centre[k].x + nrm.x * w, centre[k].y + nrm.y * w, 0));
+      right.append(OdGePoint3d(centre[k].x - nrm.x * w, centre[k].y - nrm.y * w, 0));
+    }
+    for (unsigned k = right.size(); k-- > 0;) left.append(right[k]);
+    wd->geometry().polygon(std::int32_t(left.size()), left.asArrayPtr());
+  }
+  wd->subEntityTraits().setFillType(kOdGiFillNever);
+  wd->geometry().popModelTransform();
+}
+
+bool drawLwPolyline(const OdRxObject* d, OdGiWorldDraw* wd) {
+  auto* e = static_cast<const OdDbPolyline*>(d);
+  OdGiPolylineData p;
+  for (const OdGePoint2d& q : e->m_points) {
+    if (!finite(q.x) || !finite(q.y) || std::fabs(q.x) > kHuge || std::fabs(q.y) > kHuge) { skip(d, "bad coordinates"); return true; }
+    p.points.append(q);
+  }
+  if (p.points.isEmpty()) return true;
+  p.bulges = OdGeDoubleArray(e->m_bulges);
+  p.startWidths = OdGeDoubleArray(e->m_startWidths);
+  p.endWidths = OdGeDoubleArray(e->m_endWidths);
+  p.constantWidth = e->m_constantWidth;
+  p.elevationValue = finite(e->m_elevation) ? e->m_elevation : 0.0;
+  p.normalVector = normalOr(e->m_normal);
+  p.closed = e->isClosed();
+  if (p.hasWidth()) drawWidePolyline(p, wd);
+  else wd->geometry().pline(p);
+  return true;
+}
+
+template <class V>
+std::vector<OdSmartPtr<V>> vertices(const OdDbComplexPolyline* e) {
+  std::vector<OdSmartPtr<V>> out;
+  for (OdDbObjectId id : e->m_vertexIds)
+    if (OdSmartPtr<V> v = odDbOpen<V>(id)) out.push_back(v);
+  if (out.empty())
+    for (const auto& v : e->m_ownedVertices)
+      if (V* c = dynamic_cast<V*>(v.get())) out.emplace_back(c);
+  return out;
+}
+
+bool draw2dPolyline(const OdRxObject* d, OdGiWorldDraw* wd) {
+  auto* e = static_cast<const OdDb2dPolyline*>(d);
+  OdGiPolylineData p;
+  for (const auto& v : vertices<OdDb2dVertex>(e)) {
+    if (v->m_flags & 16) continue;  // a spline frame control point, not on the curve
+    if (!sane(v->m_position)) { skip(d, "bad coordinates"); return true; }
+    p.points.append(OdGePoint2d(v->m_position.x, v->m_position.y));
+    p.bulges.append(finite(v->m_bulge) ? v->m_bulge : 0.0);
+    p.startWidths.append(v->m_startWidth);
+    p.endWidths.append(v->m_endWidth);
+  }
+  if (p.points.isEmpty()) return true;
+  p.elevationValue = finite(e->m_elevation.z) ? e->m_elevation.z : 0.0;
+  p.normalVector = normalOr(e->m_normal);
+  p.closed = e->isClosed();
+  if (p.hasWidth()) drawWidePolyline(p, wd);
+  else wd->geometry().pline(p);
+  return true;
+}
+
+bool draw3dPolyline(const OdRxObject* d, OdGiWorldDraw* wd) {
+  auto* e = static_cast<const OdDb3dPolyline*>(d);
+  OdGePoint3dArray pts;
+  for (const auto& v : vertices<OdDbVertex>(e)) {
+    if (v->m_flags & 16) continue;
+    if (!sane(v->m_position)) { skip(d, "bad coordinates"); return true; }
+    pts.append(v->m_position);
+  }
+  if (pts.isEmpty()) return true;
+  if (e->isClosed() && pts.size() > 2 && !pts.first().isEqualTo(pts.last())) pts.append(pts.first());
+  wd->geometry().polyline(std::int32_t(pts.size()), pts.asArrayPtr());
+  return true;
+}
+
+bool drawPolygonMesh(const OdRxObject* d, OdGiWorldDraw* wd) {
+  auto* e = static_cast<const OdDbPolygonMesh*>(d);
+  OdGePoint3dArray pts;
+  for (const auto& v : vertices<OdDbVertex>(e)) pts.append(v->m_position);
+  int m = e->m_m, n = e->m_n;
+  if (m <= 0 || n <= 0 || std::int64_t(m) * n > std::int64_t(pts.size())) {
+    if (!pts.isEmpty()) wd->geometry().polyline(std::int32_t(pts.size()), pts.asArrayPtr());
+    return true;
+  }
+  wd->geometry().mesh(m, n, pts.asArrayPtr());
+  return true;
+}
+
+bool drawPolyFaceMesh(const OdRxObject* d, OdGiWorldDraw* wd) {
+  auto* e = static_cast<const OdDbPolyFaceMesh*>(d);
+  OdGePoint3dArray pts;
+  std::vector<std::int32_t> faces;
+  for (const auto& v : vertices<OdDbVertex>(e)) {
+    if (dynamic_cast<const OdDbFaceRecord*>(v.get())) {
+      std::int32_t idx[4];
+      int count = 0;
+      for (int i = 0; i < 4; ++i) {
+        int k = std::abs(v->m_indices[i]);  // negative: the edge after it is invisible
+        if (k > 0) idx[count++] = k - 1;
+      }
+      if (count >= 2) {
+        faces.push_back(count);
+        faces.insert(faces.end(), idx, idx + count);
+      }
+    } else {
+      pts.append(v->m_position);
+    }
+  }
+  if (pts.isEmpty() || faces.empty()) return true;
+  wd->geometry().shell(std::int32_t(pts.size()), pts.asArrayPtr(), std::int32_t(faces.size()), faces.data());
+  return true;
+}
+
+bool drawSubDMesh(const OdRxObject* d, OdGiWorldDraw* wd) {
+  auto* e = static_cast<const OdDbSubDMesh*>(d);
+  if (e->m_vertices.empty() || e->m_faceList.empty()) return true;
+  OdGePoint3dArray pts(e->m_vertices);
+  wd->geometry().shell(std::int32_t(pts.size()), pts.asArrayPtr(), std::int32_t(e->m_faceList.size()),
+                       e->m_faceList.data());
+  return true;
+}
+
+bool drawSpline(const OdRxObject* d, OdGiWorldDraw* wd) {
+  auto* e = static_cast<const OdDbSpline*>(d);
+  OdGeNurbCurve3d curve;
+  if (!e->m_controlPoints.empty()) {
+    curve.set(e->m_degree, OdGeDoubleArray(e->m_knots), OdGePoint3dArray(e->m_controlPoints),
+              OdGeDoubleArray(e->m_weights), (e->m_flags & 2) != 0);
+    if (!curve.isValid()) skip(d, "inconsistent knots or weights; drawn with uniform knots");
+  } else if (e->m_fitPoints.size() >= 2) {
+    if (!curve.setFitData(OdGePoint3dArray(e->m_fitPoints), e->m_degree, e->m_startTangent, e->m_endTangent))
+      skip(d, "fit points could not be interpolated; drawn through them");
+  } else {
+    skip(d, "no control or fit points");
+    return true;
+  }
+  for (const OdGePoint3d& p : curve.controlPoints())
+    if (!sane(p)) { skip(d, "bad coordinates"); return true; }
+  wd->geometry().nurbs(curve);
+  return true;
+}
+
+bool drawFourPoint(const OdRxObject* d, OdGiWorldDraw* wd, bool fill) {
+  auto* e = static_cast<const OdDbFourPointEntity*>(d);
+  OdGeVector3d n = normalOr(e->m_normal);
+  OdGePoint3d pts[4];
+  // The format's order is a zigzag; as a polygon it is 1, 2, 4, 3.
+  const int order[4] = {0, 1, 3, 2};
+  for (int i = 0; i < 4; ++i) {
+    pts[i] = ocsToWcs(n, e->m_points[order[i]]);
+    if (!sane(pts[i])) { skip(d, "bad coordinates"); return true; }
+  }
+  if (fill) wd->subEntityTraits().setFillType(kOdGiFillAlways);
+  wd->geometry().polygon(4, pts);
+  return true;
+}
+
+bool drawSolid(const OdRxObject* d, OdGiWorldDraw* wd) { return drawFourPoint(d, wd, true); }
+
+bool drawFace(const OdRxObject* d, OdGiWorldDraw* wd) {
+  auto* e = static_cast<const OdDbFace*>(d);
+  for (const OdGePoint3d& p : e->m_points) if (!sane(p)) { skip(d, "bad coordinates"); return true; }
+  int n = e->m_points[2].isEqualTo(e->m_points[3]) ? 3 : 4;
+  if ((e->m_invisibleEdges & 15) == 0) {
+    OdGePoint3d ring[5];
+    for (int i = 0; i < n; ++i) ring[i] = e->m_points[i];
+    ring[n] = e->m_points[0];
+    wd->geometry().polyline(n + 1, ring);
+    return true;
+  }
+  for (int i = 0; i < n; ++i) {
+    if (!e->isEdgeVisibleAt(i)) continue;
+    OdGePoint3d seg[2] = {e->m_points[i], e->m_points[(i + 1) % n]};
+    wd->geometry().polyline(2, seg);
+  }
+  return true;
+}
+
+bool drawXline(const OdRxObject* d, OdGiWorldDraw* wd) {
+  auto* e = static_cast<const OdDbXline*>(d);
+  if (!sane(e->m_basePoint) || e->m_unitDir.isZeroLength()) return true;
+  wd->geometry().xline(e->m_basePoint, e->m_basePoint + e->m_unitDir);
+  return true;
+}
+
+bool drawRay(const OdRxObject* d, OdGiWorldDraw* wd) {
+  auto* e = static_cast<const OdDbRay*>(d);
+  if (!sane(e->m_basePoint) || e->m_unitDir.isZeroLength()) return true;
+  wd->geometry().ray(e->m_basePoint, e->m_basePoint + e->m_unitDir);
+  return true;
+}
+
+// ----- text -----------------------------------------------------------------------------------
+// Without font metrics an average advance of 0.6 of the height per character stands in for the
+// width of a line (alignment of centred and right-aligned text).
+double estimatedWidth(const std::wstring& s, double height, double widthFactor) {
+  return 0.6 * height * (widthFactor > 0 ? widthFactor : 1.0) * double(s.size());
+}
+
+bool drawText(const OdRxObject* d, OdGiWorldDraw* wd) {
+  auto* e = static_cast<const OdDbText*>(d);
+  if (const OdDbAttribute* a = dynamic_cast<const OdDbAttribute*>(d); a && (a->m_attributeFlags & 1)) return true;
+  OdString text = OdString::fromUtf8(e->m_text);
+  if (const OdDbAttributeDefinition* ad = dynamic_cast<const OdDbAttributeDefinition*>(d))
+    if ((ad->m_attributeFlags & 2) == 0) text = OdString::fromUtf8(ad->m_tag);  // outside a block: its tag
+  if (text.isEmpty()) return true;
+  OdGeVector3d n = normalOr(e->m_normal);
+  double h = e->m_height;
+  if (!finite(h) || h <= 0 || h > kHuge) { skip(d, "bad text height"); return true; }
+  double wf = finite(e->m_widthFactor) && e->m_widthFactor > 0 ? e->m_widthFactor : 1.0;
+  OdGiTextStyle style;
+  odGiTextStyleFromRecord(e->m_styleId, style);
+  style.setTextSize(h);
+  style.setXScale(wf);
+  style.setObliquingAngle(finite(e->m_oblique) ? e->m_oblique : 0.0);
+  style.setBackward((e->m_generationFlags & 2) != 0);
+  style.setUpsideDown((e->m_generationFlags & 4) != 0);
+
+  OdGePoint3d pos = e->m_position, align = e->m_alignmentPoint;
+  if (!sane(pos)) { skip(d, "bad coordinates"); return true; }
+  double rot = finite(e->m_rotation) ? e->m_rotation : 0.0;
+  OdGeVector3d dir(std::cos(rot), std::sin(rot), 0);
+  const std::wstring& ws = text.wstr();
+  int hm = e->m_horizontalMode, vm = e->m_verticalMode;
+  if (!e->isDefaultAlignment() && sane(align)) {
+    double width = estimatedWidth(ws, h, wf);
+    if (hm == OdDb::kTextAlign || hm == OdDb::kTextFit) {
+      OdGeVector3d span = align - pos;
+      if (span.length() > 0) {
+        dir = span.normal();
+        if (hm == OdDb::kTextFit && width > 0) wf *= span.length() / width;
+        else if (hm == OdDb::kTextAlign && width > 0) h *= std::min(span.length() / width, 1e6);
+        style.setTextSize(h);
+        style.setXScale(wf);
+      }
+    } else {
+      OdGeVector3d up(-dir.y, dir.x, 0);
+      double dx = hm == OdDb::kTextCenter || hm == OdDb::kTextMid ? -width / 2 : hm == OdDb::kTextRight ? -width : 0.0;
+      double dy = hm == OdDb::kTextMid ? -h / 2
+                  : vm == OdDb::kTextBottom ? h * 0.3
+                  : vm == OdDb::kTextVertMid ? -h / 2
+                  : vm == OdDb::kTextTop ? -h : 0.0;
+      pos = align + dir * dx + up * dy;
+    }
+  }
+  OdGeMatrix3d ocs = OdGeMatrix3d::planeToWorld(n);
+  OdGePoint3d wpos = ocs * pos;
+  OdGeVector3d wdir = (ocs * dir).normal();
+  OdGeVector3d wup = n.crossProduct(wdir).normal();
+  if (style.isBackward()) wdir = -wdir;
+  if (style.isUpsideDown()) wup = -wup;
+  wd->geometry().textVectors(wpos, wdir * (h * wf), wup * h, text.c_str(), text.getLength(), false, &style);
+  return true;
+}
+
+// MText lines without the format codes: \P breaks lines; font, height, colour and other
+// switches are dropped (the text layout of the font services replaces this).
+std::vector<std::wstring> mtextLines(const std::wstring& s) {
+  std::vector<std::wstring> lines(1);
+  for (size_t i = 0; i < s.size(); ++i) {
+    wchar_t c = s[i];
+    if (c == L'{' || c == L'}') continue;
+    if (c != L'\\' || i + 1 >= s.size()) { lines.back() += c; continue; }
+    wchar_t k = s[++i];
+    switch (k) {
+      case L'P': case L'X': lines.emplace_back(); break;
+      case L'~': lines.back() += L' '; break;
+      case L'\\': case L'{': case L'}': lines.back() += k; break;
+      case L'L': case L'l': case L'O': case L'o': case L'K': case L'k': break;
+      case L'S': {
+        // A stack "a^b;" or "a/b;" or "a#b;": shown as a/b.
+        size_t end = s.find(L';', i + 1);
+        std::wstring part = s.substr(i + 1, end == std::wstring::npos ? std::wstring::npos : end - i - 1);
+        for (wchar_t& ch : part) if (ch == L'^' || ch == L'#') ch = L'/';
+        lines.back() += part;
+        i = end == std::wstring::npos ? s.size() : end;
+        break;
+      }
+      case L'U': {
+        // \U+XXXX
+        if (i + 5 < s.size() + 1 && i + 1 < s.size() && s[i + 1] == L'+') {
+          unsigned v = 0;
+          size_t j = i + 2, n = 0;
+          for (; j < s.size() && n < 4 && std::iswxdigit(s[j]); ++j, ++n)
+            v = v * 16 + unsigned(std::iswdigit(s[j]) ? s[j] - L'0' : (std::towupper(s[j]) - L'A' + 10));
+          if (n == 4) { lines.back() += wchar_t(v); i = j - 1; break; }
+        }
+        lines.back() += L"\\U";
+        break;
+      }
+      default: {
+        // \f...; \H...; \W...; \Q...; \T...; \A...; \C...; \c...; \p...;
+        size_t end = s.find(L';', i + 1);
+        i = end == std::wstring::npos ? s.size() : end;
+        break;
+      }
+    }
+  }
+  while (lines.size() > 1 && lines.back().empty()) lines.pop_back();
+  return lines;
+}
+
+bool drawMText(const OdRxObject* d, OdGiWorldDraw* wd) {
+  auto* e = static_cast<const OdDbMText*>(d);
+  double h = e->m_height;
+  if (!finite(h) || h <= 0 || h > kHuge || !sane(e->m_location)) { skip(d, "bad text height or position"); return true; }
+  OdGiTextStyle style;
+  odGiTextStyleFromRecord(e->m_styleId, style);
+  style.setTextSize(h);
+  OdGeVector3d n = normalOr(e->m_normal);
+  OdGeVector3d dir = e->m_direction - n * e->m_direction.dotProduct(n);
+  dir = dir.isZeroLength() ? odGeArbitraryXAxis(n) : dir.normal();
+  OdGeVector3d up = n.crossProduct(dir).normal();
+  std::vector<std::wstring> lines = mtextLines(OdString::fromUtf8(e->m_contents).wstr());
+  double spacing = h * 5.0 / 3.0 * (e->m_lineSpacingFactor > 0 && finite(e->m_lineSpacingFactor) ? e->m_lineSpacingFactor : 1.0);
+  double total = h + spacing * double(lines.size() - 1);
+  int att = std::clamp<int>(e->m_attachment, 1, 9);
+  int col = (att - 1) % 3, row = (att - 1) / 3;
+  double firstBaseline = row == 0 ? -h : row == 1 ? total / 2 - h : total - h;
+  double xScale = style.xScale() > 0 ? style.xScale() : 1.0;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const std::wstring& line = lines[i];
+    if (line.empty()) continue;
+    double width = estimatedWidth(line, h, xScale);
+    double dx = col == 0 ? 0.0 : col == 1 ? -width / 2 : -width;
+    OdGePoint3d p = e->m_location + dir * dx + up * (firstBaseline - spacing * double(i));
+    wd->geometry().textVectors(p, dir * (h * xScale), up * h, line.c_str(), std::int32_t(line.size()), false, &style);
+  }
+  return true;
+}
+
+bool drawShape(const OdRxObject* d, OdGiWorldDraw* wd) {
+  auto* e = static_cast<const OdDbShape*>(d);
+  if (!sane(e->m_position)) return true;
+  OdGiTextStyle style;
+  odGiTextStyleFromRecord(e->m_styleId, style);
+  style.setTextSize(e->m_size);
+  style.setXScale(e->m_widthFactor > 0 ? e->m_widthFactor : 1.0);
+  OdGeVector3d n = normalOr(e->m_normal);
+  OdGeVector3d dir = OdGeMatrix3d::planeToWorld(n) * OdGeVector3d(std::cos(e->m_rotation), std::sin(e->m_rotation), 0);
+  wd->geometry().shape(ocsToWcs(n, e->m_position), n, dir, e->m_shapeNumber, &style);
+  return true;
+}
+
+bool drawFcf(const OdRxObject* d, OdGiWorldDraw* wd) {
+  auto* e = static_cast<const OdDbFcf*>(d);
+  OdString t = OdString::fromUtf8(e->m_text);
+  if (t.isEmpty() || !sane(e->m_location)) return true;
+  double h = 0.18;
+  if (auto ds = odDbOpen<OdDbDimStyleTableRecord>(e->m_dimStyleId)) h = ds->getDouble(140, 0.18) * ds->dimscale();
+  std::vector<std::wstring> lines = mtextLines(t.wstr());
+  OdGeVector3d n = normalOr(e->m_normal);
+  OdGeVector3d dir = e->m_direction.isZeroLength() ? OdGeVector3d::kXAxis : e->m_direction.normal();
+  OdGeVector3d up = n.crossProduct(dir).normal();
+  for (size_t i = 0; i < lines.size(); ++i)
+    wd->geometry().textVectors(e->m_location - up * (h * (1 + 2 * double(i))), dir * h, up * h, lines[i].c_str(),
+                               std::int32_t(lines[i].size()), false, nullptr);
+  return true;
+}
+
+// ----- blocks ---------------------------------------------------------------------------------
+bool drawBlockReference(const OdRxObject* d, OdGiWorldDraw* wd) {
+  auto* e = static_cast<const OdDbBlockReference*>(d);
+  if (!sane(e->m_position) || !finite(e->m_scaleX) || !finite(e->m_scaleY) || !finite(e->m_scaleZ) ||
+      !finite(e->m_rotation)) {
+    skip(d, "bad insertion data");
+    return true;
+  }
+  OdGeMatrix3d xfm = odGiBlockTransform(*e);
+  auto drawOnce = [&](const OdGeMatrix3d& m) {
+    wd->geometry().pushModelTransform(m);
+    drawBlockContents(wd, e->m_blockRecordId, d);
+    wd->geometry().popModelTransform();
+  };
+  if (const OdDbMInsertBlock* mi = dynamic_cast<const OdDbMInsertBlock*>(d)) {
+    int rows = std::max<int>(1, mi->m_rows), cols = std::max<int>(1, mi->m_columns);
+    if (std::int64_t(rows) * cols > 100000) { skip(d, "more than 100000 copies"); rows = cols = 1; }
+    // Spacing runs along the reference's rotated axes, before its scale.
+    OdGeMatrix3d ocs = OdGeMatrix3d::planeToWorld(normalOr(e->m_normal));
+    OdGeMatrix3d rot = OdGeMatrix3d::rotation(e->m_rotation, OdGeVector3d::kZAxis);
+    for (int r = 0; r < rows; ++r)
+      for (int c = 0; c < cols; ++c) {
+        OdGeVector3d off = ocs * (rot * OdGeVector3d(c * mi->m_columnSpacing, r * mi->m_rowSpacing, 0));
+        drawOnce(OdGeMatrix3d::translation(off) * xfm);
+      }
+  } else {
+    drawOnce(xfm);
+  }
+  // Attributes are drawn in world coordinates, after the block.
+  for (OdDbObjectId id : e->m_attributeIds)
+    if (OdDbObjectPtr a = id.openObject()) wd->geometry().draw(a.get());
+  for (const auto& a : e->m_ownedAttributes) wd->geometry().draw(a.get());
+  return true;
+}
+
+bool drawDimension(const OdRxObject* d, OdGiWorldDraw* wd) {
+  auto* e = static_cast<const OdDbDimension*>(d);
+  if (e->m_blockId.isNull()) { skip(d, "no dimension block"); return true; }
+  drawBlockContents(wd, e->m_blockId, d);
+  return true;
+}
+
+bool drawViewport(const OdRxObject* d, OdGiWorldDraw* wd) {
+  auto* e = static_cast<const OdDbViewport*>(d);
+  if (e->m_number == 1 || !(e->m_width > 0) || !(e->m_height > 0) || !sane(e->m_center)) return true;
+  double hw = e->m_width / 2, hh = e->m_height / 2;
+  const OdGePoint3d& c = e->m_center;
+  OdGePoint3d r[5] = {{c.x - hw, c.y - hh, c.z}, {c.x + hw, c.y - hh, c.z}, {c.x + hw, c.y + hh, c.z},
+                      {c.x - hw, c.y + hh, c.z}, {c.x - hw, c.y - hh, c.z}};
+  wd->geometry().polyline(5, r);
+  return true;
+}
+
+// ----- leaders --------------------------------------------------------------------------------
+void arrowHead(OdGiWorldDraw* wd, const OdGePoint3d& tip, const OdGePoint3d& from, double size,
+               const OdGeVector3d& n) {
+  OdGeVector3d along = from - tip;
+  if (along.isZeroLength() || !(size > 0)) return;
+  along = along.normal() * size;
+  OdGeVector3d side = n.crossProduct(along).normal() * (size / 6);
+  OdGePoint3d tri[3] = {tip, tip + along + side, tip + along - side};
+  wd->subEntityTraits().setFillType(kOdGiFillAlways);
+  wd->geometry().polygon(3, tri);
+  wd->subEntityTraits().setFillType(kOdGiFillNever);
+}
+
+bool drawLeader(const OdRxObject* d, OdGiWorldDraw* wd) {
+  auto* e = static_cast<const OdDbLeader*>(d);
+  OdGePoint3dArray pts;
+  for (const OdGePoint3d& p : e->m_vertices) if (sane(p)) pts.append(p);
+  if (pts.size() < 2) return true;
+  if (e->m_pathType == 1 && pts.size() > 2) {
+    OdGeNurbCurve3d c;
+    if (c.setFitData(pts)) wd->geometry().nurbs(c);
+    else wd->geometry().polyline(std::int32_t(pts.size()), pts.asArrayPtr());
+  } else {
+    wd->geometry().polyline(std::int32_t(pts.size()), pts.asArrayPtr());
+  }
+  if (e->m_arrowHead) {
+    double size = 0.18;
+    if (auto ds = odDbOpen<OdDbDimStyleTableRecord>(e->m_dimStyleId)) size = ds->dimasz() * ds->dimscale();
+    arrowHead(wd, pts[0], pts[1], size, normalOr(e->m_normal));
+  }
+  return true;
+}
+
+bool drawMLeader(const OdRxObject* d, OdGiWorldDraw* wd) {
+  auto* e = static_cast<const OdDbMLeader*>(d);
+  for (const auto& line : e->m_leaderLines) {
+    OdGePoint3dArray pts;
+    for (const OdGePoint3d& p : line) if (sane(p)) pts.append(p);
+    if (pts.size() >= 2) {
+      wd->geometry().polyline(std::int32_t(pts.size()), pts.asArrayPtr());
+      arrowHead(wd, pts[0], pts[1], e->m_arrowSize, OdGeVector3d::kZAxis);
+    }
+  }
+  if (!e->m_text.empty() && sane(e->m_textLocation) && e->m_textHeight > 0) {
+    OdDbMText text;
+    text.m_location = e->m_textLocation;
+    text.m_height = e->m_textHeight;
+    text.m_contents = e->m_text;
+    text.m_styleId = e->m_textStyleId;
+    drawMText(&text, wd);
+  }
+  if (!e->m_blockContentId.isNull() && sane(e->m_blockPosition)) {
+    wd->geometry().pushModelTransform(OdGeMatrix3d::translation(e->m_blockPosition.asVector()));
+    drawBlockContents(wd, e->m_blockContentId, d);
+    wd->geometry().popModelTransform();
+  }
+  return true;
+}
+
+// ----- images and frames ----------------------------------------------------------------------
+OdGePoint3d imagePoint(const OdDbRasterImage* e, double px, double py) {
+  // Clip vertices are pixel coordinates with the origin at the upper-left pixel's centre and
+  // y pointing down.
+  return e->m_origin + e->m_u * (px + 0.5) + e->m_v * (e->m_size.y - (py + 0.5));
+}
+
+void imageFrame(const OdDbRasterImage* e, OdGePoint3dArray& out) {
+  out.clear();
+  if (e->m_clipping && e->m_clipPoints.size() >= 2) {
+    if (e->m_clipPoints.size() == 2) {
+      const OdGePoint2d& a = e->m_clipPoints[0];
+      const OdGePoint2d& b = e->m_clipPoints[1];
+      out = {imagePoint(e, a.x, a.y), imagePoint(e, b.x, a.y), imagePoint(e, b.x, b.y), imagePoint(e, a.x, b.y)};
+    } else {
+      for (const OdGePoint2d& p : e->m_clipPoints) out.append(imagePoint(e, p.x, p.y));
+      if (out.size() > 1 && out.first().isEqualTo(out.last())) out.removeLast();
+    }
+  } else {
+    double w = e->m_size.x, h = e->m_size.y;
+    out = {e->m_origin, e->m_origin + e->m_u * w, e->m_origin + e->m_u * w + e->m_v * h, e->m_origin + e->m_v * h};
+  }
+  if (!out.isEmpty()) out.append(out.first());
+}
+
+// Loaded images by resolved file name: a definition that is pointed at another file while a
+// drawing is vectorized loads that file.
+OdGiRasterImagePtr imageFor(const OdDbRasterImage* e) {
+  OdSmartPtr<OdDbRasterImageDef> def = odDbOpen<OdDbRasterImageDef>(e->m_imageDefId);
+  if (!def) return OdGiRasterImagePtr();
+  OdString name = def->activeFileName();
+  if (name.isEmpty()) return OdGiRasterImagePtr();
+  OdDbDatabase* db = e->database();
+  OdString path = name;
+  if (db && db->appServices()) {
+    OdString found = db->appServices()->findFile(name, db, OdDbHostAppServices::kEmbeddedImageFile);
+    if (!found.isEmpty()) path = found;
+  }
+  static std::map<std::wstring, OdGiRasterImagePtr> cache;
+  auto it = cache.find(path.wstr());
+  if (it != cache.end()) return it->second;
+  if (cache.size() > 256) cache.clear();
+  OdGiRasterImagePtr img = odGiLoadRasterImage(path);
+  cache[path.wstr()] = img;
+  return img;
+}
+
+bool drawRasterImage(const OdRxObject* d, OdGiWorldDraw* wd) {
+  auto* e = static_cast<const OdDbRasterImage*>(d);
+  if (!sane(e->m_origin)) return true;
+  if (OdGiRasterImagePtr img = imageFor(e)) {
+    // One pixel step of the file's image: the entity's vectors are for its stored size.
+    double sx = e->m_size.x > 0 ? e->m_size.x / img->pixelWidth() : 1.0;
+    double sy = e->m_size.y > 0 ? e->m_size.y / img->pixelHeight() : 1.0;
+    std::vector<OdGePoint2d> clip;
+    if (e->m_clipping)
+      for (const OdGePoint2d& p : e->m_clipPoints) clip.push_back(OdGePoint2d(p.x / sx, p.y / sy));
+    wd->geometry().rasterImageDc(e->m_origin, e->m_u * sx, e->m_v * sy, img.get(), clip.empty() ? nullptr : clip.data(),
+                                 std::uint32_t(clip.size()), (e->m_displayFlags & 8) != 0, e->m_brightness,
+                                 e->m_contrast, e->m_fade);
+    return true;
+  }
+  // Without its picture the image shows its frame.
+  OdGePoint3dArray frame;
+  imageFrame(e, frame);
+  if (frame.size() < 3) return true;
+  wd->geometry().polyline(std::int32_t(frame.size()), frame.asArrayPtr());
+  return true;
+}
+
+bool drawWipeout(const OdRxObject* d, OdGiWorldDraw* wd) {
+  auto* e = static_cast<const OdDbWipeout*>(d);
+  if (!sane(e->m_origin)) return true;
+  OdGePoint3dArray frame;
+  imageFrame(e, frame);
+  if (frame.size() < 4) return true;
+  frame.removeLast();
+  wd->subEntityTraits().setFillType(kOdGiFillAlways);
+  wd->geometry().polygon(std::int32_t(frame.size()), frame.asArrayPtr());
+  return true;
+}
+
+bool drawOle2Frame(const OdRxObject* d, OdGiWorldDraw* wd) {
+  auto* e = static_cast<const OdDbOle2Frame*>(d);
+  if (!sane(e->m_upperLeft) || !sane(e->m_lowerRight)) return true;
+  // The outline as a closed polyline of five vertices, the last repeating the first.
+  OdGiPolylineData p;
+  double x0 = e->m_upperLeft.x, y0 = e->m_upperLeft.y, x1 = e->m_lowerRight.x, y1 = e->m_lowerRight.y;
+  p.points = {OdGePoint2d(x0, y0), OdGePoint2d(x1, y0), OdGePoint2d(x1, y1), OdGePoint2d(x0, y1), OdGePoint2d(x0, y0)};
+  p.elevationValue = e->m_upperLeft.z;
+  p.closed = true;
+  wd->geometry().pline(p);
+  return true;
+}
+
+// Each element of a multiline runs through the vertices, offset along their miters by the
+// element's first parameter (further parameters, the element's breaks, are not drawn).
+bool drawMline(const OdRxObject* d, OdGiWorldDraw* wd) {
+  auto* e = static_cast<const OdDbMline*>(d);
+  size_t elements = 0;
+  for (const auto& v : e->m_vertices) elements = std::max(elements, v.elementParams.size());
+  elements = std::min<size_t>(elements, 64);
+  bool closed = (e->m_flags & 2) != 0;
+  for (size_t i = 0; i < elements; ++i) {
+    OdGePoint3dArray pts;
+    for (const auto& v : e->m_vertices) {
+      if (i >= v.elementParams.size() || v.elementParams[i].empty()) continue;
+      OdGePoint3d p = v.position + v.miter * v.elementParams[i][0];
+      if (sane(p)) pts.append(p);
+    }
+    if (pts.size() < 2) continue;
+    if (closed) pts.append(pts.first());
+    wd->geometry().polyline(std::int32_t(pts.size()), pts.asArrayPtr());
+  }
+  return true;
+}
+
+bool drawNothing(const OdRxObject*, OdGiWorldDraw*) { return true; }
+
+// An entity of a class nobody here knows draws the graphics its application stored.
+bool drawProxy(const OdRxObject* d, OdGiWorldDraw* wd) {
+  auto* e = static_cast<const OdDbEntity*>(d);
+  const std::string* g = e->proxyGraphics();
+  if (!g || g->empty()) return true;
+  if (!odGiDrawProxyGraphics(*g, wd)) skip(d, "damaged proxy graphics; drawn up to the damage");
+  return true;
+}
+
+// ----- hatches --------------------------------------------------------------------------------
+void loopPoints(const OdDbHatchLoop& loop, double dev, OdGePoint2dArray& out) {
+  out.clear();
+  if (loop.isPolyline()) {
+    size_t n = loop.vertices.size();
+    for (size_t i = 0; i < n; ++i) {
+      if (!loop.closed && i + 1 == n) { out.append(loop.vertices[i]); break; }
+      double b = i < loop.bulges.size() ? loop.bulges[i] : 0.0;
+      odGeBulgeSamplePoints(loop.vertices[i], loop.vertices[(i + 1) % n], b, dev, out);
+    }
+    return;
+  }
+  OdGiEdge2dArray edges;
+  for (const OdDbHatchEdge& h : loop.edges) {
+    OdGiEdge2d e;
+    switch (h.type) {
+      case OdDbHatchEdge::kLine: e.kind = OdGiEdge2d::kLine; e.start = h.p1; e.end = h.p2; break;
+      case OdDbHatchEdge::kCirArc: {
+        e.kind = OdGiEdge2d::kCircArc;
+        e.center = h.p1;
+        e.radius = h.radius;
+        e.counterClockwise = h.ccw;
+        // Clockwise edges store their angles measured clockwise.
+        e.startAngle = h.startAngle;
+        e.endAngle = h.endAngle;
+        if (e.endAngle < e.startAngle) e.endAngle += Oda2PI;
+        break;
+      }
+      case OdDbHatchEdge::kEllArc: {
+        e.kind = OdGiEdge2d::kEllipArc;
+        e.center = h.p1;
+        e.majorAxis = h.p2.asVector();
+        e.ratio = h.radius;
+        e.counterClockwise = h.ccw;
+        // The edge stores true angles from the major axis; the arc runs by parameters.
+        {
+          double r = h.radius > 0 ? h.radius : 1.0;
+          auto param = [r](double a) { return std::atan2(std::sin(a) / r, std::cos(a)); };
+          double sweep = h.endAngle - h.startAngle;
+          e.startAngle = param(h.startAngle);
+          if (std::fabs(std::fabs(sweep) - Oda2PI) < 1e-9 || std::fabs(sweep) > Oda2PI) {
+            e.endAngle = e.startAngle + Oda2PI;
+          } else {
+            e.endAngle = param(h.endAngle);
+            while (e.endAngle <= e.startAngle) e.endAngle += Oda2PI;
+          }
+        }
+        break;
+      }
+      case OdDbHatchEdge::kSpline:
+        e.kind = OdGiEdge2d::kNurbs;
+        e.degree = h.degree;
+        e.controlPoints = OdGePoint2dArray(h.controlPoints);
+        e.knots = OdGeDoubleArray(h.knots);
+        e.weights = OdGeDoubleArray(h.weights);
+        e.fitPoints = OdGePoint2dArray(h.fitPoints);
+        break;
+    }
+    edges.push_back(e);
+  }
+  OdGiGeometrySimplifier tess;
+  OdGiFixedDeviation fixed(dev);
+  tess.setDeviation(&fixed);
+  OdGePoint3dArray pts;
+  tess.tessellateEdges(edges, nullptr, pts);
+  for (const OdGePoint3d& p : pts) out.append(p.convert2d());
+}
+
+// Pattern lines of one definition cut to the loops (even-odd: islands stay empty).
+void patternLines(const OdDbHatchPatternLine& def, const std::vector<OdGePoint2dArray>& loops,
+                  const OdGeExtents2d& box, unsigned& budget, std::vector<std::pair<OdGePoint2d, OdGePoint2d>>& out,
+                  bool& capped) {
+  OdGeVector2d dir(std::cos(def.angle), std::sin(def.angle));
+  OdGeVector2d perp = dir.perpVector();
+  double spacing = def.offset.dotProduct(perp);
+  double shift = def.offset.dotProduct(dir);
+  if (!(std::fabs(spacing) > 1e-12) || !finite(spacing)) return;
+  // Range of line numbers k whose line base + k*offset crosses the box.
+  double lo = 1e300, hi = -1e300;
+  const OdGePoint2d corners[4] = {box.minPoint(), OdGePoint2d(box.maxPoint().x, box.minPoint().y), box.maxPoint(),
+                                  OdGePoint2d(box.minPoint().x, box.maxPoint().y)};
+  for (const OdGePoint2d& c : corners) {
+    double t = (c - def.base).dotProduct(perp) / spacing;
+    lo = std::min(lo, t);
+    hi = std::max(hi, t);
+  }
+  double count = std::floor(hi) - std::ceil(lo) + 1;
+  if (!(count >= 0) || count > double(budget)) { capped = true; return; }
+  budget -= unsigned(count);
+  double dashTotal = 0;
+  for (double dsh : def.dashes) dashTotal += std::fabs(dsh);
+  std::vector<double> ts;
+  for (long k = long(std::ceil(lo)); k <= long(std::floor(hi)); ++k) {
+    OdGePoint2d base = def.base + def.offset * double(k);
+    ts.clear();
+    for (const OdGePoint2dArray& loop : loops) {
+      unsigned n = loop.size();
+      for (unsigned i = 0; i < n; ++i) {
+        const OdGePoint2d& a = loop[i];
+        const OdGePoint2d& b = loop[(i + 1) % n];
+        double da = (a - base).dotProduct(perp), db = (b - base).dotProduct(perp);
+        if ((da > 0) == (db > 0)) continue;
+        double f = da / (da - db);
+        OdGePoint2d x = a + (b - a) * f;
+        ts.push_back((x - base).dotProduct(dir));
+      }
+    }
+    if (ts.size() < 2) continue;
+    std::sort(ts.begin(), ts.end());
+    for (size_t i = 0; i + 1 < ts.size(); i += 2) {
+      double t0 = ts[i], t1 = ts[i + 1];
+      if (def.dashes.empty() || !(dashTotal > 1e-12)) {
+        out.push_back({base + dir * t0, base + dir * t1});
+        continue;
+      }
+      // Dashes repeat from the line's base (shifted per line by the offset's along-component).
+      double origin = shift * double(k);
+      double start = t0 - std::fmod(t0 - origin, dashTotal);
+      if (start > t0) start -= dashTotal;
+      if ((t1 - start) / dashTotal > 10000) { out.push_back({base + dir * t0, base + dir * t1}); continue; }
+      for (double pos = start; pos < t1;) {
+        for (double dsh : def.dashes) {
+          double len = std::fabs(dsh);
+          double a = std::max(pos, t0), b = std::min(pos + len, t1);
+          if (dsh >= 0 && b > a) out.push_back({base + dir * a, base + dir * b});
+          else if (dsh >= 0 && len == 0 && pos >= t0 && pos <= t1) out.push_back({base + dir * pos, base + dir * pos});
+          pos += len;
+          if (pos >= t1) break;
+        }
+      }
+    }
+  }
+}
+
+bool drawHatch(const OdRxObject* d, OdGiWorldDraw* wd) {
+  auto* e = static_cast<const OdDbHatch*>(d);
+  OdGeVector3d n = normalOr(e->m_normal);
+  double elevation = finite(e->m_elevation) ? e->m_elevation : 0.0;
+  OdGeMatrix3d ocs = OdGeMatrix3d::planeToWorld(n) * OdGeMatrix3d::translation(OdGeVector3d(0, 0, elevation));
+  // Boundaries are tessellated in the hatch's plane; the deviation is a small part of its size.
+  OdGeExtents2d box;
+  for (const OdDbHatchLoop& l : e->m_loops) {
+    for (const OdGePoint2d& p : l.vertices) box.addPoint(p);
+    for (const OdDbHatchEdge& h : l.edges) {
+      box.addPoint(h.p1);
+      if (h.type == OdDbHatchEdge::kLine) box.addPoint(h.p2);
+      if (h.type == OdDbHatchEdge::kCirArc) {
+        box.addPoint(h.p1 + OdGeVector2d(h.radius, h.radius));
+        box.addPoint(h.p1 - OdGeVector2d(h.radius, h.radius));
+      }
+      if (h.type == OdDbHatchEdge::kEllArc) {
+        box.addPoint(h.p1 + h.p2.asVector());
+        box.addPoint(h.p1 - h.p2.asVector());
+      }
+      for (const OdGePoint2d& c : h.controlPoints) box.addPoint(c);
+      for (const OdGePoint2d& c : h.fitPoints) box.addPoint(c);
+    }
+  }
+  if (!box.isValidExtents()) return true;
+  OdGeVector2d diag = box.maxPoint() - box.minPoint();
+  double size = diag.length();
+  if (!finite(size) || size > kHuge) { skip(d, "bad coordinates"); return true; }
+  double dev = std::max(size * 1e-4, 1e-9);
+  std::vector<OdGePoint2dArray> loops;
+  for (const OdDbHatchLoop& l : e->m_loops) {
+    OdGePoint2dArray pts;
+    loopPoints(l, dev, pts);
+    if (pts.size() < 3) continue;
+    // Polyline loops close by themselves; edge loops only when their last edge ends where the
+    // first begins.
+    if (!l.isPolyline() && (l.flags & OdDbHatchLoop::kNotClosed) == 0 &&
+        pts.first().distanceTo(pts.last()) > size * 1e-3)
+      skip(d, "a boundary loop does not close; closed with a straight edge");
+    loops.push_back(pts);
+  }
+  if (loops.empty()) return true;
+  wd->geometry().pushModelTransform(ocs);
+  if (e->m_solidFill || e->m_gradient) {
+    wd->subEntityTraits().setFillType(kOdGiFillAlways);
+    for (const OdGePoint2dArray& l : loops) {
+      OdGePoint3dArray p3;
+      for (const OdGePoint2d& p : l) p3.append(OdGePoint3d(p.x, p.y, 0));
+      wd->geometry().polygon(std::int32_t(p3.size()), p3.asArrayPtr());
+    }
+  } else {
+    unsigned budget = kOdGiDefaultMaxPatternLines;
+    if (OdGiContext* c = wd->context()) budget = c->maxPatternLines();
+    bool capped = false;
+    std::vector<std::pair<OdGePoint2d, OdGePoint2d>> segs;
+    for (const OdDbHatchPatternLine& def : e->m_patternLines) patternLines(def, loops, box, budget, segs, capped);
+    if (capped) {
+      skip(d, "pattern too dense; boundary drawn instead");
+      segs.clear();
+      for (const OdGePoint2dArray& l : loops) {
+        OdGePoint3dArray p3;
+        for (const OdGePoint2d& p : l) p3.append(OdGePoint3d(p.x, p.y, 0));
+        p3.append(p3.first());
+        wd->geometry().polyline(std::int32_t(p3.size()), p3.asArrayPtr());
+      }
+    }
+    for (const auto& s : segs) {
+      OdGePoint3d pts[2] = {OdGePoint3d(s.first.x, s.first.y, 0), OdGePoint3d(s.second.x, s.second.y, 0)};
+      wd->geometry().polyline(2, pts);
+    }
+  }
+  wd->geometry().popModelTransform();
+  return true;
+}
+
+template <class T>
+void reg(bool (*fn)(const OdRxObject*, OdGiWorldDraw*)) {
+  OdGiDrawFunctions f;
+  f.worldDraw = fn;
+  odGiRegisterDraw(T::desc(), f);
+}
+
+}  // namespace
+
+OdGeMatrix3d odGiBlockTransform(const OdDbBlockReference& ref) {
+  OdGePoint3d base;
+  if (auto btr = odDbOpen<OdDbBlockTableRecord>(ref.m_blockRecordId)) base = btr->origin();
+  double sx = ref.m_scaleX, sy = ref.m_scaleY, sz = ref.m_scaleZ;
+  if (sx == 0) sx = 1;  // a zero scale would collapse the block; the formats treat it as 1
+  if (sy == 0) sy = 1;
+  if (sz == 0) sz = 1;
+  return OdGeMatrix3d::planeToWorld(normalOr(ref.m_normal)) * OdGeMatrix3d::translation(ref.m_position.asVector()) *
+         OdGeMatrix3d::rotation(ref.m_rotation, OdGeVector3d::kZAxis) *
+         OdGeMatrix3d::scaling(OdGeVector3d(sx, sy, sz)) * OdGeMatrix3d::translation(-base.asVector());
+}
+
+bool odGiExplode(const OdDbEntity* entity, std::vector<OdSmartPtr<OdDbEntity>>& pieces) {
+  const OdDbMLeader* e = dynamic_cast<const OdDbMLeader*>(entity);
+  if (!e) return false;
+  auto add = [&](OdSmartPtr<OdDbEntity> piece) {
+    piece->setPropertiesFrom(e);
+    piece->setDatabaseDefaults(e->database());
+    pieces.push_back(piece);
+  };
+  for (const auto& line : e->m_leaderLines) {
+    for (size_t i = 0; i + 1 < line.size(); ++i) {
+      if (!sane(line[i]) || !sane(line[i + 1])) continue;
+      OdSmartPtr<OdDbLine> l = OdDbLine::createObject();
+      l->m_start = line[i];
+      l->m_end = line[i + 1];
+      add(l);
+    }
+    if (line.size() >= 2 && e->m_arrowSize > 0 && sane(line[0]) && sane(line[1])) {
+      OdGeVector3d along = line[1] - line[0];
+      if (!along.isZeroLength()) {
+        along = along.normal() * e->m_arrowSize;
+        OdGeVector3d side = OdGeVector3d::kZAxis.crossProduct(along).normal() * (e->m_arrowSize / 6);
+        OdSmartPtr<OdDbSolid> s = OdDbSolid::createObject();
+        s->m_points[0] = line[0];
+        s->m_points[1] = line[0] + along + side;
+        s->m_points[2] = line[0] + along - side;
+        s->m_points[3] = s->m_points[2];
+        add(s);
+      }
+    }
+  }
+  if (!e->m_text.empty() && sane(e->m_textLocation)) {
+    OdSmartPtr<OdDbMText> t = OdDbMText::createObject();
+    t->m_location = e->m_textLocation;
+    t->m_height = e->m_textHeight;
+    t->m_contents = e->m_text;
+    t->m_styleId = e->m_textStyleId;
+    add(t);
+  }
+  if (!e->m_blockContentId.isNull() && sane(e->m_blockPosition)) {
+    OdSmartPtr<OdDbBlockReference> b = OdDbBlockReference::createObject();
+    b->m_blockRecordId = e->m_blockContentId;
+    b->m_position = e->m_blockPosition;
+    add(b);
+  }
+  return true;
+}
+
+void odGiTextStyleFromRecord(OdDbObjectId styleId, OdGiTextStyle& style) {
+  auto rec = odDbOpen<OdDbTextStyleTableRecord>(styleId);
+  if (!rec) return;
+  style.setStyleName(rec->getName());
+  style.setFileName(rec->fileName());
+  style.setBigFontFileName(rec->bigFontFileName());
+  style.setTextSize(rec->textSize());
+  style.setXScale(rec->xScale() > 0 ? rec->xScale() : 1.0);
+  style.setObliquingAngle(rec->obliquingAngle());
+  style.setIsShape(rec->isShapeFile());
+  style.setVertical(rec->isVertical());
+  style.setBackward((rec->flagBits() & 2) != 0);
+  style.setUpsideDown((rec->flagBits() & 4) != 0);
+  OdString face;
+  bool bold = false, italic = false;
+  int charset = 0, pitch = 0;
+  rec->font(face, bold, italic, charset, pitch);
+  style.ttfDecriptor() = OdTtfDescriptor(face, bold, italic, charset, pitch);
+  if (OdDbDatabase* db = styleId.database()) style.setCodePage(db->getDWGCODEPAGE());
+}
+
+void odGiRegisterEntityDraws() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  odRegisterRasterServices();
+  reg<OdDbLine>(drawLine);
+  reg<OdDbPoint>(drawPoint);
+  reg<OdDbCircle>(drawCircle);
+  reg<OdDbArc>(drawArc);
+  reg<OdDbEllipse>(drawEllipse);
+  reg<OdDbPolyline>(drawLwPolyline);
+  reg<OdDb2dPolyline>(draw2dPolyline);
+  reg<OdDb3dPolyline>(draw3dPolyline);
+  reg<OdDbPolygonMesh>(drawPolygonMesh);
+  reg<OdDbPolyFaceMesh>(drawPolyFaceMesh);
+  reg<OdDbSubDMesh>(drawSubDMesh);
+  reg<OdDbSpline>(drawSpline);
+  reg<OdDbSolid>(drawSolid);
+  reg<OdDbTrace>(drawSolid);
+  reg<OdDbFace>(drawFace);
+  reg<OdDbXline>(drawXline);
+  reg<OdDbRay>(drawRay);
+  reg<OdDbText>(drawText);
+  reg<OdDbMText>(drawMText);
+  reg<OdDbShape>(drawShape);
+  reg<OdDbFcf>(drawFcf);
+  reg<OdDbBlockReference>(drawBlockReference);
+  reg<OdDbDimension>(drawDimension);
+  reg<OdDbViewport>(drawViewport);
+  reg<OdDbLeader>(drawLeader);
+  reg<OdDbMLeader>(drawMLeader);
+  reg<OdDbRasterImage>(drawRasterImage);
+  reg<OdDbWipeout>(drawWipeout);
+  reg<OdDbOle2Frame>(drawOle2Frame);
+  reg<OdDbHatch>(drawHatch);
+  reg<OdDbModelerGeometry>(drawNothing);
+  reg<OdDbProxyEntity>(drawProxy);
+  reg<OdDbMline>(drawMline);
+}

@@ -1,0 +1,14 @@
+#include "OdGiContextForDbDatabase.h"
+
+#include "OdDbDatabase.h"
+
+OD_RX_DEFINE(OdGiContextForDbDatabase, OdRxObject, "")
+
+OdGiContextForDbDatabase::~OdGiContextForDbDatabase() { setDatabase(nullptr); }
+
+void OdGiContextForDbDatabase::setDatabase(OdDbDatabase* db, bool hold) {
+  if (m_db && m_held) static_cast<OdRxObject*>(m_db)->release();
+  m_db = db;
+  m_held = hold && db;
+  if (m_held) static_cast<OdRxObject*>(m_db)->addRef();
+}
