@@ -1,5 +1,6 @@
 // Reads a large DXF and reports the read speed and the peak memory of the process.
 // usage: bench_dxf_read [file.dxf | file.dxf.gz] [repetitions]
+// Also writes the model back as DXF into memory and reports that speed.
 // A .gz input (default ../shared/bench/large-plan.dxf.gz) is unpacked into a temporary
 // directory first, so that the timing is of the reader alone.
 #include <sys/resource.h>
@@ -52,7 +53,12 @@ int main(int argc, char** argv) {
     temp = true;
   }
   odRegisterDxfCodec();
-  double size = double(std::filesystem::file_size(path));
+  std::error_code ec;
+  double size = double(std::filesystem::file_size(path, ec));
+  if (ec) {
+    std::fprintf(stderr, "bench_dxf_read: cannot read %s\n", path.c_str());
+    return 2;
+  }
   long baseRss = peakRssKb();
   double best = 1e30, bestRelease = 1e30;
   std::size_t objects = 0;
@@ -68,10 +74,25 @@ int main(int argc, char** argv) {
     bestRelease = std::min(bestRelease, std::chrono::duration<double>(t2 - t1).count());
   }
   long peak = peakRssKb();
+  // Writing: the model back as DXF 2018, into memory.
+  double bestWrite = 1e30;
+  std::size_t written = 0;
+  {
+    OdStaticRxObject<OdDbHostAppServices> services;
+    OdDbDatabasePtr db = services.readFile(OdString(path.c_str()));
+    for (int r = 0; r < reps; ++r) {
+      OdSmartPtr<OdMemoryStream> out = OdMemoryStream::createObject();
+      auto t0 = std::chrono::steady_clock::now();
+      odDxfWriteDatabase(*db, *out, OdDb::vAC32);
+      bestWrite = std::min(bestWrite, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+      written = out->buffer().size();
+    }
+  }
   std::printf("file %s: %.1f MB, %zu objects\n", path.c_str(), size / 1e6, objects);
   std::printf("read: best of %d %.3f s = %.1f MB/s (releasing the model: %.3f s)\n", reps, best, size / 1e6 / best, bestRelease);
   std::printf("peak RSS %.1f MB (%.2f x file size; %.1f MB before reading)\n", peak / 1024.0,
               peak * 1024.0 / size, baseRss / 1024.0);
+  std::printf("write: %.1f MB of DXF 2018 in %.3f s = %.1f MB/s\n", double(written) / 1e6, bestWrite, double(written) / 1e6 / bestWrite);
   if (temp) std::filesystem::remove_all(std::filesystem::path(path).parent_path());
   return 0;
 }

@@ -103,6 +103,14 @@ OdDxfValueKind odDxfValueKind(int code) {
 
 OD_RX_DEFINE(OdResBuf, OdRxObject, "")
 
+OdResBuf::~OdResBuf() {
+  OdResBufPtr next = std::move(m_next);
+  while (next && next->numRefs() == 1) {
+    OdResBufPtr after = std::move(next->m_next);
+    next = std::move(after);
+  }
+}
+
 OdResBufPtr OdResBuf::newRb(int restype) {
   OdResBufPtr rb(new OdResBuf);
   rb->m_group.code = std::int16_t(restype);

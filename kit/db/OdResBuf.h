@@ -39,6 +39,8 @@ class OdResBuf : public OdRxObject {
 public:
   OD_RX_DECLARE(OdResBuf)
   OdResBuf() = default;
+  // Releases a long chain item by item: a recursive release could run out of stack.
+  ~OdResBuf() override;
   static OdResBufPtr newRb(int restype);
   static OdResBufPtr newRb(int restype, const OdString& s) { auto rb = newRb(restype); rb->setString(s); return rb; }
   static OdResBufPtr newRb(int restype, double d) { auto rb = newRb(restype); rb->setDouble(d); return rb; }

@@ -54,10 +54,8 @@ void magicSequence(uint8_t* out, size_t n) {
 }
 
 struct FileHeader {
-  uint32_t pageMapId = 0;
   uint64_t pageMapAddress = 0;
   uint32_t sectionMapId = 0;
-  uint32_t pageCount = 0;
   uint64_t secondHeaderAddress = 0;
 };
 
@@ -70,8 +68,6 @@ bool decodeFileHeader(const uint8_t* raw, FileHeader& h, bool& crcOk) {
   wl(d + 0x68, 0);
   crcOk = dwgCrc32(0, d, kFileHeaderSize) == stored;
   h.secondHeaderAddress = rll(d + 0x34);
-  h.pageCount = rl(d + 0x40);
-  h.pageMapId = rl(d + 0x50);
   h.pageMapAddress = rll(d + 0x54) + 0x100;
   h.sectionMapId = rl(d + 0x5C);
   return true;
@@ -89,7 +85,7 @@ std::vector<uint8_t> readSystemPage(const uint8_t* data, size_t size, uint64_t a
   if (!inFile(size, at + 0x14, compSize))
     fail(eBadDwgHeader, std::string("the ") + what + " at " + hex(at) + " declares " + std::to_string(compSize) +
                             " bytes, beyond the end of the file");
-  if (decompSize > kMaxPageSize)
+  if (decompSize > kMaxPageSize || decompSize > kMaxExpansion * uint64_t(compSize) + 0x100)
     fail(eBadDwgHeader, std::string("the ") + what + " at " + hex(at) + " declares the implausible size " +
                             std::to_string(decompSize));
   uint8_t head[0x14];
@@ -108,7 +104,7 @@ std::vector<uint8_t> readSystemPage(const uint8_t* data, size_t size, uint64_t a
   } else {
     if (compSize < decompSize)
       fail(eBadDwgHeader, std::string("the ") + what + " at " + hex(at) + " holds less data than it declares");
-    std::memcpy(out.data(), p + 0x14, decompSize);
+    if (decompSize > 0) std::memcpy(out.data(), p + 0x14, decompSize);
   }
   return out;
 }
@@ -234,7 +230,7 @@ DwgContainerMap readDwg2004Map(const uint8_t* data, size_t size, std::vector<Dwg
 }
 
 std::vector<uint8_t> readDwg2004Section(const uint8_t* data, size_t size, const DwgNamedSection& s,
-                                        std::vector<DwgNotice>& notices) {
+                                        std::vector<DwgNotice>& notices, std::vector<DwgDamagedRange>* damaged) {
   if (s.encrypted == 1) fail(eDecryptionError, "section " + s.name + " is encrypted with a password");
   if (s.maxPageSize == 0 || s.maxPageSize > kMaxPageSize)
     fail(eBadDwgHeader, "section " + s.name + " declares the page size " + std::to_string(s.maxPageSize));
@@ -245,7 +241,9 @@ std::vector<uint8_t> readDwg2004Section(const uint8_t* data, size_t size, const 
                             std::to_string(s.pages.size()) + " pages");
   std::vector<uint8_t> out(size_t(s.size), 0);
   std::vector<uint8_t> scratch;
-  for (const DwgSectionPage& pg : s.pages) {
+  // Reads one page into `out`; false when its checksum fails. Throws OdError for a page
+  // that cannot be read at all.
+  auto readPage = [&](const DwgSectionPage& pg) -> bool {
     uint64_t at = pg.fileOffset;
     if (!inFile(size, at, 32))
       fail(eBadDwgHeader, "page " + std::to_string(pg.number) + " of " + s.name + " lies outside the file");
@@ -279,7 +277,7 @@ std::vector<uint8_t> readDwg2004Section(const uint8_t* data, size_t size, const 
       if (begin > out.size() || compSize > 0)
         notices.push_back({size_t(at), "page " + std::to_string(pg.number) + " of " + s.name +
                                            " starts beyond the section's end"});
-      continue;
+      return true;
     }
     // A page holds up to the section's page size; the section's size says how much of the
     // last one counts (the writer may leave bytes beyond it).
@@ -299,6 +297,20 @@ std::vector<uint8_t> readDwg2004Section(const uint8_t* data, size_t size, const 
         fail(eBadDwgHeader, "page " + std::to_string(pg.number) + " of " + s.name + " holds less data than it declares");
       std::memcpy(out.data() + begin, body, want);
     }
+    return gotData == dataSum && gotHead == headSum;
+  };
+  for (const DwgSectionPage& pg : s.pages) {
+    uint64_t begin = std::min<uint64_t>(pg.startOffset, out.size());
+    uint64_t end = std::min<uint64_t>(begin + (pg.size ? pg.size : s.maxPageSize), out.size());
+    bool intact = false;
+    try {
+      intact = readPage(pg);
+    } catch (const OdError& e) {
+      if (!damaged) throw;
+      notices.push_back({size_t(pg.fileOffset), e.what()});
+      std::fill(out.begin() + long(begin), out.begin() + long(end), uint8_t(0));
+    }
+    if (!intact && damaged && end > begin) damaged->push_back({s.name, begin, end});
   }
   return out;
 }
@@ -393,7 +405,7 @@ DwgSection adoptDwgNamedSections(DwgFile& file, std::vector<DwgSectionBuffer>& n
   return handles;
 }
 
-DwgSection readDwg2004Sections(DwgFile& file, const uint8_t* data, size_t size) {
+DwgSection readDwg2004Sections(DwgFile& file, const uint8_t* data, size_t size, std::vector<DwgDamagedRange>* damaged) {
   file.fileSize = size;
   if (size < 0x19) fail(eBadDwgHeader, "the file header is cut short");
   file.version = dwgVersionFromId(std::string_view(reinterpret_cast<const char*>(data), 6));
@@ -408,7 +420,7 @@ DwgSection readDwg2004Sections(DwgFile& file, const uint8_t* data, size_t size) 
     const DwgNamedSection* s = map.find(name);
     if (!s) continue;
     size_t at = s->pages.empty() ? 0 : size_t(s->pages.front().fileOffset);
-    named.push_back({name, readDwg2004Section(data, size, *s, file.notices), at});
+    named.push_back({name, readDwg2004Section(data, size, *s, file.notices, damaged), at});
   }
   return adoptDwgNamedSections(file, named);
 }

@@ -55,16 +55,29 @@ struct DwgContainerMap {
 // throws OdError (eBadDwgHeader; eDecryptionError for a password-protected drawing).
 DwgContainerMap readDwg2004Map(const uint8_t* data, size_t size, std::vector<DwgNotice>& notices);
 
+// A byte range of a named section that came from a damaged page: its checksum failed, or it
+// could not be read and was left as zeros. Recovery keeps what lies outside such ranges.
+struct DwgDamagedRange {
+  std::string section;
+  uint64_t begin = 0;
+  uint64_t end = 0;
+};
+
 // Reads one named section of an R2004-style file into a buffer of exactly its declared size
 // (pages the writer left out because they hold only zeros stay zero). Page checksum
-// mismatches are noticed; a page that does not decompress to its size throws OdError.
+// mismatches are noticed. A page that cannot be read (outside the file, not a data page, not
+// decompressing to its size) throws OdError, unless `damaged` is given: then the page is left
+// as zeros, noticed, and reading goes on; every damaged page's range is added to `damaged`.
 std::vector<uint8_t> readDwg2004Section(const uint8_t* data, size_t size, const DwgNamedSection& section,
-                                        std::vector<DwgNotice>& notices);
+                                        std::vector<DwgNotice>& notices,
+                                        std::vector<DwgDamagedRange>* damaged = nullptr);
 
 // Fills the logical sections of `file` (header, classes, objects, auxHeader, measurement)
 // from the named sections of an R2004-style file, keeping the buffers in file.ownedSections,
-// and returns the object map (the "AcDb:Handles" section) for readDwgObjectMap.
-DwgSection readDwg2004Sections(DwgFile& file, const uint8_t* data, size_t size);
+// and returns the object map (the "AcDb:Handles" section) for readDwgObjectMap. With
+// `damaged`, damaged pages are tolerated as readDwg2004Section says (for recovery).
+DwgSection readDwg2004Sections(DwgFile& file, const uint8_t* data, size_t size,
+                               std::vector<DwgDamagedRange>* damaged = nullptr);
 
 // A decompressed named section and where its first page is in the file (for messages).
 struct DwgSectionBuffer {

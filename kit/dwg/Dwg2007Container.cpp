@@ -38,11 +38,13 @@ std::string hex(uint64_t v) {
 bool inFile(size_t size, uint64_t offset, uint64_t length) { return offset <= size && length <= size - offset; }
 
 // GF(256) arithmetic for the two codes: system pages use the field of x^8+x^6+x^5+x^3+1, data
-// pages that of x^8+x^4+x^3+x^2+1; both codes have the roots alpha^1 .. alpha^(n-k).
+// pages that of x^8+x^4+x^3+x^2+1; both codes have the roots alpha^1 .. alpha^(n-k). Checking a
+// code word evaluates it at each root, so the field keeps a table of products with each root.
 struct GaloisField {
-  uint8_t exp[512];
-  uint8_t log[256];
-  explicit GaloisField(unsigned poly) {
+  int roots;
+  uint8_t times[16][256];  // times[j - 1][x] = x * alpha^j
+  GaloisField(unsigned poly, int rootCount) : roots(rootCount) {
+    uint8_t exp[512], log[256] = {};
     unsigned x = 1;
     for (int i = 0; i < 255; ++i) {
       exp[i] = uint8_t(x);
@@ -51,34 +53,36 @@ struct GaloisField {
       if (x & 0x100) x ^= poly;
     }
     for (int i = 255; i < 512; ++i) exp[i] = exp[i - 255];
-    log[0] = 0;
+    for (int j = 1; j <= roots; ++j)
+      for (int v = 0; v < 256; ++v) times[j - 1][v] = v ? exp[log[v] + j] : 0;
   }
 };
 
 const GaloisField& fieldFor(int parity) {
-  static const GaloisField systemField(0x169);
-  static const GaloisField dataField(0x11D);
+  static const GaloisField systemField(0x169, 16);
+  static const GaloisField dataField(0x11D, 4);
   return parity == 16 ? systemField : dataField;
 }
 
-// The bytes `k` data bytes each of `blocks` code words hold, when the code words are
-// interleaved (byte i of word j at i * blocks + j) or stored one after the other with all
-// parity at the end. Sets `intact[j]` for each code word that checks out.
-std::vector<uint8_t> decodeBlocks(const uint8_t* p, size_t blocks, int k, bool interleaved, std::vector<bool>& intact) {
-  const int parity = 255 - k;
+// The data bytes of `blocks` interleaved code words (byte i of word j at i * blocks + j), each
+// holding `k` of them. Sets `intact[j]`, when asked, for each code word that checks out.
+std::vector<uint8_t> deinterleave(const uint8_t* p, size_t blocks, int k, std::vector<bool>* intact) {
   std::vector<uint8_t> out(blocks * size_t(k));
-  intact.assign(blocks, true);
+  if (intact) intact->assign(blocks, true);
   uint8_t word[255];
   for (size_t j = 0; j < blocks; ++j) {
-    if (interleaved) {
-      for (int i = 0; i < 255; ++i) word[i] = p[size_t(i) * blocks + j];
-      std::memcpy(out.data() + j * size_t(k), word, size_t(k));
-      intact[j] = dwgReedSolomonIntact(word, parity);
-    } else {
-      std::memcpy(out.data() + j * size_t(k), p + j * size_t(k), size_t(k));
-    }
+    for (int i = 0; i < 255; ++i) word[i] = p[size_t(i) * blocks + j];
+    std::memcpy(out.data() + j * size_t(k), word, size_t(k));
+    if (intact) (*intact)[j] = dwgReedSolomonIntact(word, 255 - k);
   }
   return out;
+}
+
+// How many of `blocks` interleaved code words are damaged.
+size_t damagedWords(const uint8_t* p, size_t blocks, int k) {
+  std::vector<bool> intact;
+  deinterleave(p, blocks, k, &intact);
+  return size_t(std::count(intact.begin(), intact.end(), false));
 }
 
 // Reads a system page (page map, section map): `compSize` bytes, padded to 8 and repeated
@@ -86,7 +90,8 @@ std::vector<uint8_t> decodeBlocks(const uint8_t* p, size_t blocks, int k, bool i
 std::vector<uint8_t> readSystemPage(const uint8_t* data, size_t size, uint64_t at, uint64_t compSize,
                                     uint64_t uncompSize, uint64_t factor, const char* what,
                                     std::vector<DwgNotice>& notices) {
-  if (compSize == 0 || compSize > kMaxPageSize || uncompSize > kMaxPageSize || factor == 0 || factor > 0x1000)
+  if (compSize == 0 || compSize > kMaxPageSize || uncompSize > kMaxPageSize || factor == 0 || factor > 0x1000 ||
+      uncompSize > kMaxExpansion * compSize + 0x100)
     fail(eBadDwgHeader, std::string("the ") + what + " has implausible sizes (" + std::to_string(compSize) + " bytes, " +
                             std::to_string(uncompSize) + " decompressed, " + std::to_string(factor) + " copies)");
   uint64_t aligned = (compSize + 7) & ~uint64_t(7);
@@ -94,7 +99,7 @@ std::vector<uint8_t> readSystemPage(const uint8_t* data, size_t size, uint64_t a
   if (!inFile(size, at, blocks * 255))
     fail(eBadDwgHeader, std::string("the ") + what + " at " + hex(at) + " lies outside the file");
   std::vector<bool> intact;
-  std::vector<uint8_t> plain = decodeBlocks(data + at, size_t(blocks), kSystemK, true, intact);
+  std::vector<uint8_t> plain = deinterleave(data + at, size_t(blocks), kSystemK, &intact);
   // Use the first copy whose code words all check out.
   uint64_t chosen = 0;
   bool clean = false;
@@ -132,12 +137,15 @@ struct PageEntry {
 
 bool dwgReedSolomonIntact(const uint8_t* word, int parity) {
   const GaloisField& f = fieldFor(parity);
-  for (int j = 1; j <= parity; ++j) {
-    // The syndrome c(alpha^j), with byte i the coefficient of x^i (Horner from the top).
-    unsigned s = 0;
-    for (int i = 254; i >= 0; --i) s = (s ? f.exp[f.log[s] + j] : 0) ^ word[i];
-    if (s != 0) return false;
+  // The syndromes c(alpha^j), byte i the coefficient of x^i (Horner from the top); all four
+  // or sixteen at once.
+  uint8_t s[16] = {};
+  for (int i = 254; i >= 0; --i) {
+    uint8_t c = word[i];
+    for (int j = 0; j < f.roots; ++j) s[j] = uint8_t(f.times[j][s[j]] ^ c);
   }
+  for (int j = 0; j < f.roots; ++j)
+    if (s[j] != 0) return false;
   return true;
 }
 
@@ -180,10 +188,18 @@ DwgContainerMap readDwg2007Map(const uint8_t* data, size_t size, std::vector<Dwg
   if (rl(data + 0x18) & 1) fail(eDecryptionError, "the drawing's data is encrypted with a password");
 
   // The file header: three interleaved code words; the rest of its 0x400 bytes is check data.
+  // It is repeated in the last 0x400 bytes of the file, which stand in for a damaged first one.
   std::vector<bool> intact;
-  std::vector<uint8_t> coded = decodeBlocks(data + kHeaderAt, 3, kSystemK, true, intact);
-  if (std::find(intact.begin(), intact.end(), false) != intact.end())
-    notices.push_back({kHeaderAt, "the file header is damaged (a Reed-Solomon check fails)"});
+  std::vector<uint8_t> coded = deinterleave(data + kHeaderAt, 3, kSystemK, &intact);
+  if (std::find(intact.begin(), intact.end(), false) != intact.end()) {
+    std::vector<bool> copyIntact;
+    std::vector<uint8_t> copy;
+    if (size >= kPagesBase + 0x400) copy = deinterleave(data + size - 0x400, 3, kSystemK, &copyIntact);
+    bool useCopy = !copy.empty() && std::find(copyIntact.begin(), copyIntact.end(), false) == copyIntact.end();
+    notices.push_back({kHeaderAt, std::string("the file header is damaged (a Reed-Solomon check fails)") +
+                                      (useCopy ? "; its copy at the end of the file is used" : "")});
+    if (useCopy) coded = std::move(copy);
+  }
   int32_t compLen = int32_t(rl(coded.data() + 24));
   uint64_t stored = compLen < 0 ? uint64_t(-int64_t(compLen)) : uint64_t(compLen);
   if (stored == 0 || stored > coded.size() - 32)
@@ -272,7 +288,7 @@ DwgContainerMap readDwg2007Map(const uint8_t* data, size_t size, std::vector<Dwg
 }
 
 std::vector<uint8_t> readDwg2007Section(const uint8_t* data, size_t size, const DwgNamedSection& s,
-                                        std::vector<DwgNotice>& notices) {
+                                        std::vector<DwgNotice>& notices, std::vector<DwgDamagedRange>* damaged) {
   if (s.encrypted == 1) fail(eDecryptionError, "section " + s.name + " is encrypted with a password");
   if (s.maxPageSize == 0 || s.maxPageSize > kMaxPageSize)
     fail(eBadDwgHeader, "section " + s.name + " declares the page size " + std::to_string(s.maxPageSize));
@@ -281,7 +297,9 @@ std::vector<uint8_t> readDwg2007Section(const uint8_t* data, size_t size, const 
                             std::to_string(s.pages.size()) + " pages");
   std::vector<uint8_t> out(size_t(s.size), 0);
   std::vector<uint8_t> scratch;
-  for (const DwgSectionPage& pg : s.pages) {
+  // Reads one page into `out`; false when its checksum fails. Throws OdError for a page
+  // that cannot be read at all.
+  auto readPage = [&](const DwgSectionPage& pg) -> bool {
     std::string which = "page " + std::to_string(pg.number) + " of " + s.name;
     if (pg.size > kMaxPageSize || pg.compressedSize > kMaxPageSize || pg.compressedSize == 0)
       fail(eBadDwgHeader, which + " declares implausible sizes");
@@ -291,41 +309,73 @@ std::vector<uint8_t> readDwg2007Section(const uint8_t* data, size_t size, const 
     uint64_t need = interleaved ? blocks * 255 : pg.compressedSize;
     if (!inFile(size, pg.fileOffset, need) || need > pg.filePageSize)
       fail(eBadDwgHeader, which + " at " + hex(pg.fileOffset) + " runs past its page or the file");
-    std::vector<bool> intact;
-    const uint8_t* src = data + pg.fileOffset;
+    // The checksum of the decompressed page is the check of first resort: when it holds, the
+    // Reed-Solomon words are not looked at; when it does not, they say whether the damage is in
+    // the stored page.
+    const uint8_t* raw = data + pg.fileOffset;
+    const uint8_t* src = raw;
     std::vector<uint8_t> plain;
     if (interleaved) {
-      plain = decodeBlocks(src, size_t(blocks), kDataK, true, intact);
+      plain = deinterleave(raw, size_t(blocks), kDataK, nullptr);
       src = plain.data();
-      if (std::find(intact.begin(), intact.end(), false) != intact.end())
-        notices.push_back({size_t(pg.fileOffset), which + " is damaged (a Reed-Solomon check fails)"});
     }
+    auto noticeDamagedWords = [&]() {
+      size_t bad = interleaved ? damagedWords(raw, size_t(blocks), kDataK) : 0;
+      if (bad > 0)
+        notices.push_back({size_t(pg.fileOffset), which + " is damaged (the Reed-Solomon check fails in " +
+                                                      std::to_string(bad) + " of " + std::to_string(blocks) +
+                                                      " code words)"});
+    };
     const uint8_t* bytes = src;
     if (pg.compressedSize < pg.size) {
       scratch.resize(size_t(pg.size));
-      size_t n = dwgDecompress2007(src, size_t(pg.compressedSize), scratch.data(), scratch.size());
-      if (n != pg.size)
+      size_t n = 0;
+      try {
+        n = dwgDecompress2007(src, size_t(pg.compressedSize), scratch.data(), scratch.size());
+      } catch (const OdError&) {
+        noticeDamagedWords();
+        throw;
+      }
+      if (n != pg.size) {
+        noticeDamagedWords();
         fail(eBadDwgHeader, which + " decompresses to " + std::to_string(n) + " bytes instead of " +
                                 std::to_string(pg.size));
+      }
       bytes = scratch.data();
     }
     size_t pageBytes = size_t(pg.size);
     uint32_t sum = dwg2007Checksum(0, bytes, pageBytes);
-    if (sum != uint32_t(pg.checksum))
+    if (sum != uint32_t(pg.checksum)) {
       notices.push_back({size_t(pg.fileOffset), "checksum mismatch in " + which + " (stored " + hex(pg.checksum) +
                                                     ", computed " + hex(sum) + ")"});
+      noticeDamagedWords();
+    }
     if (pg.startOffset >= out.size()) {
       if (pg.startOffset > out.size())
         notices.push_back({size_t(pg.fileOffset), which + " starts beyond the section's end"});
-      continue;
+      return true;
     }
     size_t n = size_t(std::min<uint64_t>(out.size() - pg.startOffset, pageBytes));
     std::memcpy(out.data() + pg.startOffset, bytes, n);
+    return sum == uint32_t(pg.checksum);
+  };
+  for (const DwgSectionPage& pg : s.pages) {
+    uint64_t begin = std::min<uint64_t>(pg.startOffset, out.size());
+    uint64_t end = std::min<uint64_t>(begin + (pg.size ? pg.size : s.maxPageSize), out.size());
+    bool intact = false;
+    try {
+      intact = readPage(pg);
+    } catch (const OdError& e) {
+      if (!damaged) throw;
+      notices.push_back({size_t(pg.fileOffset), e.what()});
+      std::fill(out.begin() + long(begin), out.begin() + long(end), uint8_t(0));
+    }
+    if (!intact && damaged && end > begin) damaged->push_back({s.name, begin, end});
   }
   return out;
 }
 
-DwgSection readDwg2007Sections(DwgFile& file, const uint8_t* data, size_t size) {
+DwgSection readDwg2007Sections(DwgFile& file, const uint8_t* data, size_t size, std::vector<DwgDamagedRange>* damaged) {
   file.fileSize = size;
   if (size < 0x19) fail(eBadDwgHeader, "the file header is cut short");
   file.version = DwgVersion::R2007;
@@ -340,7 +390,7 @@ DwgSection readDwg2007Sections(DwgFile& file, const uint8_t* data, size_t size) 
     const DwgNamedSection* s = map.find(name);
     if (!s) continue;
     size_t at = s->pages.empty() ? 0 : size_t(s->pages.front().fileOffset);
-    named.push_back({name, readDwg2007Section(data, size, *s, file.notices), at});
+    named.push_back({name, readDwg2007Section(data, size, *s, file.notices, damaged), at});
   }
   return adoptDwgNamedSections(file, named);
 }

@@ -5,10 +5,11 @@
 // are Reed-Solomon coded (255, 239) and interleaved, data pages are coded (255, 251), maps use
 // 64-bit fields and section names are UTF-16, and pages use a compression of their own.
 //
-// The reader checks each Reed-Solomon block (a block whose syndromes are not zero is
-// damaged) and each page's checksum. The system pages hold their data several times, so a
-// damaged copy is passed over for an intact one; damage in a data page is reported as a
-// notice and reading goes on. Errors are not corrected.
+// Damage is detected, not corrected. The system pages hold their data several times, so the
+// reader checks their Reed-Solomon code words and passes over a damaged copy for an intact
+// one. A data page is checked by its checksum; only when that fails are its code words looked
+// at, to report where the damage lies. Either way damage becomes a notice and reading goes on
+// as far as the data allows.
 #pragma once
 
 #include <cstddef>
@@ -22,13 +23,17 @@
 // eDecryptionError for a password-protected drawing).
 DwgContainerMap readDwg2007Map(const uint8_t* data, size_t size, std::vector<DwgNotice>& notices);
 
-// Reads one named section of an R2007 file into a buffer of exactly its declared size.
+// Reads one named section of an R2007 file into a buffer of exactly its declared size; damage
+// is handled as readDwg2004Section does.
 std::vector<uint8_t> readDwg2007Section(const uint8_t* data, size_t size, const DwgNamedSection& section,
-                                        std::vector<DwgNotice>& notices);
+                                        std::vector<DwgNotice>& notices,
+                                        std::vector<DwgDamagedRange>* damaged = nullptr);
 
 // Fills the logical sections of `file` from an R2007 file, keeping the buffers in
-// file.ownedSections; returns the object map (the "AcDb:Handles" section).
-DwgSection readDwg2007Sections(DwgFile& file, const uint8_t* data, size_t size);
+// file.ownedSections; returns the object map (the "AcDb:Handles" section). `damaged` as for
+// readDwg2004Sections.
+DwgSection readDwg2007Sections(DwgFile& file, const uint8_t* data, size_t size,
+                               std::vector<DwgDamagedRange>* damaged = nullptr);
 
 // The checksum of an R2007 data page, over its decompressed bytes.
 uint32_t dwg2007Checksum(uint32_t seed, const uint8_t* data, size_t size);

@@ -190,9 +190,10 @@ public:
       default: return 0;  // not used by the format
     }
   }
-  // BLL: a 3B length, then that many bytes, least significant first.
+  // BLL: the length in three plain bits (the files show a count such as 010 = 2 bytes, not the
+  // stop-at-zero 3B code), then that many bytes, least significant first.
   uint64_t readBLL() {
-    unsigned len = read3B();
+    unsigned len = readBits(3);
     uint64_t v = 0;
     for (unsigned i = 0; i < len; ++i) v |= uint64_t(readRC()) << (8 * i);
     return v;
@@ -324,15 +325,25 @@ public:
   }
 
   // CMC: an R2004+ colour value, or the R13-R2000 colour index.
-  DwgColor readCMC() {
+  // From R2007 on the names are in the object's string stream: `text` reads them.
+  DwgColor readCMC(DwgBitReader* text = nullptr) {
     DwgColor c;
     c.index = readBS();
     if (m_version >= DwgVersion::R2004) {
       c.rgb = uint32_t(readBL());
-      c.hasRgb = (c.rgb >> 24) == 0xC2;
+      // The value says how to take it: 0xC0 by layer, 0xC1 by block, 0xC2 true colour,
+      // 0xC3 colour index in the low byte (the index field itself is then 0).
+      switch (c.rgb >> 24) {
+        case 0xC0: c.index = 256; break;
+        case 0xC1: c.index = 0; break;
+        case 0xC2: c.hasRgb = true; break;
+        case 0xC3: c.index = int16_t(c.rgb & 0xFF); break;
+        default: break;
+      }
       c.flags = readRC();
-      if (c.flags & 1) c.colorName = readTV();
-      if (c.flags & 2) c.bookName = readTV();
+      DwgBitReader& t = text ? *text : *this;
+      if (c.flags & 1) c.colorName = t.readTV();
+      if (c.flags & 2) c.bookName = t.readTV();
     }
     return c;
   }
@@ -342,8 +353,10 @@ public:
     DwgColor c;
     uint16_t v = uint16_t(readBS());
     c.index = int16_t(v & 0x1FF);
-    if (v & 0x8000) { c.rgb = uint32_t(readBL()); c.hasRgb = true; }
+    // A colour of a colour book names its DBCOLOR object in the handle stream instead of
+    // storing the value here.
     if (v & 0x4000) c.hasBookRef = true;
+    else if (v & 0x8000) { c.rgb = uint32_t(readBL()); c.hasRgb = true; }
     if (v & 0x2000) { c.hasTransparency = true; c.transparency = uint32_t(readBL()); }
     return c;
   }

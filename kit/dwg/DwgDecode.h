@@ -60,9 +60,13 @@ struct DwgDecoder {
     DwgBitReader& tr = st.text ? *st.text : st.data;
     return dwgTextToUtf8(tr, s, file.codePage);
   }
+  // A CMC colour, its names taken from the string stream.
+  DwgColor cmc() { return st.data.readCMC(st.text); }
   // Counts read from the data are checked against what the object still holds.
   bool fits(uint64_t count, unsigned bitsEach) { return st.data.canHold(count, bitsEach); }
   bool handlesFit(uint64_t count) { return st.handles.canHold(count, 8); }
+  // For counts of strings: from R2007 on they are in the string stream.
+  bool stringsFit(uint64_t count) { return (st.text ? *st.text : st.data).canHold(count, 16); }
 };
 
 inline OdGePoint3d toPoint(const DwgPoint3& p) { return OdGePoint3d(p.x, p.y, p.z); }

@@ -1,6 +1,8 @@
 // Entity data of each kind, into the model's entity classes.
 #include <cmath>
 
+#include <cstdio>
+#include <cstdlib>
 #include "DwgDecode.h"
 #include "OdDbEntities.h"
 
@@ -43,11 +45,65 @@ void readTextData(DwgDecoder& d, OdDbText& t) {
   }
 }
 
-template <class A>
-void readAttributeData(DwgDecoder& d, A& a) {
+void readMTextFields(DwgDecoder& d, OdDbMText* m);
+
+// R2018+ multi-line attributes embed an MTEXT, stored as an entity of its own from the common
+// entity data on (its handles are not stored).
+void readEmbeddedMText(DwgDecoder& d) {
   DwgBitReader& r = d.r();
+  unsigned mode = r.readBB();
+  uint32_t reactors = uint32_t(r.readBL());
+  bool noXdict = r.readB();
+  if (d.atLeast(V::R2013)) r.readB();
+  DwgColor color = r.readENC();
+  r.readBD();
+  unsigned ltype = r.readBB();
+  unsigned pstyle = r.readBB();
+  unsigned material = r.readBB();
+  r.readRC();
+  bool vs[3] = {r.readB(), r.readB(), r.readB()};
+  r.readBS();
+  r.readRC();
+  // Its common handles follow the attribute's own, as for an entity of its own.
+  if (mode == 0) d.nextHandle();
+  if (!d.handlesFit(reactors)) return;
+  for (uint32_t i = 0; i < reactors; ++i) d.nextHandle();
+  if (!noXdict) d.nextHandle();
+  if (color.hasBookRef) d.nextHandle();
+  d.nextHandle();  // layer
+  if (ltype == 3) d.nextHandle();
+  if (material == 3) d.nextHandle();
+  if (pstyle == 3) d.nextHandle();
+  for (bool v : vs)
+    if (v) d.nextHandle();
+  auto m = OdDbMText::createObject();
+  readMTextFields(d, m.get());
+}
+
+template <class A>
+void readAttributeData(DwgDecoder& d, A& a, bool& styleRead) {
+  DwgBitReader& r = d.r();
+  styleRead = false;
   readTextData(d, a);
   if (d.atLeast(V::R2010)) r.readRC();
+  if (d.atLeast(V::R2018)) {
+    // 1 single line; 2 and 4 a multi-line attribute, which embeds an MTEXT first.
+    int type = r.readRC();
+    if (type != 1) {
+      a.m_isMText = true;
+      // The attribute's text style comes before the embedded object's handles.
+      a.m_styleId = d.nextId();
+      styleRead = true;
+      readEmbeddedMText(d);
+      uint32_t annotative = uint16_t(r.readBS());
+      if (annotative > 0) {
+        if (!d.fits(annotative, 8)) return;
+        r.skipBytes(annotative);
+        d.nextHandle();
+        r.readBS();
+      }
+    }
+  }
   a.m_tag = d.tv();
   a.m_fieldLength = r.readBS();
   a.m_attributeFlags = r.readRC();
@@ -63,17 +119,19 @@ OdDbObjectPtr decodeText(DwgDecoder& d) {
 
 OdDbObjectPtr decodeAttrib(DwgDecoder& d) {
   auto a = OdDbAttribute::createObject();
-  readAttributeData(d, *a);
-  a->m_styleId = d.nextId();
+  bool styleRead = false;
+  readAttributeData(d, *a, styleRead);
+  if (!styleRead) a->m_styleId = d.nextId();
   return a;
 }
 
 OdDbObjectPtr decodeAttdef(DwgDecoder& d) {
   auto a = OdDbAttributeDefinition::createObject();
-  readAttributeData(d, *a);
+  bool styleRead = false;
+  readAttributeData(d, *a, styleRead);
   if (d.atLeast(V::R2010)) d.r().readRC();
   a->m_prompt = d.tv();
-  a->m_styleId = d.nextId();
+  if (!styleRead) a->m_styleId = d.nextId();
   return a;
 }
 
@@ -107,7 +165,7 @@ void readInsertData(DwgDecoder& d, T& ins, bool minsert, std::vector<uint64_t>& 
   ins.m_normal = toVector(r.read3BD());
   bool hasAttribs = r.readB();
   uint32_t owned = 0;
-  if (d.atLeast(V::R2004)) owned = uint32_t(r.readBL());
+  if (d.atLeast(V::R2004) && hasAttribs) owned = uint32_t(r.readBL());
   if constexpr (std::is_same_v<T, OdDbMInsertBlock>) {
     if (minsert) {
       ins.m_columns = r.readBS();
@@ -394,7 +452,7 @@ OdDbObjectPtr decodeViewport(DwgDecoder& d) {
     r.readRC();
     r.readBD();
     r.readBD();
-    r.readCMC();
+    d.cmc();
   }
   if (d.handlesFit(frozen))
     for (uint32_t i = 0; i < frozen; ++i) v->m_frozenLayerIds.push_back(d.nextId());
@@ -429,7 +487,9 @@ OdDbObjectPtr decodeSpline(DwgDecoder& d) {
     uint32_t f1 = uint32_t(r.readBL());
     int knotParam = r.readBL();
     if (f1 & 4) s->m_flags |= 1;
-    (void)knotParam;
+    // The stored scenario is not what the data follows: fit data (method "fit points") is
+    // stored as such unless the knots are custom; everything else as knots and control points.
+    scenario = ((f1 & 1) && knotParam != 15) ? 2 : 1;
   }
   s->m_degree = int16_t(r.readBL());
   uint32_t numKnots = 0, numCtrl = 0, numFit = 0;
@@ -477,9 +537,35 @@ OdDbObjectPtr decodeRayLike(DwgDecoder& d) {
   return x;
 }
 
-OdDbObjectPtr decodeMText(DwgDecoder& d) {
+// R2018+: a non-annotative MTEXT repeats its frame (the values above win) and then gives
+// its columns.
+void readMTextColumns(DwgDecoder& d) {
   DwgBitReader& r = d.r();
-  auto m = OdDbMText::createObject();
+  bool notAnnotative = r.readB();
+  if (!notAnnotative) return;
+  r.readBS();  // version
+  r.readB();   // default flag
+  d.nextHandle();  // registered application
+  r.readBL();
+  r.read3BD();
+  r.read3BD();
+  r.readBD();
+  r.readBD();
+  r.readBD();
+  r.readBD();
+  int columnType = r.readBS();
+  if (columnType == 0) return;
+  uint32_t heights = uint32_t(r.readBL());
+  r.readBD();
+  r.readBD();
+  bool autoHeight = r.readB();
+  r.readB();
+  if (!autoHeight && columnType == 2 && d.fits(heights, 2))
+    for (uint32_t i = 0; i < heights; ++i) r.readBD();
+}
+
+void readMTextFields(DwgDecoder& d, OdDbMText* m) {
+  DwgBitReader& r = d.r();
   m->m_location = toPoint(r.read3BD());
   m->m_normal = toVector(r.read3BD());
   m->m_direction = toVector(r.read3BD());
@@ -499,12 +585,18 @@ OdDbObjectPtr decodeMText(DwgDecoder& d) {
   }
   if (d.atLeast(V::R2004)) {
     m->m_backgroundFlags = r.readBL();
-    if (m->m_backgroundFlags & 1) {
+    if ((m->m_backgroundFlags & 1) || (d.atLeast(V::R2018) && (m->m_backgroundFlags & 0x10))) {
       m->m_backgroundScale = r.readBD();
-      m->m_backgroundColor = dwgToCmColor(r.readCMC(), d);
+      m->m_backgroundColor = dwgToCmColor(d.cmc(), d);
       r.readBL();
     }
   }
+  if (d.atLeast(V::R2018)) readMTextColumns(d);
+}
+
+OdDbObjectPtr decodeMText(DwgDecoder& d) {
+  auto m = OdDbMText::createObject();
+  readMTextFields(d, m.get());
   return m;
 }
 
@@ -538,7 +630,8 @@ OdDbObjectPtr decodeLeader(DwgDecoder& d) {
     r.readBS();
     r.readB();
     r.readB();
-  } else {
+  } else if (d.atMost(V::R2007)) {
+    // Gone from R2010 on (the data ends with the two flags above).
     r.readBS();
     r.readB();
     r.readB();
@@ -733,9 +826,12 @@ OdDbObjectPtr decodeHatch(DwgDecoder& d) {
               uint32_t nf = uint32_t(r.readBL());
               if (!d.fits(nf, 128)) return h;
               for (uint32_t i = 0; i < nf; ++i) e.fitPoints.push_back(toPoint2(r.read2RD()));
-              DwgPoint2 st = r.read2RD(), en = r.read2RD();
-              e.startTangent = OdGeVector2d(st.x, st.y);
-              e.endTangent = OdGeVector2d(en.x, en.y);
+              // The tangents come with fit points only.
+              if (nf > 0) {
+                DwgPoint2 st = r.read2RD(), en = r.read2RD();
+                e.startTangent = OdGeVector2d(st.x, st.y);
+                e.endTangent = OdGeVector2d(en.x, en.y);
+              }
             }
             break;
           }
@@ -989,7 +1085,7 @@ OdDbObjectPtr decodeMLeader(DwgDecoder& d) {
       r.readBL();
       if (d.atLeast(V::R2010)) {
         r.readBS();
-        r.readCMC();
+        d.cmc();
         d.nextHandle();
         r.readBL();
         r.readBD();
@@ -1021,10 +1117,10 @@ OdDbObjectPtr decodeMLeader(DwgDecoder& d) {
     r.readBD();
     r.readBD();
     r.readBS();
-    r.readCMC();
+    d.cmc();
     r.readBS();
     r.readBS();
-    r.readCMC();
+    d.cmc();
     r.readBD();
     r.readBL();
     r.readB();
@@ -1045,7 +1141,7 @@ OdDbObjectPtr decodeMLeader(DwgDecoder& d) {
     m->m_blockPosition = toPoint(r.read3BD());
     r.read3BD();
     r.readBD();
-    r.readCMC();
+    d.cmc();
     for (int k = 0; k < 16; ++k) r.readBD();
   }
   r.read3BD();
@@ -1059,7 +1155,7 @@ OdDbObjectPtr decodeMLeader(DwgDecoder& d) {
   m->m_styleId = d.nextId();
   r.readBL();       // override flags
   r.readBS();       // leader type
-  r.readCMC();
+  d.cmc();
   d.nextHandle();   // line type
   r.readBL();
   r.readB();
@@ -1075,16 +1171,17 @@ OdDbObjectPtr decodeMLeader(DwgDecoder& d) {
   r.readBS();
   r.readBS();
   r.readBS();
-  r.readCMC();
+  d.cmc();
   r.readB();
   OdDbObjectId styleBlock = d.nextId();
   if (m->m_blockContentId.isNull() && m->m_contentType == OdDbMLeader::kBlockContent) m->m_blockContentId = styleBlock;
-  r.readCMC();
+  d.cmc();
   r.read3BD();
   r.readBD();
   r.readBS();
   r.readB();
-  uint32_t arrows = uint32_t(r.readBL());
+  // Arrow heads of the style are listed in R2007 files only.
+  uint32_t arrows = d.atMost(V::R2007) ? uint32_t(r.readBL()) : 0;
   if (!d.fits(arrows, 1)) return m;
   for (uint32_t k = 0; k < arrows; ++k) {
     r.readB();

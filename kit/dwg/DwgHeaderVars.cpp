@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "Dwg2007Container.h"
 #include "DwgText.h"
 #include "DwgObjects.h"
 
@@ -329,8 +330,40 @@ const Row kRows[] = {
     {kAll0, kAll1, Code::Root, nullptr, &DwgRootHandles::ltypeByLayer},
     {kAll0, kAll1, Code::Root, nullptr, &DwgRootHandles::ltypeByBlock},
     {kAll0, kAll1, Code::Root, nullptr, &DwgRootHandles::ltypeContinuous},
-    // R2007+ values follow here (camera, lofting, geographic and shadow settings); they are
-    // read with the 2007 format.
+    // Camera, lofting, geographic and shadow settings (R2007+).
+    {V::R2007, kAll1, Code::B, "$CAMERADISPLAY"},
+    {V::R2007, kAll1, Code::BL, nullptr}, {V::R2007, kAll1, Code::BL, nullptr},
+    {V::R2007, kAll1, Code::BD, nullptr},
+    {V::R2007, kAll1, Code::BD, "$STEPSPERSEC"},
+    {V::R2007, kAll1, Code::BD, "$STEPSIZE"},
+    {V::R2007, kAll1, Code::BD, "$3DDWFPREC"},
+    {V::R2007, kAll1, Code::BD, "$LENSLENGTH"},
+    {V::R2007, kAll1, Code::BD, "$CAMERAHEIGHT"},
+    {V::R2007, kAll1, Code::RC, "$SOLIDHIST"},
+    {V::R2007, kAll1, Code::RC, "$SHOWHIST"},
+    {V::R2007, kAll1, Code::BD, "$PSOLWIDTH"},
+    {V::R2007, kAll1, Code::BD, "$PSOLHEIGHT"},
+    {V::R2007, kAll1, Code::BD, "$LOFTANG1"},
+    {V::R2007, kAll1, Code::BD, "$LOFTANG2"},
+    {V::R2007, kAll1, Code::BD, "$LOFTMAG1"},
+    {V::R2007, kAll1, Code::BD, "$LOFTMAG2"},
+    {V::R2007, kAll1, Code::BS, "$LOFTPARAM"},
+    {V::R2007, kAll1, Code::RC, "$LOFTNORMALS"},
+    {V::R2007, kAll1, Code::BD, "$LATITUDE"},
+    {V::R2007, kAll1, Code::BD, "$LONGITUDE"},
+    {V::R2007, kAll1, Code::BD, "$NORTHDIRECTION"},
+    {V::R2007, kAll1, Code::BL, "$TIMEZONE"},
+    {V::R2007, kAll1, Code::RC, "$LIGHTGLYPHDISPLAY"},
+    {V::R2007, kAll1, Code::RC, "$TILEMODELIGHTSYNCH"},
+    {V::R2007, kAll1, Code::RC, "$DWFFRAME"},
+    {V::R2007, kAll1, Code::RC, "$DGNFRAME"},
+    {V::R2007, kAll1, Code::B, nullptr},
+    {V::R2007, kAll1, Code::CMC, "$INTERFERECOLOR"},
+    {V::R2007, kAll1, Code::H, "$INTERFEREOBJVS"},
+    {V::R2007, kAll1, Code::H, "$INTERFEREVPVS"},
+    {V::R2007, kAll1, Code::H, "$DRAGVS"},
+    {V::R2007, kAll1, Code::RC, "$CSHADOW"},
+    {V::R2007, kAll1, Code::BD, nullptr},
 };
 
 bool applies(const Row& row, DwgVersion v) { return v >= row.from && v <= row.to; }
@@ -348,9 +381,28 @@ const DwgHeaderValue* DwgHeaderVars::find(std::string_view name) const {
 DwgHeaderVars readDwgHeaderVars(DwgFile& file) {
   DwgHeaderVars out;
   DwgBitReader r(file.header.data, file.header.size, file.version);
-  // Handles and strings have their own streams from R2007 on; before, all is one stream.
-  DwgBitReader& hr = r;
-  DwgBitReader& tr = r;
+  // Handles and strings have their own streams from R2007 on; before, all is one stream. The
+  // section then starts with the size in bits of the data and strings (as an object does): the
+  // handles follow that, the strings end just before it.
+  DwgBitReader handles(file.header.data, file.header.size, file.version);
+  DwgBitReader strings(file.header.data, file.header.size, file.version);
+  bool separate = file.version >= V::R2007;
+  if (separate) {
+    size_t endBit = uint32_t(r.readRL());
+    size_t strStart = 0, strEnd = 0;
+    if (endBit > file.header.size * 8 || !dwgLocateStringStream(file.header.data, file.header.size, endBit, strStart, strEnd) ||
+        strStart < r.position()) {
+      file.notice(file.header.fileOffset, "the header variables have no string stream where their size says");
+      strStart = strEnd = endBit > file.header.size * 8 ? file.header.size * 8 : endBit;
+      r.markOverrun();
+    }
+    r.setEndBit(strStart);
+    strings.seek(strStart);
+    strings.setEndBit(strEnd);
+    handles.seek(endBit);
+  }
+  DwgBitReader& hr = separate ? handles : r;
+  DwgBitReader& tr = separate ? strings : r;
   out.values.reserve(sizeof kRows / sizeof kRows[0] + 8);
   for (const Row& row : kRows) {
     if (!applies(row, file.version)) continue;
@@ -375,8 +427,8 @@ DwgHeaderVars readDwgHeaderVars(DwgFile& file) {
         out.roots.*row.root = h;
         continue;
       }
-      case Code::HandSeed: val.kind = DwgVarKind::Handle; val.handle = r.readH().value; break;
-      case Code::CMC: val.kind = DwgVarKind::Color; val.color = r.readCMC(); val.i = val.color.index; break;
+      case Code::HandSeed: val.kind = DwgVarKind::Handle; val.handle = r.readH().value; break;  // in the data
+      case Code::CMC: val.kind = DwgVarKind::Color; val.color = r.readCMC(&tr); val.i = val.color.index; break;
       case Code::P2RD: {
         val.kind = DwgVarKind::Point2;
         DwgPoint2 p = r.read2RD();
@@ -432,7 +484,7 @@ DwgHeaderVars readDwgHeaderVars(DwgFile& file) {
     }
     if (row.name) out.values.push_back(std::move(val));
   }
-  if (!r.ok())
+  if (!r.ok() || !hr.ok() || !tr.ok())
     file.notice(file.header.fileOffset, "the header variables section ends before its last variable");
   // MEASUREMENT lives outside the header section (R13-R2000 locator 4).
   if (file.measurement.present() && file.measurement.size >= 4) {

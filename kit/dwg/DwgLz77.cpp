@@ -128,8 +128,8 @@ namespace {
 // R2007 literal runs are stored shuffled in blocks of up to 32 bytes; each entry places
 // `n` source bytes from `at` next in the output. Blocks of 2 and 3 bytes are reversed, blocks
 // of 16 have their halves swapped, others are copied as they are.
-struct Piece { uint8_t n, at; };
-const Piece kLiteralLayout[33][5] = {
+struct LiteralBlock { uint8_t n, at; };
+const LiteralBlock kLiteralLayout[33][5] = {
     {},
     {{1, 0}},
     {{2, 0}},
@@ -183,7 +183,7 @@ void literal2007(Input& in, Output& o, size_t n) {
   o.pos += n;
   while (n > 0) {
     size_t chunk = std::min<size_t>(n, 32);
-    for (const Piece& pc : kLiteralLayout[chunk]) {
+    for (const LiteralBlock& pc : kLiteralLayout[chunk]) {
       if (pc.n == 0) break;
       placeBlock(d, s + pc.at, pc.n);
       d += pc.n;

@@ -1,7 +1,9 @@
 #include "DwgObjects.h"
 
 #include <cstdio>
+#include <cstdlib>
 
+#include "Dwg2007Container.h"
 #include "DwgCrc.h"
 
 namespace {
@@ -86,16 +88,25 @@ bool readDwgObjectHead(DwgFile& file, uint64_t offset, DwgObjectHead& head, DwgO
     error = "the object lies outside the object data";
     return false;
   }
-  DwgBitReader sizeReader(objs.data + offset, size_t(std::min<uint64_t>(objs.size - offset, 8)), file.version);
+  DwgBitReader sizeReader(objs.data + offset, size_t(std::min<uint64_t>(objs.size - offset, 16)), file.version);
   uint32_t size = sizeReader.readMS();
+  // R2010+ follow the size with the handle stream's size in bits (padding included); the
+  // object's bytes (`size` of them) come after both.
+  uint64_t handleBits = 0;
+  if (file.version >= DwgVersion::R2010) handleBits = uint64_t(sizeReader.readMC(false));
   size_t sizeBytes = sizeReader.position() / 8;
   if (!sizeReader.ok() || size == 0 || uint64_t(size) + sizeBytes + 2 > objs.size - offset) {
     error = "the object's size (" + std::to_string(size) + " bytes) runs past the end of the data";
     return false;
   }
+  if (handleBits > uint64_t(size) * 8) {
+    error = "the object's handle stream (" + std::to_string(handleBits) + " bits) does not fit the object";
+    return false;
+  }
   head.size = size;
+  head.dataOffset = size_t(offset + sizeBytes);
   const uint8_t* start = objs.data + offset + sizeBytes;
-  // The CRC covers the size field and the data.
+  // The CRC covers the size fields and the data.
   uint16_t stored = uint16_t(start[size] | (start[size + 1] << 8));
   uint16_t computed = dwgCrc8(0xC0C1, objs.data + offset, sizeBytes + size);
   if (stored != computed)
@@ -114,7 +125,8 @@ bool readDwgObjectHead(DwgFile& file, uint64_t offset, DwgObjectHead& head, DwgO
     head.isEntity = dwgFixedTypeIsEntity(head.type);
   }
   uint32_t bitSize = 0;
-  if (v >= DwgVersion::R2000) bitSize = uint32_t(r.readRL());
+  if (v >= DwgVersion::R2010) bitSize = uint32_t(uint64_t(size) * 8 - handleBits);
+  else if (v >= DwgVersion::R2000) bitSize = uint32_t(r.readRL());
   head.handle = r.readH().value;
 
   // Extended data: blocks of (BS size, H application, bytes) until a zero size.
@@ -150,6 +162,22 @@ bool readDwgObjectHead(DwgFile& file, uint64_t offset, DwgObjectHead& head, DwgO
   st.handles = DwgBitReader(start, size, v);
   st.handles.seek(bitSize);
   r.setEndBit(bitSize);
+  if (v >= DwgVersion::R2007) {
+    // The data ends with the strings and a flag bit saying whether there are any; strings are
+    // read from their own stream, the other fields end where the strings begin.
+    size_t strStart = 0, strEnd = 0;
+    if (bitSize > r.position() && dwgLocateStringStream(start, size, bitSize, strStart, strEnd) &&
+        strStart >= r.position()) {
+      st.strings = DwgBitReader(start, size, v);
+      st.strings.seek(strStart);
+      st.strings.setEndBit(strEnd);
+      r.setEndBit(strStart);
+    } else {
+      st.strings = DwgBitReader(start, 0, v);
+      if (bitSize > r.position()) r.setEndBit(bitSize - 1);
+    }
+    st.text = &st.strings;
+  }
 
   if (head.isEntity) {
     head.entMode = r.readBB();
@@ -157,7 +185,8 @@ bool readDwgObjectHead(DwgFile& file, uint64_t offset, DwgObjectHead& head, DwgO
     if (v >= DwgVersion::R2004) head.xdictMissing = r.readB();
     if (v >= DwgVersion::R2013) r.readB();
     if (v <= DwgVersion::R14) head.byLayerLinetype = r.readB();
-    head.noLinks = r.readB();
+    // R2004+ store no links (and no bit saying so).
+    if (v <= DwgVersion::R2000) head.noLinks = r.readB();
     head.color = r.readENC();
     head.linetypeScale = r.readBD();
     if (v >= DwgVersion::R2000) {
@@ -169,9 +198,9 @@ bool readDwgObjectHead(DwgFile& file, uint64_t offset, DwgObjectHead& head, DwgO
       head.shadowFlags = r.readRC();
     }
     if (v >= DwgVersion::R2010) {
-      r.readB();
-      r.readB();
-      r.readB();
+      head.hasFullVisualStyle = r.readB();
+      head.hasFaceVisualStyle = r.readB();
+      head.hasEdgeVisualStyle = r.readB();
     }
     head.invisible = (r.readBS() & 1) != 0;
     if (v >= DwgVersion::R2000) head.lineWeight = dwgLineWeight(r.readRC());
@@ -213,9 +242,12 @@ bool readDwgObjectHead(DwgFile& file, uint64_t offset, DwgObjectHead& head, DwgO
     }
     if (v >= DwgVersion::R2007 && head.materialFlags == 3) head.material = h.readHandle(head.handle);
     if (v >= DwgVersion::R2000 && head.plotStyleFlags == 3) head.plotStyle = h.readHandle(head.handle);
+    if (head.hasFullVisualStyle) head.fullVisualStyle = h.readHandle(head.handle);
+    if (head.hasFaceVisualStyle) head.faceVisualStyle = h.readHandle(head.handle);
+    if (head.hasEdgeVisualStyle) head.edgeVisualStyle = h.readHandle(head.handle);
   }
   if (!h.ok()) {
-    error = "the object's handles run past its end";
+    error = "the object's handles run past its end" + std::string(getenv("DWGDBG") ? (" at " + std::to_string(h.position()) + " of " + std::to_string(h.endBit()) + " color " + std::to_string(head.color.index) + " book " + std::to_string(head.color.hasBookRef)) : "");
     return false;
   }
   return true;

@@ -52,6 +52,7 @@ struct DwgObjectHead {
   bool isEntity = false;
   size_t fileOffset = 0;
   uint32_t size = 0;  // bytes of data after the size field, CRC excluded
+  size_t dataOffset = 0;  // where those bytes start in the object data
 
   std::vector<DwgEed> eed;
   std::string graphics;  // proxy graphics bytes
@@ -68,6 +69,7 @@ struct DwgObjectHead {
   unsigned plotStyleFlags = 0;  // R2000+
   unsigned materialFlags = 0;   // R2007+
   int shadowFlags = 0;
+  bool hasFullVisualStyle = false, hasFaceVisualStyle = false, hasEdgeVisualStyle = false;  // R2010+
   bool invisible = false;
   int lineWeight = -1;
 
@@ -76,6 +78,7 @@ struct DwgObjectHead {
   std::vector<uint64_t> reactors;
   uint64_t xdict = 0;
   uint64_t layer = 0, linetype = 0, plotStyle = 0, material = 0, colorBook = 0;
+  uint64_t fullVisualStyle = 0, faceVisualStyle = 0, edgeVisualStyle = 0;
   uint64_t prevEntity = 0, nextEntity = 0;
 };
 
@@ -84,8 +87,12 @@ struct DwgObjectHead {
 struct DwgObjectStreams {
   DwgBitReader data;
   DwgBitReader handles;
-  DwgBitReader* text = nullptr;  // &data before R2007
+  DwgBitReader strings;          // R2007+: the object's string stream (empty when it has none)
+  DwgBitReader* text = nullptr;  // &data before R2007, &strings after
   bool ok() const { return data.ok() && handles.ok() && (!text || text->ok()); }
+  DwgObjectStreams() = default;
+  DwgObjectStreams(const DwgObjectStreams&) = delete;  // `text` points into the object
+  DwgObjectStreams& operator=(const DwgObjectStreams&) = delete;
 };
 
 // Reads an object's envelope and common data at `offset` of the objects section. On return

@@ -258,19 +258,15 @@ private:
   std::unordered_map<uint64_t, DwgChildLinks> m_children;
   std::unordered_map<uint64_t, DwgTableLinks> m_tables;
   std::vector<std::pair<OdDbObjectPtr, RawXData>> m_pendingXData;  // held: a dropped duplicate must not dangle
+  // R2004+: colours of colour books live in DBCOLOR objects that entities name by handle.
+  std::unordered_map<uint64_t, OdCmColor> m_bookColors;
+  std::vector<std::pair<OdDbObjectPtr, uint64_t>> m_pendingBookColors;
 };
 
 OdDbObjectPtr Loader::makeProxy(const DwgObjectHead& head, const std::string& name) {
   // The proxy keeps the object's data as the format stored it, so nothing is lost.
-  const uint8_t* start = nullptr;
-  size_t size = 0;
-  {
-    DwgBitReader r(m_file.objects.data + (head.fileOffset - m_file.objects.fileOffset),
-                   std::min<size_t>(8, m_file.objects.size - (head.fileOffset - m_file.objects.fileOffset)), m_file.version);
-    r.readMS();
-    start = m_file.objects.data + (head.fileOffset - m_file.objects.fileOffset) + r.position() / 8;
-    size = head.size;
-  }
+  const uint8_t* start = m_file.objects.data + head.dataOffset;
+  size_t size = head.size;
   OdDxfGroup classGroup;
   classGroup.code = 91;
   classGroup.integer = head.type;
@@ -330,6 +326,8 @@ void Loader::setCommon(OdDbObject& obj, DwgObjectHead& head, DwgObjectStreams& s
   ent->m_invisible = head.invisible;
   DwgDecoder forColor{m_file, m_db, head, st, m_children[0], m_tables[0]};
   ent->m_color = dwgToCmColor(head.color, forColor);
+  if (head.color.hasTransparency) ent->m_transparency = OdCmTransparency::fromRaw(head.color.transparency);
+  if (head.colorBook) m_pendingBookColors.push_back({OdDbObjectPtr(ent), head.colorBook});
   if (!head.graphics.empty()) ent->entityExtras().proxyGraphics = std::move(head.graphics);
 }
 
@@ -363,6 +361,10 @@ void Loader::readObject(const DwgObjectLocation& loc) {
   } else {
     obj = dwgDecodeObject(d, kind);
     if (table.isControl) obj = makeTable(kind);
+    if (kind == kDwgDbColor) {
+      DwgColor c = d.cmc();
+      if (st.ok()) m_bookColors[head.handle] = dwgToCmColor(c, d);
+    }
   }
   if (absorbed) {
     m_entries.push_back({head.handle, kind, head.isEntity, head.owner});
@@ -371,6 +373,7 @@ void Loader::readObject(const DwgObjectLocation& loc) {
   // A decoder that stops short of the object's data end read an older or shorter layout than
   // the file has; what it read stands, and the test reports list the kind.
   if (obj && m_report && st.data.ok() && st.data.remainingBits() >= 8) m_report->dataLeftOver[name]++;
+  if (obj && getenv("DWGDBG") && st.data.ok() && st.data.remainingBits() >= 8) fprintf(stderr, "DBG leftover %s %llX %zu\n", name.c_str(), (unsigned long long)head.handle, st.data.remainingBits());
   if (obj && !st.ok()) {
     notice("object " + hex(head.handle) + " (" + name + ") at offset " + std::to_string(head.fileOffset) +
            " does not decode; it is kept as a proxy");
@@ -468,7 +471,14 @@ void Loader::linkAll() {
     if (!btr) continue;
     std::unordered_set<uint64_t> placed;
     auto links = m_tables.find(block);
-    uint64_t h = links != m_tables.end() ? links->second.firstEntity : 0;
+    // R2004+: the block record lists its entities in drawing order.
+    if (links != m_tables.end())
+      for (uint64_t owned : links->second.ownedEntities) {
+        auto it = byHandle.find(owned);
+        if (it == byHandle.end() || it->second->owner != block || !placed.insert(owned).second) continue;
+        btr->m_entityIds.push_back(id(owned));
+      }
+    uint64_t h = links != m_tables.end() && placed.empty() ? links->second.firstEntity : 0;
     while (h && placed.size() < list.size()) {
       auto it = byHandle.find(h);
       if (it == byHandle.end() || it->second->owner != block || !placed.insert(h).second) break;
@@ -545,6 +555,18 @@ void Loader::run() {
   m_entries.reserve(m_file.objectMap.size());
   for (const DwgObjectLocation& loc : m_file.objectMap) readObject(loc);
   if (m_report) m_report->objectCount = m_entries.size();
+  for (auto& [obj, book] : m_pendingBookColors) {
+    auto it = m_bookColors.find(book);
+    OdDbEntity* ent = OdDbEntity::cast(obj.get()).get();
+    if (it == m_bookColors.end() || !ent) continue;
+    int16_t index = ent->m_color.colorIndex();
+    ent->m_color = it->second;
+    if (!it->second.isByColor()) continue;
+    // The entity keeps its own nearest index beside the book's colour.
+    uint32_t rgb = it->second.rgb();
+    ent->m_color.setColorIndex(index);
+    ent->m_color.setRGB(rgb);
+  }
 
   // Extended data names its application (and layers) by handle; names are known only now.
   for (auto& [obj, x] : m_pendingXData) {
@@ -605,13 +627,14 @@ int dwgClassKind(const DwgClass& c) {
   return kDwgClassNone;
 }
 
-OdCmColor dwgToCmColor(const DwgColor& c, DwgDecoder&) {
+OdCmColor dwgToCmColor(const DwgColor& c, DwgDecoder& d) {
   OdCmColor out;
-  if (c.hasRgb && (c.rgb >> 24) != 0xC0 && (c.rgb >> 24) != 0xC1) {
-    out.setRGB(c.rgb & 0xFFFFFF);
-  } else {
-    out.setColorIndex(int16_t(c.index < 0 ? -c.index : c.index));
-  }
+  int index = c.index < 0 ? -c.index : c.index;
+  out.setColorIndex(int16_t(index > 257 ? 256 : index));
+  // A true colour keeps the nearest index beside it, as DXF does (62 with 420).
+  if (c.hasRgb && (c.rgb >> 24) != 0xC0 && (c.rgb >> 24) != 0xC1 && (c.rgb >> 24) != 0xC3) out.setRGB(c.rgb & 0xFFFFFF);
+  if (!c.bookName.empty()) out.setColorName(d.text(c.bookName) + "$" + d.text(c.colorName));
+  else if (!c.colorName.empty()) out.setColorName(d.text(c.colorName));
   return out;
 }
 

@@ -48,7 +48,8 @@ void readRecordCommon(DwgDecoder& d, OdDbSymbolTableRecord& rec) {
   int flags = 0;
   // Bit 64 ("referenced") is set in most files but DXF leaves it out; the model follows DXF.
   r.readB();
-  r.readBS();  // xref index + 1
+  // The xref index (+1) is gone from R2007 on (the files go straight to the xref bit).
+  if (d.atMost(V::R2004)) r.readBS();
   if (r.readB()) flags |= 16;
   rec.m_flags = int16_t(flags);
 }
@@ -84,7 +85,7 @@ OdDbObjectPtr decodeLayer(DwgDecoder& d) {
     l->m_lineWeight = OdDb::LineWeight(dwgLineWeight((v & 0x3E0) >> 5));
   }
   l->m_flags = int16_t(flags);
-  DwgColor c = r.readCMC();
+  DwgColor c = d.cmc();
   if (c.index < 0) {
     on = false;
     c.index = int16_t(-c.index);
@@ -191,7 +192,7 @@ void readViewCommon(DwgDecoder& d, OdDbAbstractViewTableRecord& v, bool isVport)
     r.readRC();
     r.readBD();
     r.readBD();
-    r.readCMC();
+    d.cmc();
   }
 }
 
@@ -304,7 +305,7 @@ OdDbObjectPtr decodeDimstyle(DwgDecoder& d) {
   auto BS = [&](int code) { s->setVariable(group(code, r.readBS())); };
   auto BD = [&](int code) { s->setVariable(groupD(code, r.readBD())); };
   auto T = [&](int code) { s->setVariable(groupS(code, d.tv())); };
-  auto CMC = [&](int code) { s->setVariable(group(code, r.readCMC().index)); };
+  auto CMC = [&](int code) { s->setVariable(group(code, d.cmc().index)); };
   if (d.atMost(V::R14)) {
     B(71); B(72); B(73); B(74); B(75); B(76); B(170); B(172); B(173); B(174); B(175);
     RC(171); RC(78); B(281); B(282); RC(283); RC(280); RC(287); B(288); RC(284); RC(285); RC(286); RC(77);
@@ -323,7 +324,7 @@ OdDbObjectPtr decodeDimstyle(DwgDecoder& d) {
     if (d.atLeast(V::R2007)) BS(90);
     BD(140); BD(141); BD(142); BD(143); BD(144); BD(145); BD(146); BD(147); BD(148);
     B(170); BS(171); B(172); B(173); B(174); B(175);
-    BS(176); BS(177); BS(178);
+    CMC(176); CMC(177); CMC(178);  // colour values from R2004 on, indexes before
     BS(179); BS(271); BS(272); BS(273); BS(274); BS(275); BS(276); BS(277); BS(278); BS(279); BS(280);
     B(281); B(282); BS(283); BS(284); BS(285); BS(286); B(288); BS(289);
     if (d.atLeast(V::R2007)) B(290);
@@ -362,7 +363,8 @@ OdDbObjectPtr decodeBlockHeader(DwgDecoder& d, uint64_t& firstEntity, uint64_t& 
   if (overlaid) flags |= 8;
   b->m_flags = int16_t(flags);
   if (d.atLeast(V::R2000)) b->m_unloaded = r.readB();
-  uint32_t ownedCount = d.atLeast(V::R2004) ? uint32_t(r.readBL()) : 0;
+  // External references own no entities here and store no count (R2000: no first/last).
+  uint32_t ownedCount = d.atLeast(V::R2004) && !isXref && !overlaid ? uint32_t(r.readBL()) : 0;
   b->m_origin = toPoint(r.read3BD());
   b->m_pathName = d.tv();
   uint32_t inserts = 0;
@@ -412,7 +414,7 @@ OdDbObjectPtr decodeDictionary(DwgDecoder& d, bool withDefault) {
     dict->m_mergeStyle = r.readBS();
     dict->m_hardOwner = r.readRC() != 0;
   }
-  if (!d.fits(n, 2) || !d.handlesFit(n)) return dict;
+  if (!d.stringsFit(n) || !d.handlesFit(n)) return dict;
   std::vector<std::string> names;
   names.reserve(n);
   for (uint32_t i = 0; i < n; ++i) names.push_back(d.tv());
@@ -570,7 +572,8 @@ OdDbObjectPtr decodeLayout(DwgDecoder& d) {
   l->m_ucsOrthoType = r.readBS();
   l->m_extMin = toPoint(r.read3BD());
   l->m_extMax = toPoint(r.read3BD());
-  uint32_t viewports = d.atLeast(V::R2004) ? uint32_t(r.readRL()) : 0;
+  // A BL in the files (the format description says RL).
+  uint32_t viewports = d.atLeast(V::R2004) ? uint32_t(r.readBL()) : 0;
   if (d.atLeast(V::R2004)) d.nextHandle();  // plot view
   if (d.atLeast(V::R2007)) d.nextHandle();  // visual style
   l->m_blockRecordId = d.nextId();
@@ -610,7 +613,7 @@ OdDbObjectPtr decodeMlineStyle(DwgDecoder& d) {
   int dxfFlags = 0;
   for (const auto& m : kMap)
     if (f & m[0]) dxfFlags |= m[1];
-  DwgColor fill = r.readCMC();
+  DwgColor fill = d.cmc();
   double a0 = r.readBD(), a1 = r.readBD();
   int lines = r.readRC();
   s->m_groups.push_back(groupS(2, s->m_name));
@@ -622,7 +625,7 @@ OdDbObjectPtr decodeMlineStyle(DwgDecoder& d) {
   s->m_groups.push_back(group(71, lines));
   for (int i = 0; i < lines && r.ok(); ++i) {
     s->m_groups.push_back(groupD(49, r.readBD()));
-    s->m_groups.push_back(group(62, r.readCMC().index));
+    s->m_groups.push_back(group(62, d.cmc().index));
     if (d.atLeast(V::R2018)) {
       s->m_groups.push_back(group(6, int64_t(d.nextHandle())));
     } else {
@@ -827,7 +830,7 @@ OdDbObjectPtr decodeMLeaderStyleAs(DwgDecoder& d, bool newFormat) {
   g.push_back(groupD(40, r.readBD()));
   g.push_back(groupD(41, r.readBD()));
   g.push_back(group(173, r.readBS()));
-  g.push_back(group(91, colorValue(r.readCMC())));
+  g.push_back(group(91, colorValue(d.cmc())));
   g.push_back(group(340, int64_t(d.nextHandle())));
   g.push_back(group(92, r.readBL()));
   g.push_back(group(290, r.readB()));
@@ -843,13 +846,13 @@ OdDbObjectPtr decodeMLeaderStyleAs(DwgDecoder& d, bool newFormat) {
   g.push_back(group(178, r.readBS()));
   if (newFormat) g.push_back(group(175, r.readBS()));
   g.push_back(group(176, r.readBS()));
-  g.push_back(group(93, colorValue(r.readCMC())));
+  g.push_back(group(93, colorValue(d.cmc())));
   g.push_back(groupD(45, r.readBD()));
   g.push_back(group(292, r.readB()));
   if (newFormat) g.push_back(group(297, r.readB()));
   g.push_back(groupD(46, r.readBD()));
   g.push_back(group(343, int64_t(d.nextHandle())));
-  g.push_back(group(94, colorValue(r.readCMC())));
+  g.push_back(group(94, colorValue(d.cmc())));
   DwgPoint3 sc = r.read3BD();
   g.push_back(groupD(47, sc.x));
   g.push_back(groupD(49, sc.y));
@@ -875,20 +878,23 @@ OdDbObjectPtr decodeMLeaderStyleAs(DwgDecoder& d, bool newFormat) {
 // data ends is read again in the other form.
 OdDbObjectPtr decodeMLeaderStyle(DwgDecoder& d) {
   bool newFormat = d.atLeast(V::R2010) || hasXDataOf(d, "ACAD_MLEADERVER");
-  DwgBitReader data = d.st.data, handles = d.st.handles;
+  DwgBitReader data = d.st.data, handles = d.st.handles, strings = d.st.strings;
   OdDbObjectPtr s = decodeMLeaderStyleAs(d, newFormat);
   if (d.atLeast(V::R2010) || (d.st.data.ok() && d.st.data.remainingBits() < 8)) return s;
   d.st.data = data;
   d.st.handles = handles;
+  d.st.strings = strings;
   OdDbObjectPtr other = decodeMLeaderStyleAs(d, !newFormat);
   return d.st.data.ok() ? other : s;
 }
 
 // Colours of table styles, whose class came with R2004: stored in R2004's form in every file.
-int readTableColor(DwgBitReader& r) {
+int readTableColor(DwgDecoder& d) {
+  DwgBitReader& r = d.r();
   DwgVersion v = r.version();
-  r.setVersion(DwgVersion::R2004);
-  DwgColor c = r.readCMC();
+  r.setVersion(r.version() < DwgVersion::R2004 ? DwgVersion::R2004 : v);
+  // Names come from the string stream from R2007 on, from the data before.
+  DwgColor c = r.readCMC(v >= DwgVersion::R2007 ? d.st.text : &r);
   r.setVersion(v);
   if (c.hasRgb) return c.index;
   uint32_t method = c.rgb >> 24;
@@ -914,19 +920,84 @@ OdDbObjectPtr decodeTableStyle(DwgDecoder& d) {
     g.push_back(group(7, int64_t(d.nextHandle())));
     g.push_back(groupD(140, r.readBD()));
     g.push_back(group(170, r.readBS()));
-    g.push_back(group(62, readTableColor(r)));
-    g.push_back(group(63, readTableColor(r)));
+    g.push_back(group(62, readTableColor(d)));
+    g.push_back(group(63, readTableColor(d)));
     g.push_back(group(283, r.readB()));
     for (int border = 0; border < 6; ++border) {
       g.push_back(group(274 + border, r.readBS()));
       g.push_back(group(284 + border, r.readB()));
-      g.push_back(group(64 + border, readTableColor(r)));
+      g.push_back(group(64 + border, readTableColor(d)));
     }
     if (d.atLeast(V::R2007)) {
       g.push_back(group(90, r.readBL()));
       g.push_back(group(91, r.readBL()));
       g.push_back(groupS(1, d.tv()));
     }
+  }
+  return s;
+}
+
+// R2010+ table styles are made of cell styles: a content format (data and text properties),
+// then margins and borders. The model keeps the text style and height of each, by the groups
+// the older form uses (7, 140), after the cell style's id, class and name (90, 91, 300).
+void readCellStyle(DwgDecoder& d, OdDxfGroupList& g) {
+  DwgBitReader& r = d.r();
+  r.readBL();  // cell style type
+  if (r.readBS() == 0) return;  // no data
+  r.readBL();  // property overrides
+  r.readBL();  // merge flags
+  d.cmc();     // background colour
+  r.readBL();  // content layout
+  // Content format.
+  r.readBL();
+  r.readBL();
+  r.readBL();
+  r.readBL();
+  d.tv();      // value format
+  r.readBD();  // rotation
+  r.readBD();  // block scale
+  r.readBL();  // alignment
+  d.cmc();     // content colour
+  g.push_back(group(7, int64_t(d.nextHandle())));
+  g.push_back(groupD(140, r.readBD()));
+  if (r.readBS() & 1)
+    for (int i = 0; i < 6; ++i) r.readBD();
+  uint32_t borders = uint32_t(r.readBL());
+  if (!d.fits(borders, 2)) return;
+  for (uint32_t i = 0; i < borders && r.ok(); ++i) {
+    if (r.readBL() == 0) continue;  // edge flags
+    r.readBL();
+    r.readBL();
+    d.cmc();
+    r.readBL();
+    d.nextHandle();  // line type
+    r.readBL();
+    r.readBD();
+  }
+}
+
+OdDbObjectPtr decodeTableStyle2010(DwgDecoder& d) {
+  DwgBitReader& r = d.r();
+  auto s = OdDbTableStyle::createObject();
+  auto& g = s->m_groups;
+  r.readRC();
+  g.push_back(groupS(3, d.tv()));
+  r.readBL();
+  r.readBL();
+  d.nextHandle();
+  auto named = [&]() {
+    g.push_back(group(90, r.readBL()));
+    g.push_back(group(91, r.readBL()));
+    g.push_back(groupS(300, d.tv()));
+  };
+  readCellStyle(d, g);  // "Table"
+  named();
+  uint32_t n = uint32_t(r.readBL());
+  if (!d.fits(n, 8)) return s;
+  for (uint32_t i = 0; i < n && r.ok(); ++i) {
+    r.readBL();  // the cell style's id, given again after it
+    readCellStyle(d, g);
+    named();
   }
   return s;
 }
@@ -987,7 +1058,7 @@ OdDbObjectPtr dwgDecodeObject(DwgDecoder& d, int kind) {
     case kDwgScale: return decodeScale(d);
     case kDwgField: return decodeField(d);
     case kDwgMLeaderStyle: return decodeMLeaderStyle(d);
-    case kDwgTableStyle: if (d.atMost(V::R2007)) return decodeTableStyle(d); break;
+    case kDwgTableStyle: return d.atMost(V::R2007) ? decodeTableStyle(d) : decodeTableStyle2010(d);
     case kDwgSpatialFilter: return decodeSpatialFilter(d);
     case kDwgPdfDefinition:
     case kDwgDwfDefinition:

@@ -311,6 +311,10 @@ void Reader::auditNote(const std::string& name, const std::string& value, const 
 // ------------------------------------------------------------------ sections
 
 void Reader::run() {
+  // Records the reader makes (a missing table or layer) take handles from the seed before the
+  // rest of the file is read; without a $HANDSEED to trust, the seed starts far above the
+  // handles files use, so that a later object of the file does not find its handle taken.
+  m_db.setHandseed(OdDbHandle(std::max<std::uint64_t>(m_db.handseed().value(), 0x100000)));
   while (nextRecord()) {
     if (m_rec.type == "EOF") {
       m_sawEof = true;

@@ -167,7 +167,12 @@ void Writer::group(const OdDxfGroup& g) {
         d(g.code, g.xyz[0]);  // a lone coordinate
       }
       break;
-    case OdDxfValueKind::kHandle: raw(g.code, g.text.empty() ? OdDbHandle(std::uint64_t(g.integer)).asciiA() : g.text); break;
+    case OdDxfValueKind::kHandle: {
+      // The handle as read; text that is not a handle is written as the number it gave.
+      OdDbHandle parsed;
+      raw(g.code, !g.text.empty() && OdDbHandle::parse(g.text, parsed) ? g.text : OdDbHandle(std::uint64_t(g.integer)).asciiA());
+      break;
+    }
     case OdDxfValueKind::kBinary: binary(g.code, g.text); break;
     default: i(g.code, g.integer); break;
   }
@@ -199,7 +204,7 @@ void Writer::header() {
     if (v.name == "$ACADVER" || v.name == "$DWGCODEPAGE" || v.name == "$HANDSEED") continue;
     // Handles of objects are meaningless in R12; its header holds none.
     if (m_r12 && !v.values.empty() && v.values.front().kind() == OdDxfValueKind::kHandle) continue;
-    raw(9, v.name);
+    raw(9, encode(v.name));
     for (const OdDxfGroup& g : v.values) group(g);
   }
   raw(9, "$HANDSEED");
@@ -480,7 +485,7 @@ void Writer::objects() {
 }
 
 void Writer::objectStart(OdDbObject* obj, const char* type) {
-  raw(0, type);
+  raw(0, encode(type));
   h(5, obj->getDbHandle());
   if (const OdDbObjectExtras* x = obj->extrasIfAny()) {
     if (!x->reactors.empty()) {
@@ -653,7 +658,7 @@ bool Writer::canHold(OdDbEntity* e) const {
 }
 
 void Writer::entityStart(OdDbEntity* e, const char* type, bool paperSpace) {
-  raw(0, type);
+  raw(0, encode(type));  // a proxy's name came from the file: one line, whatever it holds
   h(5, e->getDbHandle());
   if (!m_r12) {
     if (const OdDbObjectExtras* x = e->extrasIfAny()) {

@@ -293,3 +293,11 @@ TEST(DbHostServices, FindFileLooksNextToTheDrawingAndOnTheSearchPath) {
   services.setSearchPaths(OdString(";../shared/corpus/ctb;../shared/corpus/dxf"));
   EXPECT_EQ(services.findFile(OdString("image.JPG")), OdString("../shared/corpus/dxf/image.JPG"));
 }
+
+TEST(DbObject, LongValueChainsAreReleasedWithoutDeepRecursion) {
+  OdDxfGroupList groups(300000);
+  for (OdDxfGroup& g : groups) g.code = 1070;
+  OdResBufPtr chain = OdResBuf::fromGroups(groups);
+  EXPECT_EQ(OdResBuf::toGroups(chain.get()).size(), groups.size());
+  chain.release();
+}

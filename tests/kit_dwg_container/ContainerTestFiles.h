@@ -1,0 +1,40 @@
+// Corpus drawings in the paged containers (R2004 and later), found by their version id.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+inline std::vector<uint8_t> readFileBytes(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  return std::vector<uint8_t>((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+}
+
+inline std::string versionIdOf(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  char id[6] = {};
+  f.read(id, 6);
+  return std::string(id, size_t(f.gcount()));
+}
+
+// Every corpus DWG of AC1018, AC1021, AC1024, AC1027 and AC1032, sorted by name.
+inline std::vector<std::string> pagedCorpusDrawings() {
+  static const char* const kIds[] = {"AC1018", "AC1021", "AC1024", "AC1027", "AC1032"};
+  std::vector<std::string> out;
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator("../shared/corpus/dwg", ec)) {
+    if (e.path().extension() != ".dwg") continue;
+    std::string id = versionIdOf(e.path().string());
+    if (std::find(std::begin(kIds), std::end(kIds), id) != std::end(kIds)) out.push_back(e.path().string());
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+inline const char* const kExample2004 = "../shared/corpus/dwg/libredwg_example_2004.dwg";
+inline const char* const kExample2007 = "../shared/corpus/dwg/libredwg_example_2007.dwg";
+inline const char* const kExample2000 = "../shared/corpus/dwg/libredwg_example_2000.dwg";

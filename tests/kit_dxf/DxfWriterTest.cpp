@@ -1,0 +1,195 @@
+// The DXF writer: every corpus drawing written in every version reads back into the same model,
+// apart from what the version cannot hold.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "OdDbDump.h"
+#include "OdDbModel.h"
+#include "OdDxfCodec.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Dump {
+  std::vector<std::string> tables;              // T lines
+  std::map<std::string, std::string> entities;  // handle -> E line
+  std::map<std::string, std::string> kinds;     // handle -> kind
+  std::map<std::string, std::string> blocks;    // handle -> block name as dumped
+};
+
+// Without the true colour where the version has none.
+std::string withoutRgb(std::string line) {
+  std::size_t p = line.find(" rgb=#");
+  if (p != std::string::npos) line.erase(p, 12);
+  return line;
+}
+
+Dump dumpOf(OdDbDatabase& db, bool stripRgb) {
+  std::ostringstream out;
+  odDbDump(db, out);
+  Dump d;
+  std::istringstream in(out.str());
+  std::string line;
+  while (std::getline(in, line)) {
+    if (stripRgb) line = withoutRgb(line);
+    if (line.rfind("T ", 0) == 0) d.tables.push_back(line);
+    if (line.rfind("E ", 0) != 0) continue;
+    std::istringstream f(line);
+    std::string tag, handle, kind, block;
+    f >> tag >> handle >> kind >> block;
+    d.entities[handle] = line;
+    d.kinds[handle] = kind;
+    d.blocks[handle] = block;
+  }
+  return d;
+}
+
+std::string writeDxf(OdDbDatabase& db, OdDb::DwgVersion v) {
+  OdSmartPtr<OdMemoryStream> out = OdMemoryStream::createObject();
+  odDxfWriteDatabase(db, *out, v);
+  return out->buffer();
+}
+
+// Kinds a version has no record for: they are left out of the file.
+bool versionHolds(OdDb::DwgVersion v, const std::string& kind) {
+  static const std::set<std::string> since2000 = {"ACAD_TABLE", "MESH", "MULTILEADER", "PDFUNDERLAY", "DWFUNDERLAY",
+                                                  "DGNUNDERLAY", "ARC_DIMENSION", "LARGE_RADIAL_DIMENSION"};
+  static const std::set<std::string> r12 = {"LINE", "POINT", "CIRCLE", "ARC", "POLYLINE", "VERTEX", "SEQEND", "TEXT",
+                                            "ATTDEF", "ATTRIB", "INSERT", "SOLID", "TRACE", "3DFACE", "DIMENSION", "SHAPE"};
+  if (v <= OdDb::vAC09) return r12.count(kind) != 0 || kind == "LWPOLYLINE";
+  if (v < OdDb::vAC15) return since2000.count(kind) == 0;
+  return true;
+}
+
+}  // namespace
+
+TEST(DxfWriter, CorpusDrawingsReadBackAsTheSameModelInEveryVersion) {
+  odRegisterDxfCodec();
+  OdStaticRxObject<OdDbHostAppServices> services;
+  const OdDb::DwgVersion versions[] = {OdDb::vAC09, OdDb::vAC12, OdDb::vAC14, OdDb::vAC15, OdDb::vAC18,
+                                       OdDb::vAC21, OdDb::vAC24, OdDb::vAC27, OdDb::vAC32};
+  int checked = 0;
+  for (const auto& entry : fs::directory_iterator("../shared/corpus/dxf")) {
+    if (entry.path().extension() != ".dxf") continue;
+    OdDbDatabasePtr source = services.readFile(OdString(entry.path().string().c_str()));
+    for (OdDb::DwgVersion v : versions) {
+      SCOPED_TRACE(entry.path().filename().string() + " as " + odDbVersionName(v));
+      std::string bytes = writeDxf(*source, v);
+      OdDbDatabasePtr back(new OdDbDatabase);
+      ASSERT_NO_THROW(odDxfReadDatabase(*back, bytes));
+      EXPECT_EQ(back->originalFileVersion(), v);
+      bool noTrueColour = v < OdDb::vAC18;
+      Dump a = dumpOf(*source, noTrueColour), b = dumpOf(*back, noTrueColour);
+      if (v > OdDb::vAC09) {
+        EXPECT_EQ(a.tables, b.tables);
+      }
+      int missing = 0, differing = 0;
+      for (const auto& [handle, line] : a.entities) {
+        const std::string& kind = a.kinds[handle];
+        if (!versionHolds(v, kind)) continue;
+        // R12 has one paper space; polylines before R14 are heavy ones with new vertices.
+        if (v <= OdDb::vAC09 && a.blocks[handle].rfind("\"*Paper_Space", 0) == 0 && a.blocks[handle] != "\"*Paper_Space\"") continue;
+        if (v < OdDb::vAC14 && kind == "LWPOLYLINE") continue;
+        auto it = b.entities.find(handle);
+        if (it == b.entities.end()) {
+          if (++missing <= 3) ADD_FAILURE() << "missing: " << line;
+        } else if (it->second != line && v > OdDb::vAC09) {
+          if (++differing <= 3) ADD_FAILURE() << "was: " << line << "\nnow: " << it->second;
+        }
+      }
+      EXPECT_EQ(missing, 0);
+      EXPECT_EQ(differing, 0);
+      ++checked;
+    }
+  }
+  EXPECT_GE(checked, 9 * 30);
+}
+
+TEST(DxfWriter, TextFollowsTheVersionsEncoding) {
+  OdStaticRxObject<OdDbHostAppServices> services;
+  OdDbDatabasePtr db = services.createDatabase();
+  db->setDWGCODEPAGE(CP_ANSI_1252);
+  OdSmartPtr<OdDbText> text = OdDbText::createObject();
+  text->setTextString(OdString(L"caf\u00e9 \u20ac \u4e2d\nx^y"));
+  OdDbBlockTableRecord::cast(db->getModelSpaceId().openObject().get())->appendOdDbEntity(text.get());
+  std::string r2000 = writeDxf(*db, OdDb::vAC15);
+  std::string r2018 = writeDxf(*db, OdDb::vAC32);
+  // 1252 has e-acute and the euro sign; the Chinese character becomes an escape.
+  EXPECT_NE(r2000.find("caf\xe9 \x80 \\U+4E2D^Jx^ y"), std::string::npos);
+  EXPECT_NE(r2018.find("caf\xc3\xa9 \xe2\x82\xac \xe4\xb8\xad^Jx^ y"), std::string::npos);
+  for (const std::string& bytes : {r2000, r2018}) {
+    OdDbDatabasePtr back(new OdDbDatabase);
+    odDxfReadDatabase(*back, bytes);
+    auto model = OdDbBlockTableRecord::cast(back->getModelSpaceId().openObject().get());
+    ASSERT_EQ(model->entityIds().size(), 1u);
+    EXPECT_EQ(OdDbText::cast(model->entityIds()[0].openObject().get())->textString(), text->textString());
+  }
+}
+
+TEST(DxfWriter, ProxiesAndUnknownObjectsComeBackAsTheyCame) {
+  std::string dxf =
+      "  0\nSECTION\n  2\nHEADER\n  9\n$ACADVER\n  1\nAC1027\n  0\nENDSEC\n"
+      "  0\nSECTION\n  2\nENTITIES\n  0\nFANCY_THING\n  5\n40\n100\nAcDbEntity\n  8\n0\n100\nAcDbFancy\n 10\n1\n 20\n2\n 30\n3\n 90\n7\n  1\nhello\n  0\nENDSEC\n"
+      "  0\nSECTION\n  2\nOBJECTS\n  0\nDICTIONARY\n  5\nC\n  3\nX\n350\n41\n  0\nODD_OBJECT\n  5\n41\n330\nC\n100\nAcDbOdd\n 40\n2.5\n  0\nENDSEC\n  0\nEOF\n";
+  OdDbDatabasePtr db(new OdDbDatabase);
+  odDxfReadDatabase(*db, dxf);
+  OdDbDatabasePtr back(new OdDbDatabase);
+  odDxfReadDatabase(*back, writeDxf(*db, OdDb::vAC27));
+  auto entity = OdDbProxyEntity::cast(back->getOdDbObjectId(OdDbHandle(0x40)).openObject().get());
+  ASSERT_TRUE(entity);
+  EXPECT_EQ(entity->m_originalDxfName, "FANCY_THING");
+  ASSERT_EQ(entity->m_groups.size(), 4u);
+  EXPECT_EQ(entity->m_groups[0].text, "AcDbFancy");
+  EXPECT_EQ(entity->m_groups[1].xyz[2], 3.0);
+  EXPECT_EQ(entity->m_groups[3].text, "hello");
+  auto object = OdDbProxyObject::cast(back->getOdDbObjectId(OdDbHandle(0x41)).openObject().get());
+  ASSERT_TRUE(object);
+  EXPECT_EQ(object->m_originalDxfName, "ODD_OBJECT");
+  ASSERT_EQ(object->m_groups.size(), 2u);
+  EXPECT_EQ(object->m_groups[1].xyz[0], 2.5);
+}
+
+TEST(DxfWriter, AFailingStreamIsAnError) {
+  struct Full : OdMemoryStream {
+    void putBytes(const void*, std::size_t) override { throw OdError(eFileAccessErr, OdString("disk full")); }
+  };
+  OdStaticRxObject<OdDbHostAppServices> services;
+  OdDbDatabasePtr db = services.createDatabase();
+  OdStaticRxObject<Full> out;
+  EXPECT_THROW(odDxfWriteDatabase(*db, out, OdDb::vAC32), OdError);
+}
+
+TEST(DxfWriter, NamesWithLineBreaksFromBinaryFilesStayOneLine) {
+  // Binary DXF strings may hold line breaks, even in a record's name (found by the fuzz target).
+  std::string bin("AutoCAD Binary DXF\r\n\x1a\0", 22);
+  auto group = [&](int code, const std::string& value) {
+    bin += char(code & 0xFF);
+    bin += char(code >> 8);
+    bin += value;
+    bin += '\0';
+  };
+  group(0, "SECTION");
+  group(2, "HEADER");
+  group(9, "$ODD\nNAME");
+  group(1, "x");
+  group(0, "ENDSEC");
+  group(0, "SECTION");
+  group(2, "ENTITIES");
+  group(0, "L  2\n0.5\n 2\nION");
+  group(5, "2A\n");
+  group(0, "ENDSEC");
+  group(0, "EOF");
+  OdDbDatabasePtr db(new OdDbDatabase);
+  odDxfReadDatabase(*db, bin);
+  for (OdDb::DwgVersion v : {OdDb::vAC09, OdDb::vAC32}) {
+    OdDbDatabasePtr back(new OdDbDatabase);
+    EXPECT_NO_THROW(odDxfReadDatabase(*back, writeDxf(*db, v))) << odDbVersionName(v);
+  }
+}
