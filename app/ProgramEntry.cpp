@@ -18,8 +18,6 @@
 
 const std::string g_VersionNumber = "23.12.114";
 const std::string g_VersionLabel = "V" + g_VersionNumber;
-std::string g_ProgramDirectory;
-OdString g_ProgramDirectoryW;
 
 void seedRandomGenerator()
 {
@@ -114,9 +112,17 @@ OdString logFileNameOf(const CParseCommandLine& params, const OdString& inputNam
   if (!name.isEmpty())
     return name;
   name = outputName.isEmpty() ? inputName : outputName;
+  // Only the name's own extension changes: a directory such as "a.svg/" keeps its name, so the
+  // log lands beside the output and not in a directory that does not exist.
   const OdString extension = getShortExtension(name);
-  if (!extension.isEmpty())
-    name.replace(OdString(L".") + extension, OdString(L".log"));
+  if (!extension.isEmpty()) {
+    const OdString ending = OdString(L".") + extension;
+    const int at = name.getLength() - ending.getLength();
+    if (at >= 0 && name.mid(at) == ending)
+      name = name.left(at) + L".log";
+    else
+      name.replace(ending, OdString(L".log"));
+  }
   return name;
 }
 
@@ -185,8 +191,3 @@ void traceArguments(int argc, char** argv)
     traceValue(("Parameter #" + std::to_string(i + 1)).c_str(), arguments[i]);
 }
 
-int runConversion(CParseCommandLine& params, const OdString& logFileName)
-{
-  printMessage("Conversion is not available in this build yet");
-  return 0;
-}

@@ -29,6 +29,3 @@ int checkInputAndOutput(CParseCommandLine& params, OdString& logFileName);
 void printBanner();
 // Every argument, numbered from 1, as a trace line; secrets are masked.
 void traceArguments(int argc, char** argv);
-
-// The conversion itself, after all checks. Returns the exit code of the run.
-int runConversion(CParseCommandLine& params, const OdString& logFileName);

@@ -1,11 +1,16 @@
 // qx2023: converts one CAD drawing per run.
+#include <ctime>
+
 #include "CriticalLog.h"
 #include "Log.h"
 #include "ParseCommandLine.h"
 #include "ProgramEntry.h"
+#include "TranslatorRoad.h"
 
 int main(int argc, char** argv)
 {
+  installSignalHandler();
+  const std::clock_t startClock = std::clock();
   seedRandomGenerator();
   setProcessLocale();
   setProgramDirectory(argc > 0 ? argv[0] : "");
@@ -13,6 +18,7 @@ int main(int argc, char** argv)
     printMessage("usage: qx2023 <input file> <output file> <format> <parameters>\n");
     return 1;
   }
+  startPlatform();
 
   CParseCommandLine params;
   params.SetDefaults();
@@ -27,7 +33,5 @@ int main(int argc, char** argv)
   traceArguments(argc, argv);
   params.ReadWorkspaceFile();
 
-  const int result = runConversion(params, logFileName);
-  closeCriticalErrorLog();
-  return result;
+  return runConversion(params, logFileName, startClock);
 }

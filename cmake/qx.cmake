@@ -29,20 +29,27 @@ function(qx_library target)
   endif()
 endfunction()
 
+# The sanitizer options and leak suppressions are compiled into each test binary.
 set(QX_LSAN_SUPPRESSIONS ${QX_ROOT}/tests/lsan.supp)
-set(QX_TEST_ENV
-  "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=1"
-  "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
-  "LSAN_OPTIONS=suppressions=${QX_LSAN_SUPPRESSIONS}:print_suppressions=0")
+file(READ ${QX_LSAN_SUPPRESSIONS} QX_LSAN_TEXT)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${QX_LSAN_SUPPRESSIONS})
+set(QX_SANITIZER_DEFAULTS ${CMAKE_BINARY_DIR}/sanitizer_defaults.cpp)
+configure_file(${QX_ROOT}/cmake/sanitizer_defaults.cpp.in ${QX_SANITIZER_DEFAULTS} @ONLY)
 
 # qx_gtest(<name> SOURCES ... [LIBS ...]): a GoogleTest binary, its tests run from the project root.
 function(qx_gtest name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  find_package(GTest REQUIRED)
   if(QX_FUZZ OR NOT QX_TESTS)
+    # Defined but never built, so that a folder may still set properties on its test target.
+    add_executable(${name} EXCLUDE_FROM_ALL ${T_SOURCES})
+    target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
     return()
   endif()
-  find_package(GTest REQUIRED)
   add_executable(${name} ${T_SOURCES})
+  if(QX_SANITIZE)
+    target_sources(${name} PRIVATE ${QX_SANITIZER_DEFAULTS})
+  endif()
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE QX_ROOT="${QX_ROOT}")
   if(TARGET qx2023)
@@ -50,9 +57,7 @@ function(qx_gtest name)
     target_compile_definitions(${name} PRIVATE QX_BINARY="$<TARGET_FILE:qx2023>")
   endif()
   include(GoogleTest)
-  gtest_discover_tests(${name} WORKING_DIRECTORY ${QX_ROOT}
-                       PROPERTIES ENVIRONMENT "${QX_TEST_ENV}"
-                       DISCOVERY_TIMEOUT 60)
+  gtest_discover_tests(${name} WORKING_DIRECTORY ${QX_ROOT} DISCOVERY_TIMEOUT 60)
 endfunction()
 
 # qx_fuzzer(<name> SOURCES ... [LIBS ...] [SEEDS dir]): a libFuzzer target, fuzz preset only.

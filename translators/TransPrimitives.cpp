@@ -196,7 +196,9 @@ int TRANS_BASE2::DrawPolyline(const std::vector<PointXY>& points, unsigned char 
       return 0;
     }
     FillHead(p, (unsigned char)widthFixed, width, lineType, continuous, lineTypeScale, true);
-    std::cout << p.objectHandle << ":   " << width << "  " << widthFixed << "  " << m_currentSpace << std::endl;
+    // A trace line: only in verbose runs, since a drawing has hundreds of thousands of paths.
+    if (gVerbose)
+      std::cout << p.objectHandle << ":   " << width << "  " << widthFixed << "  " << m_currentSpace << '\n';
     p.pointCount = int32_t(p.points.size());
     p.closed = closed;
     p.background = m_backgroundFlag;

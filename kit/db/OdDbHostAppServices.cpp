@@ -134,7 +134,8 @@ OdDbDatabasePtr OdDbHostAppServices::readWithCodec(OdStreamBuf* stream, const Od
   db->setAppServices(this);
   db->setFilename(stream->fileName());
   stream->seek(0, OdDb::kSeekFromStart);
-  codec->read(*db, *stream, options);
+  if (options.auditInfo && codec->recover) codec->recover(*db, *stream, options);
+  else codec->read(*db, *stream, options);
   return db;
 }
 

@@ -77,6 +77,9 @@ struct OdDbFileCodec {
   bool (*probe)(std::string_view head) = nullptr;
   void (*read)(OdDbDatabase& db, OdStreamBuf& input, const OdDbReadOptions& options) = nullptr;
   void (*write)(OdDbDatabase& db, OdStreamBuf& output, OdDb::DwgVersion version) = nullptr;
+  // Optional: reads a damaged file, repairing what it can and reporting each repair to
+  // options.auditInfo (never null here); recoverFile uses it, and `read` where it is missing.
+  void (*recover)(OdDbDatabase& db, OdStreamBuf& input, const OdDbReadOptions& options) = nullptr;
 };
 // Adds (or replaces, by name) a codec. kit/dxf's odRegisterDxfCodec() and kit/dwg's
 // odRegisterDwgCodec() call it; the program calls those once at start-up, since a static

@@ -1,8 +1,6 @@
 // Entity data of each kind, into the model's entity classes.
 #include <cmath>
 
-#include <cstdio>
-#include <cstdlib>
 #include "DwgDecode.h"
 #include "OdDbEntities.h"
 

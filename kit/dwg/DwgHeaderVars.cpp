@@ -486,14 +486,20 @@ DwgHeaderVars readDwgHeaderVars(DwgFile& file) {
   }
   if (!r.ok() || !hr.ok() || !tr.ok())
     file.notice(file.header.fileOffset, "the header variables section ends before its last variable");
-  // MEASUREMENT lives outside the header section (R13-R2000 locator 4).
+  // MEASUREMENT lives outside the header section, in the template section (R13-R2000
+  // locator 4): the length of a description, the description, then the value as 16 bits.
   if (file.measurement.present() && file.measurement.size >= 4) {
-    DwgHeaderValue m;
-    m.name = "$MEASUREMENT";
-    m.kind = DwgVarKind::Int;
     const uint8_t* p = file.measurement.data;
-    m.i = int32_t(uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24));
-    out.values.push_back(std::move(m));
+    size_t n = size_t(p[0] | (p[1] << 8));
+    if (n + 4 <= file.measurement.size) {
+      DwgHeaderValue m;
+      m.name = "$MEASUREMENT";
+      m.kind = DwgVarKind::Int;
+      m.i = uint16_t(p[2 + n] | (p[3 + n] << 8));
+      out.values.push_back(std::move(m));
+    } else {
+      file.notice(file.measurement.fileOffset, "the template section is cut short");
+    }
   }
   return out;
 }

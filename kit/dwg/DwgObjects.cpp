@@ -1,7 +1,6 @@
 #include "DwgObjects.h"
 
 #include <cstdio>
-#include <cstdlib>
 
 #include "Dwg2007Container.h"
 #include "DwgCrc.h"
@@ -247,7 +246,7 @@ bool readDwgObjectHead(DwgFile& file, uint64_t offset, DwgObjectHead& head, DwgO
     if (head.hasEdgeVisualStyle) head.edgeVisualStyle = h.readHandle(head.handle);
   }
   if (!h.ok()) {
-    error = "the object's handles run past its end" + std::string(getenv("DWGDBG") ? (" at " + std::to_string(h.position()) + " of " + std::to_string(h.endBit()) + " color " + std::to_string(head.color.index) + " book " + std::to_string(head.color.hasBookRef)) : "");
+    error = "the object's handles run past its end";
     return false;
   }
   return true;

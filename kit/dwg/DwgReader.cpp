@@ -11,6 +11,7 @@
 #include "DwgFile.h"
 #include "DwgHeaderVars.h"
 #include "DwgObjects.h"
+#include "DwgRecover.h"
 #include "OdDbHostAppServices.h"
 #include "OdDbModel.h"
 #include "OdError.h"
@@ -210,8 +211,8 @@ int groupCodeOf(const DwgHeaderValue& v) {
 
 class Loader {
 public:
-  Loader(OdDbDatabase& db, DwgFile& file, OdDbAuditInfo* audit, DwgReadReport* report)
-      : m_db(db), m_file(file), m_audit(audit), m_report(report) {}
+  Loader(OdDbDatabase& db, DwgFile& file, OdDbAuditInfo* audit, DwgReadReport* report, DwgLoadHooks* hooks = nullptr)
+      : m_db(db), m_file(file), m_audit(audit), m_report(report), m_hooks(hooks) {}
 
   void run();
 
@@ -252,10 +253,11 @@ private:
   DwgFile& m_file;
   OdDbAuditInfo* m_audit;
   DwgReadReport* m_report;
+  DwgLoadHooks* m_hooks;  // recovery (DwgRecover.cpp)
   DwgHeaderVars m_hv;
 
   std::vector<Entry> m_entries;
-  std::unordered_map<uint64_t, DwgChildLinks> m_children;
+  // Links of control objects and block records (entries, entity lists), by handle.
   std::unordered_map<uint64_t, DwgTableLinks> m_tables;
   std::vector<std::pair<OdDbObjectPtr, RawXData>> m_pendingXData;  // held: a dropped duplicate must not dangle
   // R2004+: colours of colour books live in DBCOLOR objects that entities name by handle.
@@ -324,7 +326,9 @@ void Loader::setCommon(OdDbObject& obj, DwgObjectHead& head, DwgObjectStreams& s
   if (head.material) ent->m_materialId = id(head.material);
   ent->m_linetypeScale = head.linetypeScale;
   ent->m_invisible = head.invisible;
-  DwgDecoder forColor{m_file, m_db, head, st, m_children[0], m_tables[0]};
+  DwgChildLinks noChildren;
+  DwgTableLinks noTable;
+  DwgDecoder forColor{m_file, m_db, head, st, noChildren, noTable};
   ent->m_color = dwgToCmColor(head.color, forColor);
   if (head.color.hasTransparency) ent->m_transparency = OdCmTransparency::fromRaw(head.color.transparency);
   if (head.colorBook) m_pendingBookColors.push_back({OdDbObjectPtr(ent), head.colorBook});
@@ -346,8 +350,10 @@ void Loader::readObject(const DwgObjectLocation& loc) {
   }
   int kind = kindOf(head);
   std::string name = kindName(head);
-  DwgChildLinks& children = m_children[head.handle];
-  DwgTableLinks& table = m_tables[head.handle];
+  // Children are tied to their owners through the owner handles; the decoders' lists of them
+  // are not kept.
+  DwgChildLinks children;
+  DwgTableLinks table;
   DwgDecoder d{m_file, m_db, head, st, children, table};
 
   OdDbObjectPtr obj;
@@ -373,7 +379,6 @@ void Loader::readObject(const DwgObjectLocation& loc) {
   // A decoder that stops short of the object's data end read an older or shorter layout than
   // the file has; what it read stands, and the test reports list the kind.
   if (obj && m_report && st.data.ok() && st.data.remainingBits() >= 8) m_report->dataLeftOver[name]++;
-  if (obj && getenv("DWGDBG") && st.data.ok() && st.data.remainingBits() >= 8) fprintf(stderr, "DBG leftover %s %llX %zu\n", name.c_str(), (unsigned long long)head.handle, st.data.remainingBits());
   if (obj && !st.ok()) {
     notice("object " + hex(head.handle) + " (" + name + ") at offset " + std::to_string(head.fileOffset) +
            " does not decode; it is kept as a proxy");
@@ -400,6 +405,8 @@ void Loader::readObject(const DwgObjectLocation& loc) {
     notice("handle " + hex(head.handle) + " appears twice in the object map; the later object is dropped");
     return;
   }
+  if (table.isControl || table.firstEntity || table.lastEntity || !table.ownedEntities.empty())
+    m_tables[head.handle] = std::move(table);
   // Without stored links the next entity is the next handle.
   uint64_t next = head.isEntity && m_file.version <= V::R2000 ? (head.noLinks ? head.handle + 1 : head.nextEntity) : 0;
   m_entries.push_back({head.handle, kind, head.isEntity, owner, next});
@@ -538,6 +545,7 @@ void Loader::applyHeader(const DwgHeaderVars& hv) {
 
 void Loader::run() {
   m_hv = readDwgHeaderVars(m_file);
+  if (m_hooks) m_hooks->headerRead(m_hv);
   m_db.setOriginalFile(modelVersion(m_file.version), OdDb::kDwg);
   m_db.setDWGCODEPAGE(m_file.codePage);
   for (const DwgClass& c : m_file.classList) {
@@ -599,6 +607,7 @@ void Loader::run() {
   ids.paperSpace = id(r.paperSpaceBlock);
   m_db.setWellKnownIds(ids);
   for (const DwgNotice& n : m_file.notices) notice(n.text + " (file offset " + std::to_string(n.fileOffset) + ")");
+  if (m_hooks) m_hooks->beforeComplete(m_db);
   m_db.completeAfterRead(m_audit);
 }
 
@@ -638,9 +647,19 @@ OdCmColor dwgToCmColor(const DwgColor& c, DwgDecoder& d) {
   return out;
 }
 
+void dwgLoadDatabase(OdDbDatabase& db, DwgFile& file, OdDbAuditInfo* audit, DwgReadReport* report,
+                     DwgLoadHooks* hooks) {
+  Loader loader(db, file, audit, report, hooks);
+  loader.run();
+}
+
 void dwgReadDatabase(OdDbDatabase& db, const uint8_t* data, size_t size, OdDbAuditInfo* audit,
                      DwgReadReport* report) {
   DwgFile file = readDwgFile(data, size);
+  dwgReadDatabase(db, file, audit, report);
+}
+
+void dwgReadDatabase(OdDbDatabase& db, DwgFile& file, OdDbAuditInfo* audit, DwgReadReport* report) {
   Loader loader(db, file, audit, report);
   loader.run();
 }
@@ -650,5 +669,6 @@ void odRegisterDwgCodec() {
   codec.name = "DWG";
   codec.probe = probeDwg;
   codec.read = readDwgCodec;
+  codec.recover = dwgRecoverCodec;
   odDbRegisterCodec(codec);
 }

@@ -1,4 +1,4 @@
-// The DWG reader of the kit: R13, R14 and 2000 files into the drawing model.
+// The DWG reader of the kit: R13 to 2018 files (AC1012 ... AC1032) into the drawing model.
 #pragma once
 
 #include <cstddef>
@@ -28,3 +28,9 @@ struct DwgReadReport {
 // eDwgObjectImproperlyRead for damage it cannot go past. Notices go to `audit` when given.
 void dwgReadDatabase(OdDbDatabase& db, const uint8_t* data, size_t size, OdDbAuditInfo* audit = nullptr,
                      DwgReadReport* report = nullptr);
+
+struct DwgFile;
+// The same from a layout already read (readDwgFile): the header variables, classes and objects
+// of `file` into an empty database. Tests and the fuzz target change a layout's sections to
+// reach the object decoders past the containers' checksums.
+void dwgReadDatabase(OdDbDatabase& db, DwgFile& file, OdDbAuditInfo* audit = nullptr, DwgReadReport* report = nullptr);

@@ -115,7 +115,9 @@ std::string dwgTextToUtf8(const DwgBitReader& reader, const DwgStr& s, OdCodePag
     reader.copyString(s, reinterpret_cast<uint8_t*>(copy.data()));
     view = copy;
   }
-  if (s.unicode) return dwgUtf16ToUtf8(reinterpret_cast<const uint8_t*>(view.data()), view.size());
+  // Unicode text still carries the "\U+XXXX" escapes of the older writers (MTEXT of
+  // dimensions, for one).
+  if (s.unicode) return decodeEscapes(dwgUtf16ToUtf8(reinterpret_cast<const uint8_t*>(view.data()), view.size()));
   if (!copy.empty() && isAscii(copy)) {
     while (!copy.empty() && copy.back() == '\0') copy.pop_back();
     return decodeEscapes(std::move(copy));

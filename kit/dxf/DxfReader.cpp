@@ -10,6 +10,7 @@
 #include "DxfTokenizer.h"
 #include "OdDbModel.h"
 #include "OdDxfCodec.h"
+#include "OdDxfRecover.h"
 
 namespace dxf {
 namespace {
@@ -2205,6 +2206,7 @@ void odRegisterDxfCodec() {
   codec.name = "DXF";
   codec.probe = &odDxfProbe;
   codec.read = [](OdDbDatabase& db, OdStreamBuf& in, const OdDbReadOptions& o) { odDxfReadDatabase(db, in, o); };
+  codec.recover = [](OdDbDatabase& db, OdStreamBuf& in, const OdDbReadOptions& o) { odDxfRecoverDatabase(db, in, o); };
   codec.write = [](OdDbDatabase& db, OdStreamBuf& out, OdDb::DwgVersion v) { odDxfWriteDatabase(db, out, v); };
   odDbRegisterCodec(codec);
 }

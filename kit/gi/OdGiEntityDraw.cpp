@@ -17,7 +17,10 @@
 #include "OdGeBulge.h"
 #include "OdGiGeometrySimplifier.h"
 #include "OdGiProxyGraphics.h"
+#include "OdGiFontServices.h"
 #include "OdGiRasterImageLoader.h"
+#include "OdMTextLayout.h"
+#include "OdTextLayout.h"
 #include <map>
 
 namespace {
@@ -362,10 +365,18 @@ bool drawRay(const OdRxObject* d, OdGiWorldDraw* wd) {
 }
 
 // ----- text -----------------------------------------------------------------------------------
-// Without font metrics an average advance of 0.6 of the height per character stands in for the
-// width of a line (alignment of centred and right-aligned text).
-double estimatedWidth(const std::wstring& s, double height, double widthFactor) {
-  return 0.6 * height * (widthFactor > 0 ? widthFactor : 1.0) * double(s.size());
+// Texts reach the conveyor as the writers at its end read them: one text call per line of TEXT
+// and ATTRIB and per fragment of MTEXT, at the left end of its baseline after alignment (so a
+// writer that places text itself lands where the fonts put it), the baseline scaled by height x
+// width factor and the up vector by the height (a writer takes the width factor from their
+// ratio), with the style whose fonts laid it out.
+
+// The style record's fonts loaded for the drawing, with the entity's own sizes.
+void styleFor(OdDbObjectId styleId, OdDbDatabase* db, OdGiTextStyle& style) {
+  odGiTextStyleFromRecord(styleId, style);
+  if (!db) db = styleId.database();
+  if (db && style.getCodePage() == OdCodePageId(0)) style.setCodePage(db->getDWGCODEPAGE());
+  style.loadStyleRec(db);
 }
 
 bool drawText(const OdRxObject* d, OdGiWorldDraw* wd) {
@@ -375,57 +386,39 @@ bool drawText(const OdRxObject* d, OdGiWorldDraw* wd) {
   if (const OdDbAttributeDefinition* ad = dynamic_cast<const OdDbAttributeDefinition*>(d))
     if ((ad->m_attributeFlags & 2) == 0) text = OdString::fromUtf8(ad->m_tag);  // outside a block: its tag
   if (text.isEmpty()) return true;
-  OdGeVector3d n = normalOr(e->m_normal);
   double h = e->m_height;
   if (!finite(h) || h <= 0 || h > kHuge) { skip(d, "bad text height"); return true; }
+  if (!sane(e->m_position)) { skip(d, "bad coordinates"); return true; }
   double wf = finite(e->m_widthFactor) && e->m_widthFactor > 0 ? e->m_widthFactor : 1.0;
   OdGiTextStyle style;
-  odGiTextStyleFromRecord(e->m_styleId, style);
-  style.setTextSize(h);
-  style.setXScale(wf);
+  OdDbDatabase* db = e->database() ? e->database() : (wd->context() ? wd->context()->database() : nullptr);
+  styleFor(e->m_styleId, db, style);
   style.setObliquingAngle(finite(e->m_oblique) ? e->m_oblique : 0.0);
   style.setBackward((e->m_generationFlags & 2) != 0);
   style.setUpsideDown((e->m_generationFlags & 4) != 0);
 
-  OdGePoint3d pos = e->m_position, align = e->m_alignmentPoint;
-  if (!sane(pos)) { skip(d, "bad coordinates"); return true; }
-  double rot = finite(e->m_rotation) ? e->m_rotation : 0.0;
-  OdGeVector3d dir(std::cos(rot), std::sin(rot), 0);
-  const std::wstring& ws = text.wstr();
-  int hm = e->m_horizontalMode, vm = e->m_verticalMode;
-  if (!e->isDefaultAlignment() && sane(align)) {
-    double width = estimatedWidth(ws, h, wf);
-    if (hm == OdDb::kTextAlign || hm == OdDb::kTextFit) {
-      OdGeVector3d span = align - pos;
-      if (span.length() > 0) {
-        dir = span.normal();
-        if (hm == OdDb::kTextFit && width > 0) wf *= span.length() / width;
-        else if (hm == OdDb::kTextAlign && width > 0) h *= std::min(span.length() / width, 1e6);
-        style.setTextSize(h);
-        style.setXScale(wf);
-      }
-    } else {
-      OdGeVector3d up(-dir.y, dir.x, 0);
-      double dx = hm == OdDb::kTextCenter || hm == OdDb::kTextMid ? -width / 2 : hm == OdDb::kTextRight ? -width : 0.0;
-      double dy = hm == OdDb::kTextMid ? -h / 2
-                  : vm == OdDb::kTextBottom ? h * 0.3
-                  : vm == OdDb::kTextVertMid ? -h / 2
-                  : vm == OdDb::kTextTop ? -h : 0.0;
-      pos = align + dir * dx + up * dy;
-    }
-  }
-  OdGeMatrix3d ocs = OdGeMatrix3d::planeToWorld(n);
-  OdGePoint3d wpos = ocs * pos;
-  OdGeVector3d wdir = (ocs * dir).normal();
-  OdGeVector3d wup = n.crossProduct(wdir).normal();
-  if (style.isBackward()) wdir = -wdir;
-  if (style.isUpsideDown()) wup = -wup;
-  wd->geometry().textVectors(wpos, wdir * (h * wf), wup * h, text.c_str(), text.getLength(), false, &style);
+  OdTextAlignInput in;
+  in.position = e->m_position;
+  in.alignmentPoint = sane(e->m_alignmentPoint) ? e->m_alignmentPoint : e->m_position;
+  in.height = h;
+  in.widthFactor = wf;
+  in.rotation = finite(e->m_rotation) ? e->m_rotation : 0.0;
+  in.oblique = style.obliquingAngle();
+  in.horizontalMode = e->m_horizontalMode;
+  in.verticalMode = e->m_verticalMode;
+  in.generationFlags = e->m_generationFlags;
+  in.normal = normalOr(e->m_normal);
+  in.vertical = style.isVertical();
+  OdTextPlacement at = odLayoutText(odGiTextFontsFor(style), text.wstr(), in);
+  if (!at.valid || !sane(at.position)) { skip(d, "text cannot be placed"); return true; }
+  style.setTextSize(at.height);
+  style.setXScale(at.widthFactor);
+  wd->geometry().textVectors(at.position, at.direction, at.upVector, text.c_str(), text.getLength(), false, &style);
   return true;
 }
 
-// MText lines without the format codes: \P breaks lines; font, height, colour and other
-// switches are dropped (the text layout of the font services replaces this).
+// Lines of a tolerance frame's text without its format codes: \P breaks lines; font, height,
+// colour and other switches are dropped.
 std::vector<std::wstring> mtextLines(const std::wstring& s) {
   std::vector<std::wstring> lines(1);
   for (size_t i = 0; i < s.size(); ++i) {
@@ -471,32 +464,97 @@ std::vector<std::wstring> mtextLines(const std::wstring& s) {
   return lines;
 }
 
+// The MTEXT column settings kept as groups: 75 type, 76 count, 48 width, 49 gutter, 46 defined
+// height, 50 the heights of the columns.
+void mtextColumns(const OdDbMText* e, OdMTextLayoutInput& in) {
+  for (const OdDxfGroup& g : e->m_columnGroups) {
+    switch (g.code) {
+      case 75: in.columnType = int(g.integer); break;
+      case 76: in.columnCount = int(std::clamp<std::int64_t>(g.integer, 0, 1000)); break;
+      case 48: in.columnWidth = g.xyz[0]; break;
+      case 49: in.columnGutter = g.xyz[0]; break;
+      case 46: in.definedHeight = g.xyz[0]; break;
+      case 50: if (in.columnHeights.size() < 1000) in.columnHeights.push_back(g.xyz[0]); break;
+      default: break;
+    }
+  }
+}
+
 bool drawMText(const OdRxObject* d, OdGiWorldDraw* wd) {
   auto* e = static_cast<const OdDbMText*>(d);
   double h = e->m_height;
   if (!finite(h) || h <= 0 || h > kHuge || !sane(e->m_location)) { skip(d, "bad text height or position"); return true; }
+  OdDbDatabase* db = e->database() ? e->database() : (wd->context() ? wd->context()->database() : nullptr);
   OdGiTextStyle style;
-  odGiTextStyleFromRecord(e->m_styleId, style);
-  style.setTextSize(h);
-  OdGeVector3d n = normalOr(e->m_normal);
-  OdGeVector3d dir = e->m_direction - n * e->m_direction.dotProduct(n);
-  dir = dir.isZeroLength() ? odGeArbitraryXAxis(n) : dir.normal();
-  OdGeVector3d up = n.crossProduct(dir).normal();
-  std::vector<std::wstring> lines = mtextLines(OdString::fromUtf8(e->m_contents).wstr());
-  double spacing = h * 5.0 / 3.0 * (e->m_lineSpacingFactor > 0 && finite(e->m_lineSpacingFactor) ? e->m_lineSpacingFactor : 1.0);
-  double total = h + spacing * double(lines.size() - 1);
-  int att = std::clamp<int>(e->m_attachment, 1, 9);
-  int col = (att - 1) % 3, row = (att - 1) / 3;
-  double firstBaseline = row == 0 ? -h : row == 1 ? total / 2 - h : total - h;
-  double xScale = style.xScale() > 0 ? style.xScale() : 1.0;
-  for (size_t i = 0; i < lines.size(); ++i) {
-    const std::wstring& line = lines[i];
-    if (line.empty()) continue;
-    double width = estimatedWidth(line, h, xScale);
-    double dx = col == 0 ? 0.0 : col == 1 ? -width / 2 : -width;
-    OdGePoint3d p = e->m_location + dir * dx + up * (firstBaseline - spacing * double(i));
-    wd->geometry().textVectors(p, dir * (h * xScale), up * h, line.c_str(), std::int32_t(line.size()), false, &style);
+  styleFor(e->m_styleId, db, style);
+  OdMTextLayoutInput in;
+  in.location = e->m_location;
+  in.xDirection = e->m_direction;
+  in.normal = normalOr(e->m_normal);
+  in.height = h;
+  in.referenceWidth = finite(e->m_width) && e->m_width > 0 && e->m_width < kHuge ? e->m_width : 0.0;
+  in.attachment = std::clamp<int>(e->m_attachment, 1, 9);
+  in.drawingDirection = e->m_drawingDirection;
+  in.lineSpacingStyle = e->m_lineSpacingStyle;
+  in.lineSpacingFactor = finite(e->m_lineSpacingFactor) && e->m_lineSpacingFactor > 0 ? e->m_lineSpacingFactor : 1.0;
+  in.widthFactor = style.xScale() > 0 ? style.xScale() : 1.0;
+  in.oblique = finite(style.obliquingAngle()) ? style.obliquingAngle() : 0.0;
+  mtextColumns(e, in);
+  in.styleFonts = odGiTextFontsFor(style);
+  // The styles of \f and \F switches, in the order the layout keeps their fonts.
+  std::vector<OdGiTextStyle> switched;
+  in.fontFor = [&](const OdMTextFont& f) -> TextFonts {
+    OdGiTextStyle s = style;
+    s.setStyleName(style.styleName());
+    s.setBigFontFileName(f.isFile ? style.bigFontFileName() : OdString());
+    if (f.isFile) {
+      s.ttfDecriptor() = OdTtfDescriptor();
+      s.setFileName(OdString(f.name));
+    } else {
+      s.ttfDecriptor() = OdTtfDescriptor(OdString(f.name), f.bold, f.italic, f.charset, f.pitch);
+    }
+    s.loadStyleRec(db);
+    if (!s.loadedFont() && !s.loadedBigFont()) return TextFonts();
+    TextFonts fonts = odGiTextFontsFor(s);
+    switched.push_back(s);
+    return fonts;
+  };
+  OdMTextLayout layout = odLayoutMText(OdString::fromUtf8(e->m_contents).wstr(), in);
+  if (!layout.valid) { skip(d, "text cannot be placed"); return true; }
+  OdGiSubEntityTraits& traits = wd->subEntityTraits();
+  const OdCmColor entityColor = traits.trueColor();
+  int colouredAs = -1;  // props index whose colour the traits hold; -1 the entity's
+  auto colourFor = [&](int props) {
+    const OdMTextCharProps* p = props >= 0 && std::size_t(props) < layout.parsed.props.size() ? &layout.parsed.props[std::size_t(props)] : nullptr;
+    bool own = p && (p->hasRgb || p->colorIndex >= 0);
+    int want = own ? props : -1;
+    if (want == colouredAs) return;
+    if (!own) {
+      traits.setTrueColor(entityColor);
+    } else if (p->hasRgb) {
+      OdCmColor c;
+      c.setRGB(p->red, p->green, p->blue);
+      traits.setTrueColor(c);
+    } else {
+      traits.setColor(std::int16_t(p->colorIndex));
+    }
+    colouredAs = want;
+  };
+  for (const OdMTextFragment& f : layout.fragments) {
+    if (f.text.empty()) continue;
+    OdGiTextStyle s = f.fonts > 0 && std::size_t(f.fonts) <= switched.size() ? switched[std::size_t(f.fonts) - 1] : style;
+    s.setTextSize(f.height);
+    s.setXScale(f.widthFactor);
+    s.setObliquingAngle(f.oblique);
+    colourFor(f.props);
+    wd->geometry().textVectors(f.position, f.direction, f.upVector, f.text.c_str(), std::int32_t(f.text.size()), true, &s);
   }
+  for (const OdMTextStroke& st : layout.strokes) {
+    colourFor(st.props);
+    OdGePoint3d pts[2] = {st.start, st.end};
+    wd->geometry().polyline(2, pts);
+  }
+  if (colouredAs != -1) traits.setTrueColor(entityColor);
   return true;
 }
 
@@ -504,7 +562,7 @@ bool drawShape(const OdRxObject* d, OdGiWorldDraw* wd) {
   auto* e = static_cast<const OdDbShape*>(d);
   if (!sane(e->m_position)) return true;
   OdGiTextStyle style;
-  odGiTextStyleFromRecord(e->m_styleId, style);
+  styleFor(e->m_styleId, e->database() ? e->database() : (wd->context() ? wd->context()->database() : nullptr), style);
   style.setTextSize(e->m_size);
   style.setXScale(e->m_widthFactor > 0 ? e->m_widthFactor : 1.0);
   OdGeVector3d n = normalOr(e->m_normal);
@@ -959,9 +1017,12 @@ bool drawHatch(const OdRxObject* d, OdGiWorldDraw* wd) {
     bool capped = false;
     std::vector<std::pair<OdGePoint2d, OdGePoint2d>> segs;
     for (const OdDbHatchPatternLine& def : e->m_patternLines) patternLines(def, loops, box, budget, segs, capped);
-    if (capped) {
-      skip(d, "pattern too dense; boundary drawn instead");
-      segs.clear();
+    // Measured for its extents a pattern hatch covers its boundary, as CAD programs count it,
+    // though only its pattern lines are shown.
+    bool boundary = capped || wd->regenType() == kOdGiForExtents;
+    if (capped) skip(d, "pattern too dense; boundary drawn instead");
+    if (boundary) {
+      if (capped) segs.clear();
       for (const OdGePoint2dArray& l : loops) {
         OdGePoint3dArray p3;
         for (const OdGePoint2d& p : l) p3.append(OdGePoint3d(p.x, p.y, 0));
@@ -1064,6 +1125,8 @@ void odGiTextStyleFromRecord(OdDbObjectId styleId, OdGiTextStyle& style) {
   int charset = 0, pitch = 0;
   rec->font(face, bold, italic, charset, pitch);
   style.ttfDecriptor() = OdTtfDescriptor(face, bold, italic, charset, pitch);
+  // The descriptor holds the style's font file too: set it after the descriptor.
+  style.setFileName(rec->fileName());
   if (OdDbDatabase* db = styleId.database()) style.setCodePage(db->getDWGCODEPAGE());
 }
 
@@ -1071,6 +1134,7 @@ void odGiRegisterEntityDraws() {
   static bool done = false;
   if (done) return;
   done = true;
+  odGiInitFontServices();
   odRegisterRasterServices();
   reg<OdDbLine>(drawLine);
   reg<OdDbPoint>(drawPoint);

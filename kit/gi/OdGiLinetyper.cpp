@@ -2,7 +2,43 @@
 
 #include <cmath>
 
+#include "OdLinetypeElement.h"
+
+void OdGiLinetyper::setPattern(std::vector<double> dashes, std::vector<OdGiLinetypeElement> elements) {
+  elements.resize(dashes.size());
+  bool any = false;
+  for (const OdGiLinetypeElement& e : elements) any |= e.present;
+  setPattern(std::move(dashes));
+  if (any && !m_dashes.empty()) m_elements = std::move(elements);
+}
+
+void OdGiLinetyper::drawElement(std::size_t dashIndex, const OdGePoint3d& at, const OdGeVector3d& tangent, double s) {
+  if (dashIndex >= m_elements.size() || !m_elements[dashIndex].present) return;
+  const OdGiLinetypeElement& e = m_elements[dashIndex];
+  OdLinetypeElementInput in;
+  in.point = at;
+  in.tangent = tangent;
+  in.linetypeScale = e.linetypeScale * s;
+  in.flags = e.flags;
+  in.scale = e.scale;
+  in.rotation = e.rotation;
+  in.offsetX = e.offsetX;
+  in.offsetY = e.offsetY;
+  in.styleHeight = e.style.textSize();
+  in.styleWidthFactor = e.style.xScale();
+  OdLinetypeElementPlacement p = odPlaceLinetypeElement(in);
+  if (!p.valid) return;
+  if (e.flags & kLinetypeElementText) {
+    if (!e.text.empty())
+      m_next->textProc(p.position, p.direction, p.upVector, e.text.c_str(), std::int32_t(e.text.size()), false,
+                       &e.style, nullptr);
+  } else if (e.flags & kLinetypeElementShape) {
+    m_next->shapeProc(p.position, p.direction, p.upVector, e.shapeNumber, &e.style, nullptr);
+  }
+}
+
 void OdGiLinetyper::setPattern(std::vector<double> dashes) {
+  m_elements.clear();
   m_patternLength = 0;
   for (double d : dashes) m_patternLength += std::isfinite(d) ? std::fabs(d) : 0.0;
   // A pattern without length, or without any gap, draws as continuous.
@@ -35,14 +71,21 @@ void OdGiLinetyper::dash(std::int32_t n, const OdGePoint3d* v) {
     if (run.size() >= 2) m_next->polylineProc(std::int32_t(run.size()), run.data(), nullptr, nullptr, -1);
     run.clear();
   };
+  // Where the next dash begins, its element is drawn (at the curve's point and direction there).
+  bool elementDue = !m_elements.empty();
   auto next = [&]() {
     dashIndex = (dashIndex + 1) % m_dashes.size();
     left = std::fabs(m_dashes[dashIndex]) * s;
+    elementDue = !m_elements.empty();
   };
   for (std::int32_t i = 1; i < n; ++i) {
     OdGePoint3d a = v[i - 1];
     const OdGePoint3d& b = v[i];
     double seg = a.distanceTo(b);
+    if (elementDue && seg > 0) {
+      drawElement(dashIndex, a, b - a, s);
+      elementDue = false;
+    }
     while (seg > 0) {
       if (left <= 0) {
         // A dot: a dash of no length.
@@ -52,6 +95,8 @@ void OdGiLinetyper::dash(std::int32_t n, const OdGePoint3d* v) {
           m_next->polylineProc(2, dot, nullptr, nullptr, -1);
         }
         next();
+        drawElement(dashIndex, a, b - a, s);
+        elementDue = false;
         continue;
       }
       double step = std::min(left, seg);
@@ -66,6 +111,10 @@ void OdGiLinetyper::dash(std::int32_t n, const OdGePoint3d* v) {
       if (left <= 1e-12 * period) {
         if (on()) flush();
         next();
+        if (seg > 0) {
+          drawElement(dashIndex, a, b - a, s);
+          elementDue = false;
+        }
       }
     }
   }

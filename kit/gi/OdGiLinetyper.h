@@ -1,13 +1,26 @@
 // Applies a dashed line type to curves: between the transform stage and the receiver, every
-// open or unfilled curve is cut into its dashes (gaps dropped, dots as two equal points).
+// open or unfilled curve is cut into its dashes (gaps dropped, dots as two equal points); the
+// shapes and texts of a complex line type are drawn where their dash begins, along the curve.
 // Areas (polygons, filled outlines), text, images and points pass unchanged; a continuous
 // pattern passes everything unchanged (circles stay circles).
 #pragma once
 
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "OdGiGeometrySimplifier.h"
+
+// The shape or text of one dash of a complex line type (LTYPE groups 74, 75, 9, 46, 50, 44, 45).
+struct OdGiLinetypeElement {
+  bool present = false;
+  int flags = 0;            // group 74: 1 absolute rotation, 2 text, 4 shape
+  int shapeNumber = 0;
+  std::wstring text;
+  OdGiTextStyle style;      // the shape file or the text's style, fonts loaded
+  double scale = 1.0, rotation = 0.0, offsetX = 0.0, offsetY = 0.0;
+  double linetypeScale = 1.0;  // drawing units per pattern unit (LTSCALE x the entity's scale)
+};
 
 class OdGiLinetyper : public OdGiGeometrySimplifier {
 public:
@@ -15,6 +28,8 @@ public:
   OdGiConveyorGeometry* destinationGeometry() const { return m_next; }
   // Dash lengths in drawing units: positive drawn, negative gap, zero a dot. Empty: continuous.
   void setPattern(std::vector<double> dashes);
+  // The same with the elements of a complex line type, one entry per dash (present or not).
+  void setPattern(std::vector<double> dashes, std::vector<OdGiLinetypeElement> elements);
   // The factor from drawing units to the stage's coordinates (the current model-to-output scale).
   void setScaleSource(std::function<double()> source) { m_scale = std::move(source); }
   bool isContinuous() const { return m_dashes.empty(); }
@@ -76,9 +91,11 @@ public:
 private:
   void dash(std::int32_t n, const OdGePoint3d* v);
   double scale() const;
+  void drawElement(std::size_t dashIndex, const OdGePoint3d& at, const OdGeVector3d& tangent, double s);
 
   OdGiConveyorGeometry* m_next = nullptr;
   std::vector<double> m_dashes;
+  std::vector<OdGiLinetypeElement> m_elements;
   double m_patternLength = 0;
   std::function<double()> m_scale;
 };

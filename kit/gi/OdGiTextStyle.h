@@ -1,15 +1,18 @@
 // The text style a text primitive carries: the font files and the style's sizes and flags.
-// The fonts themselves (SHX parsing, TrueType metrics) are loaded by the font services; until a
-// font is attached, getFont() is null.
+// loadStyleRec finds and loads the fonts (OdGiFontServices.h); until then, or when a file is
+// found nowhere, getFont() is null.
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 #include "OdCodePage.h"
 #include "OdString.h"
 
 class OdDbDatabase;
+class OdFont;
+class OdShxFont;
 
 // The metrics of a loaded font that text layout and the writers read.
 class OdGiFont {
@@ -58,8 +61,8 @@ class OdGiTextStyle {
 public:
   OdGiTextStyle() = default;
 
-  // Finds a font file for a style in a drawing (host services, fontconfig); set by the font
-  // services. Without one, a path is the file name as the style gives it.
+  // Replaces the kit's font search (host services, then the registered font services) for
+  // every style; an empty function restores it.
   using FontFileResolver = std::function<OdString(const OdString& fileName, OdDbDatabase* db, bool bigFont)>;
   static void setFontFileResolver(FontFileResolver resolver);
 
@@ -67,11 +70,13 @@ public:
   void setStyleName(const OdString& n) { m_styleName = n; }
   const OdTtfDescriptor& ttfDecriptor() const { return m_ttf; }
   OdTtfDescriptor& ttfDecriptor() { return m_ttf; }
-  const OdString& fileName() const { return m_fileName; }
+  // The font file is the TrueType descriptor's file name: one name whichever way it is set.
+  const OdString& fileName() const { return m_ttf.fileName(); }
   const OdString& bigFontFileName() const { return m_bigFontFileName; }
-  void setFileName(const OdString& f) { m_fileName = f; }
+  void setFileName(const OdString& f) { m_ttf.setFileName(f); }
   void setBigFontFileName(const OdString& f) { m_bigFontFileName = f; }
-  // The style's font and big-font files found for this drawing; empty when not found.
+  // The style's font and big-font files found for this drawing; empty when not found. A
+  // TrueType style without a file is found by its typeface.
   OdString getFontFilePath(OdDbDatabase* db) const;
   OdString getBigFontFilePath(OdDbDatabase* db) const;
 
@@ -108,19 +113,26 @@ public:
   OdCodePageId getCodePage() const { return m_codePage; }
   void setCodePage(OdCodePageId cp) { m_codePage = cp; }
 
-  // The loaded font, or null (fonts are attached by the font services).
+  // The loaded font, or null. Metrics are for a text of height 1 (above: the height of the
+  // capitals for SHX, the ascent for TrueType; the third metric, the internal leading, is 0 for
+  // every SHX font). A font set from outside replaces the loaded one for these metrics only.
   const OdGiFont* getFont() const { return m_font; }
-  void setFont(const OdGiFont* f) { m_font = f; }
+  void setFont(const OdGiFont* f);
   const OdGiFont* getBigFont() const { return m_bigFont; }
-  void setBigFont(const OdGiFont* f) { m_bigFont = f; }
+  void setBigFont(const OdGiFont* f);
 
-  // Resolves the font files for the drawing (through the resolver) and loads nothing else yet.
+  // Finds the font files for the drawing and loads them (once per file for the process).
   void loadStyleRec(OdDbDatabase* db);
+  // The fonts loadStyleRec loaded; null when not found or not loaded yet.
+  const std::shared_ptr<const OdFont>& loadedFont() const { return m_loadedFont; }
+  const std::shared_ptr<const OdShxFont>& loadedBigFont() const { return m_loadedBigFont; }
+  // The drawing's database the fonts were found for (null: none).
+  OdDbDatabase* fontDatabase() const { return m_fontDb; }
 
   void set(const OdString& fileName, const OdString& bigFileName, double textSize, double xScale,
            double obliquingAngle, double trackingPercent, bool backward, bool upsideDown, bool vertical,
            bool overlined, bool underlined) {
-    m_fileName = fileName; m_bigFontFileName = bigFileName; m_textSize = textSize; m_xScale = xScale;
+    m_ttf.setFileName(fileName); m_bigFontFileName = bigFileName; m_textSize = textSize; m_xScale = xScale;
     m_obliquingAngle = obliquingAngle; m_trackingPercent = trackingPercent; m_backward = backward;
     m_upsideDown = upsideDown; m_vertical = vertical; m_overlined = overlined; m_underlined = underlined;
   }
@@ -128,7 +140,6 @@ public:
 private:
   OdString m_styleName;
   OdTtfDescriptor m_ttf;
-  OdString m_fileName;
   OdString m_bigFontFileName;
   OdString m_fontPath;
   OdString m_bigFontPath;
@@ -143,4 +154,9 @@ private:
   OdCodePageId m_codePage = OdCodePageId(0);
   const OdGiFont* m_font = nullptr;
   const OdGiFont* m_bigFont = nullptr;
+  // What loadStyleRec loaded, and the metrics objects that getFont/getBigFont hand out for them.
+  std::shared_ptr<const OdFont> m_loadedFont;
+  std::shared_ptr<const OdShxFont> m_loadedBigFont;
+  std::shared_ptr<const OdGiFont> m_fontMetrics, m_bigFontMetrics;
+  OdDbDatabase* m_fontDb = nullptr;
 };

@@ -34,6 +34,7 @@ public:
     return m_view.deviation(t, p) / (s > 0 ? s : 1.0);
   }
   int nestingDepth() const override { return m_view.nestingDepth(); }
+  OdGiRegenType regenType() const override { return m_view.regenType(); }
 
 private:
   OdGsBaseVectorizeView& m_view;
@@ -51,6 +52,7 @@ public:
   }
   OdGiViewport& viewport() const override { return m_view; }
   int nestingDepth() const override { return m_view.nestingDepth(); }
+  OdGiRegenType regenType() const override { return m_view.regenType(); }
 
 private:
   OdGsBaseVectorizeView& m_view;
@@ -266,12 +268,27 @@ void OdGsBaseVectorizeView::drawTopLevel(const OdRxObject* drawable) {
     OdDbObjectPtr obj = id.openObject();
     if (!obj) continue;
     try {
+      m_viewportBorderDrawn = false;
       draw(obj.get());
+      // A view that does not draw viewport entities itself still shows their borders when it
+      // is asked to (the paper view of a layout); they follow the viewport entity at once.
+      if (m_borderVisible && !m_viewportBorderDrawn)
+        if (const OdDbViewport* vp = dynamic_cast<const OdDbViewport*>(obj.get())) drawViewportBorder(vp);
     } catch (const OdError& e) {
       trace("skipped " + handleText(obj.get()) + " (" + obj->isA()->dxfName().toUtf8() + "): " +
             e.description().toUtf8());
     }
   }
+}
+
+void OdGsBaseVectorizeView::drawViewportBorder(const OdDbViewport* vp) {
+  if (!vp || vp->m_number == 1 || !vp->isOn() || !(vp->m_width > 0) || !(vp->m_height > 0)) return;
+  const double hw = vp->m_width / 2, hh = vp->m_height / 2;
+  const OdGePoint3d& c = vp->m_center;
+  if (!std::isfinite(c.x) || !std::isfinite(c.y) || !std::isfinite(hw) || !std::isfinite(hh)) return;
+  OdGePoint3d r[5] = {{c.x - hw, c.y - hh, c.z}, {c.x + hw, c.y - hh, c.z}, {c.x + hw, c.y + hh, c.z},
+                      {c.x - hw, c.y + hh, c.z}, {c.x - hw, c.y - hh, c.z}};
+  m_entry.polyline(5, r);
 }
 
 void OdGsBaseVectorizeView::drawNested(const OdGiDrawable* drawable) {
@@ -319,6 +336,7 @@ void OdGsBaseVectorizeView::draw(const OdGiDrawable* drawable) {
   resolveTraits();
   if (isLayerHidden(m_effective.layer())) return;
   onTraitsModified();
+  if (dynamic_cast<const OdDbViewport*>(drawable)) m_viewportBorderDrawn = true;
   if (!odGiWorldDraw(drawable, m_worldDraw)) odGiViewportDraw(drawable, m_viewportDraw);
 }
 
@@ -378,9 +396,10 @@ void OdGsBaseVectorizeView::resolveTraits() {
   } else if (c.isNone() || c.isForeground()) {
     c.setColorIndex(7);
   }
-  m_effective.setTrueColor(c);
   if (!c.isByColor()) m_effective.setColor(c.colorIndex());
   else m_effective.setColor(c.colorIndex() > 0 && c.colorIndex() < 256 ? c.colorIndex() : 7);
+  // After the index: setColor turns the colour into an index colour, a true colour stays one.
+  m_effective.setTrueColor(c);
 
   // Line type.
   OdDbObjectId lt = m_raw.lineType();
@@ -408,13 +427,33 @@ void OdGsBaseVectorizeView::updateLinetype() {
   m_patternLinetype = lt;
   m_patternScale = scale;
   std::vector<double> dashes;
+  std::vector<OdGiLinetypeElement> elements;
   if (OdSmartPtr<OdDbLinetypeTableRecord> rec = odDbOpen<OdDbLinetypeTableRecord>(lt)) {
     OdDbDatabase* db = lt.database();
     double factor = (std::isfinite(scale) && scale > 0 ? scale : 1.0) * (db ? db->getLTSCALE() : 1.0);
     if (!(factor > 0) || !std::isfinite(factor)) factor = 1.0;
-    for (int i = 0; i < rec->numDashes(); ++i) dashes.push_back(rec->dashLengthAt(i) * factor);
+    for (int i = 0; i < rec->numDashes(); ++i) {
+      dashes.push_back(rec->dashLengthAt(i) * factor);
+      // Complex line types: the shape or text drawn at this dash.
+      OdGiLinetypeElement e;
+      if (rec->dashHasShape(i) || rec->dashHasText(i)) {
+        const OdDbLinetypeDash& d = rec->m_dashes[std::size_t(i)];
+        e.present = true;
+        e.flags = d.complexType;
+        e.shapeNumber = d.shapeNumber;
+        e.text = rec->textAt(i).wstr();
+        odGiTextStyleFromRecord(d.styleId, e.style);
+        e.style.loadStyleRec(db);
+        e.scale = d.scale;
+        e.rotation = d.rotation;
+        e.offsetX = d.offsetX;
+        e.offsetY = d.offsetY;
+        e.linetypeScale = factor;
+      }
+      elements.push_back(std::move(e));
+    }
   }
-  m_linetyper.setPattern(std::move(dashes));
+  m_linetyper.setPattern(std::move(dashes), std::move(elements));
 }
 
 void OdGsBaseVectorizeView::traitsChanged() {

@@ -20,6 +20,7 @@
 
 class OdGsBaseVectorizeDevice;
 class OdDbDatabase;
+class OdDbViewport;
 
 class OdGsBaseVectorizeView : public OdGsView,
                               public OdGiSubEntityTraits,
@@ -47,6 +48,10 @@ public:
   virtual void draw(const OdGiDrawable* drawable);
   // The effective traits changed (the receiver may read effectiveTraits()).
   virtual void onTraitsModified();
+  // What the drawing is for; a view that only measures extents says kOdGiForExtents, and
+  // entities then draw what counts for their extents but is not shown (a pattern hatch's
+  // boundary).
+  virtual OdGiRegenType regenType() const { return kOdGiStandardDisplay; }
   // The chord deviation in output (device) units; half a device unit by default.
   double deviation(OdGiDeviationType type, const OdGePoint3d& point) const override;
 
@@ -161,6 +166,8 @@ protected:
   // Draws one top-level drawable added to the view (a block record: its layout, then its
   // entities in order).
   virtual void drawTopLevel(const OdRxObject* drawable);
+  // The border rectangle of a paper-space viewport, through this view's conveyor.
+  void drawViewportBorder(const OdDbViewport* viewport);
   // Draws a drawable nested in the one being drawn.
   void drawNested(const OdGiDrawable* drawable);
   // Whether the effective layer hides the drawable.
@@ -207,6 +214,8 @@ private:
   OdGePoint2d m_vpLowerLeft{0, 0}, m_vpUpperRight{1, 1};
   std::vector<OdGePoint2dArray> m_clipRegion;
   bool m_borderVisible = false;
+  // Set when the base draw ran a viewport entity's own draw (which draws its border).
+  bool m_viewportBorderDrawn = false;
   bool m_clipToViewport = false;
   OdGiClipBoundary m_clipBoundary;
   bool m_hasClipBoundary = false;

@@ -91,6 +91,8 @@ OdSmartPtr<OdGsLayoutHelper> OdGsLayoutHelper::setupLayoutViews(OdDbObjectId lay
   }
   paper->setView(OdGePoint3d(center.x, center.y, 1), OdGePoint3d(center.x, center.y, 0), OdGeVector3d::kYAxis,
                  finiteOr(w, 1.0), finiteOr(h, 1.0));
+  // The paper shows the borders of its viewports.
+  paper->setViewportBorderVisibility(true);
   if (OdDbObjectPtr ps = layout->getBlockTableRecordId().openObject()) paper->add(ps.get());
   device->addView(paper.get());
   helper->m_activeView = paper;

@@ -1,4 +1,4 @@
-// Every R13-R2000 drawing of the corpus, read whole; the example drawing saved as R13, R14 and
+// Every DWG drawing of the corpus the reader takes, read whole; the example drawing saved as R13, R14 and
 // 2000 gives the same model.
 #include <gtest/gtest.h>
 
@@ -19,7 +19,8 @@ namespace {
 
 // Kinds the model holds that this reader does not decode yet; each one is listed by the test
 // that meets it, so that the list only shrinks.
-// MATERIAL and VISUALSTYLE have no entry in the format description; they are kept with their data.
+// MATERIAL and VISUALSTYLE have no entry in the format description (and their layout changes
+// with every version); they are kept with their data.
 const std::set<std::string> kNotYetDecoded = {"MATERIAL", "VISUALSTYLE"};
 
 // Kinds whose data these drawings hold beyond what the reader takes: the ACIS solids' wire
@@ -29,27 +30,56 @@ const std::set<std::string> kNotYetDecoded = {"MATERIAL", "VISUALSTYLE"};
 const std::set<std::string> kReadInPart = {"3DSOLID", "REGION", "BODY", "ACAD_TABLE", "SPATIAL_FILTER",
                                            "DIMSTYLE_CONTROL", "ACDBDICTIONARYWDFLT", "TABLESTYLE"};
 
+// Reads each drawing whole: no notice, every built-in kind decoded (but the listed ones), every
+// decoder at the end of its data (but the kinds read in part); kinds the model does not hold
+// are listed as kept.
+void expectEveryKindDecoded(const char* path) {
+  SCOPED_TRACE(path);
+  auto bytes = readBytes(path);
+  ASSERT_FALSE(bytes.empty());
+  OdDbDatabasePtr db(new OdDbDatabase);
+  DwgReadReport report;
+  ASSERT_NO_THROW(dwgReadDatabase(*db, bytes.data(), bytes.size(), nullptr, &report));
+  EXPECT_TRUE(report.notices.empty()) << report.notices.front();
+  for (const auto& [kind, count] : report.undecoded) {
+    std::printf("[ undecoded ] %s: %s x%d\n", path, kind.c_str(), count);
+    EXPECT_TRUE(kNotYetDecoded.count(kind)) << kind << " was left undecoded";
+  }
+  for (const auto& [kind, count] : report.dataLeftOver) {
+    std::printf("[ read in part ] %s: %s x%d\n", path, kind.c_str(), count);
+    EXPECT_TRUE(kReadInPart.count(kind)) << kind << " did not read to the end of its data";
+  }
+  for (const auto& [kind, count] : report.unmodelled)
+    std::printf("[ kept as proxy ] %s: %s x%d\n", path, kind.c_str(), count);
+  EXPECT_FALSE(db->getModelSpaceId().isNull());
+  EXPECT_FALSE(db->getLayerZeroId().isNull());
+}
+
 TEST(DwgCorpus, EveryR13To2000DrawingLoadsWithEveryBuiltInKindDecoded) {
-  for (const char* path : kDwgR13To2000) {
+  for (const char* path : kDwgR13To2000) expectEveryKindDecoded(path);
+}
+
+TEST(DwgCorpus, Every2004To2018DrawingLoadsWithEveryBuiltInKindDecoded) {
+  for (const char* path : kDwg2004To2018) expectEveryKindDecoded(path);
+}
+
+TEST(DwgCorpus, Paged2004To2018DrawingsHaveTheirTablesAndSpaces) {
+  // Objects come from the objects section through the object map of each version: the
+  // tables and both spaces are the drawing's own, not defaults made after the read.
+  for (const char* path : kDwg2004To2018) {
     SCOPED_TRACE(path);
     auto bytes = readBytes(path);
-    ASSERT_FALSE(bytes.empty());
     OdDbDatabasePtr db(new OdDbDatabase);
     DwgReadReport report;
-    ASSERT_NO_THROW(dwgReadDatabase(*db, bytes.data(), bytes.size(), nullptr, &report));
-    EXPECT_TRUE(report.notices.empty()) << report.notices.front();
-    for (const auto& [kind, count] : report.undecoded) {
-      std::printf("[ undecoded ] %s: %s x%d\n", path, kind.c_str(), count);
-      EXPECT_TRUE(kNotYetDecoded.count(kind)) << kind << " was left undecoded";
-    }
-    for (const auto& [kind, count] : report.dataLeftOver) {
-      std::printf("[ read in part ] %s: %s x%d\n", path, kind.c_str(), count);
-      EXPECT_TRUE(kReadInPart.count(kind)) << kind << " did not read to the end of its data";
-    }
-    for (const auto& [kind, count] : report.unmodelled)
-      std::printf("[ kept as proxy ] %s: %s x%d\n", path, kind.c_str(), count);
-    EXPECT_FALSE(db->getModelSpaceId().isNull());
-    EXPECT_FALSE(db->getLayerZeroId().isNull());
+    dwgReadDatabase(*db, bytes.data(), bytes.size(), nullptr, &report);
+    EXPECT_GT(report.objectCount, 100u);
+    OdSmartPtr<OdDbBlockTableRecord> ms = OdDbBlockTableRecord::cast(db->getModelSpaceId().openObject().get());
+    ASSERT_TRUE(ms);
+    EXPECT_TRUE(db->getPaperSpaceId().isValid());
+    OdSmartPtr<OdDbLayerTable> layers = OdDbLayerTable::cast(db->getLayerTableId().openObject().get());
+    ASSERT_TRUE(layers);
+    EXPECT_FALSE(layers->recordIds().empty());
+    EXPECT_TRUE(db->getLinetypeContinuousId().isValid());
   }
 }
 

@@ -38,6 +38,9 @@ std::vector<std::string> dumpOf(const char* path) {
 std::string normalise(std::string line, bool r14) {
   static const std::regex cellBlock("^E [0-9A-F]+ (.* \"\\*U25\" )");
   line = std::regex_replace(line, cellBlock, "E * $1");
+  // A layer's true colour comes without an index in DWG; DXF writers add the nearest one.
+  static const std::regex layerTrueColor("^(T LAYER .* color=)[0-9]+( rgb=)");
+  line = std::regex_replace(line, layerTrueColor, "$1*$2");
   static const std::regex leaderCount("^(E [0-9A-F]+ LEADER .*) n=[0-9]+");
   line = std::regex_replace(line, leaderCount, "$1");
   if (r14) {
@@ -57,12 +60,15 @@ bool skipped(const std::string& line, bool r14) {
   return line.rfind("H $ACADVER", 0) == 0 || line.rfind("H $INSUNITS", 0) == 0 || line.rfind("T APPID", 0) == 0;
 }
 
-void expectSameModel(const char* dwg, const char* dxf, bool r14, const std::set<std::string>& blocksMadeAgain = {}) {
+void expectSameModel(const char* dwg, const char* dxf, bool r14, const std::set<std::string>& blocksMadeAgain = {},
+                     const std::set<std::string>& entitiesChanged = {}) {
   auto a = dumpOf(dwg), b = dumpOf(dxf);
   std::multiset<std::string> sa, sb;
   auto keep = [&](const std::string& l) {
     for (const std::string& blk : blocksMadeAgain)
       if (l.rfind("E ", 0) == 0 && l.find(" \"" + blk + "\" ") != std::string::npos) return false;
+    for (const std::string& h : entitiesChanged)
+      if (l.rfind("E " + h + " ", 0) == 0) return false;
     return true;
   };
   for (const auto& l : a) if (!skipped(l, r14) && keep(normalise(l, r14))) sa.insert(normalise(l, r14));
@@ -84,6 +90,116 @@ TEST(DwgAgainstDxf, SampleR14AgreesWithThe2000Dxf) {
   // R14 made the dimension blocks *D4, *D5 and *D8 again when it saved the drawing.
   expectSameModel("../shared/corpus/dwg/acadsharp_sample_AC1014.dwg",
                   "../shared/corpus/dxf/acadsharp_sample_AC1015_ascii.dxf", true, {"*D4", "*D5", "*D8"});
+}
+
+TEST(DwgAgainstDxf, Sample2004AgreesWithItsDxf) {
+  expectSameModel("../shared/corpus/dwg/acadsharp_sample_AC1018.dwg",
+                  "../shared/corpus/dxf/acadsharp_sample_AC1018_binary.dxf", false);
+}
+
+// The spline 434 of the 2013 and 2018 samples is stored as fit data with its tangents only
+// (and lies elsewhere than in the DXF's save); the DXF holds a control frame.
+TEST(DwgAgainstDxf, Sample2013AgreesWithItsDxf) {
+  expectSameModel("../shared/corpus/dwg/acadsharp_sample_AC1027.dwg",
+                  "../shared/corpus/dxf/acadsharp_sample_AC1027_ascii.dxf", false, {}, {"434"});
+}
+
+TEST(DwgAgainstDxf, Sample2018AgreesWithItsDxf) {
+  expectSameModel("../shared/corpus/dwg/acadsharp_sample_AC1032.dwg",
+                  "../shared/corpus/dxf/acadsharp_sample_AC1032_binary.dxf", false, {}, {"434"});
+}
+
+TEST(DwgAgainstDxf, HatchPatterns2018AgreeWithTheirDxf) {
+  auto a = dumpOf("../shared/corpus/dwg/acadsharp_hatch_pattern.dwg");
+  auto b = dumpOf("../shared/corpus/dxf/acadsharp_hatch_pattern.dxf");
+  std::sort(a.begin(), a.end());
+  std::sort(b.begin(), b.end());
+  EXPECT_EQ(a, b);
+  EXPECT_GT(a.size(), 40u);
+}
+
+// The DXF of the 2018 example holds the header and part of the entities; each of those is in the
+// DWG as it is in the DXF, paired by handle. Spline 16E keeps its fit points only in the DWG,
+// where DXF writers add the control frame computed from them.
+TEST(DwgAgainstDxf, Example2018HoldsEveryEntityOfItsPartialDxf) {
+  auto a = dumpOf("../shared/corpus/dwg/libredwg_example_2018.dwg");
+  auto b = dumpOf("../shared/corpus/dxf/libredwg_example_2018_binary.dxf");
+  std::set<std::string> dwg(a.begin(), a.end());
+  size_t paired = 0;
+  for (const std::string& l : b) {
+    if (l.rfind("H ", 0) != 0 && l.rfind("E ", 0) != 0) continue;
+    // Spline 16E keeps only its fit points in the DWG; the extents of the DXF's save are its own.
+    if (l.rfind("E 16E ", 0) == 0 || l.rfind("H $EXTMIN", 0) == 0 || l.rfind("H $EXTMAX", 0) == 0) continue;
+    EXPECT_TRUE(dwg.count(l)) << "only in the DXF: " << l;
+    ++paired;
+  }
+  EXPECT_GT(paired, 60u);
+}
+
+// The example drawing saved as 2000, 2004, 2007, 2010, 2013 and 2018 gives one model but for
+// what the later saves changed: the version, the extents' height, a deleted view (its slot in
+// the view table stays, as does a deleted block's, which moves the numbers of the anonymous
+// blocks), the layer of the system lights and registered applications.
+TEST(DwgCorpus, ExampleDrawingAgreesAcross2000To2018) {
+  auto changedBySave = [](const std::string& l) {
+    return l.rfind("H $ACADVER", 0) == 0 || l.rfind("H $EXTMIN", 0) == 0 || l.rfind("H $EXTMAX", 0) == 0 ||
+           l.rfind("T APPID", 0) == 0 || l == "T VIEW \"TEST\"" || l.find("ADSK_SYSTEM_LIGHTS") != std::string::npos;
+  };
+  auto model = [&](const char* path) {
+    static const std::regex anonymous("\"\\*([DTU])[0-9]+\"");
+    std::multiset<std::string> out;
+    for (const std::string& l : dumpOf(path))
+      if (!changedBySave(l)) out.insert(std::regex_replace(l, anonymous, "\"*$1\""));
+    return out;
+  };
+  auto r2000 = model("../shared/corpus/dwg/libredwg_example_2000.dwg");
+  EXPECT_GT(r2000.size(), 300u);
+  for (const char* v : {"2004", "2007", "2010", "2013", "2018"}) {
+    std::string path = std::string("../shared/corpus/dwg/libredwg_example_") + v + ".dwg";
+    SCOPED_TRACE(path);
+    auto other = model(path.c_str());
+    std::vector<std::string> onlyOther, only2000;
+    std::set_difference(other.begin(), other.end(), r2000.begin(), r2000.end(), std::back_inserter(onlyOther));
+    std::set_difference(r2000.begin(), r2000.end(), other.begin(), other.end(), std::back_inserter(only2000));
+    for (size_t i = 0; i < onlyOther.size() && i < 10; ++i) ADD_FAILURE() << "only in " << v << ": " << onlyOther[i];
+    for (size_t i = 0; i < only2000.size() && i < 10; ++i) ADD_FAILURE() << "only in 2000: " << only2000[i];
+  }
+}
+
+// The acadsharp samples of 2004 to 2018 are one drawing saved again with each version; what a
+// save changes is left out: the cell block of the table (made again with new handles), spline
+// 434 (fit data from 2013 on), the registered applications, and what 2007's annotative
+// decomposition renamed ("0 @ 1" layers, the dynamic block's "*U17").
+TEST(DwgCorpus, AcadsharpSamplesAgreeFrom2004To2018) {
+  auto model = [](const char* path) {
+    std::multiset<std::string> out;
+    for (std::string l : dumpOf(path)) {
+      if (l.rfind("H $ACADVER", 0) == 0 || l.rfind("T APPID", 0) == 0 || l.rfind("E 434 ", 0) == 0) continue;
+      if (l.find(" \"*U25\" ") != std::string::npos) continue;
+      // From 2018 on the multi-line attribute keeps its text in its embedded MTEXT (DXF too).
+      if (l.rfind("E 79D ", 0) == 0) continue;
+      if (l.rfind("T LAYER", 0) == 0 && l.find(" @ 1\"") != std::string::npos) continue;
+      static const std::regex renamedLayer(" @ 1\"");
+      static const std::regex dynamicBlock("\"\\*U17\"");
+      l = std::regex_replace(l, renamedLayer, "\"");
+      l = std::regex_replace(l, dynamicBlock, "\"my-dynamic-block\"");
+      out.insert(l);
+    }
+    return out;
+  };
+  const char* const samples[] = {"AC1018", "AC1021", "AC1024", "AC1027", "AC1032"};
+  auto first = model("../shared/corpus/dwg/acadsharp_sample_AC1018.dwg");
+  EXPECT_GT(first.size(), 500u);
+  for (const char* v : samples) {
+    std::string path = std::string("../shared/corpus/dwg/acadsharp_sample_") + v + ".dwg";
+    SCOPED_TRACE(path);
+    auto other = model(path.c_str());
+    std::vector<std::string> onlyOther, onlyFirst;
+    std::set_difference(other.begin(), other.end(), first.begin(), first.end(), std::back_inserter(onlyOther));
+    std::set_difference(first.begin(), first.end(), other.begin(), other.end(), std::back_inserter(onlyFirst));
+    for (size_t i = 0; i < onlyOther.size() && i < 10; ++i) ADD_FAILURE() << "only in " << v << ": " << onlyOther[i];
+    for (size_t i = 0; i < onlyFirst.size() && i < 10; ++i) ADD_FAILURE() << "only in AC1018: " << onlyFirst[i];
+  }
 }
 
 std::vector<uint64_t> modelSpaceOrder(const char* path) {

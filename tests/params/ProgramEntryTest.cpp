@@ -96,7 +96,7 @@ TEST(ProgramEntry, ExistingWritableOutputIsAccepted)
   const std::string output = dir.file("out.svg", "old");
   const RunResult run = runQx({input, "\"" + output + "\"", "-Q"});
   EXPECT_EQ(run.exitStatus, 0) << run.out;
-  EXPECT_TRUE(hasLine(run, "Conversion is not available in this build yet")) << run.out;
+  EXPECT_TRUE(hasLine(run, "Could not create DGN Importer")) << run.out;
   EXPECT_EQ(run.out.find("qx2023 drawing converter"), std::string::npos);
 }
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "Log.h"
 #include "PenState.h"
 #include "TestSupport.h"
 
@@ -172,9 +173,20 @@ TEST(DrawPolyline, TraceLineAndViewportFrame) {
   Prepared<> t;
   t.SetObjectHandle("AB");
   t.SetObjectClassName("AcDbViewport");
+  // The trace line is written in verbose runs only.
+  {
+    Prepared<> q;
+    q.SetObjectHandle("AB");
+    CaptureStdout quiet;
+    q.DrawPolyline({{2, 3}, {12, 3}, {12, 9}, {2, 9}, {2, 3}}, 0, 0, kCont, 1, 1, 0.5, 0);
+    EXPECT_EQ(quiet.Finish(), "");
+  }
+  const bool verbose = gVerbose;
+  gVerbose = true;
   CaptureStdout out;
   t.DrawPolyline({{2, 3}, {12, 3}, {12, 9}, {2, 9}, {2, 3}}, 0, 0, kCont, 1, 1, 0.5, 0);
   EXPECT_EQ(out.Finish(), "AB:   0.5  0  0\n");
+  gVerbose = verbose;
   ASSERT_EQ(t.m_viewportFrames.size(), 1u);
   EXPECT_EQ(t.m_viewportFrames[0].minCorner.x, 2);
   EXPECT_EQ(t.m_viewportFrames[0].maxCorner.y, 9);

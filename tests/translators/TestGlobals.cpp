@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <string>
 
+#include "JobTables.h"
+
 namespace {
 std::string makeProgramDirectory() {
   std::string pattern = (std::filesystem::temp_directory_path() / "qx_translators_XXXXXX").string();
@@ -24,3 +26,12 @@ struct RemoveAtExit {
 
 std::string g_ProgramDirectory = makeProgramDirectory();
 static RemoveAtExit g_RemoveProgramDirectory{g_ProgramDirectory};
+
+// The job's tables, which the viewer writer in this library reads (the program links them from
+// the program entry).
+std::string g_VersionText;
+OdArray<OdString> g_AttributeKeys;
+OdArray<OdString> g_TextOnlyBlockNames;
+unsigned char g_ImportedFromDgn = 0;
+unsigned char g_ImportedFromDwf = 0;
+unsigned char g_ImportedFromPdf = 0;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "OdGiConveyorContext.h"
+#include "OdGiFontServices.h"
 #include "OdGiGeometrySimplifier.h"
 
 class RecordingSink : public OdGiGeometrySimplifier {
@@ -145,10 +146,12 @@ public:
     std::wstring msg = m ? (n < 0 ? std::wstring(m) : std::wstring(m, size_t(n))) : std::wstring();
     k.message = msg;
     k.text += " dir=" + vec(d) + " up=" + vec(u) + " \"" + OdString(msg).toUtf8() + "\"";
-    // The text's width needs the font's metrics (the font services); its anchor and height
-    // are what the box takes.
-    extents.addPoint(p);
-    extents.addPoint(p + u);
+    // The text's box from its fonts' metrics: advance width, descent to height.
+    OdGePoint3d corners[4];
+    if (odGiTextBox(p, d, u, m, n, raw, s, corners))
+      for (const OdGePoint3d& q : corners) extents.addPoint(q);
+    else
+      extents.addPoint(p);
   }
   void shapeProc(const OdGePoint3d& p, const OdGeVector3d& d, const OdGeVector3d& u, int n, const OdGiTextStyle* s,
                  const OdGeVector3d* e) override {

@@ -1,19 +1,36 @@
 #!/usr/bin/env python3
 """Compares the model-space extents drawn by qxvecdump with ezdxf.bbox.extents.
 
-Usage: compare_extents.py QXVECDUMP FILE...  Prints one line per file and a summary; exits 1
+Usage: compare_extents.py QXVECDUMP FILE|FOLDER...  Prints one line per file and a summary; exits 1
 when fewer than 90% of the files with ezdxf extents agree within 1% of the diagonal.
+
+Without matplotlib ezdxf measures text with a guess it calls "mostly inaccurate": every
+character one text height wide, a descender of a third of the height, MText without a
+reference width broken at every blank. Where the whole extents differ, the file is compared
+again with texts, attributes and attribute definitions left out on both sides; agreeing then
+("TEXT" lines) means the difference is ezdxf's text measure. A drawing of texts alone has no
+such second measure: it is listed ("GUESS") but not counted, since all ezdxf gives for it is
+its guess. The strict count is printed too.
 XLINE and RAY are left out on both sides (qxvecdump draws them only inside a view frame, which
 world output does not have), and so are invisible entities and those on layers off or frozen."""
+import glob
 import math
+import os
 import subprocess
 import sys
 
-import ezdxf
-from ezdxf import bbox
+try:
+    import ezdxf
+    from ezdxf import bbox
+except ImportError:  # CTest reads exit code 77 as "skipped"
+    print("SKIP: this python3 has no ezdxf (Debian: python3-ezdxf)")
+    sys.exit(77)
 
 
-def ezdxf_extents(path):
+TEXT_KINDS = {"TEXT", "MTEXT", "ATTRIB", "ATTDEF"}
+
+
+def ezdxf_extents(path, without_text=False):
     doc = ezdxf.readfile(path)
     msp = doc.modelspace()
     # What a view draws: no entity that is invisible or on a layer that is off or frozen.
@@ -29,14 +46,26 @@ def ezdxf_extents(path):
             layer = "0"
         return e.dxftype() not in ("XLINE", "RAY") and not invisible and layer not in hidden
     ents = [e for e in msp if drawn(e)]
-    box = bbox.extents(ents, fast=False)
+    if without_text:
+        from ezdxf import disassemble
+        box = bbox.BoundingBox()
+        flat = disassemble.recursive_decompose(e for e in ents if e.dxftype() not in TEXT_KINDS)
+        for prim in disassemble.to_primitives(e for e in flat if e.dxftype() not in TEXT_KINDS):
+            box.extend(prim.vertices())
+    else:
+        box = bbox.extents(ents, fast=False)
     if not box.has_data:
         return None
     return (box.extmin.x, box.extmin.y), (box.extmax.x, box.extmax.y)
 
 
-def ours(tool, path):
-    out = subprocess.run([tool, "--count", path], capture_output=True, text=True, timeout=120).stdout
+def ours(tool, path, without_text=False):
+    # fontconfig keeps its caches for the life of the process; a sanitizer build reports them.
+    root = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+    env = dict(os.environ)
+    env.setdefault("LSAN_OPTIONS", "suppressions=" + os.path.join(root, "lsan.supp") + ":print_suppressions=0")
+    args = [tool, "--count"] + (["--without-text"] if without_text else []) + [path]
+    out = subprocess.run(args, capture_output=True, text=True, timeout=300, env=env).stdout
     for line in out.splitlines():
         if line.startswith("extents ") and "none" not in line:
             a, b = line[8:].split(") (")
@@ -46,9 +75,16 @@ def ours(tool, path):
     return None
 
 
+def error(got, ref):
+    diag = math.hypot(ref[1][0] - ref[0][0], ref[1][1] - ref[0][1]) or 1.0
+    return max(abs(got[i][k] - ref[i][k]) for i in range(2) for k in range(2)) / diag
+
+
 def main():
-    tool, files = sys.argv[1], sys.argv[2:]
-    good = total = 0
+    tool, files = sys.argv[1], []
+    for arg in sys.argv[2:]:
+        files += sorted(glob.glob(os.path.join(arg, "*.dxf"))) if os.path.isdir(arg) else [arg]
+    good = total = whole = guessed = 0
     for f in files:
         try:
             ref = ezdxf_extents(f)
@@ -60,15 +96,29 @@ def main():
             continue
         total += 1
         got = ours(tool, f)
-        diag = math.hypot(ref[1][0] - ref[0][0], ref[1][1] - ref[0][1]) or 1.0
         if got is None:
             print(f"DIFF {f}: no extents drawn; ezdxf {ref}")
             continue
-        err = max(abs(got[i][k] - ref[i][k]) for i in range(2) for k in range(2)) / diag
-        ok = err <= 0.01
-        good += ok
-        print(f"{'OK  ' if ok else 'DIFF'} {f}: {err * 100:.3f}% ours {got} ezdxf {ref}")
-    print(f"agree {good} of {total}")
+        err = error(got, ref)
+        if err <= 0.01:
+            good += 1
+            whole += 1
+            print(f"OK   {f}: {err * 100:.3f}% ours {got} ezdxf {ref}")
+            continue
+        ref2, got2 = ezdxf_extents(f, True), ours(tool, f, True)
+        if ref2 is None and got2 is None:
+            total -= 1
+            guessed += 1
+            print(f"GUESS {f}: texts alone, {err * 100:.3f}%; ours {got} ezdxf {ref}")
+            continue
+        err2 = error(got2, ref2) if ref2 and got2 else None
+        if err2 is not None and err2 <= 0.01:
+            good += 1
+            print(f"TEXT {f}: {err * 100:.3f}% with texts, {err2 * 100:.3f}% without; ours {got} ezdxf {ref}")
+            continue
+        print(f"DIFF {f}: {err * 100:.3f}% ours {got} ezdxf {ref}")
+    print(f"agree {whole} of {total + guessed} with texts; {good} of {total} where texts alone differ, "
+          f"{guessed} drawings of texts alone not counted")
     return 0 if total == 0 or good >= 0.9 * total else 1
 
 

@@ -1,0 +1,411 @@
+// The conversion job: its settings, the log redirection, the start of the conversion and the
+// dispatch by output format.
+#include "ConversionJob.h"
+
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+
+#include <FreeImage.h>
+
+#include "JobTables.h"
+#include "Log.h"
+#include "OdError.h"
+#include "OdRxModule.h"
+#include "PendingRoads.h"
+#include "StringUtils.h"
+#include "TRANS_BASE2.h"
+#include "Unicode.h"
+#include "HostServices.h"
+
+unsigned char& g_RoomLayersGiven = g_HasRoomLayers;
+int32_t& g_Quantization = g_QuantizationMethod;
+unsigned char& g_DgnImported = g_ImportedFromDgn;
+unsigned char& g_DwfImported = g_ImportedFromDwf;
+unsigned char& g_PdfImported = g_ImportedFromPdf;
+OdArray<OdString>& g_TextOnlyBlocks = g_TextOnlyBlockNames;
+
+bool g_AllLayers = false;
+OdString g_AttributeName;
+double g_DgnPenWidths[32] = {};
+std::vector<ExaminedXref> g_ExaminedXrefs;
+std::string g_ProgramVersion;
+
+namespace {
+
+// Wide console output written as UTF-8 into the narrow log buffer, so that both streams share
+// one file and one position.
+class Utf8WideBuffer : public std::wstreambuf {
+public:
+  explicit Utf8WideBuffer(std::streambuf* target) : m_target(target) {}
+
+protected:
+  int_type overflow(int_type ch) override
+  {
+    if (traits_type::eq_int_type(ch, traits_type::eof()))
+      return traits_type::not_eof(ch);
+    const wchar_t text[2] = {wchar_t(traits_type::to_char_type(ch)), L'\0'};
+    const std::string bytes = OdString(text).toUtf8();
+    if (m_target->sputn(bytes.data(), std::streamsize(bytes.size())) != std::streamsize(bytes.size()))
+      return traits_type::eof();
+    return ch;
+  }
+  int sync() override { return m_target->pubsync(); }
+
+private:
+  std::streambuf* m_target;
+};
+
+// The log file of the run: opened on the first SetLogFile and kept to the end of the process
+// (console lines written during static destruction still have somewhere to go).
+std::filebuf* g_LogFileBuffer = nullptr;
+Utf8WideBuffer* g_LogWideBuffer = nullptr;
+
+// Appends text to an accumulated ';' list.
+void appendListText(OdString& list, const OdString& text)
+{
+  if (!list.isEmpty())
+    list += L";";
+  list += text;
+}
+
+void splitEscapedList(const OdString& list, std::vector<std::string>& names)
+{
+  const std::string escaped = escapeUnicode(list, OdString(L"\\u"), OdString());
+  tokenize(names, escaped, ";");
+}
+
+}  // namespace
+
+CConversionJob::CConversionJob()
+{
+  g_AttributeKeys.clear();
+  SetDefaultFont(OdString(L"ARIAL"));
+  SetDefaultItalicFont(OdString(L"ARIALI"));
+  SetBackground(255);
+
+  // The kit keeps its character tables built in; the file only has to be found.
+  const OdString adinit = g_Services.findFile(OdString(L"adinit.dat"), nullptr, OdDbHostAppServices::kDefault);
+  if (adinit.isEmpty())
+    printMessage("adinit.dat is NOT found");
+
+  FreeImage_Initialise(FALSE);
+  g_Database.release();
+}
+
+CConversionJob::~CConversionJob()
+{
+  try {
+    if (m_translator) {
+      m_translator->CloseObjectCSV();
+      delete m_translator;
+      m_translator = nullptr;
+    }
+    m_viewNames.clear();
+    m_layoutNames.clear();
+    m_layerFilters.clear();
+    traceMessage("Release Database Pointer");
+    if (!g_Database.isNull())
+      g_Database.release();
+    FreeImage_DeInitialise();
+    odrxDynamicLinker()->unloadModule(OdString(L"OdOleSsItemHandler"));
+  } catch (...) {
+  }
+}
+
+int CConversionJob::SetInputName(const OdString& v)
+{
+  traceValue("Input File Name", v);
+  m_inputName = v;
+  return 0;
+}
+
+int CConversionJob::SetOutputName(const OdString& v)
+{
+  traceValue("Output Name", v);
+  m_outputName = v;
+  return 0;
+}
+
+int CConversionJob::SetCTBFileName(const OdString& v)
+{
+  traceValue("CTB File Name", v);
+  m_ctbFileName = v;
+  return 0;
+}
+
+int CConversionJob::SetCSVFileName(const OdString& v)
+{
+  traceValue("CSV File Name", v);
+  m_csvFileName = v;
+  return 0;
+}
+
+int CConversionJob::SetDPI(int32_t v)
+{
+  printValue("DPI", int(v));
+  m_dpi = v;
+  return 0;
+}
+
+int CConversionJob::SetXrefPath(const OdString& v)
+{
+  if (v.isEmpty())
+    return -1;
+  m_xrefPath = v;
+  return 0;
+}
+
+int CConversionJob::SetFontPath(const OdString& v)
+{
+  if (v.isEmpty())
+    return -1;
+  m_fontPath = v;
+  return 0;
+}
+
+int CConversionJob::SetUnits(int32_t code)
+{
+  m_units = code;
+  switch (code) {
+    case 0:
+    case 1:
+    case 4: m_unitFactor = 1.0; break;
+    case 2: m_unitFactor = 1.0 / 12.0; break;
+    case 3: m_unitFactor = 1.0 / 36.0; break;
+    case 5: m_unitFactor = 25.4; break;
+    case 6: m_unitFactor = 2.54; break;
+    case 7: m_unitFactor = 0.0254; break;
+    case 8: m_unitFactor = 0.254; break;
+    default: break;
+  }
+  return 0;
+}
+
+void CConversionJob::SetDefaultFont(const OdString& v) { m_defaultFont = OdAnsiString(v); }
+void CConversionJob::SetDefaultItalicFont(const OdString& v) { m_defaultItalicFont = OdAnsiString(v); }
+
+void CConversionJob::SetIgnoreBlocks(const OdString& v) { appendListText(m_ignoreBlocksText, v); }
+
+void CConversionJob::SetLayersOff(const OdString& v)
+{
+  appendListText(m_layersOffText, v);
+  splitEscapedList(m_layersOffText, m_layersOff);
+}
+
+void CConversionJob::SetLayersOn(const OdString& v)
+{
+  appendListText(m_layersOnText, v);
+  splitEscapedList(m_layersOnText, m_layersOn);
+}
+
+void CConversionJob::SetPartialOff(const OdString& v)
+{
+  appendListText(m_partialOffText, v);
+  splitEscapedList(m_partialOffText, m_partialOff);
+}
+
+void CConversionJob::SetPartialOn(const OdString& v)
+{
+  appendListText(m_partialOnText, v);
+  splitEscapedList(m_partialOnText, m_partialOn);
+}
+
+void CConversionJob::SetSolidHatch(const OdString& v)
+{
+  appendListText(m_solidHatchText, v);
+  m_solidHatchText.makeUpper();
+  splitOdString(m_solidHatchNames, m_solidHatchText, OdString(L";"));
+}
+
+void CConversionJob::SetBlockName(const OdString& v)
+{
+  m_blockNameText = v;
+  splitOdString(m_blockNames, v, OdString(L";"));
+}
+
+void CConversionJob::SetBlockNameLayer(const OdString& v)
+{
+  m_blockNameLayerText = v;
+  splitOdString(m_blockNameLayers, v, OdString(L";"));
+}
+
+void CConversionJob::SetAttributeKey(const OdString& v)
+{
+  m_attributeKeyText = v;
+  splitOdString(g_AttributeKeys, v, OdString(L";"));
+}
+
+void CConversionJob::SetAttributeName(const OdString& v)
+{
+  g_AttributeName = v;
+  splitOdString(g_AttributeNames, v, OdString(L";"));
+}
+
+bool CConversionJob::HasAttributeNames() const { return !g_AttributeNames.isEmpty(); }
+
+void CConversionJob::SetRLayers(const OdString& v)
+{
+  m_roomLayers = v;
+  g_RoomLayersGiven = 1;
+}
+
+void CConversionJob::SetIgnoredBlocks(const OdString& v)
+{
+  const std::string escaped = escapeUnicode(v, OdString(L"\\u"), OdString());
+  tokenize(g_IgnoredBlockNames, escaped, ";");
+}
+
+void CConversionJob::SetAllLayers() { g_AllLayers = true; }
+bool CConversionJob::GetAllLayers() const { return g_AllLayers; }
+void CConversionJob::SetVerbose(bool on) { setVerboseMode(on); }
+
+void CConversionJob::AddLayerFilter(const OdString& name)
+{
+  if (!m_layerFilters.contains(name))
+    m_layerFilters.append(name);
+}
+
+bool CConversionJob::IsListedLayer(const OdString& name) const
+{
+  for (const LayerStateRecord& record : m_layerList)
+    if (record.name.iCompare(name) == 0)
+      return true;
+  return false;
+}
+
+int CConversionJob::SetLogFile(const OdString& name)
+{
+  m_logFileName = name;
+  if (!g_LogFileBuffer) {
+    g_LogFileBuffer = new std::filebuf;
+    if (!g_LogFileBuffer->open(toUtf8String(name), std::ios::out | std::ios::trunc)) {
+      // The console stays where it is; the run says why it is not logged.
+      delete g_LogFileBuffer;
+      g_LogFileBuffer = nullptr;
+      printValue("Can not open log file", toEscapedString(name));
+      return 0;
+    }
+    g_LogWideBuffer = new Utf8WideBuffer(g_LogFileBuffer);
+  }
+  std::cout.flush();
+  std::wcout.flush();
+  m_savedOut = std::cout.rdbuf(g_LogFileBuffer);
+  m_savedWideOut = std::wcout.rdbuf(g_LogWideBuffer);
+  return 0;
+}
+
+int CConversionJob::ReleaseDatabase(bool release)
+{
+  if (release && !g_Database.isNull()) {
+    traceMessage("Release Database Pointer");
+    g_Database.release();
+  }
+  if (m_savedOut) {
+    std::cout.flush();
+    std::wcout.flush();
+    std::cout.rdbuf(m_savedOut);
+    std::wcout.rdbuf(m_savedWideOut);
+    m_savedOut = nullptr;
+    m_savedWideOut = nullptr;
+  }
+  return 0;
+}
+
+int CConversionJob::StartConversion()
+{
+  traceMessage("Start Conversion");
+  if (m_inputLoaded != 1)
+    return -666;
+  if (m_outputProduced)
+    return 0;
+  if (g_Database.isNull()) {
+    printMessage("No valid Input File");
+    return -667;
+  }
+  if (OdString(m_defaultFont).iCompare(L"Arial") == 0 || g_DefaultBigFont.isEmpty())
+    PickDefaultFontForCodePage();
+  PreprocessFile(g_Database);
+
+  switch (m_outputFormat) {
+    case 2000: case 2001: case 2002: case 2003:
+    case 2101: case 2102: case 2103:
+      return ConvertToRaster(this, m_outputFormat, true, false);
+    case 1007:
+    case 1016: case 1017: case 1018: case 1019:
+      return ConvertToVector(this, m_outputFormat, true, false);
+    case 1013:
+      return SaveAsDwgOrDxf(false, 0);
+    case 1014:
+      return SaveAsDwgOrDxf(true, 0);
+    default:
+      printValue("Unsupported Output Format", int(m_outputFormat));
+      return -1000;
+  }
+}
+
+int CConversionJob::StartMySQLConversion()
+{
+  traceMessage("Start MySQL Conversion");
+  if (m_inputLoaded != 1)
+    return -666;
+  if (g_Database.isNull()) {
+    printMessage("No valid Input File");
+    return -667;
+  }
+  return 0;
+}
+
+namespace {
+
+// The output name with its extension replaced: "plan.svg" -> "plan.dxf"; a name whose only dot
+// is its first character, or that has none, keeps its whole text.
+OdString savedDrawingName(const OdString& outputName, bool dxf)
+{
+  const int dot = outputName.reverseFind(L'.');
+  OdString name = dot > 0 ? outputName.left(dot) : outputName;
+  name += dxf ? L".dxf" : L".dwg";
+  return name;
+}
+
+}  // namespace
+
+int writeDrawingFile(OdDbDatabase& database, const OdString& fileName, bool dxf, OdDb::DwgVersion version)
+{
+  if (!dxf) {
+    printValue("DWG writing is not available in this build", toEscapedString(fileName));
+    return -1;
+  }
+  const OdDbFileCodec* codec = odDbFindCodec("DXF");
+  if (!codec || !codec->write) {
+    printValue("DXF writing is not available in this build", toEscapedString(fileName));
+    return -1;
+  }
+  OdSmartPtr<OdFileOutStream> stream = OdFileOutStream::create(fileName);
+  codec->write(database, *stream, version);
+  stream->close();
+  return 0;
+}
+
+int CConversionJob::SaveAsDwgOrDxf(bool dxf, int32_t version)
+{
+  if ((!dxf && m_inputKind == 1013) || (dxf && m_inputKind == 1014)) {
+    printMessage("Input and Output Formats must differ");
+    return -1002;
+  }
+  try {
+    OdDb::DwgVersion fileVersion = OdDb::DwgVersion(version);
+    if (version == 0)
+      fileVersion = g_Database->originalFileVersion();
+    const OdString fileName = savedDrawingName(m_outputName, dxf);
+    traceValue("    Fixed Output Name", fileName);
+    traceMessage("    Write AutoCAD File");
+    return writeDrawingFile(*g_Database, fileName, dxf, fileVersion);
+  } catch (const OdError& error) {
+    printValue("Error  ", error.description());
+    return -1;
+  } catch (...) {
+    printMessage("Unexpected error saving dwg file");
+    return -1;
+  }
+}

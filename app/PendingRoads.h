@@ -1,0 +1,24 @@
+// The roads of later parts of the program: output drivers, importers and the comparison. Each
+// stands in through a Pending*.cpp file of its own, which its real road deletes. Each
+// says on the console that it is not part of this build and reports failure, so that no run
+// pretends to have produced what it could not.
+#pragma once
+
+#include "OdDbDatabase.h"
+#include "OdString.h"
+
+class CConversionJob;
+
+// Vector outputs (SVG, SVGZ, simple SVG, extents): -1000 for a code outside 1016-1019, else the
+// failure of the output step.
+int ConvertToVector(CConversionJob* job, int format, bool releaseDatabase, bool unused);
+// Raster outputs: the failure of the missing device.
+int ConvertToRaster(CConversionJob* job, int format, bool releaseDatabase, bool toMemory);
+// A raster image as the input: 1 done, 0 failed.
+int ConvertRasterInput(CConversionJob* job, const OdString& inputName);
+// The drawing comparison: negative on failure.
+int CompareDrawings(CConversionJob* job, OdDbDatabasePtr compareDrawing, OdDbDatabasePtr baseDrawing);
+// Whether this build has an importer for DWF, PDF or DGN input (it has none yet).
+bool HasImporter(const char* kind);
+// The PDF export road of main: the exit code of the run.
+int RunPdfRoad(class CParseCommandLine& params);

@@ -1,0 +1,357 @@
+#include "OdGsViewSetup.h"
+
+#include <cmath>
+
+#include "OdDbModel.h"
+#include "OdGiContextForDbDatabase.h"
+#include "OdGiFontServices.h"
+#include "OdGiGeometrySimplifier.h"
+#include "OdGsBaseVectorizeDevice.h"
+
+namespace {
+
+// Collects every point the simplifier puts out; infinite lines have no extents.
+class ExtentsSink : public OdGiGeometrySimplifier {
+public:
+  OdGeExtents3d box;
+  void polylineOut(std::int32_t n, const OdGePoint3d* pts) override { add(n, pts); }
+  void polygonOut(std::int32_t n, const OdGePoint3d* pts) override { add(n, pts); }
+  void xlineProc(const OdGePoint3d&, const OdGePoint3d&) override {}
+  // A text counts with its box (advance width, descent to height), not only its strokes.
+  void textProc(const OdGePoint3d& position, const OdGeVector3d& direction, const OdGeVector3d& upVector,
+                const wchar_t* msg, std::int32_t numChars, bool raw, const OdGiTextStyle* style,
+                const OdGeVector3d*) override {
+    OdGePoint3d corners[4];
+    if (odGiTextBox(position, direction, upVector, msg, numChars, raw, style, corners)) add(4, corners);
+  }
+  void rayProc(const OdGePoint3d&, const OdGePoint3d&) override {}
+  void rasterProc(const OdGePoint3d& origin, const OdGeVector3d& u, const OdGeVector3d& v, const OdGiRasterImage* image,
+                  const OdGePoint2d*, std::uint32_t, bool, double, double, double) override {
+    if (!image) return;
+    const double w = double(image->pixelWidth()), h = double(image->pixelHeight());
+    const OdGePoint3d corners[4] = {origin, origin + u * w, origin + v * h, origin + u * w + v * h};
+    add(4, corners);
+  }
+
+private:
+  void add(std::int32_t n, const OdGePoint3d* pts) {
+    for (std::int32_t i = 0; i < n; ++i) box.addPoint(pts[i]);
+  }
+};
+
+// A view whose device coordinates are the requested eye coordinates, and which draws only the
+// entities of a space (no paper sheet of a layout).
+class ExtentsView : public OdGsBaseVectorizeView {
+public:
+  OdGeMatrix3d toEye;
+  double chord = 1.0;
+  // Set: each entity is measured alone and reported.
+  ExtentsSink* sink = nullptr;
+  const std::function<void(const OdDbEntity*, const OdGeExtents3d&)>* report = nullptr;
+  OdGeMatrix3d worldToDeviceMatrix() const override { return toEye; }
+  double deviation(OdGiDeviationType, const OdGePoint3d&) const override { return chord; }
+  OdGiRegenType regenType() const override { return kOdGiForExtents; }
+
+protected:
+  void drawTopLevel(const OdRxObject* drawable) override {
+    const OdDbBlockTableRecord* btr = dynamic_cast<const OdDbBlockTableRecord*>(drawable);
+    if (!btr) {
+      draw(drawable);
+      return;
+    }
+    std::vector<OdDbObjectId> ids = btr->entityIds();
+    for (OdDbObjectId id : ids) {
+      OdDbObjectPtr obj = id.openObject();
+      if (!obj) continue;
+      if (report && sink) sink->box = OdGeExtents3d();
+      try {
+        draw(obj.get());
+      } catch (const OdError&) {
+        // An entity the kit cannot draw adds nothing to the extents.
+      }
+      if (report && sink && sink->box.isValidExtents())
+        if (const OdDbEntity* e = dynamic_cast<const OdDbEntity*>(obj.get())) (*report)(e, sink->box);
+    }
+  }
+};
+
+class ExtentsDevice : public OdGsBaseVectorizeDevice {
+public:
+  OdGsViewPtr createView(const OdGsClientViewInfo* info, bool perView) override {
+    OdSmartPtr<ExtentsView> view(new ExtentsView());
+    view->init(this, info, perView);
+    view->setDestinationGeometry(destinationGeometry());
+    return OdGsViewPtr(view.get());
+  }
+};
+
+bool measure(OdDbDatabase* db, OdRxObject* drawable, const OdGeMatrix3d& worldToEye, double chord, OdGeExtents3d& out,
+             const std::function<void(const OdDbEntity*, const OdGeExtents3d&)>* report = nullptr) {
+  OdSmartPtr<OdGiContextForDbDatabase> context(new OdGiContextForDbDatabase());
+  context->setDatabase(db, false);
+  OdSmartPtr<ExtentsDevice> device(new ExtentsDevice());
+  ExtentsSink sink;
+  OdGiFixedDeviation deviation(chord);
+  sink.setDeviation(&deviation);
+  device->setDestinationGeometry(&sink);
+  device->setUserGiContext(context.get());
+  device->onSize(OdGsDCRect(-1000000, 1000000, -1000000, 1000000));
+  OdGsViewPtr view = device->createView(nullptr, false);
+  auto* ev = static_cast<ExtentsView*>(view.get());
+  ev->toEye = worldToEye;
+  ev->chord = chord;
+  ev->sink = &sink;
+  ev->report = report;
+  view->setUserGiContext(context.get());
+  view->add(static_cast<OdGiDrawable*>(dynamic_cast<OdGiDrawable*>(drawable)));
+  device->addView(view.get());
+  device->update();
+  device->eraseAllViews();
+  out = sink.box;
+  return out.isValidExtents();
+}
+
+// Two passes for small drawings: the first, coarse one gives the size that sets the chord of
+// the second, so that arcs of a drawing of any size are measured to about 1e-4 of it.
+bool measureFine(OdDbDatabase* db, OdRxObject* drawable, const OdGeMatrix3d& worldToEye, OdGeExtents3d& out) {
+  if (!db || !drawable || !dynamic_cast<OdGiDrawable*>(drawable)) return false;
+  if (!measure(db, drawable, worldToEye, 1.0, out)) return false;
+  const OdGeVector3d size = out.maxPoint() - out.minPoint();
+  const double side = std::max(size.x, size.y);
+  if (side < 1e4 && side > 0) measure(db, drawable, worldToEye, std::max(side * 1e-4, 1e-9), out);
+  return out.isValidExtents();
+}
+
+double positiveOr(double v, double d) { return std::isfinite(v) && v > 0 ? v : d; }
+
+// The layout whose overall viewport this is, or null.
+bool isOverallViewport(const OdDbViewport* vp) {
+  if (!vp) return false;
+  OdSmartPtr<OdDbBlockTableRecord> block = odDbOpen<OdDbBlockTableRecord>(vp->ownerId());
+  if (!block) return false;
+  OdDbLayoutPtr layout = odDbOpen<OdDbLayout>(block->getLayoutId());
+  return layout && layout->overallVportId() == vp->objectId();
+}
+
+}  // namespace
+
+bool odGsBlockExtents(OdDbObjectId blockId, OdGeExtents3d& extents, const OdGeMatrix3d& worldToEye) {
+  OdDbObjectPtr block = blockId.openObject();
+  if (!block) return false;
+  return measureFine(blockId.database(), block.get(), worldToEye, extents);
+}
+
+bool odGsEntityExtents(const OdDbEntity* entity, OdGeExtents3d& extents, const OdGeMatrix3d& worldToEye) {
+  if (!entity) return false;
+  return measureFine(entity->database(), const_cast<OdDbEntity*>(entity), worldToEye, extents);
+}
+
+void odGsEachEntityExtents(OdDbObjectId blockId, double chord,
+                           const std::function<void(const OdDbEntity*, const OdGeExtents3d&)>& report) {
+  OdDbObjectPtr block = blockId.openObject();
+  if (!block || !blockId.database()) return;
+  if (!(chord > 0) || !std::isfinite(chord)) chord = 1.0;
+  OdGeExtents3d all;
+  measure(blockId.database(), block.get(), OdGeMatrix3d::kIdentity, chord, all, &report);
+}
+
+void odGsViewAxes(OdGeVector3d direction, double twist, OdGeVector3d& right, OdGeVector3d& up, OdGeVector3d& dir) {
+  if (direction.isZeroLength() || !std::isfinite(direction.length())) direction = OdGeVector3d::kZAxis;
+  dir = direction.normal();
+  up = OdGeVector3d::kYAxis - dir * OdGeVector3d::kYAxis.dotProduct(dir);
+  if (up.isZeroLength(OdGeTol(1e-9))) up = dir.crossProduct(odGeArbitraryXAxis(dir));
+  up.normalize();
+  if (std::isfinite(twist) && twist != 0.0) up.rotateBy(-twist, dir);
+  right = up.crossProduct(dir).normal();
+}
+
+bool OdAbstractViewPE::isViewObject(const OdRxObject* o) {
+  return OdDbViewport::cast(o).get() || OdDbViewportTableRecord::cast(o).get() || dynamic_cast<const OdGsView*>(o);
+}
+
+OdGePoint3d OdAbstractViewPE::target(const OdRxObject* o) const {
+  if (auto vp = OdDbViewport::cast(o)) return isOverallViewport(vp.get()) ? vp->centerPoint() : vp->viewTarget();
+  if (auto vt = OdDbViewportTableRecord::cast(o)) return vt->target();
+  if (auto* v = dynamic_cast<const OdGsView*>(o)) return v->target();
+  return OdGePoint3d();
+}
+
+OdGeVector3d OdAbstractViewPE::direction(const OdRxObject* o) const {
+  if (auto vp = OdDbViewport::cast(o)) return isOverallViewport(vp.get()) ? OdGeVector3d::kZAxis : vp->viewDirection();
+  if (auto vt = OdDbViewportTableRecord::cast(o)) return vt->viewDirection();
+  if (auto* v = dynamic_cast<const OdGsView*>(o)) return v->position() - v->target();
+  return OdGeVector3d::kZAxis;
+}
+
+OdGeVector3d OdAbstractViewPE::upVector(const OdRxObject* o) const {
+  if (auto* v = dynamic_cast<const OdGsView*>(o)) return v->upVector();
+  double twist = 0;
+  if (auto vp = OdDbViewport::cast(o)) twist = isOverallViewport(vp.get()) ? 0.0 : vp->twistAngle();
+  else if (auto vt = OdDbViewportTableRecord::cast(o)) twist = vt->viewTwist();
+  OdGeVector3d r, u, d;
+  odGsViewAxes(direction(o), twist, r, u, d);
+  return u;
+}
+
+double OdAbstractViewPE::fieldHeight(const OdRxObject* o) const {
+  if (auto vp = OdDbViewport::cast(o))
+    return isOverallViewport(vp.get()) ? vp->height() : positiveOr(vp->viewHeight(), vp->height());
+  if (auto vt = OdDbViewportTableRecord::cast(o)) return positiveOr(vt->height(), 1.0);
+  if (auto* v = dynamic_cast<const OdGsView*>(o)) return v->fieldHeight();
+  return 1.0;
+}
+
+double OdAbstractViewPE::fieldWidth(const OdRxObject* o) const {
+  if (auto vp = OdDbViewport::cast(o)) {
+    if (isOverallViewport(vp.get())) return vp->width();
+    return vp->height() > 0 ? fieldHeight(o) * vp->width() / vp->height() : fieldHeight(o);
+  }
+  if (auto vt = OdDbViewportTableRecord::cast(o)) return fieldHeight(o) * positiveOr(vt->m_aspectRatio, 1.0);
+  if (auto* v = dynamic_cast<const OdGsView*>(o)) return v->fieldWidth();
+  return 1.0;
+}
+
+bool OdAbstractViewPE::isPerspective(const OdRxObject* o) const {
+  if (auto vp = OdDbViewport::cast(o)) return vp->isPerspectiveOn();
+  if (auto vt = OdDbViewportTableRecord::cast(o)) return vt->perspectiveEnabled();
+  if (auto* v = dynamic_cast<const OdGsView*>(o)) return v->isPerspective();
+  return false;
+}
+
+bool OdAbstractViewPE::isFrontClipped(const OdRxObject* o) const {
+  if (auto vp = OdDbViewport::cast(o)) return vp->isFrontClipOn();
+  if (auto vt = OdDbViewportTableRecord::cast(o)) return vt->frontClipEnabled();
+  if (auto* v = dynamic_cast<const OdGsView*>(o)) return v->isFrontClipped();
+  return false;
+}
+
+bool OdAbstractViewPE::isBackClipped(const OdRxObject* o) const {
+  if (auto vp = OdDbViewport::cast(o)) return vp->isBackClipOn();
+  if (auto vt = OdDbViewportTableRecord::cast(o)) return vt->backClipEnabled();
+  if (auto* v = dynamic_cast<const OdGsView*>(o)) return v->isBackClipped();
+  return false;
+}
+
+OdGePoint2d OdAbstractViewPE::viewOffset(const OdRxObject* o) const {
+  if (auto vp = OdDbViewport::cast(o)) return isOverallViewport(vp.get()) ? OdGePoint2d(0, 0) : vp->viewCenter();
+  if (auto vt = OdDbViewportTableRecord::cast(o)) return vt->centerPoint();
+  return OdGePoint2d(0, 0);
+}
+
+OdGeMatrix3d OdAbstractViewPE::eyeToWorld(const OdRxObject* o) const {
+  OdGeVector3d up = upVector(o).normal();
+  OdGeVector3d dir = direction(o);
+  if (dir.isZeroLength()) dir = OdGeVector3d::kZAxis;
+  dir.normalize();
+  OdGeVector3d right = up.crossProduct(dir).normal();
+  OdGeMatrix3d m;
+  m.setCoordSystem(target(o), right, up, dir);
+  return m;
+}
+
+OdGeMatrix3d OdAbstractViewPE::worldToEye(const OdRxObject* o) const { return eyeToWorld(o).inverse(); }
+
+bool OdAbstractViewPE::viewExtents(const OdRxObject* o, OdGeExtents3d& extents) const {
+  OdDbObjectId space;
+  if (auto vp = OdDbViewport::cast(o)) {
+    OdDbDatabase* db = vp->database();
+    if (!db) return false;
+    space = isOverallViewport(vp.get()) ? vp->ownerId() : db->getModelSpaceId();
+  } else if (auto vt = OdDbViewportTableRecord::cast(o)) {
+    if (!vt->database()) return false;
+    space = vt->database()->getModelSpaceId();
+  } else if (auto* v = dynamic_cast<const OdGsView*>(o)) {
+    OdDbDatabase* db = v->userGiContext() ? v->userGiContext()->database() : nullptr;
+    if (!db) return false;
+    space = db->getTILEMODE() ? db->getModelSpaceId() : db->getPaperSpaceId();
+  } else {
+    return false;
+  }
+  // Relative to the view's own centre, so that the box is in the view's eye coordinates.
+  return odGsBlockExtents(space, extents, worldToEye(o));
+}
+
+void OdAbstractViewPE::setView(OdRxObject* o, const OdGePoint3d& tgt, const OdGeVector3d& dir, const OdGeVector3d& up,
+                               double fw, double fh, bool perspective, const OdGeVector2d& offset) const {
+  if (!std::isfinite(fw) || !std::isfinite(fh)) return;
+  if (auto vp = OdDbViewport::cast(o)) {
+    if (isOverallViewport(vp.get())) {
+      vp->m_center = OdGePoint3d(tgt.x + offset.x, tgt.y + offset.y, tgt.z);
+      vp->m_width = fw;
+      vp->m_height = fh;
+      vp->m_viewCenter = OdGePoint2d(vp->m_center.x, vp->m_center.y);
+      vp->m_viewHeight = fh;
+      return;
+    }
+    vp->m_viewTarget = tgt;
+    vp->m_viewDirection = dir.isZeroLength() ? OdGeVector3d::kZAxis : dir;
+    vp->m_viewCenter = OdGePoint2d(offset.x, offset.y);
+    // The viewport's proportions stay; the field that covers both sizes decides the height.
+    double h = fh;
+    if (vp->m_width > 0 && vp->m_height > 0) h = std::max(fh, fw * vp->m_height / vp->m_width);
+    vp->m_viewHeight = h;
+    if (perspective) vp->m_flags |= 1; else vp->m_flags &= ~1;
+    return;
+  }
+  if (auto vt = OdDbViewportTableRecord::cast(o)) {
+    vt->m_target = tgt;
+    vt->m_direction = dir.isZeroLength() ? OdGeVector3d::kZAxis : dir;
+    vt->m_center = OdGePoint2d(offset.x, offset.y);
+    vt->m_height = fh > 0 ? fh : 1.0;
+    vt->m_aspectRatio = fh > 0 && fw > 0 ? fw / fh : 1.0;
+    vt->m_width = fw;
+    if (perspective) vt->m_viewMode |= 1; else vt->m_viewMode &= ~1;
+    return;
+  }
+  if (auto* v = dynamic_cast<OdGsView*>(o)) {
+    OdGeVector3d d = dir.isZeroLength() ? OdGeVector3d::kZAxis : dir.normal();
+    v->setView(tgt + d, tgt, up, fw, fh, perspective ? OdGsView::kPerspective : OdGsView::kParallel);
+  }
+}
+
+namespace {
+OdGeExtents3d eyeBoxOf(const OdGeExtents3d& world, const OdGeMatrix3d& worldToEye) {
+  OdGeExtents3d box;
+  if (!world.isValidExtents()) return box;
+  const OdGePoint3d a = world.minPoint(), b = world.maxPoint();
+  for (int i = 0; i < 8; ++i)
+    box.addPoint(worldToEye * OdGePoint3d(i & 1 ? b.x : a.x, i & 2 ? b.y : a.y, i & 4 ? b.z : a.z));
+  return box;
+}
+}  // namespace
+
+bool OdAbstractViewPE::zoomExtents(OdRxObject* o, double factor) const {
+  OdGeExtents3d box;
+  if (!viewExtents(o, box)) return false;
+  return zoomToEyeBox(o, factor, box);
+}
+
+bool OdAbstractViewPE::zoomExtents(OdRxObject* o, double factor, const OdGeExtents3d& worldExtents) const {
+  const OdGeExtents3d box = eyeBoxOf(worldExtents, worldToEye(o));
+  if (!box.isValidExtents()) return zoomExtents(o, factor);
+  return zoomToEyeBox(o, factor, box);
+}
+
+bool OdAbstractViewPE::zoomToEyeBox(OdRxObject* o, double factor, const OdGeExtents3d& box) const {
+  if (!std::isfinite(factor) || factor <= 0) factor = 1.0;
+  const OdGePoint3d mn = box.minPoint(), mx = box.maxPoint();
+  const OdGePoint3d centre = eyeToWorld(o) * OdGePoint3d((mn.x + mx.x) / 2, (mn.y + mx.y) / 2, 0.0);
+  double w = (mx.x - mn.x) * factor, h = (mx.y - mn.y) * factor;
+  // Keep the view's proportions: widen the side that is short of them.
+  const double fw = fieldWidth(o), fh = fieldHeight(o);
+  if (fw > 0 && fh > 0) {
+    const double aspect = fw / fh;
+    if (w <= 0 && h <= 0) { w = fw; h = fh; }
+    if (h <= 0 || w / h > aspect) h = w / aspect;
+    else w = h * aspect;
+  }
+  if (!(w > 0)) w = 1.0;
+  if (!(h > 0)) h = 1.0;
+  setView(o, centre, direction(o), upVector(o), w, h, isPerspective(o));
+  return true;
+}
+
+const OdAbstractViewPE& odAbstractViewPE() {
+  static const OdAbstractViewPE pe;
+  return pe;
+}

@@ -1,0 +1,247 @@
+#include "VectorDriver.h"
+
+#include <sys/stat.h>
+#include <time.h>
+
+#include "ConversionJob.h"
+#include "DRAWSVG.h"
+#include "ExGsSimpleDevice.h"
+#include "FileUtils.h"
+#include "HostServices.h"
+#include "Log.h"
+#include "OdDbModel.h"
+#include "StringUtils.h"
+#include "TRANS_BASE2.h"
+#include "Unicode.h"
+#include "ViewState.h"
+
+OdGiContextForDbDatabasePtr g_GiContext;
+OdGsLayoutHelperPtr g_LayoutHelper;
+OdGsDevicePtr g_VectorDevice;
+
+namespace {
+
+// When the driver started: files modified since then were written by this run.
+struct timespec g_DriverStart = {0, 0};
+
+// The layer switches of the options on the working drawing (off states only).
+void applyLayerLists(CConversionJob& job, OdDbDatabase* db, int format) {
+  OdSmartPtr<OdDbLayerTable> table = odDbOpen<OdDbLayerTable>(db->getLayerTableId());
+  if (!table) return;
+  TRANS_BASE2* t = job.m_translator;
+  if (job.GetAllLayers() && (format == 1016 || format == 1017)) {
+    for (OdDbSymbolTableIteratorPtr it = table->newIterator(true, true); !it->done(); it->step()) {
+      OdSmartPtr<OdDbLayerTableRecord> layer = OdDbLayerTableRecord::cast(it->getRecord(OdDb::kForWrite).get());
+      if (!layer) continue;
+      if (layer->isOff()) {
+        if (t) t->AddOffLayer(layer->getName());
+        layer->setIsOff(false);
+      } else if (layer->isFrozen()) {
+        if (t) t->AddFrozenLayer(layer->getName());
+        layer->setIsFrozen(false);
+      }
+    }
+  }
+  for (OdDbSymbolTableIteratorPtr it = table->newIterator(true, true); !it->done(); it->step()) {
+    OdSmartPtr<OdDbLayerTableRecord> layer = OdDbLayerTableRecord::cast(it->getRecord(OdDb::kForWrite).get());
+    if (!layer) continue;
+    const std::string name = escapeUnicode(layer->getName(), OdString(L"\\u"));
+    if (!job.m_layersOn.empty()) {
+      // The layers-on list is "these layers on, all others off", as the option says.
+      layer->setIsOff(!containsNoCase(job.m_layersOn, name));
+    } else if (!job.m_layersOff.empty()) {
+      if (containsNoCase(job.m_layersOff, name)) layer->setIsOff(true);
+    } else {
+      if (containsNoCase(job.m_partialOn, name)) layer->setIsOff(false);
+      if (containsNoCase(job.m_partialOff, name)) layer->setIsOff(true);
+    }
+  }
+}
+
+void copySettings(CConversionJob& job, TRANS_BASE2* t, OdDbDatabase* db) {
+  t->SetInputType(job.GetInputFormat());
+  t->SetCreateBlocks(job.GetCreateBlocks() ? 1 : 0);
+  if (job.GetMonochrome()) t->SetColorMode(1);
+  else if (job.GetGreyscale()) t->SetColorMode(2);
+  if (!job.GetRLayers().isEmpty()) t->SetRoomLayers(job.GetRLayers());
+  if (!job.GetIgnoreBlocks().isEmpty()) job.SetIgnoredBlocks(job.GetIgnoreBlocks());
+  if (!job.GetLayersOff().isEmpty()) t->SetLayersOff(job.GetLayersOff());
+  if (!job.GetLayersOn().isEmpty()) t->SetLayersOn(job.GetLayersOn());
+  if (!job.GetPartialOff().isEmpty()) t->SetPartialOff(job.GetPartialOff());
+  if (!job.GetPartialOn().isEmpty()) t->SetPartialOn(job.GetPartialOn());
+  if (!job.GetBlockName().isEmpty()) t->SetBlockName(job.GetBlockName());
+  if (!g_AttributeName.isEmpty()) t->SetAttributeName(g_AttributeName);
+  if (!job.GetTLayers().isEmpty()) t->SetTextLayers(job.GetTLayers());
+  if (!job.GetRegex().empty()) t->SetRegex(job.GetRegex());
+  if (job.GetUseIdPrefix()) t->SetPostfix();
+  if (job.GetRepository()) t->SetRepositoryMode();
+  t->SetBreakByLayer(job.GetBreakByLayer() ? 1 : 0);
+  if (job.GetJSUnicode()) t->SetJSUnicode();
+  if (job.GetLayerListCSV()) t->SetCSVOutput();
+  if (job.HasHandleLayers()) {
+    OdString layers = job.GetHandleLayers();
+    t->SetHandleLayers(layers);
+  }
+  t->SetThumbSize(job.GetCanvasFraction());
+  t->SetLineWidthScale(job.GetLineWidthScale() * (job.GetInputFormat() == 1000 ? 0.2 : 1.0));
+  t->SetLineTypeScale(job.GetRDPIFactor());
+  if (job.GetToleranceGiven()) t->m_tolerance = job.GetTolerance();
+  if (job.HasBlankAttributes()) t->SetBlankAttributes(job.GetBlankAttributes());
+  t->SetMinLineWidth(job.GetMinimumLineWidth());
+  t->SetMinFontSize(job.GetFontScale());
+  t->SetHandleBased(job.GetHandleBased() ? 1 : 0);
+  t->SetListArea(!job.GetRLayers().isEmpty() ? 1 : (job.GetListArea() ? 1 : 0));
+  t->SetUnitSuffix(UnitSuffixFor(db->getINSUNITS(), db->getMEASUREMENT()));
+}
+
+// Releases what the driver created, whatever way the run leaves it.
+void releaseDriverObjects() {
+  g_LayoutHelper = OdGsLayoutHelperPtr();
+  g_VectorDevice = OdGsDevicePtr();
+  g_GiContext = OdGiContextForDbDatabasePtr();
+}
+
+}  // namespace
+
+std::string UnitSuffixFor(int insunits, int measurement) {
+  switch (insunits) {
+    case 1: return "in";
+    case 2: return "ft";
+    case 3: return "mi";
+    case 4: return "mm";
+    case 5: return "cm";
+    case 6: return "m";
+    case 10: return "yd";
+    default: return measurement == 1 ? "mm" : "in";
+  }
+}
+
+bool WrittenByThisRun(const std::string& path) {
+  struct stat st;
+  if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  if (st.st_mtim.tv_sec != g_DriverStart.tv_sec) return st.st_mtim.tv_sec > g_DriverStart.tv_sec;
+  return st.st_mtim.tv_nsec >= g_DriverStart.tv_nsec;
+}
+
+int CompressPage(CConversionJob& job, const OdString& baseName) {
+  TRANS_BASE2* t = job.m_translator;
+  if (!t) return 1;
+  const OdString svg = baseName + OdString(L".svg");
+  const OdString svgz = baseName + OdString(L".svgz");
+  const std::string svgPath = toUtf8String(svg);
+  // A page that wrote nothing leaves any older file of that name alone.
+  if (!WrittenByThisRun(svgPath)) return 1;
+  if (t->CompressFile(svg, svgz) != 0) return 1;  // the .svg stays
+  ::unlink(svgPath.c_str());
+  return 0;
+}
+
+int ConvertToVector(CConversionJob* jobPtr, int format, bool releaseDatabase, bool /*unused*/) {
+  traceMessage("Convert to Vector");
+  // The kernel stamps files from its coarse clock: a file this run writes is never older than
+  // this reading of the same clock.
+  ::clock_gettime(CLOCK_REALTIME_COARSE, &g_DriverStart);
+  if (format < 1016 || format > 1019) {
+    printMessage("Unsupported Output Format");
+    return -1000;
+  }
+  if (format == 1018) {
+    printMessage("Simple SVG output is not available in this build");
+    return -1000;
+  }
+  if (format == 1019) {
+    printMessage("Extents output is not available in this build");
+    return -1000;
+  }
+  if (!jobPtr || g_Database.isNull()) {
+    printMessage("No valid Input File");
+    return -667;
+  }
+  CConversionJob& job = *jobPtr;
+  OdDbDatabase* db = g_Database.get();
+
+  DRAWSVG* svg = new DRAWSVG();
+  svg->SetUnified(job.GetUnified() ? 1 : 0);
+  TRANS_BASE2* t = svg;
+  job.m_translator = t;
+
+  t->SetMeasurement(db->getMEASUREMENT());
+  t->SetUnitFormat(db->getLUNITS());
+  t->SetUnitPrecision(db->getLUPREC());
+  t->SetInsertionUnits(db->getINSUNITS());
+  if (g_DgnImported) {
+    t->SetLineweightTable(g_DgnPenWidths, 32);
+    if (job.GetStampTemplate() > 0) t->SetStampTemplate(job.GetStampTemplate());
+  }
+  OdString fontPath;
+  if (job.GetFontPath(fontPath)) t->SetFontPath(fontPath);
+
+  traceMessage("Set Output Format Pointer");
+  g_CurrentTranslator = t;
+
+  OdString outputName = job.GetOutputName();
+  traceValue("Fix Output Name", outputName);
+  t->FixOutputName(outputName);
+  printValue("Output File Name", outputName);
+  t->SetInputFileName(job.GetInputName());
+  t->SetOutputFileName(outputName);
+
+  t->SetDefaultFont(job.GetDefaultFont());
+  t->SetDefaultItalicFont(job.GetDefaultItalicFont());
+  t->SetMargin(job.GetMargin());
+  g_Brightness = job.GetBrightness();
+  t->SetBrightness(job.GetBrightness());
+  if (job.GetToolTips()) t->SetDoTooltips();
+  if (job.GetStrokeText()) t->SetStrokeText();
+  t->SetPaperOrientation(job.GetOrientation());
+  t->SetJSONFileName(job.GetJSONFileName());
+  t->SetPointCircle(job.GetPointCircle());
+  t->LoadTextStyleFonts(db);
+
+  if (job.GetCompare()) t->SetAllHandleLayers();
+  t->SetAllAttributes(job.GetInvisibleAttributes() ? 1 : 0);
+
+  if ((format == 1016 || format == 1017) && job.GetLayerListCSV())
+    WriteLayerListCSV(job, db, job.IsCSVFileNameEmpty() ? outputName : job.GetCSVFileName());
+
+  if (!gSameSize) applyLayerLists(job, db, format);
+  copySettings(job, t, db);
+
+  traceMessage("Create Context Object");
+  g_GiContext = OdGiContextForDbDatabasePtr(new OdGiContextForDbDatabase());
+  g_VectorDevice = ExGsSimpleDevice::CreateDevice(1);
+  traceMessage("Set Database");
+  g_GiContext->setDatabase(db, true);
+
+  if (!job.GetCTBFileName().isEmpty()) {
+    const OdString paths = g_Services.getEnv(OdString(L"DDPLOTSTYLEPATHS"));
+    traceValue("DDPLOTSTYLEPATHS", paths);
+    const OdString full = g_Services.findFile(job.GetCTBFileName(), db);
+    traceValue("sPlotStyleFullPath", full);
+    // This build reads no plot style tables: there is no validator to take the file.
+    printMessage("Unable to load Plot Settings Validator, CTB File Ignored");
+  }
+
+  if (t->OpenOutput() != 0) {
+    releaseDriverObjects();
+    return -670;
+  }
+  try {
+    ProcessLayouts(job);
+  } catch (const OdError& e) {
+    printValue("ERROR", e.description());
+  } catch (const std::exception& e) {
+    printValue("Error in ProcessLayouts", e.what());
+  }
+  t->CloseOutput();
+  releaseDriverObjects();
+  job.ReleaseDatabase(releaseDatabase);
+  return 0;
+}
+
+std::string ConvertToVectorInMemory(CConversionJob* job, int format, bool releaseDatabase) {
+  if (ConvertToVector(job, format, releaseDatabase, true) != 0 || !job || !job->m_translator) return std::string();
+  std::string text = job->m_translator->GetMemoryOutput();
+  job->m_translator->ClearMemoryOutput();
+  return text;
+}

@@ -1,0 +1,72 @@
+// The vector road: the driver that makes the translator and the device, page selection, page
+// and view conversion, view and layout choice, model and paper space, the layer-list CSV, the
+// watermark and the GPS markers. The steps that belong to the conversion job take the job as
+// their first argument.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "OdDbDatabase.h"
+#include "OdGiContextForDbDatabase.h"
+#include "OdGsLayoutHelper.h"
+#include "OdGsView.h"
+#include "OdString.h"
+#include "OutputTables.h"
+
+class CConversionJob;
+class SFILE;
+class OdDbLayout;
+class OdDbBlockTableRecord;
+class OdDbBlockTableRecordIterator;
+
+// The drawing context, the layout helper and the vectorizing device of the conversion.
+extern OdGiContextForDbDatabasePtr g_GiContext;
+extern OdGsLayoutHelperPtr g_LayoutHelper;
+extern OdGsDevicePtr g_VectorDevice;
+
+// ---- driver ----
+// 0 after the pages, -1000 for a format this build does not write, -670 when the output cannot
+// be opened.
+int ConvertToVector(CConversionJob* job, int format, bool releaseDatabase, bool unused);
+// The same, returning the document text (for a host that wants it in memory).
+std::string ConvertToVectorInMemory(CConversionJob* job, int format, bool releaseDatabase);
+// The unit suffix of the drawing: "in", "ft", "mi", "mm", "cm", "m", "yd".
+std::string UnitSuffixFor(int insunits, int measurement);
+
+// ---- pages ----
+int ProcessLayouts(CConversionJob& job);
+int ConvertPage(CConversionJob& job, const OdString& pageName, int pageMode, bool firstPage);
+int ConvertToVectorByView(CConversionJob& job, const OdString& pageName);
+OdString StripExtension(const OdString& name, const OdString& extension);
+void CreateModelSpaceViewport(CConversionJob& job, OdDbLayout* layout, OdDbBlockTableRecord* block);
+// The page file extension of an output format.
+OdString PageExtensionFor(int format);
+// Output units per millimetre of the drawing's insertion units.
+double UnitFactorFor(int insunits);
+
+// ---- views and layouts ----
+int SetView(CConversionJob& job);
+void ComputeViewSize(CConversionJob& job, double width, double height);
+void ProcessPaperSpace(CConversionJob& job, const OdString& layoutName);
+void ProcessModelSpace(CConversionJob& job, const OdString& viewName);
+// Adds the drawing's line types not yet in the tables (g_LineTypes, g_ComplexLineTypes,
+// g_DotLineTypes).
+void CollectLineTypes(OdDbDatabase* db);
+// The job's units code for an INSUNITS value (0 when there is none).
+int32_t UnitsCodeFor(int insunits);
+
+// ---- side steps ----
+int WriteLayerListCSV(CConversionJob& job, OdDbDatabase* db, const OdString& fileName);
+int WritePolylineAreaRows(SFILE& file, OdDbBlockTableRecord* block, double factor, int depth = 0);
+int wm_rgb(CConversionJob& job, OdDbDatabase* db, const OdString& pageName);
+// The content with its first kind of date or time field replaced by the time given.
+OdString ReplaceWatermarkFields(const OdString& content, const struct tm& when);
+void ReadGpsMarkers(CConversionJob& job);
+
+// ---- SVGZ ----
+// Compresses F.svg into F.svgz through the translator and removes F.svg only when the
+// compression succeeded and this run wrote F.svg.
+int CompressPage(CConversionJob& job, const OdString& baseName);
+// Whether this run wrote the file (modified since the vector driver started).
+bool WrittenByThisRun(const std::string& path);

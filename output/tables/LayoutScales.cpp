@@ -1,0 +1,3 @@
+#include "OutputTables.h"
+
+std::vector<double> g_LayoutScales;

@@ -1,0 +1,3 @@
+#include "OutputTables.h"
+
+unsigned char g_InModelSpace = 0;

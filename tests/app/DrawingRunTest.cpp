@@ -1,0 +1,274 @@
+// Runs of the program on small drawings: the input step, the pre-processing reports, the
+// DWG/DXF save, the unavailable roads and the reading of damaged drawings.
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include "AppFixtures.h"
+
+namespace {
+
+using Groups = std::vector<std::pair<int, std::string>>;
+
+const Groups kLine = {{0, "LINE"}, {8, "0"}, {10, "0"}, {20, "0"}, {30, "0"}, {11, "5"}, {21, "5"}, {31, "0"}};
+const Groups kOpenPolyline = {{0, "LWPOLYLINE"}, {8, "0"}, {90, "3"}, {70, "0"}, {10, "0"}, {20, "0"},
+                              {10, "1"},         {20, "0"}, {10, "1"}, {20, "1"}};
+
+Groups block(const std::string& name, int flags, const Groups& entities)
+{
+  Groups g = {{0, "BLOCK"}, {8, "0"}, {2, name}, {70, std::to_string(flags)}, {10, "0"}, {20, "0"}, {30, "0"}, {3, name}};
+  g.insert(g.end(), entities.begin(), entities.end());
+  g.insert(g.end(), {{0, "ENDBLK"}, {8, "0"}});
+  return g;
+}
+
+Groups text() { return {{0, "TEXT"}, {8, "0"}, {10, "0"}, {20, "0"}, {30, "0"}, {40, "1"}, {1, "hello"}}; }
+
+Groups concat(std::initializer_list<Groups> parts)
+{
+  Groups all;
+  for (const Groups& part : parts)
+    all.insert(all.end(), part.begin(), part.end());
+  return all;
+}
+
+// Every regular file below a directory, recursively.
+void listFiles(const std::string& directory, std::vector<std::string>& files)
+{
+  DIR* dir = opendir(directory.c_str());
+  if (!dir)
+    return;
+  while (dirent* entry = readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (name == "." || name == "..")
+      continue;
+    const std::string path = directory + "/" + name;
+    struct stat info;
+    if (stat(path.c_str(), &info) != 0)
+      continue;
+    if (S_ISDIR(info.st_mode))
+      listFiles(path, files);
+    else
+      files.push_back(path);
+  }
+  closedir(dir);
+}
+
+const char kR2000Drawing[] = "../shared/corpus/dwg/libredwg_example_2000.dwg";
+
+TEST(DrawingRun, InputAndOutputNamesMustDiffer)
+{
+  TempDir dir;
+  const std::string content = dxfDrawing({}, kLine);
+  dir.file("a.dxf", content);
+  const RunResult run = runQx({"a.dxf", "A.DXF", "-F=DXF"}, dir.path);
+  EXPECT_EQ(run.exitStatus, 0) << run.out;
+  EXPECT_TRUE(hasLine(run, "Input and Output Names must differ")) << run.out;
+  EXPECT_EQ(readWholeFile(dir.path + "/a.dxf"), content);
+  std::vector<std::string> files;
+  listFiles(dir.path, files);
+  EXPECT_EQ(files.size(), 1u);
+}
+
+TEST(DrawingRun, SameFormatInAndOutIsRefused)
+{
+  TempDir dir;
+  dir.file("plan.dxf", dxfDrawing({}, kLine));
+  RunResult run = runQx({"plan.dxf", "out.svg", "-F=DXF"}, dir.path);
+  EXPECT_EQ(run.exitStatus, 0) << run.out;
+  EXPECT_TRUE(hasLine(run, "Input and Output Formats must differ")) << run.out;
+  EXPECT_FALSE(exists(dir.path + "/out.dxf"));
+
+  run = runQx({std::string(QX_ROOT) + "/" + kR2000Drawing, "copy.dwg", "-F=DWG"}, dir.path);
+  EXPECT_EQ(run.exitStatus, 0) << run.out;
+  EXPECT_TRUE(hasLine(run, "Input and Output Formats must differ")) << run.out;
+  EXPECT_FALSE(exists(dir.path + "/copy.dwg"));
+}
+
+TEST(DrawingRun, DwgBecomesDxfUnderTheOutputNameWithItsVersion)
+{
+  TempDir dir;
+  mkdir((dir.path + "/res").c_str(), 0755);
+  const std::string input = std::string(QX_ROOT) + "/" + kR2000Drawing;
+  struct Case {
+    std::string output, written;
+  };
+  for (const Case& c : {Case{"res/plan.svg", "res/plan.dxf"}, Case{"a.b.c", "a.b.dxf"}, Case{"noext", "noext.dxf"},
+                        Case{".hidden", ".hidden.dxf"}}) {
+    const RunResult run = runQx({input, c.output, "-F=DXF", "-Q"}, dir.path);
+    EXPECT_EQ(run.exitStatus, 0) << run.out;
+    const std::string written = dir.path + "/" + c.written;
+    ASSERT_TRUE(exists(written)) << c.output << "\n" << run.out;
+    const std::string dxf = readWholeFile(written);
+    EXPECT_NE(dxf.find("$ACADVER\n  1\nAC1015\n"), std::string::npos) << c.written;
+  }
+  // The loaded drawing always has the extra layer, once (counted in the written LAYER table).
+  const std::string dxf = readWholeFile(dir.path + "/res/plan.dxf");
+  const size_t table = dxf.find("TABLE\n  2\nLAYER\n");
+  ASSERT_NE(table, std::string::npos);
+  const std::string layers = dxf.substr(table, dxf.find("ENDTAB", table) - table);
+  size_t count = 0;
+  for (size_t at = layers.find("\nbrvExtraLayerDoNotConvert\n"); at != std::string::npos;
+       at = layers.find("\nbrvExtraLayerDoNotConvert\n", at + 1))
+    ++count;
+  EXPECT_EQ(count, 1u);
+}
+
+TEST(DrawingRun, ExtraLayerIsAddedOnlyWhenMissing)
+{
+  TempDir dir;
+  dir.file("has.dxf", dxfDrawing({}, kLine, "txt.shx", "brvExtraLayerDoNotConvert"));
+  dir.file("lacks.dxf", dxfDrawing({}, kLine));
+  // DXF in, DXF out is refused, so the check reads the pre-processed copy.
+  for (const char* name : {"has", "lacks"}) {
+    const RunResult run =
+        runQx({std::string(name) + ".dxf", std::string(name) + "_out.dwg", "-F=DWG", "-savedxf"}, dir.path);
+    EXPECT_EQ(run.exitStatus, 0) << run.out;
+    const std::string saved = dir.path + "/" + name + "_out.dwgpostbind.dxf";
+    ASSERT_TRUE(exists(saved)) << run.out;
+    const RunResult check = runEzdxf(
+        "d = ezdxf.readfile(sys.argv[1])\n"
+        "print(sum(1 for l in d.layers if l.dxf.name.lower() == 'brvextralayerdonotconvert'))",
+        saved);
+    EXPECT_EQ(check.out, "1\n") << name << ": " << check.out;
+  }
+}
+
+TEST(DrawingRun, PostbindSavesWriteTheWorkingDrawing)
+{
+  TempDir dir;
+  dir.file("in.dxf", dxfDrawing({}, kLine));
+  RunResult run = runQx({"in.dxf", "out.dwg", "-F=DWG", "-savedxf"}, dir.path);
+  EXPECT_EQ(run.exitStatus, 0) << run.out;
+  ASSERT_TRUE(exists(dir.path + "/out.dwgpostbind.dxf")) << run.out;
+  EXPECT_NE(readWholeFile(dir.path + "/out.dwgpostbind.dxf").find("$ACADVER\n  1\nAC1024\n"), std::string::npos);
+  EXPECT_TRUE(hasLine(run, "DWG writing is not available in this build: out.dwg")) << run.out;
+  EXPECT_FALSE(exists(dir.path + "/out.dwg"));
+
+  // The DWG copy wins over the DXF one; this build has no DWG writer, so nothing is written.
+  run = runQx({"in.dxf", "both.dwg", "-F=DWG", "-savedxf", "-savedwg"}, dir.path);
+  EXPECT_EQ(run.exitStatus, 0) << run.out;
+  EXPECT_TRUE(hasLine(run, "DWG writing is not available in this build: both.dwgpostbind.dwg")) << run.out;
+  EXPECT_FALSE(exists(dir.path + "/both.dwgpostbind.dxf"));
+  EXPECT_FALSE(exists(dir.path + "/both.dwgpostbind.dwg"));
+}
+
+TEST(DrawingRun, UnavailableOutputsSayTheyAreMissing)
+{
+  TempDir dir;
+  dir.file("plan.dxf", dxfDrawing({}, kLine));
+  struct Case {
+    std::string format, line;
+    const char* file;
+  };
+  for (const Case& c : {Case{"-F=DWF", "Unsupported Output Format: 1000", "out.dwf"},
+                        Case{"-F=SSVG", "Simple SVG output is not available in this build", "out.svg"},
+                        Case{"-F=EXT", "Extents output is not available in this build", "out.extents"},
+                        Case{"-F=PNG", "Raster output is not available in this build: 2001", "out.png"},
+                        Case{"-F=PDF", "PDF output is not available in this build", "out.pdf"}}) {
+    const RunResult run = runQx({"plan.dxf", c.file, c.format}, dir.path);
+    EXPECT_TRUE(hasLine(run, c.line)) << c.format << "\n" << run.out;
+    EXPECT_FALSE(exists(dir.path + "/" + c.file)) << c.format;
+    // The PDF road fails as a whole; the translator road logs its result and ends with 0.
+    EXPECT_EQ(run.exitStatus, c.format == "-F=PDF" ? 255 : 0) << c.format << "\n" << run.out;
+  }
+}
+
+TEST(DrawingRun, UnavailableInputKindsFailTheLoad)
+{
+  TempDir dir;
+  struct Case {
+    std::string input, line;
+  };
+  for (const Case& c : {Case{"plan.dwf", "Could not create dwf importer"},
+                        Case{"plan.dwfx", "Could not create dwf importer"},
+                        Case{"doc.pdf", "Could not create PDF importer"},
+                        Case{"site.dgn", "Could not create DGN Importer"},
+                        Case{"scan.tiff", "Raster input is not available in this build: scan.tiff"}}) {
+    dir.file(c.input, "not a drawing");
+    const RunResult run = runQx({c.input, "out.svg", "-F=SVG"}, dir.path);
+    EXPECT_EQ(run.exitStatus, 0) << run.out;
+    EXPECT_TRUE(hasLine(run, c.line)) << c.input << "\n" << run.out;
+    EXPECT_FALSE(exists(dir.path + "/out.svg")) << c.input;
+  }
+  // A PDF asked for as PDF is copied as it is.
+  const std::string pdf = std::string("%PDF-1.4\n") + std::string(300, '\x01') + "\n%%EOF\n";
+  dir.file("doc.pdf", pdf);
+  const RunResult run = runQx({"doc.pdf", "copy.pdf", "-F=PDF"}, dir.path);
+  EXPECT_EQ(run.exitStatus, 0) << run.out;
+  EXPECT_EQ(readWholeFile(dir.path + "/copy.pdf"), pdf);
+}
+
+TEST(DrawingRun, PreprocessingReportsPolygonsTextOnlyBlocksAndFonts)
+{
+  TempDir dir;
+  const Groups blocks = concat({block("TB", 0, concat({text(), {{0, "ATTDEF"}, {8, "0"}, {10, "0"}, {20, "0"}, {30, "0"},
+                                                                 {40, "1"}, {1, "v"}, {3, "p"}, {2, "TAG"}, {70, "0"}}})),
+                                block("MIX", 0, concat({text(), kLine})), block("*U1", 1, text()),
+                                block("EMPTY", 0, {})});
+  dir.file("in.dxf", dxfDrawing(blocks, concat({kLine, kOpenPolyline}), "nofont.shx"));
+  dir.file("closed.dxf", dxfDrawing({}, kLine));
+
+  RunResult run = runQx({"in.dxf", "out.dwg", "-F=DWG", "-CHECKCLOSED", "-TEXTONLY", "-LIST"}, dir.path);
+  EXPECT_EQ(run.exitStatus, 0) << run.out;
+  EXPECT_TRUE(hasLine(run, "Some Polygons Are Not Closed")) << run.out;
+  EXPECT_TRUE(hasLine(run, ">>> Text Only Block: TB <<<")) << run.out;
+  EXPECT_TRUE(hasLine(run, ">>> Text Only Block: EMPTY <<<")) << run.out;
+  EXPECT_EQ(run.out.find("Text Only Block: MIX"), std::string::npos) << run.out;
+  EXPECT_EQ(run.out.find("Text Only Block: *U1"), std::string::npos) << run.out;
+
+  const std::vector<std::string> lines = run.lines();
+  const int start = lineIndex(lines, "Used Font Files");
+  ASSERT_GE(start, 0) << run.out;
+  const std::vector<std::string> expected = {"Used Font Files", "===============", "", "Font Name:        Standard",
+                                             "Filename :        nofont.shx", "   *** MISSING ***   "};
+  ASSERT_GE(lines.size(), size_t(start) + expected.size());
+  for (size_t i = 0; i < expected.size(); ++i)
+    EXPECT_EQ(lines[size_t(start) + i], expected[i]) << i;
+
+  run = runQx({"closed.dxf", "closed.dwg", "-F=DWG", "-CHECKCLOSED"}, dir.path);
+  EXPECT_TRUE(hasLine(run, "All Polygons Are Closed")) << run.out;
+
+  // With a log file the reports go there, the shutdown line stays on the terminal.
+  run = runQx({"in.dxf", "logged.dwg", "-F=DWG", "-CHECKCLOSED", "-TEXTONLY", "-LOG="}, dir.path);
+  const std::string log = readWholeFile(dir.path + "/logged.log");
+  EXPECT_NE(log.find("Some Polygons Are Not Closed\n"), std::string::npos) << log;
+  EXPECT_NE(log.find(">>> Text Only Block: TB <<<\n"), std::string::npos) << log;
+  EXPECT_FALSE(hasLine(run, "Some Polygons Are Not Closed")) << run.out;
+  EXPECT_TRUE(hasLineStartingWith(run, "Elapsed Time: ")) << run.out;
+}
+
+TEST(DrawingRun, ErrorEscapingAStepEndsTheRunWithAFailureCode)
+{
+  TempDir dir;
+  dir.file("in.dxf", dxfDrawing({}, kLine));
+  // A directory where the pre-processed copy is to be written: the kit cannot create the file.
+  mkdir((dir.path + "/out.dwgpostbind.dxf").c_str(), 0755);
+  const RunResult run = runQx({"in.dxf", "out.dwg", "-F=DWG", "-savedxf"}, dir.path);
+  EXPECT_EQ(run.exitStatus, 255) << run.out;
+  EXPECT_TRUE(hasLineStartingWith(run, "Error in StartConversion")) << run.out;
+}
+
+TEST(DrawingRun, DamagedDrawingIsReportedAndLeftUntouched)
+{
+  TempDir dir;
+  TempDir tmp;
+  const std::string content = std::string("AC1027") + std::string(2000, '\0');
+  dir.file("bad.dwg", content);
+  for (const char* format : {"-F=SVG", "-F=DXF"}) {
+    const RunResult run = runProcess({QX_BINARY, "bad.dwg", "out.svg", format}, {"TMPDIR=" + tmp.path}, dir.path);
+    EXPECT_EQ(run.exitStatus, 0) << run.out;
+    EXPECT_TRUE(hasLine(run, "Error reading DWG file: bad.dwg")) << run.out;
+    EXPECT_TRUE(hasLine(run, "Error reading input file. Check that it exists.: bad.dwg")) << run.out;
+    EXPECT_EQ(readWholeFile(dir.path + "/bad.dwg"), content);
+    std::vector<std::string> files, temporary;
+    listFiles(dir.path, files);
+    EXPECT_EQ(files, std::vector<std::string>{dir.path + "/bad.dwg"});
+    listFiles(tmp.path, temporary);
+    EXPECT_TRUE(temporary.empty()) << temporary.front();
+    EXPECT_FALSE(exists(std::string(QX_ROOT) + "/temp.dwg"));
+  }
+}
+
+}  // namespace

@@ -1,0 +1,77 @@
+// DXF fixtures of the vector road's tests, written compactly: "code value" pairs separated by '|'.
+#pragma once
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "OdDbModel.h"
+#include "OdDxfCodec.h"
+#include "OdStreamBuf.h"
+
+inline std::string dxfText(const std::string& compact) {
+  std::string out;
+  std::stringstream in(compact);
+  std::string item;
+  while (std::getline(in, item, '|')) {
+    size_t sp = item.find(' ');
+    out += item.substr(0, sp) + "\n" + (sp == std::string::npos ? "" : item.substr(sp + 1)) + "\n";
+  }
+  return out + "0\nEOF\n";
+}
+
+inline OdDbDatabasePtr readFixture(const std::string& compact) {
+  odRegisterDxfCodec();
+  static OdStaticRxObject<OdDbHostAppServices> services;
+  OdSmartPtr<OdMemoryStream> s = OdMemoryStream::createCopy(dxfText(compact), OdString("fixture.dxf"));
+  return services.readFile(s.get());
+}
+
+inline void writeFixture(const std::string& path, const std::string& compact) {
+  std::ofstream(path, std::ios::binary) << dxfText(compact);
+}
+
+// Layers 0, WALLS (frozen) and OFFL (off); a block "SQ" holding a closed 5 x 2.5 polyline on
+// WALLS, referenced with scales 2 and 3; a closed 10 x 10 polyline on OFFL; a line.
+inline const char* kAreaDrawing =
+    "0 SECTION|2 HEADER|9 $ACADVER|1 AC1015|9 $INSUNITS|70 4|0 ENDSEC|"
+    "0 SECTION|2 TABLES|0 TABLE|2 LAYER|70 3|"
+    "0 LAYER|5 10|2 0|70 0|62 7|6 CONTINUOUS|"
+    "0 LAYER|5 11|2 WALLS|70 1|62 1|6 CONTINUOUS|"
+    "0 LAYER|5 12|2 OFFL|70 0|62 -5|6 CONTINUOUS|"
+    "0 ENDTAB|0 ENDSEC|"
+    "0 SECTION|2 BLOCKS|0 BLOCK|8 0|2 SQ|70 0|10 0|20 0|30 0|3 SQ|"
+    "0 LWPOLYLINE|5 20|8 WALLS|90 4|70 1|10 0|20 0|10 5|20 0|10 5|20 2.5|10 0|20 2.5|"
+    "0 ENDBLK|8 0|0 ENDSEC|"
+    "0 SECTION|2 ENTITIES|"
+    "0 INSERT|5 30|8 0|2 SQ|10 100|20 0|30 0|41 2|42 3|43 1|"
+    "0 LWPOLYLINE|5 31|8 OFFL|90 4|70 1|10 0|20 0|10 10|20 0|10 10|20 10|10 0|20 10|"
+    "0 LINE|5 32|8 0|10 0|20 0|30 0|11 1|21 1|31 0|"
+    "0 ENDSEC|";
+
+// Two GPS markers (block "GPS" with one attribute) at (0, 0) and (1000, 500); one more marker on
+// another layer and attribute texts that do not count.
+inline std::string gpsDrawing(const std::string& markerLayer, const std::string& secondPosition) {
+  return "0 SECTION|2 HEADER|9 $ACADVER|1 AC1009|0 ENDSEC|"
+         "0 SECTION|2 TABLES|0 TABLE|2 LAYER|70 2|"
+         "0 LAYER|2 0|70 0|62 7|6 CONTINUOUS|"
+         "0 LAYER|2 " + markerLayer + "|70 0|62 1|6 CONTINUOUS|"
+         "0 ENDTAB|0 ENDSEC|"
+         "0 SECTION|2 BLOCKS|0 BLOCK|8 0|2 GPS|70 2|10 0|20 0|30 0|3 GPS|"
+         "0 ATTDEF|8 0|10 0|20 0|30 0|40 1|1 |3 P|2 LL|70 0|"
+         "0 CIRCLE|8 0|10 0|20 0|30 0|40 1|0 ENDBLK|8 0|0 ENDSEC|"
+         "0 SECTION|2 ENTITIES|"
+         "0 INSERT|8 " + markerLayer + "|66 1|2 GPS|10 0|20 0|30 0|"
+         "0 ATTRIB|8 0|10 0|20 0|30 0|40 1|1 40.0,-75.0|2 LL|70 0|"
+         "0 ATTRIB|8 0|10 0|20 0|30 0|40 1|1 40.1|2 ONE|70 0|"
+         "0 SEQEND|8 0|"
+         "0 INSERT|8 " + markerLayer + "|66 1|2 GPS|10 " + secondPosition + "|30 0|"
+         "0 ATTRIB|8 0|10 0|20 0|30 0|40 1|1 40.5,-74.0|2 LL|70 0|"
+         "0 ATTRIB|8 0|10 0|20 0|30 0|40 1|1 1,2,3|2 THREE|70 0|"
+         "0 SEQEND|8 0|"
+         "0 INSERT|8 0|66 1|2 GPS|10 5000|20 5000|30 0|"
+         "0 ATTRIB|8 0|10 0|20 0|30 0|40 1|1 80.0,80.0|2 LL|70 0|"
+         "0 SEQEND|8 0|"
+         "0 LINE|8 0|10 0|20 0|30 0|11 1000|21 500|31 0|"
+         "0 ENDSEC|";
+}

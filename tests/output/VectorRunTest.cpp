@@ -1,0 +1,236 @@
+// End-to-end runs of the vector road: drawings of the project and of the corpus through the
+// program into viewer SVG and SVGZ pages.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+#include "OutputFixtures.h"
+#include "ProcessRunner.h"
+
+namespace {
+
+const std::string kCorpus = "../shared/corpus/";
+
+RunResult runVector(const std::vector<std::string>& args) {
+  std::vector<std::string> argv = {QX_VECTOR_BINARY};
+  argv.insert(argv.end(), args.begin(), args.end());
+  // The font libraries keep caches for the process's life; leaks are not what these runs test.
+  return runProcess(argv, {"ASAN_OPTIONS=detect_leaks=0"});
+}
+
+std::string readAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+bool exists(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0;
+}
+
+bool wellFormed(const std::string& path) {
+  return runProcess({"/usr/bin/xmllint", "--noout", path}).exitStatus == 0;
+}
+
+bool hasLine(const RunResult& r, const std::string& text) {
+  for (const std::string& l : r.lines())
+    if (l == text) return true;
+  return false;
+}
+
+void expectNoPageError(const RunResult& r) {
+  EXPECT_EQ(r.exitStatus, 0) << r.out;
+  EXPECT_EQ(r.out.find("ERROR:  code"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("runtime error"), std::string::npos) << r.out;
+}
+
+}  // namespace
+
+TEST(VectorRun, BundledSampleToSvg) {
+  TempDir dir;
+  const std::string out = dir.path + "/sample.svg";
+  RunResult r = runVector({"samples/sample.dxf", out, "-F=SVG"});
+  expectNoPageError(r);
+  ASSERT_TRUE(exists(out)) << r.out;
+  EXPECT_TRUE(wellFormed(out));
+  const std::string svg = readAll(out);
+  EXPECT_NE(svg.find("layer_WALLS"), std::string::npos);
+  EXPECT_NE(svg.find(">qx2023 sample</text>"), std::string::npos);
+  EXPECT_NE(svg.find("<circle"), std::string::npos);
+}
+
+TEST(VectorRun, EmptyDrawingsWriteNoPage) {
+  for (const std::string& input : {kCorpus + "dxf/ezdxf_dxf_unicode.dxf", kCorpus + "dwg/acadsharp_empty.dwg"}) {
+    TempDir dir;
+    const std::string out = dir.path + "/empty.svg";
+    RunResult last = runVector({input, out, "-F=SVG"});
+    expectNoPageError(last);
+    EXPECT_NE(last.out.find("Empty View"), std::string::npos) << last.out;
+    EXPECT_FALSE(exists(out));
+    RunResult paper = runVector({input, out, "-F=SVG", "-PAPER"});
+    EXPECT_TRUE(hasLine(paper, "Drawing is Empty, halting processing")) << paper.out;
+    EXPECT_FALSE(exists(out));
+  }
+}
+
+TEST(VectorRun, AllModeWritesEveryLayoutPage) {
+  TempDir dir;
+  const std::string out = dir.path + "/plan.svg";
+  RunResult r = runVector({kCorpus + "dxf/acadsharp_sample_AC1015_ascii.dxf", out, "-F=SVG", "-ALL"});
+  expectNoPageError(r);
+  for (const char* layout : {"Layout1", "Layout2", "MyLayout"}) {
+    EXPECT_TRUE(hasLine(r, std::string("LayoutName: ") + layout)) << r.out;
+    const std::string page = dir.path + "/plan_Layout_" + layout + ".svg";
+    ASSERT_TRUE(exists(page)) << page;
+    EXPECT_TRUE(wellFormed(page)) << page;
+  }
+  ASSERT_TRUE(exists(out));
+  EXPECT_TRUE(wellFormed(out));
+  const std::string svg = readAll(out);
+  EXPECT_NE(svg.find("\"fileName\":\"plan_Layout_Layout2.svg\", \"pageName\":\"Layout2\""), std::string::npos);
+}
+
+TEST(VectorRun, PaperSpaceRecordsOneFramePerViewport) {
+  TempDir dir;
+  const std::string out = dir.path + "/vp.svg";
+  RunResult r = runVector({kCorpus + "dxf/ezdxf_viewport_frozen_layers.dxf", out, "-F=SVG", "-PAPER"});
+  expectNoPageError(r);
+  ASSERT_TRUE(exists(out));
+  EXPECT_TRUE(wellFormed(out));
+  const std::string svg = readAll(out);
+  // Each viewport of the layout is its own space of the page, with its border as a frame.
+  EXPECT_NE(svg.find("sLO_1"), std::string::npos);
+  EXPECT_NE(svg.find("sLO_2"), std::string::npos);
+  EXPECT_NE(svg.find(".sSVGViewport_0 {"), std::string::npos);
+  EXPECT_NE(svg.find(".sSVGViewport_1 {"), std::string::npos);
+  EXPECT_NE(svg.find("AcDbViewport nZW\" d=\""), std::string::npos);
+}
+
+TEST(VectorRun, SvgzCompressesAndRemovesOnlyWhatTheRunWrote) {
+  TempDir dir;
+  const std::string base = dir.path + "/plan";
+  RunResult r = runVector({"samples/sample.dxf", base + ".svgz", "-F=SVGZ"});
+  expectNoPageError(r);
+  EXPECT_NE(r.out.find("Compression factor"), std::string::npos) << r.out;
+  ASSERT_TRUE(exists(base + ".svgz"));
+  EXPECT_FALSE(exists(base + ".svg")) << "the uncompressed page this run wrote is removed";
+  const std::string z = readAll(base + ".svgz");
+  ASSERT_GE(z.size(), 2u);
+  EXPECT_EQ(uint8_t(z[0]), 0x1f);
+  EXPECT_EQ(uint8_t(z[1]), 0x8b);
+
+  // A page that writes nothing leaves an older file of the same name alone.
+  TempDir other;
+  const std::string keep = other.file("empty.svg", "<svg>mine</svg>");
+  runVector({kCorpus + "dxf/ezdxf_dxf_unicode.dxf", other.path + "/empty.svgz", "-F=SVGZ"});
+  EXPECT_EQ(readAll(keep), "<svg>mine</svg>");
+
+  // A compression that fails keeps the uncompressed page.
+  TempDir failing;
+  ASSERT_EQ(::mkdir((failing.path + "/plan.svgz").c_str(), 0755), 0);
+  RunResult f = runVector({"samples/sample.dxf", failing.path + "/plan.svg", "-F=SVGZ"});
+  EXPECT_TRUE(exists(failing.path + "/plan.svg")) << f.out;
+  EXPECT_TRUE(wellFormed(failing.path + "/plan.svg"));
+}
+
+TEST(VectorRun, LayersOnShowsOnlyTheListedLayers) {
+  TempDir dir;
+  const std::string in = dir.path + "/layers.dxf";
+  writeFixture(in,
+               "0 SECTION|2 HEADER|9 $ACADVER|1 AC1009|0 ENDSEC|"
+               "0 SECTION|2 TABLES|0 TABLE|2 LAYER|70 4|0 LAYER|2 0|70 0|62 7|6 CONTINUOUS|"
+               "0 LAYER|2 ALPHA|70 0|62 -1|6 CONTINUOUS|0 LAYER|2 BETA|70 0|62 3|6 CONTINUOUS|"
+               "0 LAYER|2 GAMMA|70 0|62 5|6 CONTINUOUS|0 ENDTAB|0 ENDSEC|0 SECTION|2 ENTITIES|"
+               "0 LINE|8 ALPHA|10 0|20 0|30 0|11 100|21 50|31 0|"
+               "0 LINE|8 BETA|10 0|20 10|30 0|11 100|21 60|31 0|"
+               "0 LINE|8 GAMMA|10 0|20 30|30 0|11 100|21 80|31 0|0 ENDSEC|");
+  RunResult r = runVector({in, dir.path + "/on.svg", "-F=SVG", "-MODEL", "-LAYERS_ON=ALPHA"});
+  expectNoPageError(r);
+  const std::string on = readAll(dir.path + "/on.svg");
+  EXPECT_NE(on.find("layer_ALPHA"), std::string::npos) << "the listed layer, off in the drawing, is switched on";
+  EXPECT_EQ(on.find("layer_BETA"), std::string::npos) << "every other layer is switched off";
+  EXPECT_EQ(on.find("layer_GAMMA"), std::string::npos);
+
+  RunResult off = runVector({in, dir.path + "/off.svg", "-F=SVG", "-MODEL", "-LAYERS_OFF=BETA"});
+  expectNoPageError(off);
+  const std::string o = readAll(dir.path + "/off.svg");
+  EXPECT_EQ(o.find("layer_BETA"), std::string::npos);
+  EXPECT_NE(o.find("layer_GAMMA"), std::string::npos);
+}
+
+TEST(VectorRun, WatermarkWithTheDateOnItsLayer) {
+  TempDir dir;
+  const std::string out = dir.path + "/wm.svg";
+  RunResult r = runVector({"samples/sample.dxf", out, "-F=SVG", "-WM_CONTENTS=Printed %%%sysdate%%%", "-WM_SIZE=3"});
+  expectNoPageError(r);
+  const std::string svg = readAll(out);
+  EXPECT_NE(svg.find("id=\"layer_brvWatermarks\""), std::string::npos);
+  EXPECT_TRUE(std::regex_search(svg, std::regex(">Printed [0-3][0-9]-[A-Z][a-z][a-z]-20[0-9][0-9]</text>"))) << svg;
+}
+
+TEST(VectorRun, LayerListBesideTheSvg) {
+  TempDir dir;
+  const std::string in = dir.path + "/area.dxf";
+  writeFixture(in, kAreaDrawing);
+  RunResult r = runVector({in, dir.path + "/area.svg", "-F=SVG", "-CSV"});
+  expectNoPageError(r);
+  const std::string csv = readAll(dir.path + "/area.csv");
+  EXPECT_NE(csv.find("L,11,WALLS,0,1,hidden\n"), std::string::npos) << csv;
+  EXPECT_NE(csv.find("P,20,11,75.00,1,hidden\n"), std::string::npos) << csv;
+}
+
+TEST(VectorRun, GpsMarkersReachTheMetadata) {
+  TempDir dir;
+  const std::string in = dir.path + "/gps.dxf";
+  writeFixture(in, gpsDrawing("GPS_MARKERS", "1000|20 500"));
+  RunResult r = runVector({in, dir.path + "/gps.svg", "-F=SVG", "-MODEL"});
+  expectNoPageError(r);
+  const std::string svg = readAll(dir.path + "/gps.svg");
+  EXPECT_TRUE(wellFormed(dir.path + "/gps.svg"));
+  EXPECT_NE(svg.find("geoLocation"), std::string::npos) << svg.substr(0, 6000);
+}
+
+TEST(VectorRun, UnsupportedVectorFormats) {
+  TempDir dir;
+  RunResult simple = runVector({"samples/sample.dxf", dir.path + "/s.svg", "-F=SSVG"});
+  EXPECT_NE(simple.out.find("Simple SVG output is not available in this build"), std::string::npos) << simple.out;
+  RunResult ctb = runVector({"samples/sample.dxf", dir.path + "/c.svg", "-F=SVG", "-CTB=monochrome.ctb"});
+  EXPECT_TRUE(hasLine(ctb, "Unable to load Plot Settings Validator, CTB File Ignored")) << ctb.out;
+  EXPECT_TRUE(exists(dir.path + "/c.svg"));
+}
+
+// Every drawing of the corpus that the readers take converts in each space mode, to well-formed
+// pages and without a failed page.
+TEST(VectorRun, CorpusInEverySpaceMode) {
+  const std::vector<std::string> inputs = {
+      "dwg/acadsharp_sample_AC1015.dwg", "dwg/acadsharp_sample_AC1032.dwg", "dwg/libredwg_example_r14.dwg",
+      "dwg/libredwg_2007_Text.dwg",      "dxf/ezdxf_hatches_1.dxf",         "dxf/ezdxf_text_alignments.dxf",
+      "dxf/libredwg_example_r12.dxf",    "dxf/ezdxf_uncommon.dxf"};
+  for (const std::string& input : inputs)
+    for (const char* mode : {"-LAST", "-MODEL", "-PAPER", "-ALL"}) {
+      TempDir dir;
+      RunResult r = runVector({kCorpus + input, dir.path + "/page.svg", "-F=SVG", mode});
+      SCOPED_TRACE(input + " " + mode);
+      expectNoPageError(r);
+      int pages = 0;
+      for (const std::string& l : runProcess({"/bin/ls", dir.path}).lines())
+        if (l.size() > 4 && l.substr(l.size() - 4) == ".svg") {
+          ++pages;
+          EXPECT_TRUE(wellFormed(dir.path + "/" + l)) << l;
+        }
+      EXPECT_GE(pages, 1) << r.out;
+    }
+}
+
+TEST(VectorRun, OldDrawingsEndWithTheirReadMessage) {
+  TempDir dir;
+  RunResult r = runVector({kCorpus + "dwg/libredwg_r11_ACEB10.dwg", dir.path + "/old.svg", "-F=SVG"});
+  EXPECT_NE(r.out.find("Error reading DWG file"), std::string::npos) << r.out;
+  EXPECT_FALSE(exists(dir.path + "/old.svg"));
+}

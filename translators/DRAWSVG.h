@@ -1,0 +1,213 @@
+// DRAWSVG: the translator that writes the viewer's SVG and SVGZ documents, the ".rl.json" room
+// report, the per-object CSV and the HTML page.
+//
+// The display list comes from TRANS_BASE2; the document text is built in the SMEMORYFILE base and
+// written when the file is closed. Every writer writes through one stream (m_out), whose number
+// notation is shared on purpose: the default notation until a value is written in fixed notation,
+// which then stays in force (the viewer and earlier output rely on those number forms).
+#pragma once
+
+#include <cstdint>
+#include <list>
+#include <map>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "CompareTables.h"
+#include "SMEMORYFILE.h"
+#include "TRANS_BASE2.h"
+
+// "brvSVG" and a number from 1 to 100, drawn per file.
+extern std::string g_DocumentId;
+// Three random characters per file when ids carry a postfix (the style sheet appends "_").
+extern std::string g_IdPostfix;
+// Drawing units to SVG units of the page being written; the fixed-width factor derived from it.
+extern double g_WorldToSvgScale;
+extern double g_FixedWidthScale;
+// Palette indices used by the page, rebuilt by every style sheet that writes colour classes.
+extern std::list<int32_t> g_UsedColorIndices;
+// Number of the last page group of the multi-page document.
+extern int32_t g_UnifiedPageNumber;
+// Room nodes and image clip paths of the whole run (never reset).
+extern int32_t g_NodeCounter;
+extern int32_t g_ClipPathCount;
+// 0.9 times the size of the font entry being written.
+extern double g_CurrentTextHeight;
+// Names of the block groups that are open.
+extern std::vector<std::string> g_OpenGroupList;
+
+double TriangleArea(double x1, double y1, double x2, double y2, double x3, double y3);
+// A line-type name as a class-name part (the name itself is changed by the first step).
+std::string SanitizeClassName(OdString& name);
+// "sLt_" and the sanitised name; empty for a line type with shapes or text.
+std::string GetLineTypeClass(const OdString& name);
+
+class DRAWSVG : public TRANS_BASE2, public SMEMORYFILE {
+public:
+  DRAWSVG();
+  ~DRAWSVG() override;
+
+  // ---- Virtual slots ---------------------------------------------------------------------------
+  std::string GetMemoryOutput() override;
+  void ClearMemoryOutput() override { ResumeMemoryOutput(); }
+  void ResumeMemoryOutput() { Resume(); }
+  int OutputDrawing(unsigned char firstPage) override;
+  int SupportsEllipses() override { return 1; }
+  int FixOutputName(OdString& name) override;
+  void FinishDocument() override;
+  void EndDrawing() override;
+  int SetHyperlink(const OdString& link, const OdString& description, int32_t kind = 0) override;
+  int ClearHyperlink() override;
+  double GetLineWidthFactor() override;
+  double LineweightToWidth(double lineWeight, int32_t space, unsigned char fixedWidth) override;
+  int WriterFlagA() override { return GetCapability14(); }
+  int WriterFlagB() override { return GetCapability15(); }
+  int CanAddColors() override { return 1; }
+  int GetOutputFormat() override { return 1016; }
+  int WriterFlagC() override { return GetCapability18(); }
+  int GetCapability14() const { return 1; }
+  int GetCapability15() const { return 0; }
+  int GetCapability18() const { return 0; }
+
+  // ---- Object and files ------------------------------------------------------------------------
+  int ResetFile();
+
+  // ---- Style sheet and classes -----------------------------------------------------------------
+  void OutputStyleSheet(const ViewRecord& view, bool escapeDashes);
+  void BuildLineWeightClasses();
+  std::string GetLineWeightClass(double width);
+  static std::string WidthClassName(double width);
+  int GetDashArray(const OdString& lineTypeName, std::string& dashArray, double scale);
+  std::string GetCompareClasses(CompareFlags flags) const;
+  static std::string EscapeDashes(const std::string& text, bool escape);
+
+  // ---- Layer names -----------------------------------------------------------------------------
+  static void StandardizeLayerName(OdString& name, bool keepBlanks);
+  int StandardizeLayerNames();
+
+  // ---- Metadata, geometry helpers --------------------------------------------------------------
+  void OutputPageMetadata(const double& x1, const double& y1, const double& x2, const double& y2,
+                          const std::string& idSuffix, int32_t page);
+  int CollapseCollinearPoints(std::vector<PointXY>& points);
+
+  // ---- Document road, header and trailer -------------------------------------------------------
+  int OutputUnifiedDrawing();
+  void OutputPages(bool first);
+  int BeginFile();
+  int OutputViewLayers(const ViewRecord& view, const OdString& fileName);
+  void OutputHeader(const ViewRecord& view);
+  void FitViewToCanvas(double& viewBoxWidth, double& viewBoxHeight, double& canvasWidth, double& canvasHeight,
+                       double& windowX1, double& windowY1, double& windowX2, double& windowY2, bool& hasWindow);
+  int OutputTrailer();
+  void OutputMultiPageList(int32_t currentPage, const std::string& suffix);
+
+  // ---- Layer groups and block markup -----------------------------------------------------------
+  int OutputLayers(const ViewRecord& view, const std::list<LayerRecord>& layers, const OdString& fileName,
+                   bool inComment);
+  bool LayerHasContent(const std::list<ColorGroupRecord>& colourGroups, double scale) const;
+  int BeginGroup(const OdString& name, const OdString& hyperlink, const OdString& description,
+                 const std::string& handle);
+  void CreateLinkArea(const std::string& roomName, BoxRecord area);
+  int EndGroup(const OdString& name, bool hasHyperlink);
+
+  // ---- Room report, per-object CSV and ids -----------------------------------------------------
+  void WriteRoomReport();
+  bool FindRoomLabel(const PathRecord& outline, const std::string& textLayer, std::string& label);
+  void CollectLabelTexts(std::vector<std::string>& list);
+  void WalkRoomLayers();
+  void WriteObjectCSV(uint64_t elementNumber, const std::string& handle, const std::string& blockHandle,
+                      const std::string& className);
+  void SanitizeId(const std::string& text, std::string& id, std::string& cleanName, bool unique);
+
+  // ---- Element writers -------------------------------------------------------------------------
+  bool OutputFill(std::vector<PathRecord> fills);
+  bool OutputTextFonts(std::vector<FontRecord> fonts, bool escapeDashes);
+  bool OutputText(std::vector<TextRecord>& texts, bool tinyFont, bool escapeDashes, double fontSize);
+  void OutputEmbeddedImages(const std::vector<ImageRecord>& images);
+  void OutputHyperlinkLayer(int32_t flag);
+  bool OutputEllipseGroups(std::vector<EllipseRecord> records, double opacity);
+  bool OutputEllipses(std::vector<EllipseRecord>& records, double width, double opacity);
+  int OutputLines(std::vector<LineRecord> lines);
+  int OutputArcs(std::vector<ArcRecord> arcs);
+  int OutputPoints(std::vector<PointXY> points);
+  int OutputPath(std::vector<PathRecord> paths, bool handles);
+  int OutputThumbLines(std::vector<LineRecord> lines, bool& pathNotStarted);
+  int OutputThumbPath(std::vector<PathRecord> paths, bool& pathNotStarted);
+
+  // ---- Members ---------------------------------------------------------------------------------
+  OdString m_scratchName1, m_scratchName2, m_scratchName3;
+  OdAnsiString m_scratchText1, m_scratchText2;
+  bool m_unifiedStarted = false;
+  // The standardised layer names of the document, each once; m_oldLayerNames of the base holds
+  // the names as the drawing spells them, entry for entry.
+  OdArray<OdString> m_layerNames;
+  std::ostream* m_out = nullptr;
+  bool m_groupFlag1 = false, m_groupFlag2 = false;
+  OdString m_pageBasePath;
+  // The file part of the output path before its last "." (without the last of those characters).
+  OdString m_baseFileName;
+  OdString m_initialBasePath;
+  OdString m_documentBaseName;
+  int64_t m_elementCounter = 0;
+  bool m_elementWriterFlag = false;
+  BoxRecord m_viewBoxRecord;
+
+  // Layer loop state read by the element writers.
+  bool m_handleLayer = false;
+  std::string m_currentColorText;
+  int32_t m_currentColorIndex = 7;
+  // The smallest primitive extent that makes a block's layer worth writing.
+  double m_minimumSize = 15.1;
+
+  // Block group markup (the pending attribute area doubles as the block-text box).
+  bool m_roomNode = false;
+  bool m_pendingArea = false;
+  BoxRecord m_pendingBox;
+  std::string m_markedHandle;
+  std::string m_attributeValue;
+  std::string m_blockIdText;
+  std::string m_attributeIdText;
+  int32_t m_attributeCount = 0;
+  OdString m_currentGroupName;
+  bool m_groupNameSet = false;
+  int32_t m_blockCounter = 0;
+
+  // The line-type scale the run started with; every canvas fit scales from it.
+  double m_baseLineTypeScale = 1.0;
+  bool m_baseLineTypeScaleTaken = false;
+  // A file of this document could not be written (the page then counts as failed).
+  bool m_writeFailed = false;
+
+  // Image placements already written in the image pass of the layer loop.
+  std::vector<ImageRecord> m_seenImages;
+  bool m_imagePassActive = false;
+
+  // The run strokes all SHX text (its paths are then written without collinear merging).
+  bool m_strokeAllShx = false;
+  void SetStrokeAllShx(bool on) { m_strokeAllShx = on; }
+
+  bool m_csvFailed = false;
+  std::vector<std::string> m_usedIds;
+
+private:
+  std::ostream& S() { return *m_out; }
+  void SetColorGroup(const ColorGroupRecord& group);
+  bool LayerIsWritten(const std::string& textName, const OdString& name, bool mainPass);
+  void WriteBlockGroup(const GroupRecord& group, const LayerRecord& layer, bool marked, const std::string& handle,
+                       bool nodeMode, bool onViewLayer, bool inComment);
+  void WriteLayerOpen(const std::string& idName, const std::string& displayName, const std::string& statusName);
+  int OpenLayerFile(const OdString& fileName, const std::string& layerPart, const ViewRecord& view);
+  void WriteStrokeClass(const PrimitiveRecord& r, double width, unsigned char fixedFlag, bool textClass);
+  void WriteHandleAttributes(const PrimitiveRecord& r);
+  void WriteDashArray(const PrimitiveRecord& r);
+  void WriteStep(double dx, double dy, double x, double y, bool inclusive);
+  std::string X(double x);
+  std::string Y(double y);
+  double StrokeWidthOf(const PrimitiveRecord& r, unsigned char fixedFlag);
+  int FinishPageFailure();
+  // Runs a writer into a side buffer and puts its text on the document stream inside a comment,
+  // with the stream's number notation carried both ways.
+  template <class F>
+  void WriteInComment(F writer);
+};

@@ -1,0 +1,857 @@
+// The element writers of the viewer document: fills, texts, images, hyperlinks, circles and
+// ellipses, lines, arcs, points, paths and the thumbnail outline.
+#include <algorithm>
+#include <cmath>
+#include <iomanip>
+#include <iostream>
+
+#include "Base64.h"
+#include "DRAWSVG.h"
+#include "FileUtils.h"
+#include "Log.h"
+#include "OutputTables.h"
+#include "ParseCommandLine.h"
+#include "SharedRecords.h"
+#include "StringUtils.h"
+#include "SvgEscape.h"
+#include "Unicode.h"
+#include "ViewTables.h"
+
+namespace {
+bool g_OutputPathErrorShown = false;
+bool g_OutputThumbPathErrorShown = false;
+
+const CompareFlags* compareOf(const std::string& handle) {
+  if (handle.empty()) return nullptr;
+  auto hit = g_CompareResults.find(handle);
+  return hit == g_CompareResults.end() ? nullptr : &hit->second;
+}
+
+std::string withoutCmp(std::string classes) {
+  replaceAll(classes, "cmp", "");
+  return classes;
+}
+
+// A record's link as the writers put it into an attribute, or empty when it must not be a link.
+std::string linkText(const std::string& link) {
+  if (link.empty() || !isSafeLink(link)) return std::string();
+  std::string t = link;
+  replaceAll(t, "&", "&amp;");
+  replaceAll(t, "&amp;amp;", "&amp;");
+  return svgAttr(t);
+}
+}  // namespace
+
+namespace {
+// The whole degrees of a rotate or skew transform, truncated towards zero; a broken angle is 0.
+long wholeDegrees(double value) {
+  if (!std::isfinite(value) || std::fabs(value) > 1e9) return 0;
+  return long(value);
+}
+}  // namespace
+
+std::string DRAWSVG::X(double x) { return p2x(x - m_extentsBox.minCorner.x); }
+std::string DRAWSVG::Y(double y) { return p2y(m_extentsBox.maxCorner.y - y); }
+
+void DRAWSVG::WriteStep(double dx, double dy, double x, double y, bool inclusive) {
+  const double t = m_tolerance;
+  const bool flatY = inclusive ? std::fabs(dy) <= t : std::fabs(dy) < t;
+  const bool flatX = inclusive ? std::fabs(dx) <= t : std::fabs(dx) < t;
+  if (flatY) {
+    if (std::fabs(dx) < 100) S() << "h" << p2x(dx);
+    else S() << "H" << X(x);
+  } else if (flatX) {
+    if (std::fabs(dy) < 100) S() << "v" << p2y(-dy);
+    else S() << "V" << Y(y);
+  } else if (std::fabs(dx) < 100 && std::fabs(dy) < 100) {
+    S() << "l" << p2x(dx) << "," << p2y(-dy);
+  } else {
+    S() << "L" << X(x) << "," << Y(y);
+  }
+}
+
+double DRAWSVG::StrokeWidthOf(const PrimitiveRecord& r, unsigned char fixedFlag) {
+  if (!r.continuous && isDotLineType(r.lineTypeName)) return 0.2;
+  return LineweightToWidth(r.width, r.space, fixedFlag);
+}
+
+void DRAWSVG::WriteStrokeClass(const PrimitiveRecord& r, double width, unsigned char fixedFlag, bool textClass) {
+  if (!g_InModelSpace) S() << "sLO_" << r.space << " ";
+  if (!r.continuous && r.lineTypeScale == 1) S() << svgAttr(GetLineTypeClass(r.lineTypeName)) << " ";
+  if (textClass && r.drawableFlag) S() << "STxt ";
+  if (width == 0) S() << "ZW";
+  else S() << "nZW " << GetLineWeightClass(StrokeWidthOf(r, fixedFlag));
+}
+
+void DRAWSVG::WriteHandleAttributes(const PrimitiveRecord& r) {
+  if (!m_handleLayer) {
+    S() << "\" ";
+    return;
+  }
+  const CompareFlags* flags = compareOf(r.objectHandle);
+  std::string classes;
+  if (flags) {
+    classes = GetCompareClasses(*flags);
+    S() << " " << classes;
+  }
+  S() << " smjs_handles " << svgAttr(r.className) << "\" smjs:handle='" << svgAttr(r.objectHandle) << "' ";
+  if (flags) S() << "smjs:compare='" << svgAttr(withoutCmp(classes)) << "' ";
+  if (!r.blockHandle.empty()) S() << "smjs:bhandle='" << svgAttr(r.blockHandle) << "' ";
+  WriteObjectCSV(uint64_t(m_elementCounter), r.objectHandle, r.blockHandle, r.className);
+}
+
+void DRAWSVG::WriteDashArray(const PrimitiveRecord& r) {
+  if (r.continuous || r.lineTypeScale == 1) return;
+  std::string dashes;
+  if (GetDashArray(r.lineTypeName, dashes, r.lineTypeScale) && !dashes.empty())
+    S() << "stroke-dasharray=\"" << dashes << "\" ";
+}
+
+// ---- Fills ---------------------------------------------------------------------------------------
+
+bool DRAWSVG::OutputFill(std::vector<PathRecord> fills) {
+  bool result = false;
+  const std::string P = GetPostfix() ? g_IdPostfix : std::string();
+  int open = 0;
+  bool started = false;
+  bool linkOpen = false;
+  try {
+    for (size_t i = 0; i < fills.size(); ++i) {
+      PathRecord& r = fills[i];
+      if (r.points.size() < 2) continue;
+      CollapseCollinearPoints(r.points);
+      const auto& p = r.points;
+      if (p.size() == 3 && TriangleArea(p[0].x, p[0].y, p[1].x, p[1].y, p[2].x, p[2].y) < 0.01) continue;
+      if (p.size() == 4 && TriangleArea(p[0].x, p[0].y, p[1].x, p[1].y, p[2].x, p[2].y) < 0.01 &&
+          TriangleArea(p[0].x, p[0].y, p[2].x, p[2].y, p[3].x, p[3].y) < 0.01)
+        continue;
+      const std::string link = linkText(r.hyperlink);
+      if (!(r.contourType == 2 && started && open > 0)) {
+        if (started && open > 0) {
+          S() << " Z \"/>\n";
+          open = 0;
+        }
+        if (!link.empty()) {
+          S() << "<a href = \"" << link << "\" ";
+          if (gColorAsClass) S() << "class=\"ZW fRGB_" << m_currentColorIndex << "\" >\n";
+          else S() << " stroke=\"none\" fill=\"" << m_currentColorText << "\" >\n";
+          linkOpen = true;
+        }
+        S() << "<path id=\"sm_" << P << ++m_elementCounter << "\" ";
+        if (m_handleLayer) {
+          S() << (g_InModelSpace ? "class=\"ZW " : "class=\"ZW sLO_");
+          if (!g_InModelSpace) S() << r.space << " ";
+          S() << "smjs_handles " << svgAttr(r.className);
+          const CompareFlags* flags = compareOf(r.objectHandle);
+          std::string classes;
+          if (flags) {
+            classes = GetCompareClasses(*flags);
+            S() << " " << classes;
+          }
+          S() << "\" smjs:handle='" << svgAttr(r.objectHandle) << "' ";
+          if (flags) S() << "smjs:compare='" << svgAttr(withoutCmp(classes)) << "' ";
+          if (!r.blockHandle.empty()) S() << "smjs:bhandle='" << svgAttr(r.blockHandle) << "' ";
+          WriteObjectCSV(uint64_t(m_elementCounter), r.objectHandle, r.blockHandle, r.className);
+        } else if (!g_InModelSpace) {
+          S() << "class=\"ZW sLO_" << r.space << "\" ";
+        }
+        S() << (equalsNoCase(r.className, "AcDbWipeout") || r.background ? "opacity=\"1.\" " : "opacity=\"0.5\" ");
+        S() << "d=\"";
+      }
+      started = true;
+      S() << "M" << X(p[0].x) << "," << Y(p[0].y);
+      ++open;
+      result = true;
+      m_tolerance = 0.01;
+      for (size_t k = 1; k < p.size(); ++k) {
+        const double dx = p[k].x - p[k - 1].x, dy = p[k].y - p[k - 1].y;
+        if (std::fabs(dx) <= m_tolerance && std::fabs(dy) <= m_tolerance) continue;
+        WriteStep(dx, dy, p[k].x, p[k].y, false);
+        ++open;
+      }
+      if (!link.empty()) {
+        S() << " Z \"/>\n</a>\n";
+        open = 0;
+        linkOpen = false;
+      }
+    }
+    if (open > 0) S() << " Z \"/>\n";
+  } catch (const std::exception&) {
+    printMessage("Error in OutputFill");
+    // What was begun is closed, so the document stays markup.
+    S().clear();
+    if (open > 0) S() << " Z \"/>\n";
+    if (linkOpen) S() << "</a>\n";
+  }
+  return result;
+}
+
+// ---- Texts ---------------------------------------------------------------------------------------
+
+bool DRAWSVG::OutputTextFonts(std::vector<FontRecord> fonts, bool escapeDashes) {
+  if (fonts.empty()) return false;
+  for (FontRecord& f : fonts) f.written = 0;
+  bool familyOpen = false;
+  bool result = false;
+  std::string previous;
+  const std::string colour = gColorAsClass ? "class=\"fRGB_" + std::to_string(m_currentColorIndex) + "\" >"
+                                           : "stroke=\"none\" fill=\"" + m_currentColorText + "\">";
+  for (FontRecord& f : fonts) {
+    if (f.texts.empty()) {
+      f.written = 1;
+      continue;
+    }
+    if (!familyOpen || f.fontName != previous) {
+      if (familyOpen) S() << "</g>\n";
+      previous = f.fontName;
+      std::string family = f.fontName;
+      if (isDebugMode()) printValue("Text Font", family);
+      if (family.empty()) family = GetDefaultFont().str();
+      std::string requested = f.fontFile;
+      toLower(requested);
+      toLower(family);
+      std::string def = GetDefaultFont().str();
+      toLower(def);
+      size_t cut = def.find(".ttf");
+      if (cut != std::string::npos) def.erase(cut);
+      cut = family.find(".ttf");
+      if (cut != std::string::npos) family.erase(cut);
+      size_t sep = family.find_last_of("/\\");
+      if (sep != std::string::npos && sep > 0) family.erase(0, sep + 1);
+      if (family.rfind(def, 0) != 0) {
+        family += ", " + def;
+        if (equalsNoCase(requested, def)) requested.clear();
+      } else {
+        requested.clear();
+      }
+      if (family.find("roman") != std::string::npos) family += ", times, serif";
+      else if (family.find("simplex") == std::string::npos) family += ", helvetica, sans-serif";
+      else family = "arial, helvetica, sans-serif";
+      if (isDebugMode()) {
+        std::cout << std::string(31, '-') << std::endl;
+        printValue("Font:         ", family);
+        printValue("Original Font:", requested);
+        printValue("Default Font: ", def);
+      }
+      if (!requested.empty()) requested += ", ";
+      S() << "<g style=\"font-family: " << cssFontFamily(requested + family) << "\" " << colour << "\n";
+      familyOpen = true;
+    }
+    S() << "<g font-size=\"" << 0.9 * f.size << "\" " << colour << "\n";
+    g_CurrentTextHeight = 0.9 * f.size;
+    if (OutputText(f.texts, f.size < 0.05, escapeDashes, f.size)) result = true;
+    S() << "</g>\n";
+    f.written = 1;
+  }
+  if (familyOpen) S() << "</g>\n";
+  return result;
+}
+
+bool DRAWSVG::OutputText(std::vector<TextRecord>& texts, bool tinyFont, bool escapeDashes, double fontSize) {
+  bool result = false;
+  const std::string P = GetPostfix() ? g_IdPostfix : std::string();
+  const double minX = m_extentsBox.minCorner.x, maxY = m_extentsBox.maxCorner.y;
+  for (TextRecord& t : texts) {
+    if (tinyFont && t.angle != 0) continue;
+    const std::string link = linkText(t.hyperlink);
+    if (!link.empty()) S() << "<a xlink:href=\"" << link << "\" >";
+    S() << "<text id=\"sm_" << P << ++m_elementCounter << "\" ";
+    if (m_handleLayer && !t.objectHandle.empty()) {
+      S() << "class=\"smjs_handles " << svgAttr(t.className);
+      if (equalsNoCase(t.className, "AcDbAttribute")) S() << " smjs_attribute";
+      if (!link.empty()) S() << " hyperlink";
+      S() << "\" smjs:handle='" << svgAttr(t.objectHandle) << "' ";
+      if (!t.blockHandle.empty()) S() << "smjs:bhandle='" << svgAttr(t.blockHandle) << "' ";
+      WriteObjectCSV(uint64_t(m_elementCounter), t.objectHandle, t.blockHandle, t.className);
+    } else if (!link.empty()) {
+      S() << "class=\"hyperlink\" ";
+    }
+    const double x = t.position.x, y = t.position.y;
+    const double f = t.widthFactor;
+    double s = f / 0.9;
+    if ((t.angle != 0 || t.obliqueAngle != 0) && f != 0.9) {
+      S() << "font-size=\"" << (f != 0 ? fontSize / f : fontSize) << "\"  transform=\"scale(" << s << " " << s << ") ";
+      S() << "translate(" << p2x((x - minX) / s) << " " << p2y((maxY - y) / s) << ") ";
+      if (std::fabs(t.angle) > 0.01) S() << "rotate(" << wholeDegrees(360 - t.angle) << ") ";
+      if (std::fabs(t.obliqueAngle) > 0.01) S() << "skewX(" << wholeDegrees(360 - t.obliqueAngle) << ") ";
+      S() << "\" ";
+    } else if (t.angle != 0 || f != 0.9) {
+      S() << "transform=\"";
+      if (std::fabs(f - 0.9) > 0.01) S() << "scale(" << s << " 1) ";
+      else s = 1;
+      S() << "translate(" << p2x((x - minX) / s) << " " << p2y(maxY - y) << ") ";
+      if (std::fabs(t.angle) > 0.01) S() << "rotate(" << wholeDegrees(360 - t.angle) << ") ";
+      S() << "\" ";
+    } else {
+      S() << "x=\"" << p2x(x - minX) << "\" y=\"" << p2y(maxY - y) << "\" ";
+    }
+    if (m_pendingArea) {
+      m_pendingBox.AddPoint(x, y);
+      m_pendingBox.AddPoint(x + double(t.text.getLength()) * g_CurrentTextHeight * 0.67, y + g_CurrentTextHeight);
+    }
+    if (t.decoration == 1) S() << "text-decoration=\"underline\" ";
+    else if (t.decoration == 2) S() << "text-decoration=\"line-through\" ";
+    else if (t.decoration == 3) S() << "text-decoration=\"overline\" ";
+    if (t.flags[1]) S() << "font-style=\"italic\" ";
+    if (t.flags[0]) S() << "font-weight=\"bold\" ";
+    if (!t.attributeTag.isEmpty()) {
+      std::string tag = escapeUnicode(t.attributeTag, OdString(L"\\u"));
+      replaceAll(tag, "&", "&amp;");
+      replaceAll(tag, "'", "&apos;");
+      replaceAll(tag, "\"", "&quot;");
+      replaceAll(tag, "<", "&lt;");
+      replaceAll(tag, ">", "&gt;");
+      replaceAll(tag, "+", "&#43;");
+      S() << " smjs:tag='" << tag << "' ";
+      auto id = g_AttributeIds.find(tag);
+      if (id != g_AttributeIds.end()) S() << "smjs:AttributeId='" << svgAttr(id->second) << "' ";
+      if (t.hidden) S() << "style=\"visibility: hidden;\" ";
+    }
+    S() << ">";
+    std::wstring w = t.text.wstr();
+    auto replace = [&w](const std::wstring& from, const std::wstring& to) {
+      for (size_t at = 0; (at = w.find(from, at)) != std::wstring::npos; at += to.size()) w.replace(at, from.size(), to);
+    };
+    replace(L"&", L"&amp;");
+    replace(L"<", L"&lt;");
+    replace(L">", L"&gt;");
+    replace(L"\\\\", L"\\");
+    replace(L"\\(", L"(");
+    for (wchar_t& c : w)
+      if (c <= 31) c = L'_';
+    std::string content = svgText(escapeUnicode(OdString(w), OdString(L"&#x"), OdString(L";")));
+    if (HasBlankAttributes() && equalsNoCase(content, GetBlankAttributes())) content.clear();
+    if (GetDoTooltips())
+      S() << EscapeDashes(content, escapeDashes) << "<title>" << EscapeDashes(content, escapeDashes) << "</title></text>\n";
+    else
+      S() << EscapeDashes(content, escapeDashes) << "</text>\n";
+    if (!link.empty()) S() << "</a>";
+    result = true;
+  }
+  return result;
+}
+
+// ---- Images --------------------------------------------------------------------------------------
+
+void DRAWSVG::OutputEmbeddedImages(const std::vector<ImageRecord>& images) {
+  const double minX = m_extentsBox.minCorner.x, maxY = m_extentsBox.maxCorner.y;
+  std::vector<ImageRecord> localSeen;
+  std::vector<ImageRecord>& seen = m_imagePassActive ? m_seenImages : localSeen;
+  for (const ImageRecord& r : images) {
+    if (!odFileExists(OdString(r.fileName.c_str()))) continue;
+    bool repeated = false;
+    for (const ImageRecord& e : seen)
+      repeated = repeated || (equalsNoCase(e.fileName, r.fileName) && e.pixelWidth == r.pixelWidth &&
+                              e.pixelHeight == r.pixelHeight && e.firstCorner.x == r.firstCorner.x &&
+                              e.firstCorner.y == r.firstCorner.y && e.scale == r.scale);
+    if (repeated) continue;
+    seen.push_back(r);
+    double a = r.rotation;
+    if (a < 0) a += 6.283185;
+    a *= 57.29578;
+    traceMessage("Check Boundary Size");
+    const int n = GetImageClipCount(r);
+    const bool clip = n > 1 && a == 0;
+    if (clip) {
+      ++g_ClipPathCount;
+      S() << "<clipPath id=\"Clip_" << g_ClipPathCount << "\">\n";
+      double x1, y1, x2, y2;
+      GetImageClipPoint(r, 1, x1, y1);
+      S() << "   <path d=\"M" << X(x1) << "," << Y(y1);
+      if (n == 2) {
+        GetImageClipPoint(r, 2, x2, y2);
+        const double w = std::fabs(x2 - x1), h = std::fabs(y2 - y1);
+        S() << "h" << w << "v" << h << "h" << -w << "v" << -h;
+      } else {
+        for (int k = 2; k <= n; ++k) {
+          GetImageClipPoint(r, k, x2, y2);
+          S() << "L" << X(x2) << "," << Y(y2);
+        }
+        S() << "L" << X(x1) << "," << Y(y1);
+      }
+      S() << "\" />\n</clipPath>\n";
+    }
+    traceMessage("Get Image Dimensions");
+    const double h = std::fabs(r.secondCorner.y - r.firstCorner.y);
+    const double xp = r.firstCorner.x - minX, yp = maxY - r.firstCorner.y - h;
+    S() << "<image x=\"" << p2x(xp) << "\" y=\"" << p2y(yp) << "\" width=\""
+        << p2x(std::fabs(r.secondCorner.x - r.firstCorner.x)) << "\" height=\"" << p2y(h) << "\"";
+    if (a != 0) S() << " transform=\"rotate(" << -a << " " << p2x(xp) << " " << p2y(yp + h) << ")\"";
+    S() << " xlink:href=\"";
+    traceMessage("Process Embed Image");
+    base64Begin(m_out);
+    S() << "data:image/png;base64,";
+    traceValue("base64_encode", r.fileName);
+    base64_encode(r.fileName.c_str());
+    S() << "\" \n";
+    if (r.flag) AddTemporaryFile(r.fileName);
+    if (!clip) S() << "/>\n";
+    else S() << "clip-path=\"url(#Clip_" << g_ClipPathCount << ")\" />\n";
+  }
+}
+
+// ---- Hyperlink layer -----------------------------------------------------------------------------
+
+void DRAWSVG::OutputHyperlinkLayer(int32_t) {
+  if (m_hyperlinks.empty()) return;
+  S() << "<g id=\"layer_" << (GetPostfix() ? g_IdPostfix : std::string()) << "URLs\">\n";
+  auto bytes = [](const OdString& text) {
+    std::string t = toUtf8String(text);
+    replaceAll(t, "&", "&amp;");
+    return t;
+  };
+  auto isBlock = [&bytes](const HyperlinkRecord& h) {
+    return bytes(h.link).find("var_eq_eq_id") != std::string::npos || h.kind == 1 || h.areas.size() > 1;
+  };
+  for (int pass = 0; pass < 2; ++pass) {
+    for (const HyperlinkRecord& h : m_hyperlinks) {
+      const bool block = isBlock(h);
+      if (block != (pass == 1)) continue;
+      if (!h.areas.empty()) OutputPath(h.areas, false);
+      if (!h.circles.empty()) OutputEllipseGroups(h.circles, 0);
+      const std::string link = bytes(h.link);
+      // A link with a scheme that could run code keeps its outline but gets no link element.
+      if (!isSafeLink(toUtf8String(h.link))) continue;
+      S() << "<a xlink:href=\"" << svgAttr(link) << "\"";
+      if (block) S() << " class=\"hyperlink sm-block\"";
+      else if (link.find("var_rm_rm_id") != std::string::npos || h.kind == 2) S() << " class=\"hyperlink sm-area\"";
+      else S() << " class=\"hyperlink\"";
+      if (!h.description.isEmpty()) S() << " id=\"" << svgAttr(bytes(h.description)) << "\"";
+      S() << " data-uri=\"..\" target=\"_blank\">\n";
+      if (!h.areas.empty()) OutputFill(h.areas);
+      if (!h.circles.empty()) OutputEllipseGroups(h.circles, 0.01);
+      S() << "</a>\n";
+    }
+  }
+  S() << "</g>\n";
+}
+
+// ---- Circles and ellipses ------------------------------------------------------------------------
+
+bool DRAWSVG::OutputEllipseGroups(std::vector<EllipseRecord> records, double opacity) {
+  opacity = std::clamp(opacity, 0.0, 1.0);
+  if (records.empty()) return false;
+  // One group per distinct width, so that every record is written whatever its width.
+  std::vector<double> widths;
+  for (const EllipseRecord& r : records)
+    if ((!r.flag || opacity != 0) && std::find(widths.begin(), widths.end(), r.width) == widths.end())
+      widths.push_back(r.width);
+  bool result = false;
+  for (double w : widths)
+    if (OutputEllipses(records, w, opacity)) result = true;
+  return result;
+}
+
+bool DRAWSVG::OutputEllipses(std::vector<EllipseRecord>& records, double w, double o) {
+  if (records.empty()) return false;
+  o = std::clamp(o, 0.0, 1.0);
+  const std::string P = GetPostfix() ? g_IdPostfix : std::string();
+  S() << "<g ";
+  if (o != 0) S() << "opacity=\"" << o << "\" ";
+  if (gColorAsClass) S() << (o != 0 ? "class=\"fRGB_" : "class=\"sRGB_") << m_currentColorIndex << "\" >\n";
+  else S() << (o != 0 ? "fill=\"" : "stroke=\"") << m_currentColorText << "\" >";
+  bool result = false;
+  for (EllipseRecord& r : records) {
+    if (m_lineTypesSuppressed) {
+      r.lineTypeName = OdString(L"CONTINUOUS");
+      r.continuous = 1;
+    }
+    if (!((!r.flag || o != 0) && r.width == w)) continue;
+    r.flag = 1;
+    bool circle = r.kind == kCircleKind || (r.kind == kEllipseKind && r.radius == r.yRadius);
+    if (r.radius <= 0.25) continue;
+    S() << (circle ? "<circle id=\"sm_" : "<ellipse id=\"sm_") << P << ++m_elementCounter << "\" ";
+    if (m_handleLayer) S() << "class=\"smjs_handles " << svgAttr(r.className) << " ";
+    else S() << "class=\"";
+    if (!g_InModelSpace) S() << "sLO_" << r.space << " ";
+    if (!r.continuous && r.lineTypeScale == 1) S() << svgAttr(GetLineTypeClass(r.lineTypeName)) << " ";
+    if (r.width != 0) S() << "nZW " << GetLineWeightClass(StrokeWidthOf(r, r.fixedWidth));
+    else S() << "ZW ";
+    S() << "\" ";
+    if (m_handleLayer) {
+      S() << "smjs:handle='" << svgAttr(r.objectHandle) << "' ";
+      if (!r.blockHandle.empty()) S() << "smjs:bhandle='" << svgAttr(r.blockHandle) << "' ";
+      WriteObjectCSV(uint64_t(m_elementCounter), r.objectHandle, r.blockHandle, r.className);
+    }
+    WriteDashArray(r);
+    const double cx = r.centre.x - m_extentsBox.minCorner.x, cy = m_extentsBox.maxCorner.y - r.centre.y;
+    if (circle) {
+      S() << "cx=\"" << p2x(cx) << "\" cy=\"" << p2y(cy) << "\" r=\"" << r.radius << "\" />\n";
+    } else {
+      S() << "cx=\"" << p2x(cx) << "\" cy=\"" << p2y(cy) << "\" rx=\"" << r.radius << "\" ry=\"" << r.yRadius << "\" ";
+      if (r.rotation != 0)
+        S() << "transform=\"rotate(" << wholeDegrees(360 - r.rotation) << " " << p2x(cx) << " "
+            << p2y(double(GetPaperHeight()) - r.centre.y - m_extentsBox.minCorner.y) << ")\"";
+      S() << " />\n";
+    }
+    result = true;
+  }
+  S() << "</g>\n";
+  return result;
+}
+
+// ---- Lines and arcs ------------------------------------------------------------------------------
+
+int DRAWSVG::OutputLines(std::vector<LineRecord> lines) {
+  if (lines.empty()) return 0;
+  const std::string P = GetPostfix() ? g_IdPostfix : std::string();
+  double lastWidth = -1;
+  OdString lastType;
+  int32_t lastSpace = -1;
+  double penX = 0, penY = 0;
+  bool open = false, any = false;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    LineRecord& r = lines[i];
+    if (m_lineTypesSuppressed) {
+      r.lineTypeName = OdString(L"CONTINUOUS");
+      r.continuous = 1;
+    }
+    const double x1 = r.start.x, y1 = r.start.y, x2 = r.end.x, y2 = r.end.y;
+    const double dx = x2 - x1, dy = y2 - y1;
+    if (m_pendingArea) {
+      m_pendingBox.AddPoint(x1, y1);
+      m_pendingBox.AddPoint(x2, y2);
+    }
+    if (std::fabs(dx) > m_tolerance || std::fabs(dy) > m_tolerance) {
+      any = true;
+      const bool fresh = r.width != lastWidth || r.lineTypeName != lastType || i == 0 || r.space != lastSpace ||
+                         m_handleLayer;
+      if (fresh) {
+        lastSpace = r.space;
+        if (open && i > 0) S() << "\" />\n";
+        S() << "<path id=\"sm_" << P << ++m_elementCounter << "\" class=\"";
+        WriteStrokeClass(r, r.width, 0, true);
+        WriteHandleAttributes(r);
+        WriteDashArray(r);
+        lastType = r.lineTypeName;
+        S() << "d=\"";
+        open = true;
+      }
+      if (fresh || std::fabs(x1 - penX) > m_tolerance || std::fabs(y1 - penY) > m_tolerance)
+        S() << "M" << X(x1) << "," << Y(y1);
+      penX = x2;
+      penY = y2;
+      WriteStep(dx, dy, x2, y2, false);
+    }
+    lastWidth = r.width;
+  }
+  if (any) S() << "\" />\n";
+  return 0;
+}
+
+int DRAWSVG::OutputArcs(std::vector<ArcRecord> arcs) {
+  if (arcs.empty()) return 0;
+  const std::string P = GetPostfix() ? g_IdPostfix : std::string();
+  double lastWidth = -1;
+  int32_t lastSpace = -1;
+  for (size_t i = 0; i < arcs.size(); ++i) {
+    ArcRecord& r = arcs[i];
+    if (m_lineTypesSuppressed) {
+      r.lineTypeName = OdString(L"CONTINUOUS");
+      r.continuous = 1;
+    }
+    if (r.width != lastWidth || i == 0 || r.space != lastSpace || m_handleLayer) {
+      lastSpace = r.space;
+      if (i > 0) S() << "\" />";
+      S() << "<path id=\"sm_" << P << ++m_elementCounter << "\" class=\"";
+      WriteStrokeClass(r, r.width, r.fixedWidth, false);
+      WriteHandleAttributes(r);
+      WriteDashArray(r);
+      S() << "d=\"";
+    }
+    double sx, sy, ex, ey;
+    pointOnCircle(r.centre.x, r.centre.y, r.radius, r.startAngle, sx, sy);
+    pointOnCircle(r.centre.x, r.centre.y, r.radius, r.endAngle, ex, ey);
+    // The flag follows the counter-clockwise sweep from start to end, whatever the angles' range.
+    double sweep = std::fmod(r.endAngle - r.startAngle, 360.0);
+    if (sweep <= 0) sweep += 360.0;
+    S() << "M" << X(sx) << "," << Y(sy);
+    if (sweep >= 360.0) {
+      // A whole turn has equal end points, which an SVG arc draws as nothing: two halves.
+      double mx, my;
+      pointOnCircle(r.centre.x, r.centre.y, r.radius, r.startAngle + 180.0, mx, my);
+      S() << "A " << r.radius << " " << r.radius << " 0 0 0 " << X(mx) << " " << Y(my);
+      S() << "A " << r.radius << " " << r.radius << " 0 0 0 " << X(ex) << " " << Y(ey);
+    } else {
+      S() << "A " << r.radius << " " << r.radius << " 0 " << (sweep > 180 ? 1 : 0) << " 0 " << X(ex) << " " << Y(ey);
+    }
+    lastWidth = r.width;
+  }
+  S() << "\" />\n";
+  return 0;
+}
+
+// ---- Points --------------------------------------------------------------------------------------
+
+int DRAWSVG::OutputPoints(std::vector<PointXY> points) {
+  if (points.empty()) return 0;
+  const std::string P = GetPostfix() ? g_IdPostfix : std::string();
+  const double w = GetMinLineWidth();
+  if (GetPointCircle()) {
+    for (const PointXY& p : points)
+      S() << "<circle id=\"sm_" << P << ++m_elementCounter << "\" class=\"brvPoints\" cx=\"" << X(p.x) << "\" cy=\""
+          << Y(p.y) << "\" />\n";
+    return 0;
+  }
+  S() << "<path id=\"sm_" << P << ++m_elementCounter << "\" class=\"brvPoints\" d=\"";
+  int c = 0;
+  double penX = 0, lastY = 0;
+  for (const PointXY& p : points) {
+    const int old = c++;
+    if (old >= 250) {
+      S() << "\" />\n";
+      S() << "<path id=\"sm_" << P << ++m_elementCounter << "\" class=\"brvPoints\"  d=\"";
+      c = 0;
+    }
+    if (c > 1 && p.x == penX && p.y == lastY) continue;
+    const double dx = p.x - penX, dy = lastY - p.y;
+    if (c > 1 && dx < 100 && dy < 100) S() << "m" << p2x(dx - w / 2) << "," << p2y(dy) << "h" << w;
+    else S() << "M" << X(p.x - w / 2) << "," << Y(p.y) << "h" << w;
+    penX = p.x + w / 2;
+    lastY = p.y;
+  }
+  S() << "\" />\n";
+  return 0;
+}
+
+// ---- Paths ---------------------------------------------------------------------------------------
+
+int DRAWSVG::OutputPath(std::vector<PathRecord> paths, bool handles) {
+  int result = 0;
+  if (paths.empty()) return 0;
+  const std::string P = GetPostfix() ? g_IdPostfix : std::string();
+  if (m_handleLayer) handles = true;
+  double lastWidth = -1;
+  int32_t lastSpace = -1;
+  OdString lastType;
+  int32_t lastContour = 0;
+  std::string currentHandle;
+  bool roomOpen = false, open = false, hyperImage = false, linkOpen = false;
+  try {
+    for (size_t i = 0; i < paths.size(); ++i) {
+      PathRecord& r = paths[i];
+      if (r.points.size() > 2 && !m_strokeAllShx) CollapseCollinearPoints(r.points);
+      if (r.points.size() < 2 || r.width < 0) {
+        lastWidth = r.width;
+        continue;
+      }
+      const std::string link = linkText(r.hyperlink);
+      if (!link.empty()) {
+        if (open) {
+          S() << "\" />\n";
+          open = false;
+        }
+        std::string ext = getExtension(r.hyperlink);
+        toLower(ext);
+        if (ext == ".jpg" || ext == ".png" || ext == ".gif") {
+          hyperImage = true;
+          S() << "<a href=\"" << link << "\" target=\"_self\" class=\"hyperimage\">\n";
+          BoxRecord box;
+          r.GetBounds(box);
+          const double extMaxY = m_extentsBox.maxCorner.y;
+          const double y = box.minY < 200 ? extMaxY - box.maxY - 200 : extMaxY - box.minY;
+          S() << "<image xlink:href=\"" << link << "\" width=\"200\" height=\"200\" x=\"" << box.maxX << "\" y=\"" << y
+              << "\" />\n";
+        } else {
+          hyperImage = false;
+          S() << "<a href=\"" << link << "\" target=\"_blank\">\n";
+        }
+        linkOpen = true;
+      }
+      const CompareFlags* currentFlags = compareOf(currentHandle);
+      if (r.flag1 || currentFlags) handles = true;
+      if (m_lineTypesSuppressed) {
+        r.lineTypeName = OdString(L"CONTINUOUS");
+        r.continuous = 1;
+      }
+      const bool viewport = equalsNoCase(r.className, "AcDbViewport") && !g_InModelSpace;
+      if (viewport) {
+        if (open && i > 0) S() << "\" />\n";
+        S() << "<path id=\"sm_" << P << ++m_elementCounter << "\" class=\"sLO_" << r.space << " AcDbViewport nZW\" d=\"";
+        open = true;
+      } else {
+        const bool join = (equalsNoCase(r.objectHandle, currentHandle) || !handles) && !r.flag1 &&
+                          r.width == lastWidth && r.space == lastSpace && r.lineTypeName == lastType && i > 0 &&
+                          r.label.empty() && !roomOpen && !(r.area > 0) && r.contourType != 1 &&
+                          !(r.contourType == 0 && lastContour != 0) && r.points.size() <= 999 && link.empty() && open;
+        if (!join) {
+          lastSpace = r.space;
+          currentHandle = r.objectHandle;
+          roomOpen = false;
+          if (open && i > 0) S() << "\" />\n";
+          S() << "<path id=\"sm_" << P << ++m_elementCounter << "\" ";
+          const CompareFlags* flags = compareOf(currentHandle);
+          std::string compareClasses = flags ? GetCompareClasses(*flags) : std::string();
+          const bool typeClass = !r.continuous && r.lineTypeScale == 1;
+          const std::string widthClass =
+              r.width == 0 ? std::string(" ZW") : " nZW " + GetLineWeightClass(StrokeWidthOf(r, r.fixedWidth));
+          if (!r.label.empty()) {
+            S() << "class=\"";
+            if (!g_InModelSpace) S() << "sLO_" << r.space << " ";
+            if (r.drawableFlag) S() << "STxt ";
+            if (!link.empty() && !hyperImage) S() << "hyperlink ";
+            if (typeClass || r.width == 0) {
+              if (typeClass) S() << " " << svgAttr(GetLineTypeClass(r.lineTypeName));
+              S() << widthClass;
+            }
+            std::string id, text;
+            SanitizeId(r.label, id, text, false);
+            S() << " smjs_nodes  smjs_" << svgAttr(text) << "\" ";
+            S() << "smjs:node='NODE_" << P << ++g_NodeCounter << "' smjs:roomName='" << svgAttr(text)
+                << "' smjs:roomId='" << svgAttr(id) << "' ";
+            if (!r.blockHandle.empty()) S() << "smjs:bhandle='" << svgAttr(r.blockHandle) << "' ";
+            S() << "fill=\"transparent\" ";
+            WriteDashArray(r);
+            roomOpen = true;
+          } else {
+            S() << "class=\"";
+            if (!g_InModelSpace) S() << "sLO_" << r.space << " ";
+            if (r.drawableFlag) S() << "STxt ";
+            if (!link.empty()) S() << "hyperlink";
+            if (r.flag1) S() << " sHB";
+            S() << widthClass;
+            if (flags) S() << " " << compareClasses;
+            if (typeClass) S() << " " << svgAttr(GetLineTypeClass(r.lineTypeName));
+            bool attributeOpen = true;
+            if (handles) {
+              S() << " ";
+              if (!link.empty()) S() << "hyperlink ";
+              if (!m_handleLayer) S() << "smjs_nodes ";
+              S() << "smjs_handles " << svgAttr(r.className) << "\"";
+              if (!m_handleLayer)
+                S() << " smjs:node='NODE_" << P << ++g_NodeCounter << "' " << " smjs:roomName=\""
+                    << svgAttr(currentHandle) << "\" smjs:roomId=\"" << svgAttr(currentHandle) << "\"";
+              S() << " smjs:handle=\"" << svgAttr(currentHandle);
+              if (!r.blockHandle.empty()) {
+                S() << "\" smjs:bhandle='" << svgAttr(r.blockHandle) << "' ";
+                attributeOpen = false;
+              }
+              WriteObjectCSV(uint64_t(m_elementCounter), r.objectHandle, r.blockHandle, r.className);
+            } else if (!link.empty()) {
+              S() << " smjs_nodes\" ";
+              S() << "smjs:node=\"NODE_" << P << ++g_NodeCounter << "\" smjs:roomName=\"" << link << "\" smjs:roomId=\""
+                  << svgAttr(currentHandle) << "\" ";
+              S() << "smjs:href=\"" << link << "\" fill=\"transparent\" ";
+              attributeOpen = false;
+            }
+            if (attributeOpen) S() << "\" ";
+            WriteDashArray(r);
+          }
+          if (GetListArea() && ((r.area > 0 && handles) || !r.label.empty()))
+            S() << "smjs:area=\"" << std::setprecision(10) << r.area << "\" ";
+          if (flags) S() << "smjs:compare='" << svgAttr(withoutCmp(compareClasses)) << "' ";
+          lastType = r.lineTypeName;
+          S() << "d=\"";
+          lastWidth = r.width;
+          open = true;
+        }
+      }
+      // Points.
+      lastContour = r.contourType;
+      const auto& p = r.points;
+      PointXY anchor = p[0];
+      S() << "M" << X(anchor.x) << "," << Y(anchor.y);
+      result = 1;
+      if (m_pendingArea) m_pendingBox.AddPoint(anchor.x, anchor.y);
+      for (size_t k = 1; k < p.size(); ++k) {
+        size_t g = k;
+        if (m_pendingArea) m_pendingBox.AddPoint(p[g].x, p[g].y);
+        double dx = p[g].x - anchor.x, dy = p[g].y - anchor.y;
+        size_t h = g, n = g + 1;
+        while (n < p.size()) {
+          const double sx = p[n].x - p[h].x, sy = p[n].y - p[h].y;
+          if (std::fabs(sx - dx) > gSvgTolerance || std::fabs(sy - dy) > gSvgTolerance) {
+            dx = p[h].x - anchor.x;
+            dy = p[h].y - anchor.y;
+            g = h;
+            break;
+          }
+          ++n;
+          if (n < p.size()) {
+            ++h;
+          } else {
+            dx = p[h].x - anchor.x;
+            dy = p[h].y - anchor.y;
+            g = h;
+            break;
+          }
+        }
+        k = g;
+        if (std::fabs(dx) > m_tolerance || std::fabs(dy) > m_tolerance) {
+          WriteStep(dx, dy, p[g].x, p[g].y, true);
+          anchor = p[g];
+        }
+      }
+      if (viewport) {
+        S() << "\" />\n";
+        open = false;
+      }
+      if (!link.empty()) {
+        if (open) S() << "\" />\n";
+        S() << "</a>\n";
+        open = false;
+        linkOpen = false;
+      }
+      lastWidth = r.width;
+    }
+    if (open) S() << "\" />\n";
+  } catch (const std::exception&) {
+    if (!g_OutputPathErrorShown) printMessage("Error in OutputPath");
+    g_OutputPathErrorShown = true;
+    // What was begun is closed, so the document stays markup.
+    S().clear();
+    if (open) S() << "\" />\n";
+    if (linkOpen) S() << "</a>\n";
+  }
+  return result;
+}
+
+// ---- Thumbnail outline ---------------------------------------------------------------------------
+
+int DRAWSVG::OutputThumbLines(std::vector<LineRecord> lines, bool& pathNotStarted) {
+  for (const LineRecord& l : lines) {
+    const double dx = l.end.x - l.start.x, dy = l.end.y - l.start.y;
+    if (std::fabs(dx) <= m_thumbTolerance && std::fabs(dy) <= m_thumbTolerance) continue;
+    if (pathNotStarted) {
+      S() << "<path d=\"";
+      pathNotStarted = false;
+    }
+    S() << "M" << X(l.start.x) << "," << Y(l.start.y);
+    WriteStep(dx, dy, l.end.x, l.end.y, false);
+  }
+  return 0;
+}
+
+int DRAWSVG::OutputThumbPath(std::vector<PathRecord> paths, bool& pathNotStarted) {
+  int result = 0;
+  try {
+    for (const PathRecord& r : paths) {
+      if (r.points.size() < 2) continue;
+      PointXY previous = r.points[0];
+      bool movePending = true;
+      for (size_t k = 1; k < r.points.size(); ++k) {
+        const PointXY& p = r.points[k];
+        result = 1;
+        const double dx = p.x - previous.x, dy = p.y - previous.y;
+        if (std::fabs(dx) > m_thumbTolerance || std::fabs(dy) > m_thumbTolerance) {
+          if (pathNotStarted) {
+            S() << "<path d=\"";
+            pathNotStarted = false;
+          }
+          if (movePending) {
+            S() << "M" << X(previous.x) << "," << Y(previous.y);
+            movePending = false;
+          }
+          WriteStep(dx, dy, p.x, p.y, false);
+        } else {
+          movePending = true;
+        }
+        previous = p;
+      }
+    }
+  } catch (const std::exception&) {
+    if (!g_OutputThumbPathErrorShown) printMessage("Error in OutputThumbPath");
+    g_OutputThumbPathErrorShown = true;
+  }
+  return result;
+}

@@ -1,0 +1,86 @@
+#include "SMEMORYFILE.h"
+
+#include <zlib.h>
+
+#include <fstream>
+#include <iostream>
+
+#include "FileUtils.h"
+#include "Unicode.h"
+
+SMEMORYFILE::SMEMORYFILE() : m_stream(std::ios::out) {}
+
+SMEMORYFILE::~SMEMORYFILE() {
+  m_open = false;
+  m_fileName.clear();
+}
+
+int SMEMORYFILE::Open(const OdString& name) { return Open(escapeUnicode(name, OdString(L"_u"))); }
+
+int SMEMORYFILE::Open(const std::string& name) {
+  m_fileName = name;
+  m_stream.clear();
+  m_stream.str(std::string());
+  m_open = m_stream.good();
+  return m_open ? 0 : 1;
+}
+
+bool SMEMORYFILE::Write(const std::string& text) {
+  m_stream << text;
+  return m_stream.good();
+}
+
+bool SMEMORYFILE::WriteLine(const std::string& text) {
+  m_stream << text << '\n';
+  m_stream.flush();
+  return m_stream.good();
+}
+
+std::string SMEMORYFILE::GetText() {
+  std::string text = m_stream.str();
+  std::cout << "---- " << text << " ----" << std::endl;
+  return text;
+}
+
+int SMEMORYFILE::WriteCompressed() {
+  const std::string text = m_stream.str();
+  gzFile file = gzopen(m_fileName.c_str(), "wb");
+  if (!file) return 0;
+  bool good = true;
+  // gzwrite takes an unsigned count; a document beyond that size goes in pieces.
+  size_t done = 0;
+  while (done < text.size() && good) {
+    unsigned piece = unsigned(std::min<size_t>(text.size() - done, 1u << 30));
+    good = gzwrite(file, text.data() + done, piece) == int(piece);
+    done += piece;
+  }
+  good = (gzclose(file) == Z_OK) && good;
+  return good ? 1 : 0;
+}
+
+int SMEMORYFILE::Close() {
+  if (!m_open || m_suspended) return 0;
+  int result = 0;
+  if (!m_fileName.empty()) {
+    bool written;
+    if (equalsNoCase(getExtension(m_fileName), ".svgz")) {
+      written = WriteCompressed() == 1;
+    } else {
+      const std::string text = m_stream.str();
+      std::ofstream out(m_fileName, std::ios::out | std::ios::trunc | std::ios::binary);
+      out.write(text.data(), std::streamsize(text.size()));
+      out.close();
+      written = !out.fail();
+    }
+    if (!written) {
+      // A document that did not reach its file must not pass for a written page.
+      std::cout << "Output File Open Error: " << m_fileName << std::endl;
+      std::cout << "File May Be In Use By Another Program" << std::endl;
+      result = 1;
+    }
+    m_fileName.clear();
+  }
+  m_stream.flush();
+  m_open = false;
+  return result;
+}

@@ -1,0 +1,185 @@
+// Entity extents by kind, for the view's extents step and the conversion job's measuring.
+#include <cmath>
+#include <iostream>
+
+#include "ExSimpleView.h"
+#include "Log.h"
+#include "OdGiEntityDraw.h"
+#include "ViewState.h"
+
+namespace {
+
+constexpr int kMaxBlockDepth = 24;
+
+void addTextBox(OdGeExtents3d& box, const OdDbText* t) {
+  // The kit gives no bounding points of a text: the box of its characters at an average
+  // advance of 0.67 of the height, turned by its rotation.
+  const OdString s = t->textString();
+  const double h = t->height(), w = 0.67 * h * t->widthFactor() * s.getLength();
+  const double c = std::cos(t->rotation()), sn = std::sin(t->rotation());
+  const OdGePoint3d p = t->position();
+  const OdGePoint3d corners[4] = {p, OdGePoint3d(p.x + w * c, p.y + w * sn, p.z),
+                                  OdGePoint3d(p.x - h * sn, p.y + h * c, p.z),
+                                  OdGePoint3d(p.x + w * c - h * sn, p.y + w * sn + h * c, p.z)};
+  for (const OdGePoint3d& q : corners) box.addPoint(q);
+  const OdGePoint3d mn = box.minPoint();
+  box.addPoint(OdGePoint3d(mn.x, mn.y + 1.25 * h, mn.z));
+}
+
+bool arcBox(const OdDbArc* a, OdGeExtents3d& box) {
+  const OdGePoint3d c = a->center();
+  const double r = a->radius();
+  double s = a->startAngle(), e = a->endAngle();
+  while (e < s) e += 2 * M_PI;
+  box.addPoint(OdGePoint3d(c.x + r * std::cos(s), c.y + r * std::sin(s), c.z));
+  box.addPoint(OdGePoint3d(c.x + r * std::cos(e), c.y + r * std::sin(e), c.z));
+  for (int k = -4; k <= 8; ++k) {
+    const double q = k * M_PI / 2;
+    if (q > s && q < e) box.addPoint(OdGePoint3d(c.x + r * std::cos(q), c.y + r * std::sin(q), c.z));
+  }
+  return true;
+}
+
+bool blockBox(const OdDbBlockReference* ref, OdGeExtents3d& box, int depth);
+
+bool kindBox(const OdDbEntity* entity, OdGeExtents3d& box, int depth) {
+  if (const OdDbBlockReference* ref = OdDbBlockReference::cast(entity).get()) return blockBox(ref, box, depth);
+  if (const OdDbPoint* p = OdDbPoint::cast(entity).get()) {
+    box = OdGeExtents3d(p->position(), p->position());
+    return true;
+  }
+  if (const OdDbLine* l = OdDbLine::cast(entity).get()) {
+    box = OdGeExtents3d();
+    box.addPoint(l->startPoint());
+    box.addPoint(l->endPoint());
+    return true;
+  }
+  if (const OdDbCircle* c = OdDbCircle::cast(entity).get()) {
+    const OdGePoint3d o = c->center();
+    const double r = c->radius();
+    box = OdGeExtents3d(OdGePoint3d(o.x - r, o.y - r, 0), OdGePoint3d(o.x + r, o.y + r, 0));
+    return true;
+  }
+  if (const OdDbArc* a = OdDbArc::cast(entity).get()) {
+    box = OdGeExtents3d();
+    return arcBox(a, box);
+  }
+  if (const OdDbAttribute* a = OdDbAttribute::cast(entity).get()) {
+    if (a->isInvisible() || a->visibility() == OdDb::kInvisible) return false;
+    box = OdGeExtents3d();
+    addTextBox(box, a);
+    return true;
+  }
+  if (const OdDbText* t = OdDbText::cast(entity).get()) {
+    if (t->textString().isEmpty() || OdDbAttributeDefinition::cast(entity)) return false;
+    box = OdGeExtents3d();
+    addTextBox(box, t);
+    return true;
+  }
+  if (const OdDbMText* m = OdDbMText::cast(entity).get()) {
+    const OdString s = m->contents();
+    if (s.isEmpty()) return false;
+    int lines = 1;
+    for (int at = s.find(L"\\P"); at >= 0; at = s.find(L"\\P", at + 2)) ++lines;
+    const double h = m->textHeight(), aw = m->actualWidth() > 0 ? m->actualWidth() : m->width();
+    const double ah = m->actualHeight() > 0 ? m->actualHeight() : h;
+    const OdGePoint3d p = m->location();
+    box = OdGeExtents3d();
+    box.addPoint(p);
+    const OdGePoint3d mn = box.minPoint();
+    box.addPoint(OdGePoint3d(mn.x + aw, mn.y + (lines - 1) * h + lines * ah, mn.z));
+    box.addPoint(OdGePoint3d(p.x + aw, p.y + (lines - 1) * h + lines * h, p.z));
+    return true;
+  }
+  if (const OdDbRasterImage* r = OdDbRasterImage::cast(entity).get()) {
+    const OdGePoint3d o = r->origin();
+    const OdGeVector3d u = r->uVector() * r->imageSize().x, v = r->vVector() * r->imageSize().y;
+    box = OdGeExtents3d();
+    box.addPoint(o);
+    box.addPoint(o + u);
+    box.addPoint(o + v);
+    box.addPoint(o + u + v);
+    return true;
+  }
+  if (const OdDbComplexPolyline* p = OdDbComplexPolyline::cast(entity).get()) {
+    std::vector<OdGePoint3d> pts;
+    for (OdDbObjectId id : p->vertexIds())
+      if (OdSmartPtr<OdDbVertex> v = odDbOpen<OdDbVertex>(id)) pts.push_back(v->m_position);
+    for (const auto& v : p->m_ownedVertices) pts.push_back(v->m_position);
+    if (pts.size() <= 1) return false;
+    box = OdGeExtents3d();
+    for (const OdGePoint3d& q : pts) box.addPoint(q);
+    return true;
+  }
+  if (const OdDbPolyline* p = OdDbPolyline::cast(entity).get()) {
+    if (p->numVerts() <= 1) return false;
+    box = OdGeExtents3d();
+    for (const OdGePoint2d& q : p->m_points) box.addPoint(OdGePoint3d(q.x, q.y, p->elevation()));
+    return true;
+  }
+  return false;
+}
+
+// The kit has no geometric extents of a block reference: the measured boxes of the block's
+// entities, carried into the drawing by the reference's transform.
+bool blockBox(const OdDbBlockReference* ref, OdGeExtents3d& box, int depth) {
+  if (depth > kMaxBlockDepth) return false;
+  OdSmartPtr<OdDbBlockTableRecord> block = odDbOpen<OdDbBlockTableRecord>(ref->blockTableRecord());
+  if (!block) return false;
+  const OdGeMatrix3d xform = odGiBlockTransform(*ref);
+  OdGeExtents3d all;
+  for (OdDbObjectId id : block->entityIds()) {
+    OdSmartPtr<OdDbEntity> e = odDbOpen<OdDbEntity>(id);
+    if (!e || e->visibility() == OdDb::kInvisible || OdDbAttributeDefinition::cast(e.get())) continue;
+    OdGeExtents3d b;
+    if (kindBox(e.get(), b, depth + 1) && b.isValidExtents()) all.addExt(b.transformBy(xform));
+  }
+  if (!all.isValidExtents()) return false;
+  box = all;
+  return true;
+}
+
+}  // namespace
+
+int GetEntityExtents(const OdDbEntity* entity, OdGeExtents3d& box, int force) {
+  if (!entity || entity->isErased() || entity->visibility() == OdDb::kInvisible) return 0;
+  if (OdSmartPtr<OdDbLayerTableRecord> layer = odDbOpen<OdDbLayerTableRecord>(entity->layerId())) {
+    const OdString name = layer->getName();
+    if (layer->isOff() || layer->isFrozen() || (name.getLength() > 0 && name.getAt(0) == L'*')) return 0;
+  }
+  int result = 0;
+  if (const OdDbTable* table = OdDbTable::cast(entity).get()) {
+    if (blockBox(table, box, 0)) return 1;
+    box = OdGeExtents3d();
+    box.addPoint(table->position());
+    return 1;
+  }
+  if (g_InTable) return result;
+  if (g_ViewNestingDepth == 0 || force == 1) {
+    try {
+      if (kindBox(entity, box, 0)) result = 1;
+    } catch (const OdError& e) {
+      if (OdDbBlockReference::cast(entity)) {
+        printValue("", e.description());
+        return 0;
+      }
+      throw;
+    }
+  }
+  return result;
+}
+
+int CalculateEntityExtents(ExSimpleView* view, const OdGiDrawable* drawable, OdGeExtents3d& box) {
+  try {
+    if (view && view->blockNames.size() > 1) return 0;
+    g_ViewNestingDepth = view ? int(view->blockNames.size()) : 0;
+    const OdDbEntity* ent = dynamic_cast<const OdDbEntity*>(drawable);
+    if (!ent || ent->objectId().isNull() || !ent->objectId().isValid()) return 0;
+    if (GetEntityExtents(ent, box, 0) != 1) return 0;
+    if (box.minPoint().x == box.maxPoint().x && box.minPoint().y == box.maxPoint().y) return 0;
+    return 1;
+  } catch (...) {
+    std::cout << "Error in CalculateEntityExtents" << std::endl;
+    return 0;
+  }
+}

@@ -1,0 +1,4 @@
+#include "LineTypes.h"
+
+std::vector<LineTypeRecord> g_LineTypes;
+OdArray<OdString> g_ComplexLineTypes;
