@@ -80,7 +80,7 @@ private:
   void readPagedContainer();
   bool scanDataPages(std::vector<std::pair<std::string, std::vector<uint8_t>>>& sections);
   void adoptSection(const std::string& name, std::vector<uint8_t> bytes, size_t at, DwgSection& handles);
-  DwgSection findFramed(uint64_t offset, uint64_t length, const uint8_t sentinel[16], const char* name);
+  DwgSection findFramed(uint64_t offset, const uint8_t sentinel[16], const char* name);
   DwgSection framedInBuffer(const std::vector<uint8_t>& buf, size_t fileOffset, const uint8_t sentinel[16],
                             const char* name);
   void readObjectMap(const DwgSection& map);
@@ -106,7 +106,7 @@ private:
 
 // ---------------------------------------------------------------- container
 
-DwgSection Recovery::findFramed(uint64_t offset, uint64_t length, const uint8_t sentinel[16], const char* name) {
+DwgSection Recovery::findFramed(uint64_t offset, const uint8_t sentinel[16], const char* name) {
   // Where the locator says; else wherever the sentinel is (a damaged file header leaves the
   // sections where they were).
   uint64_t at = offset;
@@ -121,7 +121,6 @@ DwgSection Recovery::findFramed(uint64_t offset, uint64_t length, const uint8_t 
           "found at " + hex(at));
     if (!inFile(m_size, at, 20)) return DwgSection{};
   }
-  (void)length;
   uint64_t dataSize = rl(m_data + at + 16);
   uint64_t room = m_size - (at + 20);
   if (dataSize > room) {
@@ -201,8 +200,8 @@ void Recovery::readR2000Container() {
   if (!headerOk) error("the file header", "", "damaged section locators", "sections looked for by their sentinels");
 
   m_file.objects = DwgSection{m_data, m_size, 0};
-  m_file.header = findFramed(locs[0].offset, locs[0].size, kHeaderStart, "header variables");
-  m_file.classes = findFramed(locs[1].offset, locs[1].size, kClassesStart, "class");
+  m_file.header = findFramed(locs[0].offset, kHeaderStart, "header variables");
+  m_file.classes = findFramed(locs[1].offset, kClassesStart, "class");
   if (m_file.classes.present()) {
     try {
       readDwgClasses(m_file);
@@ -252,6 +251,8 @@ bool Recovery::scanDataPages(std::vector<std::pair<std::string, std::vector<uint
   if (pages.empty()) return false;
   std::unordered_map<uint32_t, std::vector<uint8_t>> bySection;
   std::vector<uint8_t> page(kMaxPage);
+  const uint64_t limit = std::min<uint64_t>(std::max<uint64_t>(uint64_t(m_size) * 64, uint64_t(1) << 24), uint64_t(1) << 28);
+  uint64_t total = 0;
   for (const Page& p : pages) {
     size_t n = 0;
     try {
@@ -261,10 +262,15 @@ bool Recovery::scanDataPages(std::vector<std::pair<std::string, std::vector<uint
       n = p.compSize;
       std::memcpy(page.data(), m_data + p.at + 32, n);
     }
+    // Sizes come from hostile headers: all sections together stay within what the file's
+    // pages can decompress to.
     uint64_t end = uint64_t(p.start) + n;
-    if (n == 0 || end > (uint64_t(1) << 28)) continue;
     std::vector<uint8_t>& buf = bySection[p.section];
-    if (buf.size() < end) buf.resize(size_t(end));
+    if (n == 0 || end > limit || (end > buf.size() && total + (end - buf.size()) > limit)) continue;
+    if (buf.size() < end) {
+      total += end - buf.size();
+      buf.resize(size_t(end));
+    }
     std::memcpy(buf.data() + p.start, page.data(), n);
   }
   for (auto& [number, buf] : bySection) {

@@ -61,3 +61,16 @@ OdString GetMappedBlockName(const OdDbBlockTableRecord* record) {
   }
   return name;
 }
+
+// Critical errors of the tests go to their private directory, never into the source tree.
+#include <gtest/gtest.h>
+
+#include "CriticalLog.h"
+
+namespace {
+struct CriticalLogInTestDirectory : testing::Environment {
+  void SetUp() override { setCriticalErrorLogDirectory(OdString((g_ProgramDirectory + "/out.svg").c_str())); }
+};
+testing::Environment* const g_CriticalLogEnvironment =
+    testing::AddGlobalTestEnvironment(new CriticalLogInTestDirectory);
+}  // namespace
