@@ -329,7 +329,8 @@ OdDbObjectPtr decodeDimstyle(DwgDecoder& d) {
     B(281); B(282); BS(283); BS(284); BS(285); BS(286); B(288); BS(289);
     if (d.atLeast(V::R2007)) B(290);
     if (d.atLeast(V::R2010)) {
-      B(295); BD(0); T(0); BD(0); T(0);
+      // DIMALTMZF, DIMALTMZS, DIMMZF, DIMMZS: DXF keeps them in extended data, not as groups.
+      B(295); r.readBD(); d.tv(); r.readBD(); d.tv();
     }
     BS(371); BS(372);
   }
@@ -465,6 +466,13 @@ void readXrecordItems(DwgDecoder& d, const uint8_t* p, size_t n, OdDxfGroupList&
         i += 8;
         break;
       case OdDxfValueKind::kInt16:
+        // 280-289 are 8-bit values in DXF, and one byte here.
+        if (code >= 280 && code <= 289) {
+          if (!need(1)) return;
+          g.integer = p[i];
+          i += 1;
+          break;
+        }
         if (!need(2)) return;
         g.integer = int16_t(p[i] | (p[i + 1] << 8));
         i += 2;

@@ -1818,7 +1818,7 @@ void Reader::parseMLeader(OdDbMLeader& e) {
     }
     if (afterContext && depth == 0) {
       if (g.code == 340 && e.m_styleId.isNull()) e.m_styleId = idOf(g);
-      else if (g.code == 170) e.m_contentType = i16(g);
+      else if (g.code == 172) e.m_contentType = i16(g);
       else if (g.code == 344 && e.m_blockContentId.isNull()) e.m_blockContentId = idOf(g);
     }
   }

@@ -84,6 +84,20 @@ private:
     if (!m_r12) raw(100, subclass);
   }
   void group(const OdDxfGroup& g);
+  // Groups kept from the source: a code outside the DXF ranges cannot be written and is left out.
+  void groupChecked(const OdDxfGroup& g) {
+    if (validCode(g.code)) group(g);
+  }
+  static bool validCode(int c) {
+    return (c >= 1 && c <= 481) || c == 999 || (c >= 1000 && c <= 1071);
+  }
+  static bool hasMarker(const OdDxfGroupList& groups) {
+    for (const OdDxfGroup& g : groups)
+      if (g.code == 100) return true;
+    return false;
+  }
+  void proxyData(const OdDxfGroupList& groups, bool entity);
+  void mleaderBody(OdDbMLeader* x);
   void binary(int c, const std::string& bytes) {
     static const char* hex = "0123456789ABCDEF";
     for (std::size_t k = 0; k < bytes.size(); k += 127) {
@@ -384,7 +398,7 @@ void Writer::record(OdDbSymbolTableRecord* rec, const char* type, OdDbObjectId t
     for (const OdDxfGroup& g : ds->m_variables) {
       if (m_r12 && (g.kind() == OdDxfValueKind::kHandle || g.code >= 270)) continue;
       if (g.kind() == OdDxfValueKind::kHandle && !m_db.getOdDbObjectId(g.handle()).isValid()) continue;
-      group(g);
+      groupChecked(g);
     }
   } else if (auto* b = as<OdDbBlockTableRecord>(rec)) {
     marker("AcDbBlockTableRecord");
@@ -522,7 +536,7 @@ void Writer::object(OdDbObject* obj) {
     objectStart(obj, "XRECORD");
     marker("AcDbXrecord");
     i(280, x->m_cloning);
-    for (const OdDxfGroup& g : x->m_data) group(g);
+    for (const OdDxfGroup& g : x->m_data) groupChecked(g);
   } else if (auto* ps = as<OdDbPlotSettings>(obj)) {
     auto* layout = as<OdDbLayout>(obj);
     objectStart(obj, layout ? "LAYOUT" : "PLOTSETTINGS");
@@ -613,10 +627,22 @@ void Writer::object(OdDbObject* obj) {
     for (OdDbObjectId e : ib->m_ids) id(330, e);
   } else if (auto* go = as<OdDbGroupedObject>(obj)) {
     objectStart(obj, obj->isA()->dxfNameA());
-    for (const OdDxfGroup& g : go->m_groups) group(g);
+    // Groups read from a DXF file carry their subclass markers; those a DWG reader made do not,
+    // and readers find the class's data by its marker.
+    if (!hasMarker(go->m_groups)) {
+      if (as<OdDbSpatialFilter>(obj)) marker("AcDbFilter");
+      marker(obj->isA()->nameA());
+    }
+    for (const OdDxfGroup& g : go->m_groups) groupChecked(g);
   } else if (auto* p = as<OdDbProxyObject>(obj)) {
-    objectStart(obj, p->m_originalDxfName.empty() ? "ACAD_PROXY_OBJECT" : p->m_originalDxfName.c_str());
-    for (const OdDxfGroup& g : p->m_groups) group(g);
+    if (!hasMarker(p->m_groups)) {
+      // The object's DWG data: what DXF keeps of a class it does not know.
+      objectStart(obj, "ACAD_PROXY_OBJECT");
+      proxyData(p->m_groups, false);
+    } else {
+      objectStart(obj, p->m_originalDxfName.empty() ? "ACAD_PROXY_OBJECT" : p->m_originalDxfName.c_str());
+      for (const OdDxfGroup& g : p->m_groups) groupChecked(g);
+    }
   } else {
     return;  // nothing else is an object of the file
   }
@@ -628,8 +654,102 @@ void Writer::xdata(OdDbObject* obj) {
   if (!apps) return;
   for (const OdDbXDataApp& app : *apps) {
     str(1001, app.appName);
-    for (const OdDxfGroup& g : app.groups) group(g);
+    for (const OdDxfGroup& g : app.groups)
+      if (g.code >= 1000 && g.code <= 1071) group(g);
   }
+}
+
+// A proxy the DWG reader made holds the class number (91) and the object's data (310).
+void Writer::proxyData(const OdDxfGroupList& groups, bool entity) {
+  std::int64_t classId = 0;
+  std::string data;
+  for (const OdDxfGroup& g : groups) {
+    if (g.code == 91) classId = g.integer;
+    else if (g.code == 310) data += g.text;
+  }
+  marker(entity ? "AcDbProxyEntity" : "AcDbProxyObject");
+  i(90, entity ? 498 : 499);
+  i(91, classId);
+  if (entity) i(92, 0);
+  i(93, std::int64_t(data.size()) * 8);
+  binary(310, data);
+  i(94, 0);
+  i(95, std::int64_t(m_version));
+  i(70, 0);
+}
+
+// A multileader the DWG reader decoded keeps its main facts only; this writes them in the
+// layout of the format: the context data (content, then each leader line), then the overrides.
+void Writer::mleaderBody(OdDbMLeader* x) {
+  bool text = x->m_contentType == OdDbMLeader::kMTextContent;
+  bool block = x->m_contentType == OdDbMLeader::kBlockContent && x->m_blockContentId.isValid();
+  marker("AcDbMLeader");
+  i(270, 2);
+  raw(300, "CONTEXT_DATA{");
+  d(40, 1.0);
+  pt(10, block ? x->m_blockPosition : x->m_textLocation);
+  d(41, x->m_textHeight);
+  d(140, x->m_arrowSize);
+  d(145, 0.0);
+  i(174, 1); i(175, 1); i(176, 0); i(177, 0);
+  i(290, text ? 1 : 0);
+  if (text) {
+    str(304, x->m_text);
+    pt(11, OdGeVector3d(0, 0, 1));
+    id(340, x->m_textStyleId);
+    pt(12, x->m_textLocation);
+    pt(13, OdGeVector3d(1, 0, 0));
+    d(42, 0.0); d(43, 0.0); d(44, 0.0); d(45, 1.0);
+    i(170, 1); i(90, -1056964608); i(171, 1); i(172, 1); i(91, -939524096); d(141, 0.0); i(92, 0);
+    i(291, 0); i(292, 0); i(173, 0); i(293, 0); d(142, 0.0); d(143, 0.0); i(294, 0); i(295, 0); i(296, 0);
+  }
+  i(290, block ? 1 : 0);
+  if (block) {
+    id(341, x->m_blockContentId);
+    pt(14, OdGeVector3d(0, 0, 1));
+    pt(15, x->m_blockPosition);
+    pt(16, OdGeVector3d(1, 1, 1));
+    d(46, 0.0);
+    i(93, -1056964608);
+    for (int k = 0; k < 16; ++k) d(47, k % 5 == 0 ? 1.0 : 0.0);
+  }
+  pt(110, OdGePoint3d(0, 0, 0));
+  pt(111, OdGeVector3d(1, 0, 0));
+  pt(112, OdGeVector3d(0, 1, 0));
+  i(297, 0);
+  for (std::size_t k = 0; k < x->m_leaderLines.size(); ++k) {
+    const std::vector<OdGePoint3d>& line = x->m_leaderLines[k];
+    raw(302, "LEADER{");
+    i(290, line.empty() ? 0 : 1);
+    i(291, 1);
+    pt(10, line.empty() ? OdGePoint3d() : line.back());
+    pt(11, OdGeVector3d(1, 0, 0));
+    i(90, std::int64_t(k));
+    d(40, 0.0);
+    raw(304, "LEADER_LINE{");
+    for (const OdGePoint3d& p : line) pt(10, p);
+    i(91, 0);
+    raw(305, "}");
+    i(271, 0);
+    raw(303, "}");
+  }
+  i(272, 9); i(273, 9);
+  raw(301, "}");
+  id(340, x->m_styleId);
+  i(90, 0);
+  i(170, 1);
+  i(91, -1056964608);
+  i(171, -2);
+  i(290, 1); i(291, 1); d(41, 0.0);
+  d(42, x->m_arrowSize);
+  i(172, x->m_contentType);
+  if (x->m_textStyleId.isValid()) id(343, x->m_textStyleId);
+  i(173, 1); i(95, 1); i(174, 1); i(175, 1); i(92, -1056964608); i(292, 0);
+  if (block) id(344, x->m_blockContentId);
+  i(93, -1056964608);
+  pt(10, OdGeVector3d(1, 1, 1));
+  d(43, 0.0);
+  i(176, 0); i(293, 0); i(294, 0); i(178, 0); i(179, 1); d(45, 1.0); i(271, 0); i(272, 9); i(273, 9); i(295, 0);
 }
 
 // ------------------------------------------------------------------ entities
@@ -953,7 +1073,7 @@ void Writer::entity(OdDbEntity* e, bool paperSpace) {
     normal(x->m_normal);
     if (table) {
       marker("AcDbTable");
-      for (const OdDxfGroup& g : table->m_groups) group(g);
+      for (const OdDxfGroup& g : table->m_groups) groupChecked(g);
     }
     xdata(e);
     if (attributes) vertexList(e, x->m_attributeIds, x->m_seqendId, paperSpace);
@@ -1222,10 +1342,19 @@ void Writer::entity(OdDbEntity* e, bool paperSpace) {
     normal(x->m_normal);
   } else if (auto* x = as<OdDbMLeader>(e)) {
     entityStart(e, "MULTILEADER", paperSpace);
-    for (const OdDxfGroup& g : x->m_groups) group(g);
+    if (hasMarker(x->m_groups)) {
+      for (const OdDxfGroup& g : x->m_groups) groupChecked(g);
+    } else {
+      mleaderBody(x);
+    }
   } else if (auto* x = as<OdDbProxyEntity>(e)) {
-    entityStart(e, x->m_originalDxfName.empty() ? "ACAD_PROXY_ENTITY" : x->m_originalDxfName.c_str(), paperSpace);
-    for (const OdDxfGroup& g : x->m_groups) group(g);
+    if (!hasMarker(x->m_groups)) {
+      entityStart(e, "ACAD_PROXY_ENTITY", paperSpace);
+      proxyData(x->m_groups, true);
+    } else {
+      entityStart(e, x->m_originalDxfName.empty() ? "ACAD_PROXY_ENTITY" : x->m_originalDxfName.c_str(), paperSpace);
+      for (const OdDxfGroup& g : x->m_groups) groupChecked(g);
+    }
   } else if (auto* x = as<OdDbUnderlayReference>(e)) {
     entityStart(e, x->isA()->dxfNameA(), paperSpace);
     marker("AcDbUnderlayReference");

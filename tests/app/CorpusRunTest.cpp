@@ -83,8 +83,8 @@ TEST_P(CorpusDrawing, ConvertsToDxfOrEndsWithItsMessages)
   ASSERT_TRUE(exists(output)) << run.out;
   EXPECT_NE(readWholeFile(output).find("$ACADVER\n  1\n" + version + "\n"), std::string::npos);
 
-  // Reading the written file back tests the kit's DXF writer, which is still being completed:
-  // what it cannot yet write readably is named in the skip (QX_STRICT_CORPUS=1 makes it fail).
+  // Reading the written file back, by the kit and by ezdxf, tests the kit's DXF writer on models
+  // that came from DWG.
   std::vector<std::string> problems;
   std::string kitReason;
   if (!kitReads(output, kitReason))
@@ -105,10 +105,7 @@ TEST_P(CorpusDrawing, ConvertsToDxfOrEndsWithItsMessages)
     std::string text;
     for (const std::string& problem : problems)
       text += (text.empty() ? "" : "; ") + problem;
-    const char* strict = std::getenv("QX_STRICT_CORPUS");
-    if (strict && std::string(strict) == "1")
-      FAIL() << "written DXF not read back: " << text;
-    GTEST_SKIP() << "the converted DXF is not read back yet by " << text;
+    FAIL() << "written DXF not read back: " << text;
   }
 }
 

@@ -193,3 +193,65 @@ TEST(DxfWriter, NamesWithLineBreaksFromBinaryFilesStayOneLine) {
     EXPECT_NO_THROW(odDxfReadDatabase(*back, writeDxf(*db, v))) << odDbVersionName(v);
   }
 }
+
+namespace {
+
+// A model filled as the DWG reader fills it: grouped objects without their subclass markers,
+// proxies holding the DWG data, multileaders with their main facts only, and kept groups with
+// codes DXF has no room for.
+TEST(DxfWriter, ModelsReadFromDwgAreWrittenWithTheirSubclassMarkers) {
+  OdStaticRxObject<OdDbHostAppServices> services;
+  OdDbDatabasePtr db = services.createDatabase();
+  OdDbObjectId nod = db->getNamedObjectsDictionaryId();
+
+  auto style = OdDbMlineStyle::createObject();
+  style->m_name = "DWGSTYLE";
+  style->m_groups.push_back(OdDxfGroup{2, 0, {}, "DWGSTYLE"});
+  style->m_groups.push_back(OdDxfGroup{70, 0, {}, ""});
+  db->addOdDbObject(style.get(), nod, OdDbHandle(0x7001));
+  auto proxy = OdDbProxyObject::createObject();
+  proxy->m_originalDxfName = "FIELDLIST";
+  proxy->m_groups.push_back(OdDxfGroup{91, 536, {}, ""});
+  proxy->m_groups.push_back(OdDxfGroup{310, 0, {}, std::string("\x06\x00\x80", 3)});
+  db->addOdDbObject(proxy.get(), nod, OdDbHandle(0x7002));
+  auto xrec = OdDbXrecord::createObject();
+  xrec->m_data.push_back(OdDxfGroup{3584, 0, {}, ""});
+  xrec->m_data.push_back(OdDxfGroup{0, 0, {}, ""});
+  xrec->m_data.push_back(OdDxfGroup{1, 0, {}, "kept"});
+  db->addOdDbObject(xrec.get(), nod, OdDbHandle(0x7003));
+  auto leader = OdDbMLeader::createObject();
+  leader->m_contentType = OdDbMLeader::kMTextContent;
+  leader->m_text = "NOTE";
+  leader->m_textLocation = OdGePoint3d(5, 6, 0);
+  leader->m_leaderLines.push_back({OdGePoint3d(0, 0, 0), OdGePoint3d(4, 6, 0)});
+  auto space = OdDbBlockTableRecord::cast(db->getModelSpaceId().openObject(OdDb::kForWrite).get());
+  ASSERT_TRUE(space);
+  space->appendOdDbEntity(leader.get());
+
+  for (OdDb::DwgVersion v : {OdDb::vAC15, OdDb::vAC32}) {
+    const std::string dxf = writeDxf(*db, v);
+    const std::string owner = "330\n" + nod.getHandle().asciiA() + "\n";
+    EXPECT_NE(dxf.find("  0\nMLINESTYLE\n  5\n7001\n" + owner + "100\nAcDbMlineStyle\n"), std::string::npos);
+    EXPECT_NE(dxf.find("  0\nACAD_PROXY_OBJECT\n  5\n7002\n" + owner + "100\nAcDbProxyObject\n 90\n499\n 91\n536\n"),
+              std::string::npos);
+    EXPECT_NE(dxf.find("100\nAcDbMLeader\n270\n2\n300\nCONTEXT_DATA{\n"), std::string::npos);
+    EXPECT_EQ(dxf.find("\n3584\n"), std::string::npos);
+
+    OdDbDatabasePtr back(new OdDbDatabase);
+    ASSERT_NO_THROW(odDxfReadDatabase(*back, dxf)) << odDbVersionName(v);
+    auto x = OdDbXrecord::cast(back->getOdDbObjectId(OdDbHandle(0x7003)).openObject().get());
+    ASSERT_TRUE(x);
+    ASSERT_EQ(x->m_data.size(), 1u);
+    EXPECT_EQ(x->m_data[0].text, "kept");
+    auto m = OdDbMLeader::cast(back->getOdDbObjectId(leader->objectId().getHandle()).openObject().get());
+    ASSERT_TRUE(m);
+    EXPECT_EQ(m->m_contentType, OdDbMLeader::kMTextContent);
+    EXPECT_EQ(m->m_text, "NOTE");
+    EXPECT_EQ(m->m_textLocation.x, 5.0);
+    EXPECT_EQ(m->m_textLocation.y, 6.0);
+    ASSERT_EQ(m->m_leaderLines.size(), 1u);
+    EXPECT_EQ(m->m_leaderLines[0].size(), 2u);
+  }
+}
+
+}  // namespace
