@@ -24,6 +24,17 @@ bool listHolds(const OdArray<OdString>& list, const OdString& item) {
   return false;
 }
 
+// Both services keep their font directories the same way: with a trailing separator, once each.
+void addFontDirectory(OdArray<OdString>& fontPaths, int& fontPathCount, const OdString& directory) {
+  if (directory.isEmpty()) return;
+  OdString entry = directory;
+  if (entry.getAt(entry.getLength() - 1) != L'/') entry += L'/';
+  if (listHolds(fontPaths, entry)) return;
+  traceValue("Add to fontPath", entry);
+  fontPaths.append(entry);
+  ++fontPathCount;
+}
+
 // The byte string read back the way the kit reads file names: escapes decoded, UTF-8.
 OdString asUtf8Name(const OdString& name) { return OdString(toUtf8String(name)); }
 
@@ -128,13 +139,7 @@ void HostSearchLists::setMyXrefPath(const OdString& list) {
 }
 
 void HostSearchLists::addFontPath(const OdString& directory) {
-  if (directory.isEmpty()) return;
-  OdString entry = directory;
-  if (entry.getAt(entry.getLength() - 1) != L'/') entry += L'/';
-  if (listHolds(fontPaths, entry)) return;
-  traceValue("Add to fontPath", entry);
-  fontPaths.append(entry);
-  ++fontPathCount;
+  addFontDirectory(fontPaths, fontPathCount, directory);
 }
 
 void HostSearchLists::setFontPath(const OdString& list) {
@@ -248,13 +253,7 @@ void DgnSearchLists::setMyXrefPath(const OdString& list) {
 }
 
 void DgnSearchLists::addFontPath(const OdString& directory) {
-  if (directory.isEmpty()) return;
-  OdString entry = directory;
-  if (entry.getAt(entry.getLength() - 1) != L'/') entry += L'/';
-  if (listHolds(fontPaths, entry)) return;
-  traceValue("Add to fontPath", entry);
-  fontPaths.append(entry);
-  ++fontPathCount;
+  addFontDirectory(fontPaths, fontPathCount, directory);
 }
 
 void DgnSearchLists::setFontPath(const OdString& list) {
