@@ -2,6 +2,7 @@
 // DWG/DXF save, the unavailable roads and the reading of damaged drawings.
 #include <dirent.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -268,6 +269,30 @@ TEST(DrawingRun, DamagedDrawingIsReportedAndLeftUntouched)
     listFiles(tmp.path, temporary);
     EXPECT_TRUE(temporary.empty()) << temporary.front();
     EXPECT_FALSE(exists(std::string(QX_ROOT) + "/temp.dwg"));
+  }
+}
+
+// The unmapped-font report lies beside the program: a run started through a link in a private
+// directory writes it there. A run whose fonts are all found leaves the one line of the empty
+// report, also over the names an earlier run left; a missing SHX font is named.
+TEST(DrawingRun, UnmappedFontReportNamesOnlyTheFontsOfThisRun)
+{
+  TempDir dir;
+  const std::string program = dir.path + "/qx2023";
+  ASSERT_EQ(symlink(QX_BINARY, program.c_str()), 0);
+  const std::string report = dir.path + "/qx_unmapped_fonts.txt";
+  const Groups styledText = {{0, "TEXT"}, {8, "0"}, {10, "0"}, {20, "0"}, {30, "0"}, {40, "1"}, {1, "hello"}, {7, "Standard"}};
+  struct Case {
+    const char* font;
+    const char* expected;
+  } cases[] = {{"LiberationSans-Regular.ttf", "No unmapped fonts in CAD file\n"}, {"nosuch.shx", "nosuch.shx\n"}};
+  for (const Case& c : cases) {
+    dir.file("qx_unmapped_fonts.txt", "Frutiger\n");
+    dir.file("in.dxf", dxfDrawing({}, styledText, c.font));
+    const RunResult run = runProcess({program, "in.dxf", "out.svg", "-F=SVG"}, {}, dir.path);
+    EXPECT_EQ(run.exitStatus, 0) << run.out;
+    EXPECT_TRUE(exists(dir.path + "/out.svg")) << run.out;
+    EXPECT_EQ(readWholeFile(report), c.expected) << c.font << "\n" << run.out;
   }
 }
 
