@@ -682,6 +682,17 @@ public:
   OdGePoint3d m_textLocation, m_blockPosition;
   double m_textHeight = 0.0, m_arrowSize = 0.0;
   std::vector<std::vector<OdGePoint3d>> m_leaderLines;  // each line's vertices, the last the landing point
+  // Each leader line's dog-leg from its landing point (its length included); zero for none or a
+  // vertical attachment. Parallel to m_leaderLines; may be shorter (missing = none).
+  std::vector<OdGeVector3d> m_leaderDoglegs;
+  std::int16_t m_leaderType = 1;    // 0 invisible, 1 straight lines, 2 spline
+  bool m_enableLanding = true, m_enableDogleg = true;  // landing: kept as read, not drawn
+  OdDbObjectId m_arrowHeadId;       // null: the closed filled arrow
+  OdGeVector3d m_textDirection{1.0, 0.0, 0.0};
+  double m_textWidth = 0.0;
+  std::int16_t m_textAttachment = 1;  // MText attachment point
+  OdGeVector3d m_blockNormal{0.0, 0.0, 1.0}, m_blockScale{1.0, 1.0, 1.0};
+  double m_blockRotation = 0.0;
   OdDxfGroupList m_groups;          // all groups after the entity's common ones, as read
 };
 

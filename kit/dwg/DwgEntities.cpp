@@ -614,8 +614,12 @@ OdDbObjectPtr decodeLeader(DwgDecoder& d) {
   l->m_blockOffset = toVector(r.read3BD());
   if (d.atLeast(V::R14)) l->m_annotationOffset = toVector(r.read3BD());
   if (d.atMost(V::R14)) r.readBD();
-  l->m_textHeight = r.readBD();
-  l->m_textWidth = r.readBD();
+  // From R2010 on the annotation's box is no longer stored (it is the annotation's own extents);
+  // the flags and the three fields after them are.
+  if (d.atMost(V::R2007)) {
+    l->m_textHeight = r.readBD();
+    l->m_textWidth = r.readBD();
+  }
   l->m_hookLineDirection = r.readB() ? 1 : 0;
   l->m_arrowHead = r.readB() ? 1 : 0;
   l->m_hasHookLine = false;
@@ -628,8 +632,7 @@ OdDbObjectPtr decodeLeader(DwgDecoder& d) {
     r.readBS();
     r.readB();
     r.readB();
-  } else if (d.atMost(V::R2007)) {
-    // Gone from R2010 on (the data ends with the two flags above).
+  } else {
     r.readBS();
     r.readB();
     r.readB();
@@ -1049,10 +1052,12 @@ OdDbObjectPtr decodeMLeader(DwgDecoder& d) {
   uint32_t roots = uint32_t(r.readBL());
   if (!d.fits(roots, 16)) return m;
   for (uint32_t i = 0; i < roots && r.ok(); ++i) {
-    r.readB();
-    r.readB();
-    r.read3BD();
-    r.read3BD();
+    // A root's lines end at its landing point and go on by its dog-leg (direction and length).
+    const size_t firstLine = m->m_leaderLines.size();
+    const bool hasLanding = r.readB();
+    const bool hasDoglegVector = r.readB();
+    const OdGePoint3d landing = toPoint(r.read3BD());
+    const OdGeVector3d doglegDirection = toVector(r.read3BD());
     uint32_t breaks = uint32_t(r.readBL());
     if (!d.fits(breaks, 12)) return m;
     for (uint32_t k = 0; k < breaks; ++k) {
@@ -1060,7 +1065,7 @@ OdDbObjectPtr decodeMLeader(DwgDecoder& d) {
       r.read3BD();
     }
     r.readBL();
-    r.readBD();
+    const double doglegLength = r.readBD();
     uint32_t lines = uint32_t(r.readBL());
     if (!d.fits(lines, 8)) return m;
     for (uint32_t l = 0; l < lines && r.ok(); ++l) {
@@ -1092,7 +1097,16 @@ OdDbObjectPtr decodeMLeader(DwgDecoder& d) {
       }
       m->m_leaderLines.push_back(std::move(pts));
     }
-    if (d.atLeast(V::R2010)) r.readBS();
+    const bool vertical = d.atLeast(V::R2010) && r.readBS() == 1;
+    const bool usable = std::isfinite(doglegDirection.length()) && !doglegDirection.isZeroLength();
+    const OdGeVector3d along = hasDoglegVector && usable ? doglegDirection.normal() : OdGeVector3d::kXAxis;
+    const OdGeVector3d dogleg = vertical || !std::isfinite(doglegLength) ? OdGeVector3d() : along * doglegLength;
+    m->m_leaderDoglegs.resize(m->m_leaderLines.size());
+    for (size_t k = firstLine; k < m->m_leaderLines.size(); ++k) {
+      std::vector<OdGePoint3d>& line = m->m_leaderLines[k];
+      if (hasLanding && (line.empty() || !line.back().isEqualTo(landing))) line.push_back(landing);
+      m->m_leaderDoglegs[k] = dogleg;
+    }
   }
   r.readBD();           // overall scale
   r.read3BD();          // content base point
@@ -1109,14 +1123,14 @@ OdDbObjectPtr decodeMLeader(DwgDecoder& d) {
     r.read3BD();
     m->m_textStyleId = d.nextId();
     m->m_textLocation = toPoint(r.read3BD());
-    r.read3BD();
+    m->m_textDirection = toVector(r.read3BD());
     r.readBD();
-    r.readBD();
+    m->m_textWidth = r.readBD();
     r.readBD();
     r.readBD();
     r.readBS();
     d.cmc();
-    r.readBS();
+    m->m_textAttachment = int16_t(r.readBS());
     r.readBS();
     d.cmc();
     r.readBD();
@@ -1135,10 +1149,10 @@ OdDbObjectPtr decodeMLeader(DwgDecoder& d) {
     r.readB();
   } else if (r.readB()) {
     m->m_blockContentId = d.nextId();
-    r.read3BD();
+    m->m_blockNormal = toVector(r.read3BD());
     m->m_blockPosition = toPoint(r.read3BD());
-    r.read3BD();
-    r.readBD();
+    m->m_blockScale = toVector(r.read3BD());
+    m->m_blockRotation = r.readBD();
     d.cmc();
     for (int k = 0; k < 16; ++k) r.readBD();
   }
@@ -1152,14 +1166,14 @@ OdDbObjectPtr decodeMLeader(DwgDecoder& d) {
   }
   m->m_styleId = d.nextId();
   r.readBL();       // override flags
-  r.readBS();       // leader type
+  m->m_leaderType = int16_t(r.readBS());
   d.cmc();
   d.nextHandle();   // line type
   r.readBL();
-  r.readB();
-  r.readB();
+  m->m_enableLanding = r.readB();
+  m->m_enableDogleg = r.readB();
   r.readBD();
-  d.nextHandle();   // arrow head
+  m->m_arrowHeadId = d.nextId();
   double arrow = r.readBD();
   if (m->m_arrowSize == 0.0) m->m_arrowSize = arrow;
   m->m_contentType = r.readBS();

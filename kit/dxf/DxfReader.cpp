@@ -1795,33 +1795,74 @@ void Reader::parseMLeader(OdDbMLeader& e) {
   int depth = 0;  // 0 outside the context data, 1 in it, 2 in a leader, 3 in a leader line
   bool afterContext = false;
   std::vector<OdGePoint3d> line;
+  // The leader being read: its lines end at its landing point and may go on by its dog-leg.
+  struct Leader {
+    std::size_t firstLine = 0;
+    bool hasLanding = false, hasDoglegVector = false, vertical = false;
+    OdGePoint3d landing;
+    OdGeVector3d dogleg{1.0, 0.0, 0.0};
+    double doglegLength = 0.0;
+  } leader;
+  auto endLeader = [&] {
+    OdGeVector3d dir = leader.hasDoglegVector && !leader.dogleg.isZeroLength() ? leader.dogleg.normal()
+                                                                                : OdGeVector3d::kXAxis;
+    OdGeVector3d dogleg = leader.vertical || !std::isfinite(leader.doglegLength) ? OdGeVector3d()
+                                                                                  : dir * leader.doglegLength;
+    e.m_leaderDoglegs.resize(e.m_leaderLines.size());
+    for (std::size_t k = leader.firstLine; k < e.m_leaderLines.size(); ++k) {
+      std::vector<OdGePoint3d>& l = e.m_leaderLines[k];
+      if (leader.hasLanding && (l.empty() || !l.back().isEqualTo(leader.landing))) l.push_back(leader.landing);
+      e.m_leaderDoglegs[k] = dogleg;
+    }
+  };
   for (const Group* gp : m_spec) {
     const Group& g = *gp;
     e.m_groups.push_back(toModelGroup(g));
     std::string_view v = trimView(g.raw);
     if (g.code == 300 && v == "CONTEXT_DATA{") { depth = 1; continue; }
     if (g.code == 301 && v == "}") { depth = 0; afterContext = true; continue; }
-    if (g.code == 302 && v == "LEADER{") { depth = 2; continue; }
-    if (g.code == 303 && v == "}") { depth = 1; continue; }
+    if (g.code == 302 && v == "LEADER{") { depth = 2; leader = Leader(); leader.firstLine = e.m_leaderLines.size(); continue; }
+    if (g.code == 303 && v == "}") { depth = 1; endLeader(); continue; }
     if (g.code == 304 && v == "LEADER_LINE{") { depth = 3; line.clear(); continue; }
     if (g.code == 305 && v == "}") { depth = 2; e.m_leaderLines.push_back(line); continue; }
     if (depth == 3 && g.code == 10) { line.push_back(pt(g)); continue; }
+    if (depth == 2) {
+      if (g.code == 290) leader.hasLanding = g.integer != 0;
+      else if (g.code == 291) leader.hasDoglegVector = g.integer != 0;
+      else if (g.code == 10) leader.landing = pt(g);
+      else if (g.code == 11) leader.dogleg = pt(g).asVector();
+      else if (g.code == 40) leader.doglegLength = g.xyz[0];
+      else if (g.code == 271) leader.vertical = g.integer == 1;
+      continue;
+    }
     if (depth == 1) {
       if (g.code == 304) e.m_text = text(g);
       else if (g.code == 12) e.m_textLocation = pt(g);
+      else if (g.code == 13) e.m_textDirection = pt(g).asVector();
+      else if (g.code == 43) e.m_textWidth = g.xyz[0];
+      else if (g.code == 171) e.m_textAttachment = i16(g);
       else if (g.code == 41) e.m_textHeight = g.xyz[0];
       else if (g.code == 140) e.m_arrowSize = g.xyz[0];
       else if (g.code == 340) e.m_textStyleId = idOf(g);
       else if (g.code == 341) e.m_blockContentId = idOf(g);
+      else if (g.code == 14) e.m_blockNormal = pt(g).asVector();
       else if (g.code == 15) e.m_blockPosition = pt(g);
+      else if (g.code == 16) e.m_blockScale = pt(g).asVector();
+      else if (g.code == 46) e.m_blockRotation = g.xyz[0];
       continue;
     }
     if (afterContext && depth == 0) {
       if (g.code == 340 && e.m_styleId.isNull()) e.m_styleId = idOf(g);
       else if (g.code == 172) e.m_contentType = i16(g);
       else if (g.code == 344 && e.m_blockContentId.isNull()) e.m_blockContentId = idOf(g);
+      else if (g.code == 170) e.m_leaderType = i16(g);
+      else if (g.code == 290) e.m_enableLanding = g.integer != 0;
+      else if (g.code == 291) e.m_enableDogleg = g.integer != 0;
+      else if (g.code == 342) e.m_arrowHeadId = idOf(g);
+      else if (g.code == 42 && !(e.m_arrowSize > 0)) e.m_arrowSize = g.xyz[0];
     }
   }
+  e.m_leaderDoglegs.resize(e.m_leaderLines.size());
 }
 
 void Reader::parseModeler(OdDbModelerGeometry& e) {

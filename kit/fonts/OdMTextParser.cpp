@@ -54,23 +54,6 @@ bool readNumberAt(std::wstring_view s, std::size_t& pos, double& value) {
   return true;
 }
 
-// DXF writes control characters in caret notation: a caret and the character 64 places on,
-// counted round the 126 printable codes, so that "^ " stands for the caret itself and "^I" for a
-// tab. Programs that write MText also escape every caret of the text that way.
-std::wstring caretDecode(std::wstring_view s) {
-  std::wstring out;
-  out.reserve(s.size());
-  for (std::size_t i = 0; i < s.size(); ++i) {
-    if (s[i] == L'^' && i + 1 < s.size() && s[i + 1] >= 0x20 && s[i + 1] < 0x7F) {
-      out += wchar_t(((int(s[i + 1]) - 64) % 126 + 126) % 126);
-      ++i;
-      continue;
-    }
-    out += s[i];
-  }
-  return out;
-}
-
 class Parser {
 public:
   Parser(std::wstring_view text, const OdMTextCharProps& initial, OdMTextParsed& out)
@@ -474,8 +457,9 @@ private:
 OdMTextParsed odParseMText(std::wstring_view contents, const OdMTextCharProps& initial) {
   OdMTextParsed out;
   if (contents.size() > kMTextMaxLength) contents = contents.substr(0, kMTextMaxLength);
-  std::wstring decoded = caretDecode(contents);
-  Parser parser(decoded, initial, out);
+  // Caret notation is DXF's file encoding, undone once by the DXF reader: a caret that reaches
+  // the parser is one the text shows ("x^2" is stored "x^ 2").
+  Parser parser(contents, initial, out);
   parser.run();
   return out;
 }

@@ -7,9 +7,10 @@
 // through lines, \f font (family|b|i|c|p) and \F font file, \H height, \W width factor, \T
 // tracking (each absolute or with a trailing x relative), \Q obliquing in degrees, \A vertical
 // alignment 0/1/2, \C colour index, \c true colour, \S stacks with ^ / #, \p paragraph indents,
-// alignment and tab stops, \U+XXXX and \M+nXXXX characters, the caret codes of DXF (^I tab,
-// ^J paragraph, "^ " a caret) and the %%c %%d %%p characters. An unknown code is shown as it is
-// written, backslash included, like the programs that write these texts show it.
+// alignment and tab stops, \U+XXXX and \M+nXXXX characters, tab and line-feed characters (a
+// DXF file's ^I and ^J, which its reader has decoded) and the %%c %%d %%p characters. An unknown
+// code is shown as it is written, backslash included, like the programs that write these texts
+// show it.
 #pragma once
 
 #include <cstdint>

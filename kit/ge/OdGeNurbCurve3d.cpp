@@ -104,13 +104,22 @@ void OdGeNurbCurve3d::set(int degree, const OdGeDoubleArray& knots, const OdGePo
   if (n == 1) m_ctrl.append(m_ctrl[0]), n = 2;
 
   bool knotsOk = int(knots.size()) == n + m_degree + 1 && n == int(controlPoints.size());
-  for (unsigned i = 0; knotsOk && i < knots.size(); ++i) {
+  for (unsigned i = 0; knotsOk && i < knots.size(); ++i)
     if (!std::isfinite(knots[i])) knotsOk = false;
-    else if (i > 0 && knots[i] < knots[i - 1]) knotsOk = false;
+  if (knotsOk) {
+    // Files round their knots: a knot a hair below the one before it is taken as equal to it
+    // (anything more is a broken vector).
+    double range = std::fabs(knots.last() - knots.first());
+    double slack = 1e-9 * std::max(1.0, range);
+    m_knots = knots;
+    for (unsigned i = 1; knotsOk && i < m_knots.size(); ++i) {
+      if (m_knots[i] >= m_knots[i - 1]) continue;
+      if (m_knots[i] < m_knots[i - 1] - slack) knotsOk = false;
+      else m_knots[i] = m_knots[i - 1];
+    }
   }
-  if (knotsOk && !(knots[unsigned(n)] > knots[unsigned(m_degree)])) knotsOk = false;
-  if (knotsOk) m_knots = knots;
-  else {
+  if (knotsOk && !(m_knots[unsigned(n)] > m_knots[unsigned(m_degree)])) knotsOk = false;
+  if (!knotsOk) {
     if (!knots.isEmpty() || degree != m_degree) m_valid = false;
     clampedUniformKnots(m_degree, n, m_knots);
   }
@@ -209,11 +218,13 @@ void OdGeNurbCurve3d::getSamplePoints(double from, double to, double eps, OdGePo
   if (to < from) std::swap(from, to);
   maxPoints = std::max(maxPoints, 8);
   if (!(eps > 0) || !std::isfinite(eps)) eps = 1e-6;
-  // The chord error of a span is bounded through its control polygon; a tolerance far below the
-  // curve's size only costs points, so it is floored relative to the control box.
+  // A tolerance far below the curve's size only costs points, and points packed so densely
+  // that consecutive steps are equal to within the writers' point tolerance get thinned away
+  // as if the curve were straight. So the tolerance is floored relative to the control box, at
+  // the chord error of the finest circle the arcs give (512 segments a turn, odGeArcSegmentCount).
   double size = 0;
   for (unsigned i = 1; i < m_ctrl.size(); ++i) size = std::max(size, m_ctrl[i].distanceTo(m_ctrl[0]));
-  eps = std::max(eps, size * 1e-7);
+  eps = std::max(eps, size * 1e-5);
 
   // Break points: the distinct knots inside the range, so each piece is polynomial.
   std::vector<double> breaks{from};

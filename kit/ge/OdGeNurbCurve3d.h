@@ -45,7 +45,8 @@ public:
   bool isClosed(const OdGeTol& tol = OdGeContext::gTol) const { return startPoint().isEqualTo(endPoint(), tol); }
 
   // Points from fromParam to toParam (both included) such that the chord error stays within
-  // approxEps; at most maxPoints points (the tolerance grows instead).
+  // approxEps, but no finer than 1e-5 of the control polygon's size (the finest circle arcs
+  // give); at most maxPoints points (the tolerance grows instead).
   void getSamplePoints(double fromParam, double toParam, double approxEps, OdGePoint3dArray& points,
                        OdGeDoubleArray* params = nullptr, int maxPoints = 20000) const;
   void getSamplePoints(int numSample, OdGePoint3dArray& points) const;

@@ -4,7 +4,8 @@
 // SOLID/TRACE a filled polygon in the order 1,2,4,3, 3DFACE its visible edges, meshes and
 // polyface meshes mesh/shell, TEXT/ATTRIB/MTEXT text, INSERT/MINSERT/DIMENSION/TABLE their blocks
 // as nested drawables, HATCH filled boundaries (solid) or pattern lines cut to the boundary,
-// WIPEOUT a filled frame, IMAGE and OLE2FRAME their frames, XLINE/RAY infinite lines.
+// WIPEOUT its area filled with the background colour, IMAGE and OLE2FRAME their frames,
+// XLINE/RAY infinite lines.
 // REGION, 3DSOLID, BODY and SURFACE hold ACIS data that the kit does not draw.
 #include "OdGiEntityDraw.h"
 
@@ -213,20 +214,54 @@ std::vector<OdSmartPtr<V>> vertices(const OdDbComplexPolyline* e) {
   return out;
 }
 
+// A spline-fit polyline whose file kept only the frame (its control points, vertex flag 16)
+// and not the fitted vertices (flag 8) is drawn as the B-spline of that frame: quadratic for
+// curve type 5, cubic otherwise, clamped to the end points or, when closed, periodic.
+bool drawFrameSpline(OdGePoint3dArray frame, int curveType, bool closed, OdGiWorldDraw* wd) {
+  if (frame.size() > 1 && frame.first().isEqualTo(frame.last())) {
+    frame.removeLast();
+    closed = true;
+  }
+  int n = int(frame.size());
+  if (n < 2) return false;
+  int degree = std::min(curveType == 5 ? 2 : 3, n - 1);
+  if (closed && n > 2) {
+    for (int i = 0; i < degree; ++i) frame.append(frame[unsigned(i)]);
+    n = int(frame.size());
+  } else {
+    closed = false;
+  }
+  OdGeDoubleArray knots;
+  for (int i = 0; i < n + degree + 1; ++i) {
+    if (closed) knots.append(double(i));
+    else knots.append(double(std::clamp(i - degree, 0, n - degree)));
+  }
+  OdGeNurbCurve3d curve(degree, knots, frame);
+  wd->geometry().nurbs(curve);
+  return true;
+}
+
 bool draw2dPolyline(const OdRxObject* d, OdGiWorldDraw* wd) {
   auto* e = static_cast<const OdDb2dPolyline*>(d);
   OdGiPolylineData p;
+  OdGePoint3dArray frame;
+  p.elevationValue = finite(e->m_elevation.z) ? e->m_elevation.z : 0.0;
+  p.normalVector = normalOr(e->m_normal);
   for (const auto& v : vertices<OdDb2dVertex>(e)) {
-    if (v->m_flags & 16) continue;  // a spline frame control point, not on the curve
     if (!sane(v->m_position)) { skip(d, "bad coordinates"); return true; }
+    if (v->m_flags & 16) {  // a spline frame control point, not on the curve
+      frame.append(ocsToWcs(p.normalVector, OdGePoint3d(v->m_position.x, v->m_position.y, p.elevationValue)));
+      continue;
+    }
     p.points.append(OdGePoint2d(v->m_position.x, v->m_position.y));
     p.bulges.append(finite(v->m_bulge) ? v->m_bulge : 0.0);
     p.startWidths.append(v->m_startWidth);
     p.endWidths.append(v->m_endWidth);
   }
-  if (p.points.isEmpty()) return true;
-  p.elevationValue = finite(e->m_elevation.z) ? e->m_elevation.z : 0.0;
-  p.normalVector = normalOr(e->m_normal);
+  if (p.points.isEmpty()) {
+    if (!frame.isEmpty()) drawFrameSpline(frame, e->m_curveType, e->isClosed(), wd);
+    return true;
+  }
   p.closed = e->isClosed();
   if (p.hasWidth()) drawWidePolyline(p, wd);
   else wd->geometry().pline(p);
@@ -235,53 +270,90 @@ bool draw2dPolyline(const OdRxObject* d, OdGiWorldDraw* wd) {
 
 bool draw3dPolyline(const OdRxObject* d, OdGiWorldDraw* wd) {
   auto* e = static_cast<const OdDb3dPolyline*>(d);
-  OdGePoint3dArray pts;
+  OdGePoint3dArray pts, frame;
   for (const auto& v : vertices<OdDbVertex>(e)) {
-    if (v->m_flags & 16) continue;
     if (!sane(v->m_position)) { skip(d, "bad coordinates"); return true; }
-    pts.append(v->m_position);
+    if (v->m_flags & 16) frame.append(v->m_position);
+    else pts.append(v->m_position);
   }
-  if (pts.isEmpty()) return true;
+  if (pts.isEmpty()) {
+    if (!frame.isEmpty()) drawFrameSpline(frame, e->m_curveType, e->isClosed(), wd);
+    return true;
+  }
   if (e->isClosed() && pts.size() > 2 && !pts.first().isEqualTo(pts.last())) pts.append(pts.first());
   wd->geometry().polyline(std::int32_t(pts.size()), pts.asArrayPtr());
   return true;
 }
 
+// The M x N vertices row by row; a mesh closed in M (flag 1) or N (flag 32) repeats its first
+// row or column at the end, so that the grid's lines close.
 bool drawPolygonMesh(const OdRxObject* d, OdGiWorldDraw* wd) {
   auto* e = static_cast<const OdDbPolygonMesh*>(d);
   OdGePoint3dArray pts;
-  for (const auto& v : vertices<OdDbVertex>(e)) pts.append(v->m_position);
-  int m = e->m_m, n = e->m_n;
-  if (m <= 0 || n <= 0 || std::int64_t(m) * n > std::int64_t(pts.size())) {
-    if (!pts.isEmpty()) wd->geometry().polyline(std::int32_t(pts.size()), pts.asArrayPtr());
+  for (const auto& v : vertices<OdDbVertex>(e)) {
+    if (!sane(v->m_position)) { skip(d, "bad coordinates"); return true; }
+    pts.append(v->m_position);
+  }
+  const std::int64_t m = e->m_m, n = e->m_n;
+  if (m <= 0 || n <= 0 || m * n > std::int64_t(pts.size())) {
+    if (!pts.isEmpty()) {
+      skip(d, "fewer vertices than M x N; drawn through them");
+      wd->geometry().polyline(std::int32_t(pts.size()), pts.asArrayPtr());
+    }
     return true;
   }
-  wd->geometry().mesh(m, n, pts.asArrayPtr());
+  const bool closeM = e->isMClosed() && m > 2, closeN = e->isNClosed() && n > 2;
+  const std::int64_t rows = m + (closeM ? 1 : 0), cols = n + (closeN ? 1 : 0);
+  OdGePoint3dArray grid;
+  grid.reserve(unsigned(rows * cols));
+  for (std::int64_t r = 0; r < rows; ++r)
+    for (std::int64_t c = 0; c < cols; ++c) grid.append(pts[unsigned((r % m) * n + (c % n))]);
+  wd->geometry().mesh(std::int32_t(rows), std::int32_t(cols), grid.asArrayPtr());
   return true;
 }
 
+// Faces of three or four of the mesh vertices (1-based, a negative index hides the edge that
+// starts at that vertex); a face that names a vertex the mesh lacks is left out.
 bool drawPolyFaceMesh(const OdRxObject* d, OdGiWorldDraw* wd) {
   auto* e = static_cast<const OdDbPolyFaceMesh*>(d);
   OdGePoint3dArray pts;
-  std::vector<std::int32_t> faces;
-  for (const auto& v : vertices<OdDbVertex>(e)) {
+  std::vector<const OdDbVertex*> faceRecords;
+  auto all = vertices<OdDbVertex>(e);
+  for (const auto& v : all) {
     if (dynamic_cast<const OdDbFaceRecord*>(v.get())) {
-      std::int32_t idx[4];
-      int count = 0;
-      for (int i = 0; i < 4; ++i) {
-        int k = std::abs(v->m_indices[i]);  // negative: the edge after it is invisible
-        if (k > 0) idx[count++] = k - 1;
-      }
-      if (count >= 2) {
-        faces.push_back(count);
-        faces.insert(faces.end(), idx, idx + count);
-      }
+      faceRecords.push_back(v.get());
     } else {
+      if (!sane(v->m_position)) { skip(d, "bad coordinates"); return true; }
       pts.append(v->m_position);
     }
   }
+  std::vector<std::int32_t> faces;
+  std::vector<std::uint8_t> visible;
+  bool bad = false;
+  for (const OdDbVertex* f : faceRecords) {
+    std::int32_t idx[4];
+    std::uint8_t vis[4];
+    int count = 0;
+    bool ok = true;
+    for (int i = 0; i < 4; ++i) {
+      int k = f->m_indices[i];
+      if (k == 0) break;  // the first 0 ends the face's vertices
+      int a = k < 0 ? -k : k;
+      if (a > int(pts.size())) { ok = false; break; }
+      idx[count] = a - 1;
+      vis[count] = k > 0 ? 1 : 0;
+      ++count;
+    }
+    if (!ok || count == 0) { bad = bad || !ok; continue; }
+    faces.push_back(count);
+    faces.insert(faces.end(), idx, idx + count);
+    visible.insert(visible.end(), vis, vis + count);
+  }
+  if (bad) skip(d, "a face names a vertex the mesh lacks; that face is left out");
   if (pts.isEmpty() || faces.empty()) return true;
-  wd->geometry().shell(std::int32_t(pts.size()), pts.asArrayPtr(), std::int32_t(faces.size()), faces.data());
+  OdGiEdgeData edges;
+  edges.visibility = visible.data();
+  wd->geometry().shell(std::int32_t(pts.size()), pts.asArrayPtr(), std::int32_t(faces.size()), faces.data(), &edges);
   return true;
 }
 
@@ -302,7 +374,18 @@ bool drawSpline(const OdRxObject* d, OdGiWorldDraw* wd) {
               OdGeDoubleArray(e->m_weights), (e->m_flags & 2) != 0);
     if (!curve.isValid()) skip(d, "inconsistent knots or weights; drawn with uniform knots");
   } else if (e->m_fitPoints.size() >= 2) {
-    if (!curve.setFitData(OdGePoint3dArray(e->m_fitPoints), e->m_degree, e->m_startTangent, e->m_endTangent))
+    OdGePoint3dArray fit(e->m_fitPoints);
+    OdGeVector3d startTangent = e->m_startTangent, endTangent = e->m_endTangent;
+    if ((e->m_flags & 1) && fit.size() >= 3) {
+      // A closed curve through its fit points returns to the first one, and without given
+      // tangents it passes the joint smoothly: both ends take the direction across the joint.
+      if (!fit.first().isEqualTo(fit.last())) fit.append(fit.first());
+      if (fit.size() >= 4 && startTangent.isZeroLength() && endTangent.isZeroLength()) {
+        OdGeVector3d across = fit[1] - fit[fit.size() - 2];
+        if (!across.isZeroLength()) startTangent = endTangent = across;
+      }
+    }
+    if (!curve.setFitData(fit, e->m_degree, startTangent, endTangent))
       skip(d, "fit points could not be interpolated; drawn through them");
   } else {
     skip(d, "no control or fit points");
@@ -373,8 +456,11 @@ bool drawRay(const OdRxObject* d, OdGiWorldDraw* wd) {
 
 // The style record's fonts loaded for the drawing, with the entity's own sizes.
 void styleFor(OdDbObjectId styleId, OdDbDatabase* db, OdGiTextStyle& style) {
-  odGiTextStyleFromRecord(styleId, style);
   if (!db) db = styleId.database();
+  // A text that names no style (group 7 is optional in DXF) is in the drawing's STANDARD style,
+  // not in no style at all.
+  if (!styleId.isValid() && db) styleId = db->getTextStyleStandardId();
+  odGiTextStyleFromRecord(styleId, style);
   if (db && style.getCodePage() == OdCodePageId(0)) style.setCodePage(db->getDWGCODEPAGE());
   style.loadStyleRec(db);
 }
@@ -596,6 +682,15 @@ bool drawBlockReference(const OdRxObject* d, OdGiWorldDraw* wd) {
     return true;
   }
   OdGeMatrix3d xfm = odGiBlockTransform(*e);
+  // Attributes carry their own world placement: a copy of the grid moves them by its offset only.
+  auto drawAttributes = [&](const OdGeVector3d& offset) {
+    bool moved = !offset.isZeroLength();
+    if (moved) wd->geometry().pushModelTransform(OdGeMatrix3d::translation(offset));
+    for (OdDbObjectId id : e->m_attributeIds)
+      if (OdDbObjectPtr a = id.openObject()) wd->geometry().draw(a.get());
+    for (const auto& a : e->m_ownedAttributes) wd->geometry().draw(a.get());
+    if (moved) wd->geometry().popModelTransform();
+  };
   auto drawOnce = [&](const OdGeMatrix3d& m) {
     wd->geometry().pushModelTransform(m);
     drawBlockContents(wd, e->m_blockRecordId, d);
@@ -610,15 +705,14 @@ bool drawBlockReference(const OdRxObject* d, OdGiWorldDraw* wd) {
     for (int r = 0; r < rows; ++r)
       for (int c = 0; c < cols; ++c) {
         OdGeVector3d off = ocs * (rot * OdGeVector3d(c * mi->m_columnSpacing, r * mi->m_rowSpacing, 0));
+        if (!finite(off.x) || !finite(off.y) || !finite(off.z)) off = OdGeVector3d();
         drawOnce(OdGeMatrix3d::translation(off) * xfm);
+        drawAttributes(off);
       }
   } else {
     drawOnce(xfm);
+    drawAttributes(OdGeVector3d());
   }
-  // Attributes are drawn in world coordinates, after the block.
-  for (OdDbObjectId id : e->m_attributeIds)
-    if (OdDbObjectPtr a = id.openObject()) wd->geometry().draw(a.get());
-  for (const auto& a : e->m_ownedAttributes) wd->geometry().draw(a.get());
   return true;
 }
 
@@ -673,26 +767,71 @@ bool drawLeader(const OdRxObject* d, OdGiWorldDraw* wd) {
   return true;
 }
 
+// An arrow block placed at the tip: its -x axis runs along the leader, its unit is the arrow size.
+bool arrowBlock(OdGiWorldDraw* wd, OdDbObjectId blockId, const OdGePoint3d& tip, const OdGePoint3d& from,
+                double size, const OdGeVector3d& n, const OdRxObject* ref) {
+  if (blockId.isNull() || !odDbOpen<OdDbBlockTableRecord>(blockId)) return false;
+  OdGeVector3d along = from - tip;
+  if (along.isZeroLength() || !(size > 0)) return true;
+  OdGeVector3d x = -along.normal();
+  OdGeVector3d y = n.crossProduct(x).normal();
+  OdGeMatrix3d m;
+  m.setCoordSystem(tip, x * size, y * size, n * size);
+  wd->geometry().pushModelTransform(m);
+  drawBlockContents(wd, blockId, ref);
+  wd->geometry().popModelTransform();
+  return true;
+}
+
+// Each leader line runs from its first vertex (the arrow's tip) to the landing point, then on by
+// its dog-leg when the dog-leg is on; the content is MText or a block.
 bool drawMLeader(const OdRxObject* d, OdGiWorldDraw* wd) {
   auto* e = static_cast<const OdDbMLeader*>(d);
-  for (const auto& line : e->m_leaderLines) {
-    OdGePoint3dArray pts;
-    for (const OdGePoint3d& p : line) if (sane(p)) pts.append(p);
-    if (pts.size() >= 2) {
-      wd->geometry().polyline(std::int32_t(pts.size()), pts.asArrayPtr());
-      arrowHead(wd, pts[0], pts[1], e->m_arrowSize, OdGeVector3d::kZAxis);
+  OdGeVector3d n = normalOr(e->m_blockNormal);
+  if (e->m_leaderType != 0) {
+    for (size_t k = 0; k < e->m_leaderLines.size(); ++k) {
+      OdGePoint3dArray pts;
+      for (const OdGePoint3d& p : e->m_leaderLines[k])
+        if (sane(p) && (pts.isEmpty() || !pts.last().isEqualTo(p))) pts.append(p);
+      // Splines have no dog-leg.
+      if (e->m_enableDogleg && e->m_leaderType != 2 && k < e->m_leaderDoglegs.size() && !pts.isEmpty()) {
+        OdGePoint3d end = pts.last() + e->m_leaderDoglegs[k];
+        if (sane(end) && !end.isEqualTo(pts.last())) pts.append(end);
+      }
+      if (pts.size() < 2) continue;
+      OdGeNurbCurve3d c;
+      if (e->m_leaderType == 2 && pts.size() > 2 && c.setFitData(pts)) wd->geometry().nurbs(c);
+      else wd->geometry().polyline(std::int32_t(pts.size()), pts.asArrayPtr());
+      if (!arrowBlock(wd, e->m_arrowHeadId, pts[0], pts[1], e->m_arrowSize, n, d))
+        arrowHead(wd, pts[0], pts[1], e->m_arrowSize, n);
     }
   }
-  if (!e->m_text.empty() && sane(e->m_textLocation) && e->m_textHeight > 0) {
+  if (e->m_contentType != OdDbMLeader::kBlockContent && !e->m_text.empty() && sane(e->m_textLocation) &&
+      e->m_textHeight > 0) {
     OdDbMText text;
     text.m_location = e->m_textLocation;
     text.m_height = e->m_textHeight;
     text.m_contents = e->m_text;
     text.m_styleId = e->m_textStyleId;
+    if (!e->m_textDirection.isZeroLength() && finite(e->m_textDirection.length())) text.m_direction = e->m_textDirection;
+    if (finite(e->m_textWidth) && e->m_textWidth > 0) text.m_width = e->m_textWidth;
+    if (e->m_textAttachment >= 1 && e->m_textAttachment <= 9) text.m_attachment = e->m_textAttachment;
     drawMText(&text, wd);
   }
-  if (!e->m_blockContentId.isNull() && sane(e->m_blockPosition)) {
-    wd->geometry().pushModelTransform(OdGeMatrix3d::translation(e->m_blockPosition.asVector()));
+  if (e->m_contentType != OdDbMLeader::kMTextContent && !e->m_blockContentId.isNull() && sane(e->m_blockPosition)) {
+    // Placed as a reference would be: the position in world coordinates, the rotation about the
+    // content's normal, the scale along its axes, the block's base point at the position.
+    OdGePoint3d base;
+    if (auto btr = odDbOpen<OdDbBlockTableRecord>(e->m_blockContentId)) base = btr->origin();
+    double sx = e->m_blockScale.x, sy = e->m_blockScale.y, sz = e->m_blockScale.z;
+    if (!finite(sx) || sx == 0) sx = 1;
+    if (!finite(sy) || sy == 0) sy = 1;
+    if (!finite(sz) || sz == 0) sz = 1;
+    double rot = finite(e->m_blockRotation) ? e->m_blockRotation : 0.0;
+    OdGeMatrix3d m = OdGeMatrix3d::translation(e->m_blockPosition.asVector()) * OdGeMatrix3d::planeToWorld(n) *
+                     OdGeMatrix3d::rotation(rot, OdGeVector3d::kZAxis) * OdGeMatrix3d::scaling(OdGeVector3d(sx, sy, sz)) *
+                     OdGeMatrix3d::translation(-base.asVector());
+    wd->geometry().pushModelTransform(m);
     drawBlockContents(wd, e->m_blockContentId, d);
     wd->geometry().popModelTransform();
   }
@@ -769,15 +908,38 @@ bool drawRasterImage(const OdRxObject* d, OdGiWorldDraw* wd) {
   return true;
 }
 
+// The drawing's wipeout frame setting (the "frame" of its ACAD_WIPEOUT_VARS object: 0 hidden,
+// 1 shown and plotted, 2 shown only); a drawing without one shows no frames.
+bool wipeoutFramesShown(OdDbDatabase* db) {
+  if (!db) return false;
+  OdDbObjectPtr vars = db->getNamedDictionaryEntry("ACAD_WIPEOUT_VARS").openObject();
+  if (const OdDbProxyObject* p = dynamic_cast<const OdDbProxyObject*>(vars.get()))
+    for (const OdDxfGroup& g : p->m_groups)
+      if (g.code == 70) return g.integer != 0;
+  return false;
+}
+
+// A wipeout masks what was drawn before it: its area is filled with the background colour of
+// the output, and its outline drawn in the entity's colour only when the drawing asks.
 bool drawWipeout(const OdRxObject* d, OdGiWorldDraw* wd) {
   auto* e = static_cast<const OdDbWipeout*>(d);
   if (!sane(e->m_origin)) return true;
   OdGePoint3dArray frame;
   imageFrame(e, frame);
   if (frame.size() < 4) return true;
-  frame.removeLast();
-  wd->subEntityTraits().setFillType(kOdGiFillAlways);
-  wd->geometry().polygon(std::int32_t(frame.size()), frame.asArrayPtr());
+  for (const OdGePoint3d& p : frame)
+    if (!sane(p)) { skip(d, "bad coordinates"); return true; }
+  OdGiSubEntityTraits& traits = wd->subEntityTraits();
+  const OdCmColor own = traits.trueColor();
+  const std::uint32_t bg = wd->context() ? wd->context()->paletteBackground() : 0xFFFFFFu;
+  OdCmColor mask;
+  mask.setRGB(std::uint8_t(bg & 0xFF), std::uint8_t((bg >> 8) & 0xFF), std::uint8_t((bg >> 16) & 0xFF));
+  traits.setTrueColor(mask);
+  traits.setFillType(kOdGiFillAlways);
+  wd->geometry().polygon(std::int32_t(frame.size() - 1), frame.asArrayPtr());
+  traits.setFillType(kOdGiFillNever);
+  traits.setTrueColor(own);
+  if (wipeoutFramesShown(e->database())) wd->geometry().polyline(std::int32_t(frame.size()), frame.asArrayPtr());
   return true;
 }
 
@@ -902,7 +1064,6 @@ void patternLines(const OdDbHatchPatternLine& def, const std::vector<OdGePoint2d
   OdGeVector2d dir(std::cos(def.angle), std::sin(def.angle));
   OdGeVector2d perp = dir.perpVector();
   double spacing = def.offset.dotProduct(perp);
-  double shift = def.offset.dotProduct(dir);
   if (!(std::fabs(spacing) > 1e-12) || !finite(spacing)) return;
   // Range of line numbers k whose line base + k*offset crosses the box.
   double lo = 1e300, hi = -1e300;
@@ -942,9 +1103,9 @@ void patternLines(const OdDbHatchPatternLine& def, const std::vector<OdGePoint2d
         out.push_back({base + dir * t0, base + dir * t1});
         continue;
       }
-      // Dashes repeat from the line's base (shifted per line by the offset's along-component).
-      double origin = shift * double(k);
-      double start = t0 - std::fmod(t0 - origin, dashTotal);
+      // Dashes repeat from the line's own base, which the offset has already moved along the
+      // line; t is measured from that base.
+      double start = t0 - std::fmod(t0, dashTotal);
       if (start > t0) start -= dashTotal;
       if ((t1 - start) / dashTotal > 10000) { out.push_back({base + dir * t0, base + dir * t1}); continue; }
       for (double pos = start; pos < t1;) {
@@ -970,6 +1131,15 @@ bool drawHatch(const OdRxObject* d, OdGiWorldDraw* wd) {
   OdGeExtents2d box;
   for (const OdDbHatchLoop& l : e->m_loops) {
     for (const OdGePoint2d& p : l.vertices) box.addPoint(p);
+    // A bulged segment may reach beyond its vertices: count its whole circle.
+    for (size_t i = 0; l.isPolyline() && i < l.vertices.size() && i < l.bulges.size(); ++i) {
+      OdGeBulgeArc arc;
+      if (!odGeBulgeToArc(l.vertices[i], l.vertices[(i + 1) % l.vertices.size()], l.bulges[i], arc) ||
+          !finite(arc.radius) || arc.radius > kHuge)
+        continue;
+      box.addPoint(arc.center + OdGeVector2d(arc.radius, arc.radius));
+      box.addPoint(arc.center - OdGeVector2d(arc.radius, arc.radius));
+    }
     for (const OdDbHatchEdge& h : l.edges) {
       box.addPoint(h.p1);
       if (h.type == OdDbHatchEdge::kLine) box.addPoint(h.p2);
@@ -1003,6 +1173,10 @@ bool drawHatch(const OdRxObject* d, OdGiWorldDraw* wd) {
     loops.push_back(pts);
   }
   if (loops.empty()) return true;
+  // Pattern lines are laid over the boundary as drawn (arcs included), not over its vertices.
+  OdGeExtents2d drawn;
+  for (const OdGePoint2dArray& l : loops)
+    for (const OdGePoint2d& p : l) drawn.addPoint(p);
   wd->geometry().pushModelTransform(ocs);
   if (e->m_solidFill || e->m_gradient) {
     wd->subEntityTraits().setFillType(kOdGiFillAlways);
@@ -1016,7 +1190,7 @@ bool drawHatch(const OdRxObject* d, OdGiWorldDraw* wd) {
     if (OdGiContext* c = wd->context()) budget = c->maxPatternLines();
     bool capped = false;
     std::vector<std::pair<OdGePoint2d, OdGePoint2d>> segs;
-    for (const OdDbHatchPatternLine& def : e->m_patternLines) patternLines(def, loops, box, budget, segs, capped);
+    for (const OdDbHatchPatternLine& def : e->m_patternLines) patternLines(def, loops, drawn, budget, segs, capped);
     // Measured for its extents a pattern hatch covers its boundary, as CAD programs count it,
     // though only its pattern lines are shown.
     bool boundary = capped || wd->regenType() == kOdGiForExtents;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "OdGeBulge.h"
 #include "OdGeCircArc2d.h"
@@ -215,37 +216,96 @@ void OdGiGeometrySimplifier::rayProc(const OdGePoint3d& base, const OdGePoint3d&
   }
 }
 
+// In wireframe (the traits ask for no fill) a mesh is its grid lines: each row and each
+// column one polyline, as a polygon mesh shows its M and N lines; with fill, its quads.
 void OdGiGeometrySimplifier::meshProc(std::int32_t rows, std::int32_t cols, const OdGePoint3d* v,
                                       const OdGiEdgeData*, const OdGiFaceData*, const OdGiVertexData*) {
   if (!v || rows < 1 || cols < 1) return;
+  if (std::int64_t(rows) * cols > std::int64_t(INT32_MAX)) return;
   if (rows == 1 || cols == 1) {
     polylineOut(rows * cols, v);
     return;
   }
-  for (std::int32_t r = 0; r + 1 < rows; ++r)
-    for (std::int32_t c = 0; c + 1 < cols; ++c) {
-      OdGePoint3d face[4] = {v[r * cols + c], v[r * cols + c + 1], v[(r + 1) * cols + c + 1], v[(r + 1) * cols + c]};
-      polygonOut(4, face);
-    }
+  if (fillClosedCurves()) {
+    for (std::int32_t r = 0; r + 1 < rows; ++r)
+      for (std::int32_t c = 0; c + 1 < cols; ++c) {
+        OdGePoint3d face[4] = {v[r * cols + c], v[r * cols + c + 1], v[(r + 1) * cols + c + 1], v[(r + 1) * cols + c]};
+        polygonOut(4, face);
+      }
+    return;
+  }
+  for (std::int32_t r = 0; r < rows; ++r) polylineOut(cols, v + std::size_t(r) * std::size_t(cols));
+  OdGePoint3dArray column;
+  for (std::int32_t c = 0; c < cols; ++c) {
+    column.clear();
+    for (std::int32_t r = 0; r < rows; ++r) column.append(v[std::size_t(r) * std::size_t(cols) + std::size_t(c)]);
+    polylineOut(std::int32_t(column.size()), column.asArrayPtr());
+  }
 }
 
+// In wireframe a shell is the outlines of its faces: a face whose edges are all visible is one
+// closed polyline, otherwise each run of visible edges is an open one (edge visibility is
+// indexed by the edges of the faces in order, edge k of a face running from its vertex k to the
+// next). With fill, each face is a polygon.
 void OdGiGeometrySimplifier::shellProc(std::int32_t numVertices, const OdGePoint3d* v, std::int32_t faceListSize,
-                                       const std::int32_t* faceList, const OdGiEdgeData*, const OdGiFaceData*,
-                                       const OdGiVertexData*) {
+                                       const std::int32_t* faceList, const OdGiEdgeData* edgeData,
+                                       const OdGiFaceData*, const OdGiVertexData*) {
   if (!v || !faceList || numVertices <= 0) return;
-  OdGePoint3dArray face;
+  const bool fill = fillClosedCurves();
+  const std::uint8_t* visibility = edgeData ? edgeData->visibility : nullptr;
+  OdGePoint3dArray face, run;
+  std::vector<bool> shown;
   std::int32_t i = 0;
+  std::size_t edgeIndex = 0;
   while (i < faceListSize) {
     std::int32_t count = faceList[i++];
     std::int32_t n = count < 0 ? -count : count;
     if (n == 0 || n > faceListSize - i) break;  // a count past the list's end ends the shell
     face.clear();
+    shown.clear();
     for (std::int32_t k = 0; k < n; ++k) {
       std::int32_t idx = faceList[i + k];
-      if (idx >= 0 && idx < numVertices) face.append(v[idx]);
+      bool visible = !visibility || visibility[edgeIndex + std::size_t(k)] != 0;
+      if (idx >= 0 && idx < numVertices) {
+        face.append(v[idx]);
+        shown.push_back(visible);
+      }
     }
     i += n;
-    if (!face.isEmpty()) polygonOut(std::int32_t(face.size()), face.asArrayPtr());
+    edgeIndex += std::size_t(n);
+    if (face.isEmpty()) continue;
+    if (fill) {
+      polygonOut(std::int32_t(face.size()), face.asArrayPtr());
+      continue;
+    }
+    const unsigned m = face.size();
+    if (m == 1) {
+      polylineOut(1, face.asArrayPtr());
+      continue;
+    }
+    // A face of two vertices is one edge, not a ring.
+    const unsigned edges = m == 2 ? 1 : m;
+    unsigned first = 0;
+    while (first < edges && shown[first]) ++first;
+    if (first == edges) {
+      run = face;
+      if (m > 2) run.append(face[0]);
+      polylineOut(std::int32_t(run.size()), run.asArrayPtr());
+      continue;
+    }
+    // Start after an invisible edge so that runs crossing the face's first vertex stay whole.
+    run.clear();
+    for (unsigned step = 1; step <= edges; ++step) {
+      unsigned e = (first + step) % edges;
+      if (shown[e]) {
+        if (run.isEmpty()) run.append(face[e]);
+        run.append(face[(e + 1) % m]);
+      } else if (!run.isEmpty()) {
+        polylineOut(std::int32_t(run.size()), run.asArrayPtr());
+        run.clear();
+      }
+    }
+    if (!run.isEmpty()) polylineOut(std::int32_t(run.size()), run.asArrayPtr());
   }
 }
 

@@ -1,6 +1,7 @@
 // The receiver that turns every primitive into point lists: curves are tessellated to the
 // deviation of the view (clamped, see odGeArcSegmentCount), meshes and shells become their
-// faces, and everything ends in polylineOut (open lists) or polygonOut (closed lists).
+// edges (grid lines, face outlines without the invisible edges) or, when the traits fill
+// them, their faces, and everything ends in polylineOut (open lists) or polygonOut (closed lists).
 //
 // Closure rule: a closed lightweight polyline reaches polygonOut with its vertex list and the
 // first point appended only when the last vertex differs from it; open lists reach polylineOut.

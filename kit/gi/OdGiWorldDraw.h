@@ -15,6 +15,9 @@ public:
   virtual bool isPlotGeneration() const { return false; }
   // A cap on lines a hatch pattern may produce; beyond it the hatch draws its boundary only.
   virtual unsigned maxPatternLines() const { return 100000; }
+  // The colour behind the drawing (red in the low byte, then green, then blue): what masking
+  // entities such as wipeouts are filled with.
+  virtual std::uint32_t paletteBackground() const { return 0xFFFFFFu; }
 };
 
 class OdGiCommonDraw {

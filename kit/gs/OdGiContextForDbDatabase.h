@@ -16,7 +16,7 @@ public:
   OdDbDatabase* getDatabase() const { return m_db; }
   OdDbDatabase* database() const override { return m_db; }
   void setPaletteBackground(ODCOLORREF color) { m_paletteBackground = color; }
-  ODCOLORREF paletteBackground() const { return m_paletteBackground; }
+  ODCOLORREF paletteBackground() const override { return m_paletteBackground; }
   void setPlotGeneration(bool plot) { m_plot = plot; }
   bool isPlotGeneration() const override { return m_plot; }
   void setMaxPatternLines(unsigned n) { m_maxPatternLines = n; }

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <map>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -134,6 +135,168 @@ TEST(DwgAgainstDxf, Example2018HoldsEveryEntityOfItsPartialDxf) {
     ++paired;
   }
   EXPECT_GT(paired, 60u);
+}
+
+// The R12 DXF of the example is AutoCAD's own export of the whole drawing (it turned regions,
+// solids and mtext into anonymous blocks, xlines and rays into lines cut at the extents). Its
+// entities keep their handles, so every entity that R12 could keep as it was pairs with the
+// DWG's; the names R12 spelled in capitals and the anonymous blocks it named anew (R13's hatch
+// block *X is *U in R12) aside, the two agree. Among them is INSERT 756: "bloko" at the origin,
+// scaled (3256.5, -1843.5, 3256.5) and turned 311.34 degrees, with its attribute 757 grown to
+// match. It lies beyond the part of the drawing that the partial DXF holds and sets the extents
+// both files record.
+std::string asR12Spells(std::string line) {
+  static const std::regex anonymous("\"\\*[A-Z][0-9]+\"");
+  line = std::regex_replace(line, anonymous, "\"*\"");
+  bool quoted = false;
+  for (char& c : line) {
+    if (c == '"') quoted = !quoted;
+    else if (quoted && c == ' ') c = '_';
+    else c = char(std::toupper(static_cast<unsigned char>(c)));
+  }
+  return line;
+}
+
+// "E <handle> <type> ..." by handle.
+std::map<std::string, std::string> entitiesByHandle(const std::vector<std::string>& dump) {
+  std::map<std::string, std::string> out;
+  for (const std::string& l : dump) {
+    if (l.rfind("E ", 0) != 0) continue;
+    size_t end = l.find(' ', 2);
+    if (end != std::string::npos) out[l.substr(2, end - 2)] = l;
+  }
+  return out;
+}
+
+std::string typeOf(const std::string& line) {
+  size_t a = line.find(' ', 2) + 1, b = line.find(' ', a);
+  return line.substr(a, b - a);
+}
+
+TEST(DwgAgainstDxf, ExampleDrawingAgreesWithAutoCADsR12Export) {
+  const auto r12 = entitiesByHandle(dumpOf("../shared/corpus/dxf/libredwg_example_r12.dxf"));
+  for (const char* v : {"r13", "r14", "2000", "2004", "2007", "2010", "2013", "2018"}) {
+    std::string path = std::string("../shared/corpus/dwg/libredwg_example_") + v + ".dwg";
+    SCOPED_TRACE(path);
+    std::set<std::string> paired;
+    for (const auto& [handle, line] : entitiesByHandle(dumpOf(path.c_str()))) {
+      auto it = r12.find(handle);
+      if (it == r12.end() || typeOf(it->second) != typeOf(line)) continue;
+      // R12 gave the vertices of the polylines it made from lightweight ones handles of its own.
+      if (typeOf(line) == "VERTEX" || typeOf(line) == "SEQEND") continue;
+      EXPECT_EQ(asR12Spells(line), asR12Spells(it->second));
+      paired.insert(handle);
+    }
+    EXPECT_GE(paired.size(), 150u);
+    EXPECT_TRUE(paired.count("756") && paired.count("757"));
+  }
+}
+
+TEST(DwgAgainstDxf, Example2018ModelSpaceInsertsAreThePartialDxfsAndBloko756) {
+  const auto dwg = dumpOf("../shared/corpus/dwg/libredwg_example_2018.dwg");
+  const auto partial = entitiesByHandle(dumpOf("../shared/corpus/dxf/libredwg_example_2018_binary.dxf"));
+  std::set<std::string> inserts;
+  for (const auto& [handle, line] : entitiesByHandle(dwg)) {
+    if (line.find(" INSERT \"*Model_Space\" ") == std::string::npos) continue;
+    inserts.insert(handle);
+    if (handle == "756") {
+      EXPECT_NE(line.find("name=\"bloko\" p=(0,0,0) scale=(3256.517756986,-1843.492018677,3256.517756986) "
+                          "rot=311.343919991 attribs=1"),
+                std::string::npos)
+          << line;
+    } else {
+      auto it = partial.find(handle);
+      ASSERT_NE(it, partial.end()) << "not in the partial DXF: " << line;
+      EXPECT_EQ(line, it->second);
+    }
+  }
+  EXPECT_EQ(inserts, (std::set<std::string>{"190", "1C8", "1D0", "1D1", "1D2", "1D3", "1D4", "1D5", "1D6", "756"}));
+  // The extents AutoCAD saved in the DWG take in the inserted "bloko": millions of units wide.
+  EXPECT_NE(std::find(dwg.begin(), dwg.end(), "H $EXTMIN (-2680430.068109198,-1672547.179547557,-252.02428146)"),
+            dwg.end());
+}
+
+// Leader 512 of the acadsharp samples points at its mtext 513 with an arrow head and no hook
+// line on the x direction, as the DXF says. From 2010 on the DWG no longer holds the text box
+// the leader had before (the DXF gives the mtext's extents), and reading one where it is absent
+// took the flags' bits for it: an arrow-less leader with a 1 x 0 box.
+TEST(DwgAgainstDxf, LeaderFlagsOfTheSamplesFrom2004To2018) {
+  odRegisterDwgCodec();
+  for (const char* v : {"AC1018", "AC1021", "AC1024", "AC1027", "AC1032"}) {
+    std::string path = std::string("../shared/corpus/dwg/acadsharp_sample_") + v + ".dwg";
+    SCOPED_TRACE(path);
+    OdStaticRxObject<OdDbHostAppServices> services;
+    OdDbDatabasePtr db = services.readFile(OdString(path.c_str()));
+    auto leader = OdDbLeader::cast(db->getOdDbObjectId(OdDbHandle(0x512)).openObject().get());
+    ASSERT_TRUE(leader);
+    EXPECT_EQ(leader->numVertices(), 3);
+    EXPECT_TRUE(leader->hasArrowHead());
+    EXPECT_EQ(leader->m_hookLineDirection, 0);
+    EXPECT_EQ(leader->annotationObjId().getHandle(), OdDbHandle(0x513));
+    EXPECT_FALSE(leader->dimensionStyle().isNull());
+    const bool boxStored = std::string(v) <= "AC1021";
+    EXPECT_NEAR(leader->m_textHeight, boxStored ? 1.844821309997273 : 0.0, 1e-9);
+    EXPECT_NEAR(leader->m_textWidth, boxStored ? 16.37400410337938 : 0.0, 1e-9);
+  }
+}
+
+// The multileaders of the acadsharp samples (lines, blocks, mtext, vertical ones) read from the
+// DWG as from its DXF: each line ends at its root's landing point and goes on by the root's
+// dog-leg; content placement and the style's switches agree.
+TEST(DwgAgainstDxf, MultileadersOfTheSamplesAgreeWithTheirDxf) {
+  odRegisterDxfCodec();
+  odRegisterDwgCodec();
+  const std::pair<const char*, const char*> pairs[] = {
+      {"acadsharp_sample_AC1018.dwg", "acadsharp_sample_AC1018_binary.dxf"},
+      {"acadsharp_sample_AC1027.dwg", "acadsharp_sample_AC1027_ascii.dxf"},
+      {"acadsharp_sample_AC1032.dwg", "acadsharp_sample_AC1032_binary.dxf"},
+  };
+  auto near = [](const OdGeVector3d& a, const OdGeVector3d& b) { return (a - b).length() <= 1e-9 * (1 + a.length()); };
+  // A line the list of dog-legs does not reach has none.
+  auto doglegOf = [](const OdDbMLeader& m, size_t k) {
+    return k < m.m_leaderDoglegs.size() ? m.m_leaderDoglegs[k] : OdGeVector3d();
+  };
+  for (const auto& [dwgName, dxfName] : pairs) {
+    SCOPED_TRACE(dwgName);
+    OdStaticRxObject<OdDbHostAppServices> services;
+    OdDbDatabasePtr dwg = services.readFile(OdString((std::string("../shared/corpus/dwg/") + dwgName).c_str()));
+    OdDbDatabasePtr dxf = services.readFile(OdString((std::string("../shared/corpus/dxf/") + dxfName).c_str()));
+    auto ms = OdDbBlockTableRecord::cast(dxf->getModelSpaceId().openObject().get());
+    ASSERT_TRUE(ms);
+    size_t compared = 0, withDogleg = 0;
+    for (OdDbObjectId id : ms->m_entityIds) {
+      auto b = OdDbMLeader::cast(id.openObject().get());
+      if (!b) continue;
+      const OdDbHandle h = id.getHandle();
+      SCOPED_TRACE(h.value());
+      auto a = OdDbMLeader::cast(dwg->getOdDbObjectId(h).openObject().get());
+      ASSERT_TRUE(a);
+      ASSERT_EQ(a->m_leaderLines.size(), b->m_leaderLines.size());
+      for (size_t k = 0; k < a->m_leaderLines.size(); ++k) {
+        ASSERT_EQ(a->m_leaderLines[k].size(), b->m_leaderLines[k].size());
+        for (size_t i = 0; i < a->m_leaderLines[k].size(); ++i)
+          EXPECT_TRUE(a->m_leaderLines[k][i].isEqualTo(b->m_leaderLines[k][i], 1e-9));
+        EXPECT_TRUE(near(doglegOf(*a, k), doglegOf(*b, k)));
+        if (!doglegOf(*b, k).isZeroLength()) ++withDogleg;
+      }
+      EXPECT_EQ(a->m_leaderType, b->m_leaderType);
+      EXPECT_EQ(a->m_enableLanding, b->m_enableLanding);
+      EXPECT_EQ(a->m_enableDogleg, b->m_enableDogleg);
+      EXPECT_EQ(a->m_arrowHeadId.getHandle(), b->m_arrowHeadId.getHandle());
+      EXPECT_EQ(a->m_contentType, b->m_contentType);
+      EXPECT_EQ(a->m_text, b->m_text);
+      EXPECT_TRUE(near(a->m_textDirection, b->m_textDirection));
+      EXPECT_NEAR(a->m_textWidth, b->m_textWidth, 1e-9);
+      EXPECT_EQ(a->m_textAttachment, b->m_textAttachment);
+      EXPECT_TRUE(a->m_blockPosition.isEqualTo(b->m_blockPosition, 1e-9));
+      EXPECT_TRUE(near(a->m_blockNormal, b->m_blockNormal));
+      EXPECT_TRUE(near(a->m_blockScale, b->m_blockScale));
+      EXPECT_NEAR(a->m_blockRotation, b->m_blockRotation, 1e-9);
+      ++compared;
+    }
+    EXPECT_GE(compared, 8u);
+    EXPECT_GT(withDogleg, 0u);
+  }
 }
 
 // The example drawing saved as 2000, 2004, 2007, 2010, 2013 and 2018 gives one model but for

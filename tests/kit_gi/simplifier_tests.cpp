@@ -1,7 +1,10 @@
 // The simplifier: point lists for every primitive, the segment clamp and the closure rule.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "OdGiGeometrySimplifier.h"
 #include "RecordingSink.h"
@@ -118,7 +121,8 @@ TEST(Simplifier, ArcThroughThreePointsPassesThroughTheMiddlePoint) {
 
 TEST(Simplifier, NurbsEndsAndSamplesMatchExactEvaluation) {
   Lists s;
-  OdGiFixedDeviation dev(1e-5);
+  // Above the floor of the sampler (1e-5 of the curve's size), so the deviation is what counts.
+  OdGiFixedDeviation dev(1e-4);
   s.setDeviation(&dev);
   double w = std::sqrt(0.5);
   OdGeNurbCurve3d quarter(2, OdGeDoubleArray{0, 0, 0, 1, 1, 1},
@@ -132,7 +136,7 @@ TEST(Simplifier, NurbsEndsAndSamplesMatchExactEvaluation) {
   for (const OdGePoint3d& p : pts) EXPECT_NEAR(p.asVector().length(), 2.0, 1e-12);
   for (unsigned i = 1; i < pts.size(); ++i) {
     OdGePoint3d m = pts[i - 1] + (pts[i] - pts[i - 1]) * 0.5;
-    EXPECT_LT(2.0 - m.asVector().length(), 1e-5);
+    EXPECT_LT(2.0 - m.asVector().length(), 1e-4);
   }
 }
 
@@ -153,15 +157,65 @@ TEST(Simplifier, ShellFacesMeshQuadsAndPoints) {
   Lists s;
   OdGePoint3d v[4] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
   std::int32_t faces[] = {3, 0, 1, 2, 3, 0, 2, 3};
+  // Without fill (no draw context asks for it) shells and meshes are wireframes: each face an
+  // outline, a mesh its rows and columns.
   s.shellProc(4, v, 8, faces);
-  EXPECT_EQ(s.lists.size(), 2u);
+  ASSERT_EQ(s.lists.size(), 2u);
+  for (const auto& l : s.lists) {
+    EXPECT_FALSE(l.closed);
+    EXPECT_EQ(l.pts.size(), 4u);
+    EXPECT_TRUE(l.pts.first().isEqualTo(l.pts.last()));
+  }
   s.lists.clear();
   s.meshProc(2, 2, v);
-  EXPECT_EQ(s.lists.size(), 1u);
+  EXPECT_EQ(s.lists.size(), 4u);
+  for (const auto& l : s.lists) EXPECT_FALSE(l.closed);
   s.lists.clear();
   s.polypointProc(3, v);
   ASSERT_EQ(s.lists.size(), 3u);
   EXPECT_EQ(s.lists[0].pts.size(), 1u);
+}
+
+TEST(Simplifier, ShellEdgeVisibilityLeavesHiddenEdgesOut) {
+  OdGePoint3d v[4] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+  std::int32_t quad[] = {4, 0, 1, 2, 3};
+  struct Case { const char* name; std::uint8_t vis[4]; std::vector<unsigned> runs; };
+  const Case cases[] = {
+      {"all shown", {1, 1, 1, 1}, {5}},
+      {"first edge hidden", {0, 1, 1, 1}, {4}},          // 1-2-3-0 in one run
+      {"last edge hidden", {1, 1, 1, 0}, {4}},           // 0-1-2-3
+      {"two opposite edges hidden", {0, 1, 0, 1}, {2, 2}},
+      {"run across the first vertex", {1, 0, 1, 1}, {4}},  // 2-3-0-1, not 0-1 and 2-3-0
+      {"all hidden", {0, 0, 0, 0}, {}},
+  };
+  for (const Case& c : cases) {
+    Lists s;
+    OdGiEdgeData edges;
+    edges.visibility = c.vis;
+    s.shellProc(4, v, 5, quad, &edges);
+    std::vector<unsigned> runs;
+    unsigned segments = 0;
+    for (const auto& l : s.lists) {
+      runs.push_back(l.pts.size());
+      segments += l.pts.size() - 1;
+    }
+    unsigned shown = c.vis[0] + c.vis[1] + c.vis[2] + c.vis[3];
+    EXPECT_EQ(segments, shown) << c.name;
+    std::sort(runs.begin(), runs.end());
+    std::vector<unsigned> want = c.runs;
+    std::sort(want.begin(), want.end());
+    EXPECT_EQ(runs, want) << c.name;
+    // No drawn segment runs along a hidden edge.
+    for (int k = 0; k < 4; ++k) {
+      if (c.vis[k]) continue;
+      OdGePoint3d mid = v[k] + (v[(k + 1) % 4] - v[k]) * 0.5;
+      for (const auto& l : s.lists)
+        for (unsigned i = 1; i < l.pts.size(); ++i) {
+          OdGePoint3d m = l.pts[i - 1] + (l.pts[i] - l.pts[i - 1]) * 0.5;
+          EXPECT_FALSE(m.isEqualTo(mid)) << c.name << " edge " << k;
+        }
+    }
+  }
 }
 
 TEST(Simplifier, BadGeometryNeverCrashes) {

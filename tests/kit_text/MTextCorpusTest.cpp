@@ -61,6 +61,8 @@ std::vector<Entry> corpusMText() {
   std::vector<Entry> out;
   for (const auto& r : texttest::runReference("mtext_reference.py", kFiles)) {
     if (r.size() != 16) continue;
+    // A NUL (a file's "^@") ends the text in every string it passes through on its way here.
+    if (texttest::fromHex(r[14]).find('\0') != std::string::npos) continue;
     Entry e;
     e.file = r[0];
     e.handle = r[1];

@@ -99,6 +99,30 @@ TEST(MTextLayout, FragmentsCarryTheVectorsOfTheirRun) {
   EXPECT_NEAR(l.fragments[2].position.y - small.position.y, small.width, 1e-9);
 }
 
+// The lines of a rotated MText stack down its own frame (along minus its up vector), never along
+// its baseline: at a quarter turn the second line stands to the right of the first.
+TEST(MTextLayout, RotatedLinesStackAcrossTheirDirection) {
+  for (double deg : {90.0, 30.0, 200.0}) {
+    double a = deg * 3.14159265358979323846 / 180;
+    OdMTextLayoutInput in = input(2.0);
+    in.xDirection = OdGeVector3d(std::cos(a), std::sin(a), 0);
+    in.location = OdGePoint3d(5, 7, 0);
+    OdMTextLayout l = odLayoutMText(L"one\\Ptwo", in);
+    ASSERT_EQ(l.fragments.size(), 2u) << deg;
+    OdGeVector3d step = l.fragments[1].position - l.fragments[0].position;
+    OdGeVector3d u = in.xDirection, v(-u.y, u.x, 0);
+    EXPECT_NEAR(step.dotProduct(u), 0.0, 1e-9) << deg;
+    EXPECT_NEAR(step.dotProduct(v), -2.0 * 5.0 / 3.0, 1e-9) << deg;  // one line pitch down the frame
+    EXPECT_NEAR(l.fragments[0].upVector.normal().dotProduct(v), 1.0, 1e-12) << deg;
+  }
+  OdMTextLayoutInput in = input(2.0);
+  in.xDirection = OdGeVector3d(0, 1, 0);
+  OdMTextLayout l = odLayoutMText(L"one\\Ptwo", in);
+  ASSERT_EQ(l.fragments.size(), 2u);
+  EXPECT_GT(l.fragments[1].position.x, l.fragments[0].position.x + 3.0);
+  EXPECT_NEAR(l.fragments[1].position.y, l.fragments[0].position.y, 1e-9);
+}
+
 TEST(MTextLayout, FontSwitchesGoThroughTheCallback) {
   OdMTextLayoutInput in = input(1.0);
   std::vector<std::wstring> asked;

@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """Reads the MTEXT entities of DXF files with ezdxf and prints, one line each, what the text
-tests compare with: the raw contents, ezdxf's plain text and the stored sizes. Strings are
-written as hex of their UTF-8 bytes, so that no character needs escaping."""
+tests compare with: the contents as a DXF reader hands them on, ezdxf's plain text of them and
+the stored sizes. Strings are written as hex of their UTF-8 bytes, so that no character needs
+escaping."""
 import sys
 
 import ezdxf
@@ -10,6 +11,25 @@ from ezdxf.tools.text import plain_mtext
 
 def hexed(s):
     return s.encode("utf-8").hex() or "-"
+
+
+def dxf_caret_decode(s):
+    """The contents as a DXF reader hands them on: "^" and a character from "@" to "_" is that
+    control character, "^ " a caret; any other caret stays. ezdxf keeps the file's notation."""
+    out, i = [], 0
+    while i < len(s):
+        if s[i] == "^" and i + 1 < len(s) and (s[i + 1] == " " or "@" <= s[i + 1] <= "_"):
+            out.append("^" if s[i + 1] == " " else chr(ord(s[i + 1]) - 64))
+            i += 2
+            continue
+        out.append(s[i])
+        i += 1
+    return "".join(out)
+
+
+def caret_encode(s):
+    """The standard notation again, which ezdxf's plain-text reader decodes exactly."""
+    return "".join("^ " if c == "^" else "^" + chr(ord(c) + 64) if ord(c) < 32 else c for c in s)
 
 
 def stored_sizes(path):
@@ -57,7 +77,7 @@ def main(paths):
                 rect_w or "-", rect_h or "-",
                 repr(d.get("line_spacing_factor", 1.0)), str(d.get("line_spacing_style", 1)),
                 repr(tdir[0]), repr(tdir[1]), repr(tdir[2]),
-                hexed(e.text), hexed(plain_mtext(e.text)),
+                hexed(dxf_caret_decode(e.text)), hexed(plain_mtext(caret_encode(dxf_caret_decode(e.text)))),
             ]
             print("\t".join(fields))
 

@@ -4,13 +4,18 @@
 Usage: compare_extents.py QXVECDUMP FILE|FOLDER...  Prints one line per file and a summary; exits 1
 when fewer than 90% of the files with ezdxf extents agree within 1% of the diagonal.
 
-Without matplotlib ezdxf measures text with a guess it calls "mostly inaccurate": every
-character one text height wide, a descender of a third of the height, MText without a
-reference width broken at every blank. Where the whole extents differ, the file is compared
-again with texts, attributes and attribute definitions left out on both sides; agreeing then
-("TEXT" lines) means the difference is ezdxf's text measure. A drawing of texts alone has no
-such second measure: it is listed ("GUESS") but not counted, since all ezdxf gives for it is
-its guess. The strict count is printed too.
+With matplotlib ezdxf measures text with a font's own advance widths, but still guesses in
+places: a face matplotlib lacks (Arial, Times New Roman, every SHX font such as "txt") is
+measured with DejaVu Sans, as matplotlib knows nothing of fontconfig's metric-compatible
+stand-ins; MText is measured on its plain text at the entity's height (inline heights, widths
+and stacks left out) and, without a reference width, broken at every blank; a vertical style's
+text is measured as horizontal text; a caret of MText followed by any character is decoded
+("^a" becomes "!"). (Without matplotlib every character is one text height wide.) Where the
+whole extents differ, the file is compared again with texts, attributes and attribute
+definitions left out on both sides; agreeing then ("TEXT" lines) means the difference is
+ezdxf's text measure. A drawing of texts alone has no such second measure: it is listed
+("GUESS") but not counted, since all ezdxf gives for it is its guess. The strict count is
+printed too.
 XLINE and RAY are left out on both sides (qxvecdump draws them only inside a view frame, which
 world output does not have), and so are invisible entities and those on layers off or frozen."""
 import glob
