@@ -128,10 +128,10 @@ public:
   void OutputHyperlinkLayer(int32_t flag);
   bool OutputEllipseGroups(std::vector<EllipseRecord> records, double opacity);
   bool OutputEllipses(std::vector<EllipseRecord>& records, double width, double opacity);
-  int OutputLines(std::vector<LineRecord> lines);
-  int OutputArcs(std::vector<ArcRecord> arcs);
+  int OutputLines(const std::vector<LineRecord>& lines);
+  int OutputArcs(const std::vector<ArcRecord>& arcs);
   int OutputPoints(std::vector<PointXY> points);
-  int OutputPath(std::vector<PathRecord> paths, bool handles);
+  int OutputPath(const std::vector<PathRecord>& paths, bool handles);
   int OutputThumbLines(std::vector<LineRecord> lines, bool& pathNotStarted);
   int OutputThumbPath(std::vector<PathRecord> paths, bool& pathNotStarted);
 

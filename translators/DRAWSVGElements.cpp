@@ -270,9 +270,11 @@ bool DRAWSVG::OutputText(std::vector<TextRecord>& texts, bool tinyFont, bool esc
     const double f = t.widthFactor;
     double s = f / 0.9;
     if ((t.angle != 0 || t.obliqueAngle != 0) && f != 0.9) {
-      S() << "font-size=\"" << (f != 0 ? fontSize / f : fontSize) << "\"  transform=\"scale(" << s << " " << s << ") ";
-      S() << "translate(" << p2x((x - minX) / s) << " " << p2y((maxY - y) / s) << ") ";
+      // Placed, turned, then stretched along its own direction: a uniform scale with a changed
+      // font size would lose the width factor and draw the text taller than the group's size.
+      S() << "transform=\"translate(" << p2x(x - minX) << " " << p2y(maxY - y) << ") ";
       if (std::fabs(t.angle) > 0.01) S() << "rotate(" << wholeDegrees(360 - t.angle) << ") ";
+      S() << "scale(" << s << " 1) ";
       if (std::fabs(t.obliqueAngle) > 0.01) S() << "skewX(" << wholeDegrees(360 - t.obliqueAngle) << ") ";
       S() << "\" ";
     } else if (t.angle != 0 || f != 0.9) {
@@ -492,8 +494,18 @@ bool DRAWSVG::OutputEllipses(std::vector<EllipseRecord>& records, double w, doub
 
 // ---- Lines and arcs ------------------------------------------------------------------------------
 
-int DRAWSVG::OutputLines(std::vector<LineRecord> lines) {
-  if (lines.empty()) return 0;
+int DRAWSVG::OutputLines(const std::vector<LineRecord>& given) {
+  if (given.empty()) return 0;
+  // The records are copied only when their line types are overridden.
+  std::vector<LineRecord> overridden;
+  if (m_lineTypesSuppressed) {
+    overridden = given;
+    for (LineRecord& r : overridden) {
+      r.lineTypeName = OdString(L"CONTINUOUS");
+      r.continuous = 1;
+    }
+  }
+  const std::vector<LineRecord>& lines = m_lineTypesSuppressed ? overridden : given;
   const std::string P = GetPostfix() ? g_IdPostfix : std::string();
   double lastWidth = -1;
   OdString lastType;
@@ -501,11 +513,7 @@ int DRAWSVG::OutputLines(std::vector<LineRecord> lines) {
   double penX = 0, penY = 0;
   bool open = false, any = false;
   for (size_t i = 0; i < lines.size(); ++i) {
-    LineRecord& r = lines[i];
-    if (m_lineTypesSuppressed) {
-      r.lineTypeName = OdString(L"CONTINUOUS");
-      r.continuous = 1;
-    }
+    const LineRecord& r = lines[i];
     const double x1 = r.start.x, y1 = r.start.y, x2 = r.end.x, y2 = r.end.y;
     const double dx = x2 - x1, dy = y2 - y1;
     if (m_pendingArea) {
@@ -539,17 +547,23 @@ int DRAWSVG::OutputLines(std::vector<LineRecord> lines) {
   return 0;
 }
 
-int DRAWSVG::OutputArcs(std::vector<ArcRecord> arcs) {
-  if (arcs.empty()) return 0;
+int DRAWSVG::OutputArcs(const std::vector<ArcRecord>& given) {
+  if (given.empty()) return 0;
+  // The records are copied only when their line types are overridden.
+  std::vector<ArcRecord> overridden;
+  if (m_lineTypesSuppressed) {
+    overridden = given;
+    for (ArcRecord& r : overridden) {
+      r.lineTypeName = OdString(L"CONTINUOUS");
+      r.continuous = 1;
+    }
+  }
+  const std::vector<ArcRecord>& arcs = m_lineTypesSuppressed ? overridden : given;
   const std::string P = GetPostfix() ? g_IdPostfix : std::string();
   double lastWidth = -1;
   int32_t lastSpace = -1;
   for (size_t i = 0; i < arcs.size(); ++i) {
-    ArcRecord& r = arcs[i];
-    if (m_lineTypesSuppressed) {
-      r.lineTypeName = OdString(L"CONTINUOUS");
-      r.continuous = 1;
-    }
+    const ArcRecord& r = arcs[i];
     if (r.width != lastWidth || i == 0 || r.space != lastSpace || m_handleLayer) {
       lastSpace = r.space;
       if (i > 0) S() << "\" />";
@@ -616,7 +630,7 @@ int DRAWSVG::OutputPoints(std::vector<PointXY> points) {
 
 // ---- Paths ---------------------------------------------------------------------------------------
 
-int DRAWSVG::OutputPath(std::vector<PathRecord> paths, bool handles) {
+int DRAWSVG::OutputPath(const std::vector<PathRecord>& paths, bool handles) {
   int result = 0;
   if (paths.empty()) return 0;
   const std::string P = GetPostfix() ? g_IdPostfix : std::string();
@@ -627,27 +641,39 @@ int DRAWSVG::OutputPath(std::vector<PathRecord> paths, bool handles) {
   int32_t lastContour = 0;
   std::string currentHandle;
   bool roomOpen = false, open = false, hyperImage = false, linkOpen = false;
+  // The records stay as they are: the straightened points go to a buffer of the writer's own, and
+  // a record is copied only when its line type is overridden.
+  std::vector<PointXY> straightened;
+  PathRecord overridden;
   try {
     for (size_t i = 0; i < paths.size(); ++i) {
-      PathRecord& r = paths[i];
-      if (r.points.size() > 2 && !m_strokeAllShx) CollapseCollinearPoints(r.points);
-      if (r.points.size() < 2 || r.width < 0) {
-        lastWidth = r.width;
+      const PathRecord* rp = &paths[i];
+      const std::vector<PointXY>* pointsOf = &rp->points;
+      if (rp->points.size() > 2 && !m_strokeAllShx) {
+        straightened.assign(rp->points.begin(), rp->points.end());
+        CollapseCollinearPoints(straightened);
+        pointsOf = &straightened;
+      }
+      const std::vector<PointXY>& points = *pointsOf;
+      if (points.size() < 2 || rp->width < 0) {
+        lastWidth = rp->width;
         continue;
       }
-      const std::string link = linkText(r.hyperlink);
+      const std::string link = linkText(rp->hyperlink);
       if (!link.empty()) {
         if (open) {
           S() << "\" />\n";
           open = false;
         }
-        std::string ext = getExtension(r.hyperlink);
+        std::string ext = getExtension(rp->hyperlink);
         toLower(ext);
         if (ext == ".jpg" || ext == ".png" || ext == ".gif") {
           hyperImage = true;
           S() << "<a href=\"" << link << "\" target=\"_self\" class=\"hyperimage\">\n";
           BoxRecord box;
-          r.GetBounds(box);
+          PathRecord bounded = *rp;
+          bounded.points = points;
+          bounded.GetBounds(box);
           const double extMaxY = m_extentsBox.maxCorner.y;
           const double y = box.minY < 200 ? extMaxY - box.maxY - 200 : extMaxY - box.minY;
           S() << "<image xlink:href=\"" << link << "\" width=\"200\" height=\"200\" x=\"" << box.maxX << "\" y=\"" << y
@@ -659,11 +685,14 @@ int DRAWSVG::OutputPath(std::vector<PathRecord> paths, bool handles) {
         linkOpen = true;
       }
       const CompareFlags* currentFlags = compareOf(currentHandle);
-      if (r.flag1 || currentFlags) handles = true;
+      if (rp->flag1 || currentFlags) handles = true;
       if (m_lineTypesSuppressed) {
-        r.lineTypeName = OdString(L"CONTINUOUS");
-        r.continuous = 1;
+        overridden = *rp;
+        overridden.lineTypeName = OdString(L"CONTINUOUS");
+        overridden.continuous = 1;
+        rp = &overridden;
       }
+      const PathRecord& r = *rp;
       const bool viewport = equalsNoCase(r.className, "AcDbViewport") && !g_InModelSpace;
       if (viewport) {
         if (open && i > 0) S() << "\" />\n";
@@ -748,7 +777,7 @@ int DRAWSVG::OutputPath(std::vector<PathRecord> paths, bool handles) {
       }
       // Points.
       lastContour = r.contourType;
-      const auto& p = r.points;
+      const auto& p = points;
       PointXY anchor = p[0];
       S() << "M" << X(anchor.x) << "," << Y(anchor.y);
       result = 1;

@@ -511,7 +511,10 @@ void OdGiConveyorGeometryDumper::textProc(const OdGePoint3d& position, const OdG
   record.decorated = (underline || style.isUnderlined() || style.isStriked() || style.isOverlined()) ? 1 : 0;
   record.height = height;
   record.widthFactor = widthLen / upLen * xs;
-  record.rotation = std::fabs(degrees) < 1.0 ? 0.0 : 360.0 - degrees;
+  // The writers turn the text by 360 minus this angle, which with their flipped y axis is the
+  // drawing's own counter-clockwise angle; storing 360 minus it here as well would turn every
+  // rotated text the wrong way.
+  record.rotation = std::fabs(degrees) < 1.0 ? 0.0 : degrees;
   record.obliqueAngle = oblique;
   record.fontFile = OdAnsiString(choice.fontFile).c_str();
 

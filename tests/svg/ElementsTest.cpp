@@ -131,6 +131,12 @@ TEST_F(ElementsTest, Texts) {
   EXPECT_NE(s.find("transform=\"translate(10 20) rotate(270) \" >R</text>"), std::string::npos) << s;
   EXPECT_NE(s.find("transform=\"translate(10 20) \" >S</text>"), std::string::npos);
   EXPECT_NE(s.find(">tab_here &amp; &#x00E9;</text>"), std::string::npos) << s;
+  // A turned text keeps its width factor and the group's font size: placed, turned, then stretched
+  // along its own direction.
+  texts = {Text(L"W", 10, 80, 90, 1.8)};
+  s = p.Run([&] { p.w.OutputText(texts, false, false, 10); });
+  EXPECT_NE(s.find("transform=\"translate(10 20) rotate(270) scale(2 1) \" >W</text>"), std::string::npos) << s;
+  EXPECT_EQ(s.find("font-size"), std::string::npos) << s;
   // Tiny rotated texts are dropped; the same text unrotated stays.
   texts = {Text(L"r", 0, 0, 45), Text(L"u", 0, 0)};
   s = p.Run([&] { p.w.OutputText(texts, true, false, 0.04); });

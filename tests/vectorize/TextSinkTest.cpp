@@ -77,7 +77,7 @@ TEST_F(TextSinkTest, TrueTypeTextRecordHasFontSizeRotationAndConvertedText) {
   EXPECT_EQ(font.fontName, "arial.ttf") << "the style's TrueType font file";
   EXPECT_FALSE(font.fontFile.empty()) << "a face for the writer";
   EXPECT_NEAR(font.size, 1.4 * 2.0, 1e-9);
-  EXPECT_NEAR(rec.angle, 270, 1e-9);
+  EXPECT_NEAR(rec.angle, 90, 1e-9) << "the drawing's own angle: the writer turns by 360 minus it";
   EXPECT_NEAR(rec.position.x, 10, 1e-9);
   EXPECT_NEAR(rec.widthFactor, 0.95, 1e-9);
   EXPECT_EQ(g_FontChoiceCache.count(OdString(L"Title")), 1u) << "cached under the name before '#'";

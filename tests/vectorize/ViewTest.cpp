@@ -187,7 +187,7 @@ TEST_F(ViewTest, TextWithFontSizeRotationAndDiameterSign) {
   ASSERT_EQ(got.texts.size(), 1u);
   const auto& [font, rec] = got.texts[0];
   EXPECT_EQ(rec.text, OdString(L"\u00D825"));
-  EXPECT_NEAR(rec.angle, 270, 1e-6);
+  EXPECT_NEAR(rec.angle, 90, 1e-6) << "the drawing's own angle: the writer turns by 360 minus it";
   EXPECT_NEAR(font.size, 1.4 * 2.5, 1e-6);
   EXPECT_FALSE(font.fontFile.empty()) << "the face the writer names";
   EXPECT_NE(font.fontName.find("arial"), std::string::npos) << font.fontName;
