@@ -8,6 +8,9 @@ are cropped to their ink, fitted into one square and compared with a small dilat
 
     score = (|A & dil(B)| + |B & dil(A)|) / (|A| + |B|)
 
+XLINE and RAY are infinite: we draw them to the edges of the view, ezdxf as short pieces, so
+either would set the ink box alone. A DXF that has them is compared through a copy without them
+(written by ezdxf, read by both sides). A DWG is compared as it is.
 A person should look at the pictures (--pictures DIR keeps them, side by side).
 Exit code is 0 whatever the scores (FAIL lines tell), 77 when a tool is missing.
 """
@@ -44,6 +47,29 @@ def ezdxf_render(dxf, png):
     return 0
 
 
+def strip_infinite_lines(dxf, out):
+    """Child mode: copy the DXF without its model-space XLINE and RAY; exit 3 when it has none."""
+    import ezdxf
+    from ezdxf import recover
+    with open(dxf, "rb") as f:
+        binary = f.read(22).startswith(b"AutoCAD Binary DXF")
+    doc = ezdxf.readfile(dxf) if binary else recover.readfile(dxf)[0]
+    msp = doc.modelspace()
+    lines = [e for e in msp if e.dxftype() in ("XLINE", "RAY")]
+    if not lines:
+        return 3
+    for e in lines:
+        msp.delete_entity(e)
+    doc.saveas(out)
+    return 0
+
+
+# DWGs whose DXF twin is not the file of the same name: libredwg_example_2018_binary.dxf is an
+# earlier, partial save of the drawing (it ends at handle 258 and lacks the "bloko" insert 756 that
+# every DWG save holds); the R12 file is AutoCAD's export of the whole drawing.
+TWINS = {"libredwg_example_2018.dwg": "libredwg_example_r12.dxf"}
+
+
 def find_pairs(corpus):
     """(name, drawing, dxf) for every DXF and every DWG that has a DXF twin."""
     dxf_dir = os.path.join(corpus, "dxf")
@@ -53,6 +79,10 @@ def find_pairs(corpus):
     by_stem = {os.path.splitext(os.path.basename(p))[0]: p for p in dxfs}
     for dwg in sorted(glob.glob(os.path.join(dwg_dir, "*.dwg"))):
         stem = os.path.splitext(os.path.basename(dwg))[0]
+        twin = TWINS.get(os.path.basename(dwg))
+        if twin:
+            pairs.append((os.path.basename(dwg), dwg, os.path.join(dxf_dir, twin)))
+            continue
         for cand in (stem, stem + "_ascii", stem + "_binary"):
             if cand in by_stem:
                 pairs.append((os.path.basename(dwg), dwg, by_stem[cand]))
@@ -149,6 +179,14 @@ def save_side_by_side(a, b, png):
 def compare_one(args, name, drawing, dxf, pictures):
     work = tempfile.mkdtemp(prefix="qxrc")
     try:
+        note = ""
+        if drawing == dxf:
+            stripped = os.path.join(work, "no_xlines.dxf")
+            cut = subprocess.run([sys.executable, os.path.abspath(__file__), "--strip-lines", dxf, stripped],
+                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=300)
+            if cut.returncode == 0 and os.path.exists(stripped):
+                drawing = dxf = stripped
+                note = "(XLINE/RAY left out)"
         svg = os.path.join(work, "out.svg")
         run = subprocess.run([args.qx2023, os.path.abspath(drawing), svg, "-F=SVG", "-MODEL"],
                              stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=300)
@@ -167,7 +205,6 @@ def compare_one(args, name, drawing, dxf, pictures):
             return name, None, "ezdxf drew nothing (%s)" % (err[0] if err else "?")
         a = fit_square(ink_mask(ours_png), SQUARE)
         b = fit_square(ink_mask(ref_png), SQUARE)
-        note = ""
         if not a.any():
             note = "our picture is empty"
         elif not b.any():
@@ -188,6 +225,8 @@ def compare_one(args, name, drawing, dxf, pictures):
 def main():
     if len(sys.argv) == 4 and sys.argv[1] == "--ezdxf-render":
         return ezdxf_render(sys.argv[2], sys.argv[3])
+    if len(sys.argv) == 4 and sys.argv[1] == "--strip-lines":
+        return strip_infinite_lines(sys.argv[2], sys.argv[3])
     ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     ap.add_argument("qx2023")
     ap.add_argument("--corpus", default="../shared/corpus")
