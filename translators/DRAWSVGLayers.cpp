@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iostream>
+#include <unordered_map>
 
 #include "DRAWSVG.h"
 #include "JobTables.h"
@@ -197,6 +198,8 @@ int DRAWSVG::OutputLayers(const ViewRecord& view, const std::list<LayerRecord>& 
   m_seenImages.clear();
   m_imagePassActive = true;
   bool imageLayerOpen = false;
+  bool blocksWalked = false;
+  const ColorGroupRecord* lastBlockColour = nullptr;
   for (const LayerRecord& l : layers) {
     if (!LayerIsWritten(l.byteName, l.name, false)) continue;
     for (const ColorGroupRecord& c : l.colorGroups) {
@@ -209,13 +212,21 @@ int DRAWSVG::OutputLayers(const ViewRecord& view, const std::list<LayerRecord>& 
       SetColorGroup(c);
       OutputEmbeddedImages(c.images);
     }
+    // The blocks' images follow the first written layer's; after it every placement is a repeat
+    // (the pass writes each once), so the blocks are walked once and their last colour is the
+    // current one when the pass ends.
+    if (blocksWalked) continue;
+    blocksWalked = true;
     for (const GroupRecord& g : view.groups)
       for (const LayerRecord& gl : g.layers)
         for (const ColorGroupRecord& c : gl.colorGroups) {
+          lastBlockColour = &c;
+          if (c.images.empty()) continue;
           SetColorGroup(c);
-          if (!c.images.empty()) OutputEmbeddedImages(c.images);
+          OutputEmbeddedImages(c.images);
         }
   }
+  if (lastBlockColour) SetColorGroup(*lastBlockColour);
   if (imageLayerOpen) S() << "</g>\n";
   m_imagePassActive = false;
   m_seenImages.clear();
@@ -233,6 +244,22 @@ int DRAWSVG::OutputLayers(const ViewRecord& view, const std::list<LayerRecord>& 
         S() << "</g>\n";
       }
     }
+  }
+
+  // The blocks' layers by the id form of their names, in the blocks' order: each written layer
+  // takes up the block layers of its name, and a plan has thousands of blocks.
+  struct BlockLayer {
+    const GroupRecord* group;
+    const LayerRecord* layer;
+    bool listed;  // the block's name ("_2D_" as "-") is in the block-name list
+  };
+  std::unordered_map<std::string, std::vector<BlockLayer>> blockLayersById;
+  for (const GroupRecord& g : view.groups) {
+    if (g.layers.empty()) continue;
+    std::string listName = escapedName(g.name);
+    replaceAll(listName, "_2D_", "-");
+    const bool listed = containsNoCase(m_blockNames, listName);
+    for (const LayerRecord& gl : g.layers) blockLayersById[idForm(gl.standardName)].push_back({&g, &gl, listed});
   }
 
   std::vector<std::string> writtenLayers;
@@ -277,14 +304,12 @@ int DRAWSVG::OutputLayers(const ViewRecord& view, const std::list<LayerRecord>& 
       SetColorGroup(c);
       OutputTextFonts(c.fonts, inComment);
     }
-    for (const GroupRecord& g : view.groups) {
-      std::string blockName = escapedName(g.name);
-      replaceAll(blockName, "_2D_", "-");
-      const bool marked = containsNoCase(m_blockNames, blockName);
-      for (const LayerRecord& gl : g.layers) {
-        if (idForm(gl.standardName) != matching) continue;
+    if (auto taken = blockLayersById.find(matching); taken != blockLayersById.end()) {
+      for (const BlockLayer& b : taken->second) {
+        const GroupRecord& g = *b.group;
+        const LayerRecord& gl = *b.layer;
         if (!LayerHasContent(gl.colorGroups, m_drawingScale) || gl.colorGroups.empty()) continue;
-        WriteBlockGroup(g, gl, marked, marked ? g.objectHandle : std::string(), nodeMode, true, inComment);
+        WriteBlockGroup(g, gl, b.listed, b.listed ? g.objectHandle : std::string(), nodeMode, true, inComment);
       }
     }
     OutputHyperlinkLayer(0);
@@ -306,6 +331,12 @@ int DRAWSVG::OutputLayers(const ViewRecord& view, const std::list<LayerRecord>& 
     if (taken) continue;
     blockLayers.emplace_back(s, i < m_oldLayerNames.size() ? m_oldLayerNames[i] : s);
   }
+  // The blocks' names as escaped text, made for the first block layer that is written.
+  struct BlockTexts {
+    bool listed = false;
+    std::vector<std::string> layerTexts;
+  };
+  std::vector<BlockTexts> blockTexts;
   for (const auto& [s, o] : blockLayers) {
     std::string textName = escapedName(s);
     replaceAll(textName, "_2D_", "-");
@@ -313,13 +344,23 @@ int DRAWSVG::OutputLayers(const ViewRecord& view, const std::list<LayerRecord>& 
     if (split && OpenLayerFile(fileName, toUtf8String(s), view) != 0) return 1;
     WriteLayerOpen(idForm(s) + "_block", displayForm(o, false), escapedName(o));
     const std::string prefix = escapedName(s);
+    if (blockTexts.empty() && !view.groups.empty()) {
+      for (const GroupRecord& g : view.groups) {
+        BlockTexts t;
+        t.listed = containsNoCase(m_blockNames, escapedName(g.name));
+        for (const LayerRecord& gl : g.layers) t.layerTexts.push_back(escapedName(gl.standardName));
+        blockTexts.push_back(std::move(t));
+      }
+    }
+    size_t gi = 0;
     for (const GroupRecord& g : view.groups) {
-      std::string blockName = escapedName(g.name);
-      const bool marked = containsNoCase(m_blockNames, blockName);
+      const BlockTexts& texts = blockTexts[gi++];
+      const bool marked = texts.listed;
+      size_t li = 0;
       for (const LayerRecord& gl : g.layers) {
         OdString name = gl.name, standard = gl.standardName;
         m_handleLayer = IsHandleLayer(name) || IsHandleLayer(standard);
-        if (escapedName(gl.standardName).rfind(prefix, 0) != 0) continue;
+        if (texts.layerTexts[li++].rfind(prefix, 0) != 0) continue;
         if (!LayerHasContent(gl.colorGroups, m_drawingScale) || gl.colorGroups.empty()) continue;
         WriteBlockGroup(g, gl, marked, g.objectHandle, marked, false, inComment);
       }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <exception>
 #include <iostream>
+#include <utility>
 
 #include "Log.h"
 #include "PenState.h"
@@ -64,7 +65,7 @@ int TRANS_BASE2::DrawLine(const OdString& lineType, unsigned char continuous, in
     }
     LineRecord r(start.x, start.y, end.x, end.y);
     FillHead(r, (unsigned char)widthFixed, width, lineType, continuous, lineTypeScale, false);
-    m_currentColorGroup->lines.push_back(r);
+    m_currentColorGroup->lines.push_back(std::move(r));
   } catch (const std::exception&) {
     problem("DrawLine");
   }
@@ -91,7 +92,7 @@ int TRANS_BASE2::DrawArc(const OdString& lineType, unsigned char continuous, int
     }
     ArcRecord r(c.x, c.y, R, startAngle, endAngle);
     FillHead(r, (unsigned char)widthFixed, width, lineType, continuous, lineTypeScale, false);
-    m_currentColorGroup->arcs.push_back(r);
+    m_currentColorGroup->arcs.push_back(std::move(r));
   } catch (const std::exception&) {
     problem("DrawArc");
   }
@@ -116,7 +117,7 @@ int TRANS_BASE2::DrawCircle(unsigned char fill, const OdString& lineType, unsign
     EllipseRecord r(c.x, c.y, R);
     FillHead(r, (unsigned char)widthFixed, width, lineType, continuous, lineTypeScale, false);
     r.filled = fill;
-    m_currentColorGroup->ellipses.push_back(r);
+    m_currentColorGroup->ellipses.push_back(std::move(r));
   } catch (const std::exception&) {
     problem("DrawCircle");
   }
@@ -142,7 +143,7 @@ int TRANS_BASE2::DrawEllipse(const OdString& lineType, unsigned char continuous,
       if (R1 > T && R2 > T) {
         EllipseRecord r(c.x, c.y, R1, R2, rotation * 57.29578);
         FillHead(r, (unsigned char)widthFixed, width, lineType, continuous, lineTypeScale, false);
-        m_currentColorGroup->ellipses.push_back(r);
+        m_currentColorGroup->ellipses.push_back(std::move(r));
       }
       return 0;
     }
@@ -205,13 +206,16 @@ int TRANS_BASE2::DrawPolyline(const std::vector<PointXY>& points, unsigned char 
     p.contourType = contourType;
     double area = 0;
     if (m_listArea && GetAreaForHandle(p.objectHandle, area)) p.area = area;
-    if (filled)
-      m_currentColorGroup->fills.push_back(p);
-    else
-      m_currentColorGroup->paths.push_back(p);
-    if (equalsNoCase(p.className, "AcDbViewport")) {
+    // Moved in, with the exact size and the bounds a stored copy would have: a plan has hundreds
+    // of thousands of paths, and each copy was a second walk over its points and strings.
+    p.points.shrink_to_fit();
+    p.ComputeBounds();
+    std::vector<PathRecord>& into = filled ? m_currentColorGroup->fills : m_currentColorGroup->paths;
+    into.push_back(std::move(p));
+    const PathRecord& stored = into.back();
+    if (equalsNoCase(stored.className, "AcDbViewport")) {
       RectXY box = RectXY::Empty();
-      for (const PointXY& q : p.points) box.Extend(q);
+      for (const PointXY& q : stored.points) box.Extend(q);
       m_viewportFrames.push_back(box);
     }
   } catch (const std::exception&) {

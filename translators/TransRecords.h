@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <list>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "Geometry.h"       // PointXY
@@ -255,6 +256,10 @@ struct ColorGroupRecord {
   std::vector<EllipseRecord> ellipses;
   std::vector<FontRecord> fonts;
   std::vector<ImageRecord> images;
+  // Where each (size, font name) sits in fonts: a plan's thousands of text sizes made the search
+  // for a text's font the costliest step of its drawing. A position that no longer matches is
+  // searched again, so emptying fonts needs no care here.
+  std::unordered_map<std::string, size_t> fontSlots;
 };
 
 struct LayerRecord {

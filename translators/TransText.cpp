@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cmath>
 #include <exception>
+#include <utility>
 
 #include "Log.h"
 #include "StringUtils.h"
@@ -105,7 +106,7 @@ int TRANS_BASE2::DrawText(const TextDrawRecord& params) {
     r.decoration = params.decorated;
     r.labelCandidate = params.attributeListed;
     r.hidden = params.hidden;
-    font->texts.push_back(r);
+    font->texts.push_back(std::move(r));
 
     // The box estimate: 0.67 of the height per character, a dot counting as half a character,
     // up to the first paragraph break.
@@ -130,16 +131,36 @@ int TRANS_BASE2::DrawText(const TextDrawRecord& params) {
 FontRecord* TRANS_BASE2::SetFont(std::string& fontName, const std::string& fontFile, double size) {
   try {
     if (asciiLower(fontName) == "txt") fontName = m_defaultFont.str();
-    if (m_currentFont && m_currentFont->fontName == fontName && m_currentFont->size == size) return m_currentFont;
+    // The size is the cheap test and the one that differs most often: names repeat across a group.
+    if (m_currentFont && m_currentFont->size == size && m_currentFont->fontName == fontName) return m_currentFont;
     if (!m_currentColorGroup) return nullptr;
-    for (FontRecord& f : m_currentColorGroup->fonts)
-      if (f.fontName == fontName && f.size == size) return &f;
+    std::vector<FontRecord>& fonts = m_currentColorGroup->fonts;
+    std::unordered_map<std::string, size_t>& slots = m_currentColorGroup->fontSlots;
+    // One key per font; a NaN size matches nothing, so each such font gets a key of its own.
+    auto keyOf = [](double s, const std::string& name, size_t index) {
+      std::string key;
+      if (s != s) return "\x01" + std::to_string(index);
+      const double k = s == 0.0 ? 0.0 : s;  // both zeros are one size
+      key.assign(1, '\x00');
+      key.append(reinterpret_cast<const char*>(&k), sizeof k);
+      key += name;
+      return key;
+    };
+    if (slots.size() != fonts.size()) {  // fonts was emptied or filled elsewhere: index it again
+      slots.clear();
+      for (size_t i = 0; i < fonts.size(); ++i) slots.emplace(keyOf(fonts[i].size, fonts[i].fontName, i), i);
+    }
+    if (size == size) {
+      auto slot = slots.find(keyOf(size, fontName, 0));
+      if (slot != slots.end() && slot->second < fonts.size()) return &fonts[slot->second];
+    }
     FontRecord f;
     f.fontName = fontName;
     f.fontFile = fontFile;
     f.size = size;
-    m_currentColorGroup->fonts.push_back(f);
-    return &m_currentColorGroup->fonts.back();
+    fonts.push_back(f);
+    slots.emplace(keyOf(size, fontName, fonts.size() - 1), fonts.size() - 1);
+    return &fonts.back();
   } catch (const std::exception&) {
     printMessage("Error in SetFont");
     return nullptr;

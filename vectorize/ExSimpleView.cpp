@@ -1,13 +1,16 @@
 #include "ExSimpleView.h"
 
 #include <cmath>
+#include <cstring>
 #include <iostream>
+#include <unordered_map>
 
 #include "GeometrySink.h"
 #include "JobGlobals.h"
 #include "JobTables.h"
 #include "Log.h"
 #include "OdGiEntityDraw.h"
+#include "OdRxFastCast.h"
 #include "OutputTables.h"
 #include "PenState.h"
 #include "SharedRecords.h"
@@ -28,7 +31,27 @@ std::string handleText(const OdDbObject* obj) { return escaped(obj->handle().asc
 
 bool isClass(const OdRxObject* obj, const OdRxClass* cls) { return obj && obj->isA() == cls; }
 
-bool className(const OdRxObject* obj, const char* name) { return obj && obj->isA()->name() == OdString(name); }
+// A class's names as the road files them, made once per class rather than once per entity.
+struct ClassTexts {
+  bool dxfNameEmpty = true;
+  std::string dxfName;
+  std::string name;
+};
+
+const ClassTexts& classTexts(const OdRxClass* cls) {
+  thread_local std::unordered_map<const OdRxClass*, ClassTexts> known;
+  auto hit = known.find(cls);
+  if (hit != known.end()) return hit->second;
+  ClassTexts t;
+  const OdString dxfName = cls->dxfName();
+  t.dxfNameEmpty = dxfName.isEmpty();
+  t.dxfName = escaped(dxfName);
+  t.name = escaped(cls->name());
+  return known.emplace(cls, std::move(t)).first->second;
+}
+
+// Asked of every entity drawn: compare the class's own byte name, with no wide copies.
+bool className(const OdRxObject* obj, const char* name) { return obj && std::strcmp(obj->isA()->nameA(), name) == 0; }
 
 OdSmartPtr<OdDbLayerTableRecord> layerOf(const OdDbEntity* ent) {
   if (!ent || ent->layerId().isNull()) return OdSmartPtr<OdDbLayerTableRecord>();
@@ -258,7 +281,7 @@ void ExSimpleView::drawRoad(const OdGiDrawable* drawable, DrawState& st) {
   g_StrokeTextWithFont = 0;
   g_ForceFill = 0;
   // 3. Database objects only.
-  const OdDbObject* cobj = dynamic_cast<const OdDbObject*>(drawable);
+  const OdDbObject* cobj = odRxFastCast<OdDbObject>(drawable);
   if (!cobj) {
     if (isDebugMode() && drawable)
       std::cout << "Invalid Drawable Object:  " << static_cast<const void*>(drawable) << "   "
@@ -266,15 +289,15 @@ void ExSimpleView::drawRoad(const OdGiDrawable* drawable, DrawState& st) {
     return;
   }
   OdDbObject* obj = const_cast<OdDbObject*>(cobj);  // the road changes the working drawing
-  OdDbEntity* ent = dynamic_cast<OdDbEntity*>(obj);
+  OdDbEntity* ent = odRxFastCast<OdDbEntity>(static_cast<OdRxObject*>(obj));
   // 4. DXF name.
-  const OdString dxfName = obj->isA()->dxfName();
-  if (dxfName.isEmpty()) return;
+  const ClassTexts& names = classTexts(obj->isA());
+  if (names.dxfNameEmpty) return;
   g_FloorAttribute = 0;
   g_CircleEntity = 0;
   g_CircleEntityRadius = 0.0;
-  g_ObjectDxfName = escaped(dxfName);
-  if (t) t->SetObjectClassName(escaped(obj->isA()->name()));
+  g_ObjectDxfName = names.dxfName;
+  if (t) t->SetObjectClassName(names.name);
   // 5. Object id.
   if (obj->objectId().isNull() || !obj->objectId().isValid()) return;
   st.baseWanted = true;

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <unordered_map>
 
+#include "OdRxFastCast.h"
+
 namespace {
 std::unordered_map<const OdRxClass*, OdGiDrawFunctions>& registry() {
   static std::unordered_map<const OdRxClass*, OdGiDrawFunctions> r;
@@ -38,21 +40,21 @@ const OdGiDrawFunctions* odGiDrawFunctions(const OdRxObject* drawable) {
 
 bool odGiWorldDraw(const OdRxObject* drawable, OdGiWorldDraw* wd) {
   if (!drawable || !wd) return true;
-  if (auto* self = dynamic_cast<const OdGiSelfDrawable*>(drawable)) return self->subWorldDraw(wd);
+  if (auto* self = odRxFastCast<OdGiSelfDrawable>(drawable)) return self->subWorldDraw(wd);
   const OdGiDrawFunctions* f = odGiDrawFunctions(drawable);
   return f && f->worldDraw ? f->worldDraw(drawable, wd) : true;
 }
 
 void odGiViewportDraw(const OdRxObject* drawable, OdGiViewportDraw* vd) {
   if (!drawable || !vd) return;
-  if (auto* self = dynamic_cast<const OdGiSelfDrawable*>(drawable)) { self->subViewportDraw(vd); return; }
+  if (auto* self = odRxFastCast<OdGiSelfDrawable>(drawable)) { self->subViewportDraw(vd); return; }
   const OdGiDrawFunctions* f = odGiDrawFunctions(drawable);
   if (f && f->viewportDraw) f->viewportDraw(drawable, vd);
 }
 
 unsigned odGiSetAttributes(const OdRxObject* drawable, OdGiSubEntityTraits* traits) {
   if (!drawable || !traits) return kDrawableNone;
-  if (auto* self = dynamic_cast<const OdGiSelfDrawable*>(drawable)) return self->subSetAttributes(traits);
+  if (auto* self = odRxFastCast<OdGiSelfDrawable>(drawable)) return self->subSetAttributes(traits);
   const OdGiDrawFunctions* f = odGiDrawFunctions(drawable);
   return f && f->setAttributes ? f->setAttributes(drawable, traits) : kDrawableNone;
 }

@@ -7,6 +7,7 @@
 #include "OdDbModel.h"
 #include "OdGiEntityDraw.h"
 #include "OdGsBaseVectorizeDevice.h"
+#include "OdRxFastCast.h"
 
 OD_RX_DEFINE_ABSTRACT(OdGsView, OdRxObject, "")
 OD_RX_DEFINE_ABSTRACT(OdGsDevice, OdRxObject, "")
@@ -318,8 +319,8 @@ void OdGsBaseVectorizeView::draw(const OdGiDrawable* drawable) {
     trace("skipped " + handleText(drawable) + ": nesting deeper than " + std::to_string(kMaxNestingDepth));
     return;
   }
-  if (const OdDbObject* obj = dynamic_cast<const OdDbObject*>(drawable); obj && obj->isErased()) return;
-  if (const OdDbEntity* ent = dynamic_cast<const OdDbEntity*>(drawable); ent && ent->visibility() == OdDb::kInvisible)
+  if (const OdDbObject* obj = odRxFastCast<OdDbObject>(drawable); obj && obj->isErased()) return;
+  if (const OdDbEntity* ent = odRxFastCast<OdDbEntity>(drawable); ent && ent->visibility() == OdDb::kInvisible)
     return;
   m_drawableStack.push_back(drawable);
   struct Pop {
@@ -336,13 +337,13 @@ void OdGsBaseVectorizeView::draw(const OdGiDrawable* drawable) {
   resolveTraits();
   if (isLayerHidden(m_effective.layer())) return;
   onTraitsModified();
-  if (dynamic_cast<const OdDbViewport*>(drawable)) m_viewportBorderDrawn = true;
+  if (odRxFastCast<OdDbViewport>(drawable)) m_viewportBorderDrawn = true;
   if (!odGiWorldDraw(drawable, m_worldDraw)) odGiViewportDraw(drawable, m_viewportDraw);
 }
 
 // ----- traits ---------------------------------------------------------------------------------
 void OdGsBaseVectorizeView::setEntityTraits(const OdRxObject* drawable) {
-  const OdDbEntity* ent = dynamic_cast<const OdDbEntity*>(drawable);
+  const OdDbEntity* ent = odRxFastCast<OdDbEntity>(drawable);
   if (!ent) return;
   m_raw.setTrueColor(ent->color());
   if (!ent->color().isByColor()) m_raw.setColor(ent->colorIndex());

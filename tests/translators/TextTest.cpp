@@ -93,6 +93,35 @@ TEST(DrawText, FontRecordsPerNameAndSize) {
   EXPECT_EQ(fonts[0].fontFile, "Arial");
 }
 
+// The font of a text is found again among many sizes and names, in the order the records were
+// made, also after the group's records were emptied behind the translator's back.
+TEST(DrawText, FontRecordsFoundAgainAmongManySizes) {
+  Prepared<> t;
+  t.SetDefaultFont("ARIAL");
+  for (int round = 0; round < 2; ++round)
+    for (int i = 0; i < 300; ++i) t.DrawText(text(L"x", 1.0 + i * 0.01, i % 2 ? "romans" : "simplex"));
+  t.DrawText(text(L"zero", 0.0, "romans"));
+  t.DrawText(text(L"negative zero", -0.0, "romans"));
+  const auto& fonts = onlyGroup(t).fonts;
+  ASSERT_EQ(fonts.size(), 301u);
+  for (int i = 0; i < 300; ++i) {
+    EXPECT_DOUBLE_EQ(fonts[size_t(i)].size, 1.0 + i * 0.01);
+    EXPECT_EQ(fonts[size_t(i)].fontName, i % 2 ? "romans" : "simplex");
+    EXPECT_EQ(fonts[size_t(i)].texts.size(), 2u);
+  }
+  EXPECT_EQ(fonts[300].texts.size(), 2u);  // both zeros are one size
+
+  auto& group = const_cast<ColorGroupRecord&>(onlyGroup(t));
+  group.fonts.clear();
+  t.m_currentFont = nullptr;
+  t.DrawText(text(L"a", 2.0, "romans"));
+  t.DrawText(text(L"b", 3.0, "romans"));
+  t.DrawText(text(L"c", 2.0, "romans"));
+  ASSERT_EQ(group.fonts.size(), 2u);
+  EXPECT_EQ(group.fonts[0].texts.size(), 2u);
+  EXPECT_EQ(group.fonts[1].texts.size(), 1u);
+}
+
 TEST(DrawText, FontMapLookUpIsExactOnTheLowerCasedName) {
   Prepared<> t;
   FontMapEntry lower;
