@@ -3,7 +3,8 @@
 
 Each corpus DXF (and each DWG whose DXF twin is in the corpus) is converted with
 qx2023 -F=SVG in model space and rendered by headless Chromium; the DXF's model space
-is drawn by ezdxf's drawing add-on (matplotlib). Both pictures become ink masks,
+is drawn by ezdxf's drawing add-on (matplotlib), with the font corrections of
+tests/ezdxf_reference.py (Arial drawn with its metric twin, a text without a style in STANDARD). Both pictures become ink masks,
 are cropped to their ink, fitted into one square and compared with a small dilation:
 
     score = (|A & dil(B)| + |B & dil(A)|) / (|A| + |B|)
@@ -43,6 +44,10 @@ def ezdxf_render(dxf, png):
         binary = f.read(22).startswith(b"AutoCAD Binary DXF")
     # The recover loader reads only text DXF; binary files go through the plain loader.
     doc = ezdxf.readfile(dxf) if binary else recover.readfile(dxf)[0]
+    sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+    from ezdxf_reference import give_default_style, use_metric_twins
+    use_metric_twins()
+    give_default_style(doc)
     qsave(doc.modelspace(), png, bg="#FFFFFF", size_inches=(10, 10), dpi=SHOT // 10)
     return 0
 

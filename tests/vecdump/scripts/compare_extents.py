@@ -5,17 +5,18 @@ Usage: compare_extents.py QXVECDUMP FILE|FOLDER...  Prints one line per file and
 when fewer than 90% of the files with ezdxf extents agree within 1% of the diagonal.
 
 With matplotlib ezdxf measures text with a font's own advance widths, but still guesses in
-places: a face matplotlib lacks (Arial, Times New Roman, every SHX font such as "txt") is
-measured with DejaVu Sans, as matplotlib knows nothing of fontconfig's metric-compatible
-stand-ins; MText is measured on its plain text at the entity's height (inline heights, widths
-and stacks left out) and, without a reference width, broken at every blank; a vertical style's
-text is measured as horizontal text; a caret of MText followed by any character is decoded
-("^a" becomes "!"). (Without matplotlib every character is one text height wide.) Where the
-whole extents differ, the file is compared again with texts, attributes and attribute
-definitions left out on both sides; agreeing then ("TEXT" lines) means the difference is
-ezdxf's text measure. A drawing of texts alone has no such second measure: it is listed
-("GUESS") but not counted, since all ezdxf gives for it is its guess. The strict count is
-printed too.
+places. Two of its guesses are set right before measuring, since the drawing says otherwise:
+a face matplotlib lacks (Arial, Times New Roman, Courier New) would be measured with DejaVu
+Sans, as matplotlib knows nothing of fontconfig's metric-compatible stand-ins, so those faces are
+given their Liberation twins (what our output and the browser use); and a text without a style
+(group 7) is given STANDARD, the DXF default, where ezdxf takes its own "txt". Others stay:
+every SHX font is measured with DejaVu Sans; MText is measured on its plain text at the entity's
+height (inline heights, widths and stacks left out) and, without a reference width, broken at
+every blank; a vertical style's text is measured as horizontal text; a caret of MText followed
+by any character is decoded ("^a" becomes "!"). The pass mark counts every file with ezdxf
+extents. Where the whole extents differ, the file is compared again with texts, attributes and
+attribute definitions left out on both sides; agreeing then ("TEXT" lines) says the difference
+lies in the text measures. A drawing of texts alone has no such second measure ("GUESS").
 XLINE and RAY are left out on both sides (qxvecdump draws them only inside a view frame, which
 world output does not have), and so are invisible entities and those on layers off or frozen."""
 import glob
@@ -24,16 +25,17 @@ import os
 import subprocess
 import sys
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 try:
     import ezdxf
     from ezdxf import bbox
+    from ezdxf_reference import give_default_style, use_metric_twins
 except ImportError:  # CTest reads exit code 77 as "skipped"
     print("SKIP: this python3 has no ezdxf (Debian: python3-ezdxf)")
     sys.exit(77)
 
 
 TEXT_KINDS = {"TEXT", "MTEXT", "ATTRIB", "ATTDEF"}
-
 
 def ezdxf_extents(path, without_text=False):
     doc = ezdxf.readfile(path)
@@ -51,6 +53,7 @@ def ezdxf_extents(path, without_text=False):
             layer = "0"
         return e.dxftype() not in ("XLINE", "RAY") and not invisible and layer not in hidden
     ents = [e for e in msp if drawn(e)]
+    give_default_style(doc)
     if without_text:
         from ezdxf import disassemble
         box = bbox.BoundingBox()
@@ -86,6 +89,7 @@ def error(got, ref):
 
 
 def main():
+    use_metric_twins()
     tool, files = sys.argv[1], []
     for arg in sys.argv[2:]:
         files += sorted(glob.glob(os.path.join(arg, "*.dxf"))) if os.path.isdir(arg) else [arg]
@@ -124,7 +128,7 @@ def main():
         print(f"DIFF {f}: {err * 100:.3f}% ours {got} ezdxf {ref}")
     print(f"agree {whole} of {total + guessed} with texts; {good} of {total} where texts alone differ, "
           f"{guessed} drawings of texts alone not counted")
-    return 0 if total == 0 or good >= 0.9 * total else 1
+    return 0 if total + guessed == 0 or whole >= 0.9 * (total + guessed) else 1
 
 
 if __name__ == "__main__":
