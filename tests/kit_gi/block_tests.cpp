@@ -13,17 +13,7 @@
 
 namespace {
 
-// A DXF from "code value" pairs separated by '|' (the format's two lines per group).
-std::string dxf(const std::string& compact) {
-  std::string out;
-  std::stringstream in(compact);
-  std::string item;
-  while (std::getline(in, item, '|')) {
-    size_t sp = item.find(' ');
-    out += item.substr(0, sp) + "\n" + (sp == std::string::npos ? "" : item.substr(sp + 1)) + "\n";
-  }
-  return out + "0\nEOF\n";
-}
+const auto dxf = &vecdumpDxfText;
 
 // Keeps each text's direction and up vector besides the recorded call.
 struct TextSink : RecordingSink {
@@ -45,12 +35,7 @@ struct TextSink : RecordingSink {
   }
 };
 
-OdDbDatabasePtr readDxf(const std::string& text) {
-  vecdumpRegisterCodecs();
-  static OdStaticRxObject<OdDbHostAppServices> services;
-  OdSmartPtr<OdMemoryStream> s = OdMemoryStream::createCopy(text, OdString("fixture.dxf"));
-  return services.readFile(s.get());
-}
+const auto readDxf = [](const std::string& text) { return vecdumpReadDxfText(text); };
 
 std::vector<const RecordingSink::Call*> calls(const RecordingSink& sink, const std::string& name) {
   std::vector<const RecordingSink::Call*> out;

@@ -15,24 +15,9 @@
 
 namespace {
 
-// A DXF from "code value" pairs separated by '|' (the format's two lines per group).
-std::string dxf(const std::string& compact) {
-  std::string out;
-  std::stringstream in(compact);
-  std::string item;
-  while (std::getline(in, item, '|')) {
-    size_t sp = item.find(' ');
-    out += item.substr(0, sp) + "\n" + (sp == std::string::npos ? "" : item.substr(sp + 1)) + "\n";
-  }
-  return out + "0\nEOF\n";
-}
+const auto dxf = &vecdumpDxfText;
 
-OdDbDatabasePtr readDxf(const std::string& text) {
-  vecdumpRegisterCodecs();
-  static OdStaticRxObject<OdDbHostAppServices> services;
-  OdSmartPtr<OdMemoryStream> s = OdMemoryStream::createCopy(text, OdString("fixture.dxf"));
-  return services.readFile(s.get());
-}
+const auto readDxf = [](const std::string& text) { return vecdumpReadDxfText(text); };
 
 std::string entities(const std::string& body) { return "0 SECTION|2 ENTITIES|" + body + "0 ENDSEC|"; }
 
@@ -111,12 +96,6 @@ double distanceToDrawing(const Lists& s, const OdGePoint3d& p) {
     for (unsigned i = 1; i < l.pts.size(); ++i) best = std::min(best, segmentDistance(p, l.pts[i - 1], l.pts[i]));
   }
   return best;
-}
-
-unsigned totalPoints(const Lists& s) {
-  unsigned n = 0;
-  for (const auto& l : s.lists) n += l.pts.size();
-  return n;
 }
 
 }  // namespace

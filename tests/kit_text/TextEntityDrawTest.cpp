@@ -15,25 +15,9 @@
 
 namespace {
 
-// "code value|code value|..." to DXF lines.
-std::string dxf(const std::string& compact) {
-  std::string out;
-  std::stringstream in(compact);
-  std::string item;
-  while (std::getline(in, item, '|')) {
-    size_t sp = item.find(' ');
-    out += item.substr(0, sp) + "\n" + (sp == std::string::npos ? "" : item.substr(sp + 1)) + "\n";
-  }
-  return out + "0\nEOF\n";
-}
+const auto dxf = &vecdumpDxfText;
 
-OdDbDatabasePtr readDxf(const std::string& text) {
-  static OdStaticRxObject<OdDbHostAppServices> services;
-  services.setSearchPaths(OdString("../shared/corpus/fonts"));
-  vecdumpRegisterCodecs();
-  OdSmartPtr<OdMemoryStream> s = OdMemoryStream::createCopy(text, OdString("fixture.dxf"));
-  return services.readFile(s.get());
-}
+OdDbDatabasePtr readDxf(const std::string& text) { return vecdumpReadDxfText(text, OdString("../shared/corpus/fonts")); }
 
 // STANDARD in a shape font no fallback resembles; WIDE a TrueType face, twice as wide in MText.
 const char* kStyles =

@@ -1,8 +1,11 @@
 #include "VecDump.h"
 
+#include <sstream>
+
 #include "OdDxfCodec.h"
 #include "OdGsBaseVectorizeDevice.h"
 #include "OdRxObjectImpl.h"
+#include "OdStreamBuf.h"
 #ifdef QX_HAVE_DWG
 #include "OdDwgCodec.h"
 #endif
@@ -35,6 +38,25 @@ OdDbDatabasePtr vecdumpRead(const OdString& path) {
   vecdumpRegisterCodecs();
   static OdStaticRxObject<OdDbHostAppServices> services;
   return services.readFile(path);
+}
+
+std::string vecdumpDxfText(const std::string& compact) {
+  std::string out;
+  std::stringstream in(compact);
+  std::string item;
+  while (std::getline(in, item, '|')) {
+    size_t sp = item.find(' ');
+    out += item.substr(0, sp) + "\n" + (sp == std::string::npos ? "" : item.substr(sp + 1)) + "\n";
+  }
+  return out + "0\nEOF\n";
+}
+
+OdDbDatabasePtr vecdumpReadDxfText(const std::string& text, const OdString& fontDirectory) {
+  vecdumpRegisterCodecs();
+  static OdStaticRxObject<OdDbHostAppServices> services;
+  services.setSearchPaths(fontDirectory);
+  OdSmartPtr<OdMemoryStream> s = OdMemoryStream::createCopy(text, OdString("fixture.dxf"));
+  return services.readFile(s.get());
 }
 
 void vecdumpWorld(OdDbDatabase* db, RecordingSink& sink, OdDbObjectId spaceId) {

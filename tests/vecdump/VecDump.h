@@ -3,6 +3,7 @@
 // helper on a device rectangle.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "OdDbModel.h"
@@ -19,3 +20,8 @@ std::vector<OdGsDCRect> vecdumpLayout(OdDbDatabase* db, RecordingSink& sink, OdD
 void vecdumpRegisterCodecs();
 // Reads a drawing (DXF, and DWG when built in); throws OdError.
 OdDbDatabasePtr vecdumpRead(const OdString& path);
+// DXF text from "code value|code value|..." (the format's two lines a group), ended with EOF:
+// the form the tests write their small drawings in.
+std::string vecdumpDxfText(const std::string& compact);
+// Reads DXF text held in memory; fonts are searched in fontDirectory when it is given.
+OdDbDatabasePtr vecdumpReadDxfText(const std::string& text, const OdString& fontDirectory = OdString());

@@ -22,16 +22,7 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 const char* kFontDir = "../shared/corpus/fonts";
 
-std::string dxf(const std::string& compact) {
-  std::string out;
-  std::stringstream in(compact);
-  std::string item;
-  while (std::getline(in, item, '|')) {
-    size_t sp = item.find(' ');
-    out += item.substr(0, sp) + "\n" + (sp == std::string::npos ? "" : item.substr(sp + 1)) + "\n";
-  }
-  return out + "0\nEOF\n";
-}
+const auto dxf = &vecdumpDxfText;
 
 OdDbHostAppServices& services() {
   static OdStaticRxObject<OdDbHostAppServices> s;

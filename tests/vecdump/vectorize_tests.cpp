@@ -13,24 +13,9 @@
 
 namespace {
 
-// A DXF from "code value" pairs separated by '|' (the format's two lines per group).
-std::string dxf(const std::string& compact) {
-  std::string out;
-  std::stringstream in(compact);
-  std::string item;
-  while (std::getline(in, item, '|')) {
-    size_t sp = item.find(' ');
-    out += item.substr(0, sp) + "\n" + (sp == std::string::npos ? "" : item.substr(sp + 1)) + "\n";
-  }
-  return out + "0\nEOF\n";
-}
+const auto dxf = &vecdumpDxfText;
 
-OdDbDatabasePtr readDxf(const std::string& text) {
-  vecdumpRegisterCodecs();
-  static OdStaticRxObject<OdDbHostAppServices> services;
-  OdSmartPtr<OdMemoryStream> s = OdMemoryStream::createCopy(text, OdString("fixture.dxf"));
-  return services.readFile(s.get());
-}
+const auto readDxf = [](const std::string& text) { return vecdumpReadDxfText(text); };
 
 const char* kTables =
     "0 SECTION|2 TABLES|0 TABLE|2 LAYER|"
