@@ -399,7 +399,10 @@ void ProcessModelSpace(CConversionJob& job, const OdString& viewName) {
                                 }
                                 if (e->isA() == OdDbBlockReference::desc()) return;
                                 all.addExt(b);
-                              });
+                              },
+                              // A block reference's box only ever reaches the debug listing of
+                              // far-away entities, and its drawing is the costliest of a plan.
+                              [](const OdDbEntity* e) { return isDebugMode() || e->isA() != OdDbBlockReference::desc(); });
       } catch (...) {
         all = OdGeExtents3d();
       }

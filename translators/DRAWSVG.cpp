@@ -147,20 +147,37 @@ int DRAWSVG::CollapseCollinearPoints(std::vector<PointXY>& points) {
   const double t = m_tolerance;
   size_t prev = 0, cur = 1;
   bool first = true;
+  // The direction of the last step that counted, as a vector and (once needed) as an angle.
+  double ux = 0.0, uy = 0.0;
   double d = 0.0;
+  bool dKnown = false;
   for (size_t next = 2; next < points.size(); ++next) {
     const double dx = points[next].x - points[cur].x, dy = points[next].y - points[cur].y;
     if (std::fabs(dx) > t || std::fabs(dy) > t) {
-      double a = std::atan2(dy, dx);
+      double a = 0.0;
+      bool aKnown = false;
       if (!first) {
-        double diff = std::fabs(a - d);
-        if (diff < angleTolerance || std::fabs(diff - 6.283185) < angleTolerance) {
-          points[cur] = points[prev];
-          --result;
+        // Two angles are compared only where the turn may be below the tolerance: a turn of more
+        // than a quarter or with a sine above 0.01 (cross product) can never pass the test, and
+        // sparing those steps their angles was a tenth of writing a plan. Near turns still take
+        // the same angles and the same test, so the points kept do not change.
+        const double cross = ux * dy - uy * dx, dot = ux * dx + uy * dy;
+        if (!(dot <= 0.0) && !(cross * cross > 1e-4 * ((ux * ux + uy * uy) * (dx * dx + dy * dy)))) {
+          if (!dKnown) d = std::atan2(uy, ux);
+          a = std::atan2(dy, dx);
+          aKnown = true;
+          double diff = std::fabs(a - d);
+          if (diff < angleTolerance || std::fabs(diff - 6.283185) < angleTolerance) {
+            points[cur] = points[prev];
+            --result;
+          }
         }
       }
       first = false;
+      ux = dx;
+      uy = dy;
       d = a;
+      dKnown = aKnown;
     }
     prev = cur;
     cur = next;

@@ -4,6 +4,8 @@
 
 #include <fstream>
 #include <iostream>
+#include <string_view>
+#include <utility>
 
 #include "FileUtils.h"
 #include "Unicode.h"
@@ -20,7 +22,12 @@ int SMEMORYFILE::Open(const OdString& name) { return Open(escapeUnicode(name, Od
 int SMEMORYFILE::Open(const std::string& name) {
   m_fileName = name;
   m_stream.clear();
-  m_stream.str(std::string());
+  // Room for a plan's whole document from the start: growing by doubling copied the text again
+  // and again and held two copies at the peak. The reservation is address space only; its pages
+  // become resident as the text fills them, so a small drawing's document costs no more.
+  std::string room;
+  room.reserve(size_t(64) << 20);
+  m_stream.str(std::move(room));
   m_open = m_stream.good();
   return m_open ? 0 : 1;
 }
@@ -43,7 +50,8 @@ std::string SMEMORYFILE::GetText() {
 }
 
 int SMEMORYFILE::WriteCompressed() {
-  const std::string text = m_stream.str();
+  // Read in place: a copy of a plan's document is tens of megabytes more at the peak.
+  const std::string_view text = m_stream.view();
   gzFile file = gzopen(m_fileName.c_str(), "wb");
   if (!file) return 0;
   bool good = true;
@@ -66,7 +74,7 @@ int SMEMORYFILE::Close() {
     if (equalsNoCase(getExtension(m_fileName), ".svgz")) {
       written = WriteCompressed() == 1;
     } else {
-      const std::string text = m_stream.str();
+      const std::string_view text = m_stream.view();
       std::ofstream out(m_fileName, std::ios::out | std::ios::trunc | std::ios::binary);
       out.write(text.data(), std::streamsize(text.size()));
       out.close();

@@ -48,6 +48,7 @@ public:
   // Set: each entity is measured alone and reported.
   ExtentsSink* sink = nullptr;
   const std::function<void(const OdDbEntity*, const OdGeExtents3d&)>* report = nullptr;
+  const std::function<bool(const OdDbEntity*)>* wanted = nullptr;
   OdGeMatrix3d worldToDeviceMatrix() const override { return toEye; }
   double deviation(OdGiDeviationType, const OdGePoint3d&) const override { return chord; }
   OdGiRegenType regenType() const override { return kOdGiForExtents; }
@@ -63,6 +64,10 @@ protected:
     for (OdDbObjectId id : ids) {
       OdDbObjectPtr obj = id.openObject();
       if (!obj) continue;
+      if (report && wanted) {
+        const OdDbEntity* e = dynamic_cast<const OdDbEntity*>(obj.get());
+        if (e && !(*wanted)(e)) continue;
+      }
       if (report && sink) sink->box = OdGeExtents3d();
       try {
         draw(obj.get());
@@ -86,7 +91,8 @@ public:
 };
 
 bool measure(OdDbDatabase* db, OdRxObject* drawable, const OdGeMatrix3d& worldToEye, double chord, OdGeExtents3d& out,
-             const std::function<void(const OdDbEntity*, const OdGeExtents3d&)>* report = nullptr) {
+             const std::function<void(const OdDbEntity*, const OdGeExtents3d&)>* report = nullptr,
+             const std::function<bool(const OdDbEntity*)>* wanted = nullptr) {
   OdSmartPtr<OdGiContextForDbDatabase> context(new OdGiContextForDbDatabase());
   context->setDatabase(db, false);
   OdSmartPtr<ExtentsDevice> device(new ExtentsDevice());
@@ -102,6 +108,7 @@ bool measure(OdDbDatabase* db, OdRxObject* drawable, const OdGeMatrix3d& worldTo
   ev->chord = chord;
   ev->sink = &sink;
   ev->report = report;
+  ev->wanted = wanted;
   view->setUserGiContext(context.get());
   view->add(static_cast<OdGiDrawable*>(dynamic_cast<OdGiDrawable*>(drawable)));
   device->addView(view.get());
@@ -153,6 +160,16 @@ void odGsEachEntityExtents(OdDbObjectId blockId, double chord,
   if (!(chord > 0) || !std::isfinite(chord)) chord = 1.0;
   OdGeExtents3d all;
   measure(blockId.database(), block.get(), OdGeMatrix3d::kIdentity, chord, all, &report);
+}
+
+void odGsEachEntityExtents(OdDbObjectId blockId, double chord,
+                           const std::function<void(const OdDbEntity*, const OdGeExtents3d&)>& report,
+                           const std::function<bool(const OdDbEntity*)>& wanted) {
+  OdDbObjectPtr block = blockId.openObject();
+  if (!block || !blockId.database()) return;
+  if (!(chord > 0) || !std::isfinite(chord)) chord = 1.0;
+  OdGeExtents3d all;
+  measure(blockId.database(), block.get(), OdGeMatrix3d::kIdentity, chord, all, &report, wanted ? &wanted : nullptr);
 }
 
 void odGsViewAxes(OdGeVector3d direction, double twist, OdGeVector3d& right, OdGeVector3d& up, OdGeVector3d& dir) {

@@ -33,6 +33,11 @@ bool odGsEntityExtents(const OdDbEntity* entity, OdGeExtents3d& extents,
 // nothing are not reported.
 void odGsEachEntityExtents(OdDbObjectId blockId, double chord,
                            const std::function<void(const OdDbEntity*, const OdGeExtents3d&)>& report);
+// The same, measuring (and reporting) only the entities for which wanted is true: a caller that
+// throws some kinds' boxes away spares them their drawing.
+void odGsEachEntityExtents(OdDbObjectId blockId, double chord,
+                           const std::function<void(const OdDbEntity*, const OdGeExtents3d&)>& report,
+                           const std::function<bool(const OdDbEntity*)>& wanted);
 
 // The eye axes of a view that looks along direction (target to viewer) with its up vector
 // turned by twist (radians, clockwise as seen by the viewer).

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "ConversionJob.h"
 #include "LineTypes.h"
@@ -305,4 +306,21 @@ TEST(OutputKitViews, BlockExtentsAndZoomOfTheActiveViewport) {
     EXPECT_TRUE(b.isValidExtents());
   });
   EXPECT_EQ(reported, 2);
+  // Entities left out are neither measured nor reported; the others keep their boxes.
+  std::vector<OdGeExtents3d> all, kept;
+  odGsEachEntityExtents(db->getModelSpaceId(), 0.01, [&](const OdDbEntity*, const OdGeExtents3d& b) { all.push_back(b); });
+  int asked = 0;
+  odGsEachEntityExtents(
+      db->getModelSpaceId(), 0.01, [&](const OdDbEntity*, const OdGeExtents3d& b) { kept.push_back(b); },
+      [&](const OdDbEntity*) { return ++asked != 1; });
+  EXPECT_EQ(asked, 2);
+  ASSERT_EQ(all.size(), 2u);
+  ASSERT_EQ(kept.size(), 1u);
+  EXPECT_EQ(kept[0].minPoint(), all[1].minPoint());
+  EXPECT_EQ(kept[0].maxPoint(), all[1].maxPoint());
+  reported = 0;
+  odGsEachEntityExtents(
+      db->getModelSpaceId(), 0.01, [&](const OdDbEntity*, const OdGeExtents3d&) { ++reported; },
+      [](const OdDbEntity*) { return false; });
+  EXPECT_EQ(reported, 0);
 }

@@ -1,5 +1,7 @@
 // Escapes per output context, class names, layer-name standardising, ids and the small geometry
 // helpers.
+#include <cmath>
+
 #include "LineTypes.h"
 #include "SvgEscape.h"
 #include "SvgSupport.h"
@@ -131,4 +133,84 @@ TEST(SvgGeometry, TriangleAreaAndCollinearPoints) {
   // Directions just below pi and just above -pi are the same direction.
   std::vector<PointXY> wrap{{10, 0}, {5, 0.0001}, {0, -0.0001}, {-5, 0.0001}};
   EXPECT_EQ(w.CollapseCollinearPoints(wrap), 3);
+}
+
+// The atan2 of every step, as the points have always been merged: the writer spares most steps
+// their angles, and the points it keeps must stay exactly these.
+static std::vector<PointXY> collapsedByAngles(std::vector<PointXY> points, int* kept = nullptr) {
+  if (kept) *kept = int(points.size());
+  if (points.size() < 3) return points;
+  size_t prev = 0, cur = 1;
+  bool first = true;
+  double d = 0.0;
+  for (size_t next = 2; next < points.size(); ++next) {
+    const double dx = points[next].x - points[cur].x, dy = points[next].y - points[cur].y;
+    if (std::fabs(dx) > 0.001 || std::fabs(dy) > 0.001) {
+      const double a = std::atan2(dy, dx);
+      if (!first) {
+        const double diff = std::fabs(a - d);
+        if (diff < 0.004 || std::fabs(diff - 6.283185) < 0.004) {
+          points[cur] = points[prev];
+          if (kept) --*kept;
+        }
+      }
+      first = false;
+      d = a;
+    }
+    prev = cur;
+    cur = next;
+  }
+  return points;
+}
+
+TEST(SvgGeometry, CollinearPointsMatchTheAngleTest) {
+  DRAWSVG w;
+  // Turns on both sides of the tolerance, steps below the point tolerance, reversals and the
+  // wrap at pi.
+  const double turns[] = {0.0, 0.0039, -0.0039, 0.00401, 0.0041, 0.0099, 0.0101, 1.0, 3.14159, -3.1, 1.5707, 1.5709};
+  for (double turn : turns) {
+    std::vector<PointXY> pts{{0, 0}};
+    double heading = 3.14159 - 0.002;
+    for (int i = 0; i < 8; ++i) {
+      heading += (i % 3 == 2) ? turn : -turn / 2;
+      const double len = (i % 4 == 3) ? 0.0008 : 1.0 + i;
+      pts.push_back(PointXY{pts.back().x + len * std::cos(heading), pts.back().y + len * std::sin(heading)});
+    }
+    std::vector<PointXY> got = pts;
+    w.CollapseCollinearPoints(got);
+    const std::vector<PointXY> want = collapsedByAngles(pts);
+    ASSERT_EQ(got.size(), want.size());
+    for (size_t i = 0; i < got.size(); ++i) {
+      EXPECT_EQ(got[i].x, want[i].x) << "turn " << turn << " point " << i;
+      EXPECT_EQ(got[i].y, want[i].y) << "turn " << turn << " point " << i;
+    }
+  }
+  // Random walks with small turns (tessellated arcs of every size) and broken values.
+  unsigned seed = 12345;
+  auto next = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return double((seed >> 8) & 0xFFFF) / 65535.0;
+  };
+  for (int walk = 0; walk < 2000; ++walk) {
+    std::vector<PointXY> pts{{next() * 100, next() * 100}};
+    double heading = next() * 6.283185 - 3.1415926;
+    const double spread = walk % 2 ? 0.012 : 0.3;
+    for (int i = 0; i < 40; ++i) {
+      heading += (next() - 0.5) * spread;
+      const double len = next() < 0.1 ? 0.0005 : next() * 5;
+      pts.push_back(PointXY{pts.back().x + len * std::cos(heading), pts.back().y + len * std::sin(heading)});
+    }
+    if (walk % 97 == 0) pts[5].x = std::nan("");
+    if (walk % 89 == 0) pts[7].y = 1e300;
+    std::vector<PointXY> got = pts;
+    const int kept = w.CollapseCollinearPoints(got);
+    int wantKept = 0;
+    const std::vector<PointXY> want = collapsedByAngles(pts, &wantKept);
+    EXPECT_EQ(kept, wantKept) << "walk " << walk;
+    for (size_t i = 0; i < got.size(); ++i) {
+      const bool same = (got[i].x == want[i].x || (std::isnan(got[i].x) && std::isnan(want[i].x))) &&
+                        (got[i].y == want[i].y || (std::isnan(got[i].y) && std::isnan(want[i].y)));
+      ASSERT_TRUE(same) << "walk " << walk << " point " << i;
+    }
+  }
 }

@@ -169,6 +169,38 @@ TEST(DrawPolyline, ClosedThinnedAndFiled) {
   }
 }
 
+// A path is moved into the display list, not copied; what the writers read of it (points,
+// count, bounds, centre) must be what a stored copy has, whatever points were thinned away.
+TEST(DrawPolyline, StoredRecordIsWhatACopyWouldBe) {
+  Prepared<> t;
+  t.DrawPolyline({{0, 0}, {0.00003, 0}, {4, 0}, {4, 0.00002}, {4, 3}, {4.00001, 3}}, 0, 0, kCont, 1, 1, 0, 0);
+  t.DrawPolyline({{-2, 5}, {-2, 5.00004}}, 1, 0, kCont, 1, 1, 0, 0);
+  const ColorGroupRecord& g = onlyGroup(t);
+  ASSERT_EQ(g.paths.size(), 1u);
+  ASSERT_EQ(g.fills.size(), 1u);
+  for (const PathRecord* stored : {&g.paths[0], &g.fills[0]}) {
+    const PathRecord copy = *stored;
+    EXPECT_EQ(stored->pointCount, int32_t(stored->points.size()));
+    ASSERT_EQ(copy.points.size(), stored->points.size());
+    for (size_t i = 0; i < copy.points.size(); ++i) {
+      EXPECT_EQ(copy.points[i].x, stored->points[i].x);
+      EXPECT_EQ(copy.points[i].y, stored->points[i].y);
+    }
+    EXPECT_EQ(stored->boundsValid, 1);
+    EXPECT_EQ(copy.bounds.minX, stored->bounds.minX);
+    EXPECT_EQ(copy.bounds.minY, stored->bounds.minY);
+    EXPECT_EQ(copy.bounds.maxX, stored->bounds.maxX);
+    EXPECT_EQ(copy.bounds.maxY, stored->bounds.maxY);
+    EXPECT_EQ(copy.centre.x, stored->centre.x);
+    EXPECT_EQ(copy.centre.y, stored->centre.y);
+  }
+  // The thinned path keeps its corners and its last point; the two-point one keeps both points.
+  EXPECT_EQ(g.paths[0].points.size(), 4u);
+  EXPECT_EQ(g.paths[0].bounds.maxX, 4.00001);
+  EXPECT_EQ(g.fills[0].points.size(), 2u);
+  EXPECT_EQ(g.fills[0].bounds.maxY, 5.00004);
+}
+
 TEST(DrawPolyline, TraceLineAndViewportFrame) {
   Prepared<> t;
   t.SetObjectHandle("AB");
