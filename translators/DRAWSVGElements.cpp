@@ -43,6 +43,19 @@ std::string linkText(const std::string& link) {
 }  // namespace
 
 namespace {
+// The records as they are written: with line types suppressed, a copy drawn continuous (the
+// records themselves are copied only then).
+template <class Record>
+const std::vector<Record>& asWritten(const std::vector<Record>& given, bool suppressed, std::vector<Record>& copy) {
+  if (!suppressed) return given;
+  copy = given;
+  for (Record& r : copy) {
+    r.lineTypeName = OdString(L"CONTINUOUS");
+    r.continuous = 1;
+  }
+  return copy;
+}
+
 // The whole degrees of a rotate or skew transform, truncated towards zero; a broken angle is 0.
 long wholeDegrees(double value) {
   if (!std::isfinite(value) || std::fabs(value) > 1e9) return 0;
@@ -496,16 +509,8 @@ bool DRAWSVG::OutputEllipses(std::vector<EllipseRecord>& records, double w, doub
 
 int DRAWSVG::OutputLines(const std::vector<LineRecord>& given) {
   if (given.empty()) return 0;
-  // The records are copied only when their line types are overridden.
   std::vector<LineRecord> overridden;
-  if (m_lineTypesSuppressed) {
-    overridden = given;
-    for (LineRecord& r : overridden) {
-      r.lineTypeName = OdString(L"CONTINUOUS");
-      r.continuous = 1;
-    }
-  }
-  const std::vector<LineRecord>& lines = m_lineTypesSuppressed ? overridden : given;
+  const std::vector<LineRecord>& lines = asWritten(given, m_lineTypesSuppressed, overridden);
   const std::string P = GetPostfix() ? g_IdPostfix : std::string();
   double lastWidth = -1;
   OdString lastType;
@@ -549,16 +554,8 @@ int DRAWSVG::OutputLines(const std::vector<LineRecord>& given) {
 
 int DRAWSVG::OutputArcs(const std::vector<ArcRecord>& given) {
   if (given.empty()) return 0;
-  // The records are copied only when their line types are overridden.
   std::vector<ArcRecord> overridden;
-  if (m_lineTypesSuppressed) {
-    overridden = given;
-    for (ArcRecord& r : overridden) {
-      r.lineTypeName = OdString(L"CONTINUOUS");
-      r.continuous = 1;
-    }
-  }
-  const std::vector<ArcRecord>& arcs = m_lineTypesSuppressed ? overridden : given;
+  const std::vector<ArcRecord>& arcs = asWritten(given, m_lineTypesSuppressed, overridden);
   const std::string P = GetPostfix() ? g_IdPostfix : std::string();
   double lastWidth = -1;
   int32_t lastSpace = -1;
