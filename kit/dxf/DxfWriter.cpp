@@ -9,6 +9,7 @@
 #include "OdDbModel.h"
 #include "OdDbNames.h"
 #include "OdDxfCodec.h"
+#include "OdGeMatrix3d.h"
 
 namespace dxf {
 namespace {
@@ -698,36 +699,51 @@ void Writer::mleaderBody(OdDbMLeader* x) {
     pt(11, OdGeVector3d(0, 0, 1));
     id(340, x->m_textStyleId);
     pt(12, x->m_textLocation);
-    pt(13, OdGeVector3d(1, 0, 0));
-    d(42, 0.0); d(43, 0.0); d(44, 0.0); d(45, 1.0);
-    i(170, 1); i(90, -1056964608); i(171, 1); i(172, 1); i(91, -939524096); d(141, 0.0); i(92, 0);
+    pt(13, x->m_textDirection);
+    d(42, 0.0); d(43, x->m_textWidth); d(44, 0.0); d(45, 1.0);
+    i(170, 1); i(90, -1056964608); i(171, x->m_textAttachment); i(172, 1); i(91, -939524096); d(141, 0.0); i(92, 0);
     i(291, 0); i(292, 0); i(173, 0); i(293, 0); d(142, 0.0); d(143, 0.0); i(294, 0); i(295, 0); i(296, 0);
   }
   i(290, block ? 1 : 0);
   if (block) {
     id(341, x->m_blockContentId);
-    pt(14, OdGeVector3d(0, 0, 1));
+    pt(14, x->m_blockNormal);
     pt(15, x->m_blockPosition);
-    pt(16, OdGeVector3d(1, 1, 1));
-    d(46, 0.0);
+    pt(16, x->m_blockScale);
+    d(46, x->m_blockRotation);
     i(93, -1056964608);
-    for (int k = 0; k < 16; ++k) d(47, k % 5 == 0 ? 1.0 : 0.0);
+    // The block's own transform, row by row: position, plane of the normal, rotation, scale.
+    OdGeVector3d normal = x->m_blockNormal.isZeroLength() ? OdGeVector3d::kZAxis : x->m_blockNormal.normal();
+    OdGeMatrix3d m = OdGeMatrix3d::translation(x->m_blockPosition.asVector()) * OdGeMatrix3d::planeToWorld(normal) *
+                     OdGeMatrix3d::rotation(x->m_blockRotation, OdGeVector3d::kZAxis) *
+                     OdGeMatrix3d::scaling(x->m_blockScale);
+    for (int r = 0; r < 4; ++r)
+      for (int c = 0; c < 4; ++c) d(47, m(r, c));
   }
   pt(110, OdGePoint3d(0, 0, 0));
   pt(111, OdGeVector3d(1, 0, 0));
   pt(112, OdGeVector3d(0, 1, 0));
   i(297, 0);
+  double firstDoglegLength = 0.0;
   for (std::size_t k = 0; k < x->m_leaderLines.size(); ++k) {
     const std::vector<OdGePoint3d>& line = x->m_leaderLines[k];
+    OdGeVector3d dogleg = k < x->m_leaderDoglegs.size() ? x->m_leaderDoglegs[k] : OdGeVector3d();
+    double length = dogleg.length();
+    bool hasDogleg = std::isfinite(length) && length > 0.0;
+    if (hasDogleg && firstDoglegLength == 0.0) firstDoglegLength = length;
     raw(302, "LEADER{");
     i(290, line.empty() ? 0 : 1);
-    i(291, 1);
+    i(291, hasDogleg ? 1 : 0);
     pt(10, line.empty() ? OdGePoint3d() : line.back());
-    pt(11, OdGeVector3d(1, 0, 0));
+    pt(11, hasDogleg ? dogleg / length : OdGeVector3d(1, 0, 0));
     i(90, std::int64_t(k));
-    d(40, 0.0);
+    d(40, hasDogleg ? length : 0.0);
+    // The line's own vertices stop short of the landing point, which the leader holds; a
+    // repeated landing point stays in the line so that it reads back as it was.
+    std::size_t count = line.size();
+    if (count > 0 && !(count >= 2 && line[count - 2].isEqualTo(line[count - 1]))) --count;
     raw(304, "LEADER_LINE{");
-    for (const OdGePoint3d& p : line) pt(10, p);
+    for (std::size_t v = 0; v < count; ++v) pt(10, line[v]);
     i(91, 0);
     raw(305, "}");
     i(271, 0);
@@ -737,18 +753,20 @@ void Writer::mleaderBody(OdDbMLeader* x) {
   raw(301, "}");
   id(340, x->m_styleId);
   i(90, 0);
-  i(170, 1);
+  i(170, x->m_leaderType);
   i(91, -1056964608);
   i(171, -2);
-  i(290, 1); i(291, 1); d(41, 0.0);
+  i(290, x->m_enableLanding ? 1 : 0); i(291, x->m_enableDogleg ? 1 : 0); d(41, firstDoglegLength);
+  // No arrow head id means the default arrow; one to an object not written would dangle.
+  if (x->m_arrowHeadId.isValid() && !x->m_arrowHeadId.isErased()) id(342, x->m_arrowHeadId);
   d(42, x->m_arrowSize);
   i(172, x->m_contentType);
   if (x->m_textStyleId.isValid()) id(343, x->m_textStyleId);
   i(173, 1); i(95, 1); i(174, 1); i(175, 1); i(92, -1056964608); i(292, 0);
   if (block) id(344, x->m_blockContentId);
   i(93, -1056964608);
-  pt(10, OdGeVector3d(1, 1, 1));
-  d(43, 0.0);
+  pt(10, x->m_blockScale);
+  d(43, x->m_blockRotation);
   i(176, 0); i(293, 0); i(294, 0); i(178, 0); i(179, 1); d(45, 1.0); i(271, 0); i(272, 9); i(273, 9); i(295, 0);
 }
 
@@ -1280,8 +1298,13 @@ void Writer::entity(OdDbEntity* e, bool paperSpace) {
     i(281, x->m_brightness); i(282, x->m_contrast); i(283, x->m_fade);
     if (x->m_reactorId.isValid()) id(360, x->m_reactorId);
     i(71, x->m_clipType);
-    i(91, std::int64_t(x->m_clipPoints.size()));
-    for (const OdGePoint2d& p : x->m_clipPoints) pt2(14, p);
+    // AutoCAD's files close a wipeout's polygon by repeating its first point, which its DWG
+    // files leave out.
+    const std::vector<OdGePoint2d>& clip = x->m_clipPoints;
+    bool close = wipeout && x->m_clipType == 2 && clip.size() >= 3 && !clip.front().isEqualTo(clip.back());
+    i(91, std::int64_t(clip.size() + (close ? 1 : 0)));
+    for (const OdGePoint2d& p : clip) pt2(14, p);
+    if (close) pt2(14, clip.front());
     if (m_version >= OdDb::vAC24) i(290, x->m_clipInverted ? 1 : 0);
   } else if (auto* x = as<OdDbModelerGeometry>(e)) {
     entityStart(e, x->isA()->dxfNameA(), paperSpace);

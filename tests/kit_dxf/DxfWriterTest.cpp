@@ -11,6 +11,7 @@
 
 #include "OdDbDump.h"
 #include "OdDbModel.h"
+#include "OdDwgCodec.h"
 #include "OdDxfCodec.h"
 
 namespace {
@@ -251,6 +252,167 @@ TEST(DxfWriter, ModelsReadFromDwgAreWrittenWithTheirSubclassMarkers) {
     EXPECT_EQ(m->m_textLocation.y, 6.0);
     ASSERT_EQ(m->m_leaderLines.size(), 1u);
     EXPECT_EQ(m->m_leaderLines[0].size(), 2u);
+  }
+}
+
+// What the DWG reader decodes of a multileader (its leader lines, dog-legs, switches, arrow head
+// and content placement) is written where the format keeps it and reads back the same.
+void expectSameMLeader(const OdDbMLeader& a, const OdDbMLeader& b) {
+  auto near = [](const auto& p, const auto& q) { return (p - q).length() < 1e-9; };
+  EXPECT_EQ(a.m_contentType, b.m_contentType);
+  EXPECT_EQ(a.m_styleId.getHandle(), b.m_styleId.getHandle());
+  EXPECT_EQ(a.m_leaderType, b.m_leaderType);
+  EXPECT_EQ(a.m_enableLanding, b.m_enableLanding);
+  EXPECT_EQ(a.m_enableDogleg, b.m_enableDogleg);
+  EXPECT_EQ(a.m_arrowHeadId.getHandle(), b.m_arrowHeadId.getHandle());
+  EXPECT_NEAR(a.m_arrowSize, b.m_arrowSize, 1e-12);
+  EXPECT_NEAR(a.m_textHeight, b.m_textHeight, 1e-12);
+  ASSERT_EQ(a.m_leaderLines.size(), b.m_leaderLines.size());
+  ASSERT_EQ(a.m_leaderDoglegs.size(), b.m_leaderDoglegs.size());
+  for (std::size_t k = 0; k < a.m_leaderLines.size(); ++k) {
+    SCOPED_TRACE("leader line " + std::to_string(k));
+    ASSERT_EQ(a.m_leaderLines[k].size(), b.m_leaderLines[k].size());
+    for (std::size_t v = 0; v < a.m_leaderLines[k].size(); ++v)
+      EXPECT_TRUE(near(a.m_leaderLines[k][v], b.m_leaderLines[k][v])) << "vertex " << v;
+    EXPECT_TRUE(near(a.m_leaderDoglegs[k], b.m_leaderDoglegs[k]));
+  }
+  if (a.m_contentType == OdDbMLeader::kMTextContent) {
+    EXPECT_EQ(a.m_text, b.m_text);
+    EXPECT_EQ(a.m_textStyleId.getHandle(), b.m_textStyleId.getHandle());
+    EXPECT_TRUE(near(a.m_textLocation, b.m_textLocation));
+    EXPECT_TRUE(near(a.m_textDirection, b.m_textDirection));
+    EXPECT_NEAR(a.m_textWidth, b.m_textWidth, 1e-12);
+    EXPECT_EQ(a.m_textAttachment, b.m_textAttachment);
+  }
+  if (a.m_contentType == OdDbMLeader::kBlockContent && a.m_blockContentId.isValid()) {
+    EXPECT_EQ(a.m_blockContentId.getHandle(), b.m_blockContentId.getHandle());
+    EXPECT_TRUE(near(a.m_blockPosition, b.m_blockPosition));
+    EXPECT_TRUE(near(a.m_blockNormal, b.m_blockNormal));
+    EXPECT_TRUE(near(a.m_blockScale, b.m_blockScale));
+    EXPECT_NEAR(a.m_blockRotation, b.m_blockRotation, 1e-12);
+  }
+}
+
+OdDbObjectId addBlockNamed(OdDbDatabase& db, const char* name) {
+  OdDbBlockTablePtr table = db.getBlockTableId().safeOpenObject(OdDb::kForWrite);
+  OdSmartPtr<OdDbBlockTableRecord> block = OdDbBlockTableRecord::createObject();
+  block->setName(OdString(name));
+  return table->add(block.get());
+}
+
+TEST(DxfWriter, MultileadersDecodedFromDwgReadBackWithTheirLeadersAndContent) {
+  OdStaticRxObject<OdDbHostAppServices> services;
+  OdDbDatabasePtr db = services.createDatabase();
+  OdDbObjectId dot = addBlockNamed(*db, "_DOT");
+  OdDbObjectId pin = addBlockNamed(*db, "PIN");
+  auto space = OdDbBlockTableRecord::cast(db->getModelSpaceId().openObject(OdDb::kForWrite).get());
+  ASSERT_TRUE(space);
+
+  auto text = OdDbMLeader::createObject();
+  text->m_contentType = OdDbMLeader::kMTextContent;
+  text->m_text = "NOTE\\PSECOND";
+  text->m_textLocation = OdGePoint3d(10, 6, 0);
+  text->m_textDirection = OdGeVector3d(0, 1, 0);
+  text->m_textWidth = 7.5;
+  text->m_textAttachment = 4;
+  text->m_textHeight = 0.25;
+  text->m_arrowSize = 0.18;
+  text->m_leaderType = 2;
+  text->m_enableLanding = false;
+  text->m_enableDogleg = false;
+  text->m_arrowHeadId = dot;
+  // A line going on by a dog-leg, one without (vertical attachment), one that is only its
+  // landing point, and one whose last vertex repeats the landing point.
+  text->m_leaderLines = {{OdGePoint3d(0, 0, 0), OdGePoint3d(3, 2, 0), OdGePoint3d(9, 6, 0)},
+                         {OdGePoint3d(20, 0, 0), OdGePoint3d(12, 6, 0)},
+                         {OdGePoint3d(9, 7, 0)},
+                         {OdGePoint3d(1, 9, 0), OdGePoint3d(9, 8, 0), OdGePoint3d(9, 8, 0)}};
+  text->m_leaderDoglegs = {OdGeVector3d(0.36, 0, 0), OdGeVector3d(), OdGeVector3d(0, -0.5, 0), OdGeVector3d(0.1, 0.1, 0)};
+  space->appendOdDbEntity(text.get());
+
+  auto block = OdDbMLeader::createObject();
+  block->m_contentType = OdDbMLeader::kBlockContent;
+  block->m_blockContentId = pin;
+  block->m_blockPosition = OdGePoint3d(30, 4, 0);
+  block->m_blockNormal = OdGeVector3d(0, 0, -1);
+  block->m_blockScale = OdGeVector3d(2, 3, 1);
+  block->m_blockRotation = 0.5;
+  block->m_arrowSize = 1.0;
+  block->m_leaderLines = {{OdGePoint3d(25, 0, 0), OdGePoint3d(29, 4, 0)}};
+  block->m_leaderDoglegs = {OdGeVector3d(-1, 0, 0)};
+  space->appendOdDbEntity(block.get());
+
+  for (OdDb::DwgVersion v : {OdDb::vAC21, OdDb::vAC32}) {
+    SCOPED_TRACE(odDbVersionName(v));
+    const std::string dxf = writeDxf(*db, v);
+    // AutoCAD's files keep the landing point in the leader, not among the line's vertices.
+    EXPECT_NE(dxf.find("LEADER_LINE{\n 10\n0.0\n 20\n0.0\n 30\n0.0\n 10\n3.0\n 20\n2.0\n 30\n0.0\n 91\n"), std::string::npos);
+    OdDbDatabasePtr back(new OdDbDatabase);
+    ASSERT_NO_THROW(odDxfReadDatabase(*back, dxf));
+    for (const OdDbMLeader* original : {text.get(), block.get()}) {
+      auto m = OdDbMLeader::cast(back->getOdDbObjectId(original->objectId().getHandle()).openObject().get());
+      ASSERT_TRUE(m);
+      expectSameMLeader(*original, *m);
+    }
+  }
+}
+
+TEST(DxfWriter, CorpusMultileadersSurviveDwgToDxf) {
+  odRegisterDwgCodec();
+  OdStaticRxObject<OdDbHostAppServices> services;
+  OdDbDatabasePtr source = services.readFile(OdString("../shared/corpus/dwg/acadsharp_mleader.dwg"));
+  std::vector<OdSmartPtr<OdDbMLeader>> leaders;
+  OdDbBlockTableRecordPtr space = source->getModelSpaceId().safeOpenObject();
+  for (OdDbObjectId id : space->entityIds())
+    if (auto m = OdDbMLeader::cast(id.openObject().get())) leaders.push_back(m);
+  ASSERT_FALSE(leaders.empty());
+  bool someDogleg = false;
+  for (const auto& m : leaders)
+    for (const OdGeVector3d& d : m->m_leaderDoglegs) someDogleg = someDogleg || !d.isZeroLength();
+  EXPECT_TRUE(someDogleg);
+  for (OdDb::DwgVersion v : {OdDb::vAC18, OdDb::vAC32}) {
+    SCOPED_TRACE(odDbVersionName(v));
+    OdDbDatabasePtr back(new OdDbDatabase);
+    ASSERT_NO_THROW(odDxfReadDatabase(*back, writeDxf(*source, v)));
+    for (const auto& original : leaders) {
+      SCOPED_TRACE(original->objectId().getHandle().asciiA());
+      auto m = OdDbMLeader::cast(back->getOdDbObjectId(original->objectId().getHandle()).openObject().get());
+      ASSERT_TRUE(m);
+      expectSameMLeader(*original, *m);
+    }
+  }
+}
+
+// AutoCAD closes a wipeout's polygon in DXF by repeating the first point; its DWG files do not.
+TEST(DxfWriter, PolygonalWipeoutsAreClosedOnce) {
+  struct Case {
+    std::int16_t type;
+    std::vector<OdGePoint2d> points;
+    std::size_t written;
+  };
+  const Case cases[] = {
+      {2, {{-0.5, 0.5}, {0.3, 0.5}, {0.2, -0.2}, {-0.5, -0.5}}, 5},               // as a DWG holds it
+      {2, {{-0.5, 0.5}, {0.3, 0.5}, {0.2, -0.2}, {-0.5, -0.5}, {-0.5, 0.5}}, 5},  // as a DXF holds it
+      {1, {{-0.5, -0.5}, {0.5, 0.5}}, 2},                                          // rectangle: two corners
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.points.size()) + " points of type " + std::to_string(c.type));
+    OdStaticRxObject<OdDbHostAppServices> services;
+    OdDbDatabasePtr db = services.createDatabase();
+    auto wipeout = OdDbWipeout::createObject();
+    wipeout->m_clipping = true;
+    wipeout->m_clipType = c.type;
+    wipeout->m_clipPoints = c.points;
+    auto space = OdDbBlockTableRecord::cast(db->getModelSpaceId().openObject(OdDb::kForWrite).get());
+    ASSERT_TRUE(space);
+    space->appendOdDbEntity(wipeout.get());
+    OdDbDatabasePtr back(new OdDbDatabase);
+    ASSERT_NO_THROW(odDxfReadDatabase(*back, writeDxf(*db, OdDb::vAC32)));
+    auto w = OdDbWipeout::cast(back->getOdDbObjectId(wipeout->objectId().getHandle()).openObject().get());
+    ASSERT_TRUE(w);
+    ASSERT_EQ(w->m_clipPoints.size(), c.written);
+    for (std::size_t k = 0; k < c.points.size(); ++k) EXPECT_TRUE(w->m_clipPoints[k].isEqualTo(c.points[k]));
+    if (c.type == 2) EXPECT_TRUE(w->m_clipPoints.back().isEqualTo(c.points.front()));
   }
 }
 
