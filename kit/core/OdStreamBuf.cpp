@@ -32,6 +32,15 @@ int OdStreamBuf::getByte() {
   return b;
 }
 
+std::string_view odStreamBytes(OdStreamBuf& input, std::string& copy) {
+  std::string_view data = input.contiguousData();
+  if (data.data() || input.length() == 0) return data;
+  copy.assign(std::size_t(input.length()), '\0');
+  input.seek(0, OdDb::kSeekFromStart);
+  input.getBytes(copy.data(), copy.size());
+  return copy;
+}
+
 void OdStreamBuf::putBytes(const void*, std::size_t) { throw OdError(eNotApplicable, OdString("stream is read-only")); }
 
 OdSmartPtr<OdMemoryStream> OdMemoryStream::createCopy(std::string_view bytes, OdString name) {

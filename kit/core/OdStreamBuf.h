@@ -39,6 +39,10 @@ public:
 };
 using OdStreamBufPtr = OdSmartPtr<OdStreamBuf>;
 
+// The whole content of a stream: in place when it sits in memory, else read from the start into
+// `copy`, which then holds the bytes for as long as the answer is used.
+std::string_view odStreamBytes(OdStreamBuf& input, std::string& copy);
+
 // Bytes in memory: owned (a writer's output, a test's input) or a view of bytes the caller keeps.
 class OdMemoryStream : public OdStreamBuf {
 public:

@@ -230,6 +230,24 @@ DwgContainerMap readDwg2004Map(const uint8_t* data, size_t size, std::vector<Dwg
   return map;
 }
 
+void dwgFillSectionPages(const DwgNamedSection& s, std::vector<uint8_t>& out, std::vector<DwgNotice>& notices,
+                         std::vector<DwgDamagedRange>* damaged,
+                         const std::function<bool(const DwgSectionPage&)>& readPage) {
+  for (const DwgSectionPage& pg : s.pages) {
+    uint64_t begin = std::min<uint64_t>(pg.startOffset, out.size());
+    uint64_t end = std::min<uint64_t>(begin + (pg.size ? pg.size : s.maxPageSize), out.size());
+    bool intact = false;
+    try {
+      intact = readPage(pg);
+    } catch (const OdError& e) {
+      if (!damaged) throw;
+      notices.push_back({size_t(pg.fileOffset), e.what()});
+      std::fill(out.begin() + long(begin), out.begin() + long(end), uint8_t(0));
+    }
+    if (!intact && damaged && end > begin) damaged->push_back({s.name, begin, end});
+  }
+}
+
 std::vector<uint8_t> readDwg2004Section(const uint8_t* data, size_t size, const DwgNamedSection& s,
                                         std::vector<DwgNotice>& notices, std::vector<DwgDamagedRange>* damaged) {
   if (s.encrypted == 1) fail(eDecryptionError, "section " + s.name + " is encrypted with a password");
@@ -300,19 +318,7 @@ std::vector<uint8_t> readDwg2004Section(const uint8_t* data, size_t size, const 
     }
     return gotData == dataSum && gotHead == headSum;
   };
-  for (const DwgSectionPage& pg : s.pages) {
-    uint64_t begin = std::min<uint64_t>(pg.startOffset, out.size());
-    uint64_t end = std::min<uint64_t>(begin + (pg.size ? pg.size : s.maxPageSize), out.size());
-    bool intact = false;
-    try {
-      intact = readPage(pg);
-    } catch (const OdError& e) {
-      if (!damaged) throw;
-      notices.push_back({size_t(pg.fileOffset), e.what()});
-      std::fill(out.begin() + long(begin), out.begin() + long(end), uint8_t(0));
-    }
-    if (!intact && damaged && end > begin) damaged->push_back({s.name, begin, end});
-  }
+  dwgFillSectionPages(s, out, notices, damaged, readPage);
   return out;
 }
 

@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,13 @@ struct DwgDamagedRange {
   uint64_t begin = 0;
   uint64_t end = 0;
 };
+
+// Fills `out` page by page through readPage (true when the page's checksums held). A page that
+// throws passes the error on, unless `damaged` is given: then its range is left as zeros and
+// noticed; the range of every page that failed either way is added to `damaged`.
+void dwgFillSectionPages(const DwgNamedSection& section, std::vector<uint8_t>& out, std::vector<DwgNotice>& notices,
+                         std::vector<DwgDamagedRange>* damaged,
+                         const std::function<bool(const DwgSectionPage&)>& readPage);
 
 // Reads one named section of an R2004-style file into a buffer of exactly its declared size
 // (pages the writer left out because they hold only zeros stay zero). Page checksum

@@ -359,19 +359,7 @@ std::vector<uint8_t> readDwg2007Section(const uint8_t* data, size_t size, const 
     std::memcpy(out.data() + pg.startOffset, bytes, n);
     return sum == uint32_t(pg.checksum);
   };
-  for (const DwgSectionPage& pg : s.pages) {
-    uint64_t begin = std::min<uint64_t>(pg.startOffset, out.size());
-    uint64_t end = std::min<uint64_t>(begin + (pg.size ? pg.size : s.maxPageSize), out.size());
-    bool intact = false;
-    try {
-      intact = readPage(pg);
-    } catch (const OdError& e) {
-      if (!damaged) throw;
-      notices.push_back({size_t(pg.fileOffset), e.what()});
-      std::fill(out.begin() + long(begin), out.begin() + long(end), uint8_t(0));
-    }
-    if (!intact && damaged && end > begin) damaged->push_back({s.name, begin, end});
-  }
+  dwgFillSectionPages(s, out, notices, damaged, readPage);
   return out;
 }
 

@@ -617,14 +617,8 @@ bool probeDwg(std::string_view head) {
 }
 
 void readDwgCodec(OdDbDatabase& db, OdStreamBuf& input, const OdDbReadOptions& options) {
-  std::string_view bytes = input.contiguousData();
   std::string copy;
-  if (bytes.empty() && input.length() > 0) {
-    copy.resize(size_t(input.length()));
-    input.seek(0, OdDb::kSeekFromStart);
-    input.getBytes(copy.data(), copy.size());
-    bytes = copy;
-  }
+  std::string_view bytes = odStreamBytes(input, copy);
   dwgReadDatabase(db, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), options.auditInfo, nullptr);
 }
 

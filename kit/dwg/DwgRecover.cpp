@@ -733,13 +733,7 @@ void dwgRecoverDatabase(OdDbDatabase& db, const uint8_t* data, size_t size, OdDb
 }
 
 void dwgRecoverCodec(OdDbDatabase& db, OdStreamBuf& input, const OdDbReadOptions& options) {
-  std::string_view bytes = input.contiguousData();
   std::string copy;
-  if (bytes.empty() && input.length() > 0) {
-    copy.resize(size_t(input.length()));
-    input.seek(0, OdDb::kSeekFromStart);
-    input.getBytes(copy.data(), copy.size());
-    bytes = copy;
-  }
+  std::string_view bytes = odStreamBytes(input, copy);
   dwgRecoverDatabase(db, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), options.auditInfo, nullptr);
 }

@@ -2229,17 +2229,11 @@ void odDxfReadDatabase(OdDbDatabase& db, std::string_view bytes, const OdDbReadO
 }
 
 void odDxfReadDatabase(OdDbDatabase& db, OdStreamBuf& input, const OdDbReadOptions& options) {
-  std::string_view data = input.contiguousData();
-  if (data.data() || input.length() == 0) {
-    dxf::Reader reader(db, data, options, &input);
-    reader.run();
-    return;
-  }
-  // A stream that is not in memory is read whole first.
-  std::string bytes(std::size_t(input.length()), '\0');
-  input.seek(0, OdDb::kSeekFromStart);
-  input.getBytes(bytes.data(), bytes.size());
-  odDxfReadDatabase(db, std::string_view(bytes), options);
+  std::string copy;
+  std::string_view data = odStreamBytes(input, copy);
+  // Only bytes parsed in place can be given back to the stream as the reader goes.
+  dxf::Reader reader(db, data, options, copy.empty() ? &input : nullptr);
+  reader.run();
 }
 
 void odRegisterDxfCodec() {

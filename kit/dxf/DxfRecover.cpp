@@ -132,13 +132,6 @@ void odDxfRecoverDatabase(OdDbDatabase& db, std::string_view bytes, const OdDbRe
 }
 
 void odDxfRecoverDatabase(OdDbDatabase& db, OdStreamBuf& input, const OdDbReadOptions& options) {
-  std::string_view data = input.contiguousData();
-  if (data.data() || input.length() == 0) {
-    odDxfRecoverDatabase(db, data, options);
-    return;
-  }
-  std::string bytes(std::size_t(input.length()), '\0');
-  input.seek(0, OdDb::kSeekFromStart);
-  input.getBytes(bytes.data(), bytes.size());
-  odDxfRecoverDatabase(db, std::string_view(bytes), options);
+  std::string copy;
+  odDxfRecoverDatabase(db, odStreamBytes(input, copy), options);
 }
