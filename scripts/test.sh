@@ -14,6 +14,8 @@ ctest --preset asan -j "$jobs"
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j "$jobs"
 fuzz_seconds=${QX_FUZZ_SECONDS:-15}
+# A fixed seed keeps the short CI runs repeatable; set QX_FUZZ_SEED=0 for a random one.
+fuzz_seed=${QX_FUZZ_SEED:-1}
 failed=0
 while IFS=$'\t' read -r name seeds; do
   [ -n "$name" ] || continue
@@ -21,7 +23,7 @@ while IFS=$'\t' read -r name seeds; do
   work=$(mktemp -d)
   [ -d "$seeds" ] && cp -r "$seeds"/. "$work"/ 2>/dev/null || true
   echo "Fuzzing $name for ${fuzz_seconds}s"
-  if ! "$exe" -max_total_time="$fuzz_seconds" -timeout=10 -rss_limit_mb=2048 \
+  if ! "$exe" -max_total_time="$fuzz_seconds" -seed="$fuzz_seed" -timeout=10 -rss_limit_mb=2048 \
        -artifact_prefix="build/fuzz/$name-" "$work" >"build/fuzz/$name.log" 2>&1; then
     echo "FUZZ FAILURE in $name:"; tail -n 40 "build/fuzz/$name.log"; failed=1
   fi

@@ -137,6 +137,7 @@ public:
   }
   // Raw little-endian bytes into dst.
   void readBytes(uint8_t* dst, size_t n) {
+    if (n == 0) return;
     if (n > remainingBits() / 8) { m_overrun = true; m_pos = m_endBit; std::memset(dst, 0, n); return; }
     if ((m_pos & 7) == 0) {
       std::memcpy(dst, m_data + (m_pos >> 3), n);

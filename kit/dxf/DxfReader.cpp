@@ -240,7 +240,9 @@ bool Reader::nextRecord() {
     m_stream->releaseBefore(m_released);
   }
   m_rec.head = m_ahead;
-  m_rec.type = trimView(m_ahead.raw);
+  // A record type is a C string to the programs that write DXF: what follows a NUL is not part of it.
+  m_rec.type = m_ahead.raw.substr(0, m_ahead.raw.find('\0'));
+  m_rec.type = trimView(m_rec.type);
   m_rec.groups.clear();
   while (true) {
     // Read straight into the record; a group 0 moves to the look-ahead.
