@@ -402,7 +402,10 @@ void ProcessModelSpace(CConversionJob& job, const OdString& viewName) {
                               },
                               // A block reference's box only ever reaches the debug listing of
                               // far-away entities, and its drawing is the costliest of a plan.
-                              [](const OdDbEntity* e) { return isDebugMode() || e->isA() != OdDbBlockReference::desc(); });
+                              [](const OdDbEntity* e) { return isDebugMode() || e->isA() != OdDbBlockReference::desc(); },
+                              // Only the union counts (the debug listing wants whole boxes): parts of
+                              // an entity already inside it need no measuring.
+                              isDebugMode() ? nullptr : &all);
       } catch (...) {
         all = OdGeExtents3d();
       }

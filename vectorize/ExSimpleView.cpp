@@ -36,7 +36,10 @@ struct ClassTexts {
   bool dxfNameEmpty = true;
   std::string dxfName;
   std::string name;
+  bool step19Kind = false;  // one of kStep19Kinds
 };
+
+bool isStep19Name(const char* name);
 
 const ClassTexts& classTexts(const OdRxClass* cls) {
   thread_local std::unordered_map<const OdRxClass*, ClassTexts> known;
@@ -47,6 +50,7 @@ const ClassTexts& classTexts(const OdRxClass* cls) {
   t.dxfNameEmpty = dxfName.isEmpty();
   t.dxfName = escaped(dxfName);
   t.name = escaped(cls->name());
+  t.step19Kind = isStep19Name(cls->nameA());
   return known.emplace(cls, std::move(t)).first->second;
 }
 
@@ -62,19 +66,23 @@ OdSmartPtr<OdDbLayerTableRecord> layerOf(const OdDbEntity* ent) {
 
 bool layerHidesEntity(const OdDbLayerTableRecord* layer) {
   if (!layer) return false;
-  const OdString name = layer->getName();
-  return layer->isOff() || layer->isFrozen() || (name.getLength() > 0 && name.getAt(0) == L'*');
+  // The stored UTF-8 name starts with '*' exactly when its text does; no need to convert it.
+  const std::string& name = layer->getNameA();
+  return layer->isOff() || layer->isFrozen() || (!name.empty() && name[0] == '*');
 }
 
 const char* kStep19Kinds[] = {"AcDbCircle", "AcDbPoint", "AcDbSpline", "AcDbLine", "AcDbEllipse", "AcDbRegion",
                               "AcDbPolyline", "AcDb2dPolyline", "AcDb3dPolyline", "AcDbLeader", "AcDbMLeader",
                               "AcDbText", "AcDbMText", "AcDbMPolygon", "AcDbWipeout", "AcDbProxyEntity", "AcDbArc"};
 
-bool isStep19Kind(const OdRxObject* obj) {
+bool isStep19Name(const char* name) {
   for (const char* k : kStep19Kinds)
-    if (className(obj, k)) return true;
+    if (std::strcmp(name, k) == 0) return true;
   return false;
 }
+
+// Asked of every entity drawn: the answer is kept with the class.
+bool isStep19Kind(const OdRxObject* obj) { return obj && classTexts(obj->isA()).step19Kind; }
 
 }  // namespace
 

@@ -6,6 +6,7 @@
 #include "OdGeCircArc3d.h"
 #include "OdGeEllipArc3d.h"
 #include "OdGeTol.h"
+#include "OdGiScratch.h"
 #include "ParseCommandLine.h"
 #include "PenState.h"
 #include "SpaceExtents.h"
@@ -120,7 +121,7 @@ void OdGiDumperImpl::Output(int32_t n, const OdGePoint3d* pts) {
             double w1 = w0;
             if (w0 > 50) w1 = std::fabs(2 * w0 * scale);
             if (t)
-              t->DrawCircle(0, OdString(g_LineTypeName), g_LineTypeContinuous, g_LineWidthFixed, centre,
+              t->DrawCircle(0, g_LineTypeName, g_LineTypeContinuous, g_LineWidthFixed, centre,
                             r - std::fabs(w1 / 2), g_LineTypeScale, w1);
           }
           g_CircleEntity = 0;
@@ -132,7 +133,8 @@ void OdGiDumperImpl::Output(int32_t n, const OdGePoint3d* pts) {
   g_CircleEntity = 0;
 
   // Thinning: repeats, straight horizontal or vertical runs and equal steps collapse.
-  std::vector<PointXY> L;
+  OdGiScratchLease<std::vector<PointXY>> lease(odGiScratchPool<std::vector<PointXY>>());
+  std::vector<PointXY>& L = lease.list;
   L.reserve(size_t(n) + 1);
   L.push_back(PointXY{pts[0].x, pts[0].y});
   bool prevSx = false, prevSy = false;
@@ -167,7 +169,7 @@ void OdGiDumperImpl::Output(int32_t n, const OdGePoint3d* pts) {
       return;
     }
     if (g_LineWidthFixed == 0) {
-      t->DrawLine(OdString(g_LineTypeName), g_LineTypeContinuous, g_LineWidthFixed, L[0], L[1], g_LineTypeScale,
+      t->DrawLine(g_LineTypeName, g_LineTypeContinuous, g_LineWidthFixed, L[0], L[1], g_LineTypeScale,
                   g_LineWidth);
       return;
     }
@@ -192,7 +194,7 @@ void OdGiDumperImpl::Output(int32_t n, const OdGePoint3d* pts) {
       g_ContrastFill = g_InnerLoopFill;
     }
   }
-  t->DrawPolyline(L, (g_FillOn && g_PathClosed) ? 1 : 0, g_PolylineContourType, OdString(g_LineTypeName),
+  t->DrawPolyline(L, (g_FillOn && g_PathClosed) ? 1 : 0, g_PolylineContourType, g_LineTypeName,
                   g_LineTypeContinuous, g_LineTypeScale, g_LineWidth, g_LineWidthFixed);
   if (saved != -1) {
     // The colour comes back as it was, not exchanged for the contrast colour.
@@ -268,7 +270,7 @@ void OdGiConveyorGeometryDumper::circleProc(const OdGePoint3d& c, double r, cons
     return;
   }
   if (g_CurrentTranslator)
-    g_CurrentTranslator->DrawCircle(g_ForceFill, OdString(g_LineTypeName), g_LineTypeContinuous, g_LineWidthFixed,
+    g_CurrentTranslator->DrawCircle(g_ForceFill, g_LineTypeName, g_LineTypeContinuous, g_LineWidthFixed,
                                     PointXY{c.x, c.y}, r, g_LineTypeScale, g_LineWidth);
   AddGeometryPoint(OdGePoint3d(c.x - r, c.y - r, c.z));
   AddGeometryPoint(OdGePoint3d(c.x + r, c.y + r, c.z));
@@ -308,10 +310,10 @@ void OdGiConveyorGeometryDumper::circArcProc(const OdGePoint3d& c, double r, con
   AddGeometryPoint(OdGePoint3d(c.x + r, c.y + r, c.z));
   if (!g_CurrentTranslator) return;
   if (std::fabs(sweep - kFullTurn) < 0.01) {
-    g_CurrentTranslator->DrawCircle(0, OdString(g_LineTypeName), g_LineTypeContinuous, g_LineWidthFixed,
+    g_CurrentTranslator->DrawCircle(0, g_LineTypeName, g_LineTypeContinuous, g_LineWidthFixed,
                                     PointXY{c.x, c.y}, r, g_LineTypeScale, g_LineWidth);
   } else {
-    g_CurrentTranslator->DrawArc(OdString(g_LineTypeName), g_LineTypeContinuous, g_LineWidthFixed, PointXY{c.x, c.y},
+    g_CurrentTranslator->DrawArc(g_LineTypeName, g_LineTypeContinuous, g_LineWidthFixed, PointXY{c.x, c.y},
                                  r, start * kRadToDeg, end * kRadToDeg, g_LineTypeScale, g_LineWidth);
   }
 }
@@ -350,7 +352,7 @@ void OdGiConveyorGeometryDumper::ellipArcProc(const OdGeEllipArc3d& e, const OdG
   const OdGePoint3d c = e.center();
   const double R = e.majorRadius();
   if (g_CurrentTranslator)
-    g_CurrentTranslator->DrawEllipse(OdString(g_LineTypeName), g_LineTypeContinuous, g_LineWidthFixed,
+    g_CurrentTranslator->DrawEllipse(g_LineTypeName, g_LineTypeContinuous, g_LineWidthFixed,
                                      PointXY{c.x, c.y}, R, e.minorRadius(), s, en, rotation, g_LineTypeScale,
                                      g_LineWidth);
   AddGeometryPoint(OdGePoint3d(c.x - R, c.y - R, 0));

@@ -308,15 +308,17 @@ OdString& OdString::makeReverse() {
   return *this;
 }
 
-int OdString::iCompare(const OdString& other) const {
-  const std::size_t n = std::min(m_text.size(), other.m_text.size());
+int OdString::iCompare(const OdString& other) const { return iCompareView(other.m_text); }
+
+int OdString::iCompareView(std::wstring_view other) const {
+  const std::size_t n = std::min(m_text.size(), other.size());
   for (std::size_t i = 0; i < n; ++i) {
     const auto a = odToLower(m_text[i]);
-    const auto b = odToLower(other.m_text[i]);
+    const auto b = odToLower(other[i]);
     if (a != b) return a < b ? -1 : 1;
   }
-  if (m_text.size() == other.m_text.size()) return 0;
-  return m_text.size() < other.m_text.size() ? -1 : 1;
+  if (m_text.size() == other.size()) return 0;
+  return m_text.size() < other.size() ? -1 : 1;
 }
 
 namespace {

@@ -89,7 +89,7 @@ public:
   int compare(const wchar_t* other) const { return compare(OdString(other)); }
   // Case-insensitive comparison (towlower of each character).
   int iCompare(const OdString& other) const;
-  int iCompare(const wchar_t* other) const { return iCompare(OdString(other)); }
+  int iCompare(const wchar_t* other) const { return iCompareView(std::wstring_view(other ? other : L"")); }
 
   // printf-style formatting with a wide format (swprintf).
   OdString& format(const wchar_t* fmt, ...);
@@ -109,6 +109,8 @@ public:
   friend auto operator<=>(const OdString& a, const OdString& b) { return a.m_text <=> b.m_text; }
 
 private:
+  // Case-blind comparison with any text, without making an OdString of it.
+  int iCompareView(std::wstring_view other) const;
   std::wstring m_text;
 };
 

@@ -52,6 +52,8 @@ public:
 
 private:
   const OdGePoint3d* points(std::int32_t n, const OdGePoint3d* v);
+  // The n points carried by the matrix into out; null when there are none.
+  const OdGePoint3d* transformed(std::int32_t n, const OdGePoint3d* v, std::vector<OdGePoint3d>& out) const;
   OdGeMatrix3d m_xfm;
   bool m_identity = true;
   bool m_similar = true;

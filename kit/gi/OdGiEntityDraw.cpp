@@ -186,6 +186,7 @@ void drawWidePolyline(const OdGiPolylineData& p, OdGiWorldDraw* wd) {
 bool drawLwPolyline(const OdRxObject* d, OdGiWorldDraw* wd) {
   auto* e = static_cast<const OdDbPolyline*>(d);
   OdGiPolylineData p;
+  p.points.reserve(unsigned(e->m_points.size()));
   for (const OdGePoint2d& q : e->m_points) {
     if (!finite(q.x) || !finite(q.y) || std::fabs(q.x) > kHuge || std::fabs(q.y) > kHuge) { skip(d, "bad coordinates"); return true; }
     p.points.append(q);

@@ -7,6 +7,7 @@
 #include "OdGeBulge.h"
 #include "OdGeCircArc2d.h"
 #include "OdGiConveyorContext.h"
+#include "OdGiScratch.h"
 
 namespace {
 
@@ -60,7 +61,10 @@ void OdGiGeometrySimplifier::outlineOut(const OdGePoint3dArray& points, bool clo
     return;
   }
   if (closed && points.size() > 1 && !points.first().isEqualTo(points.last())) {
-    OdGePoint3dArray ring = points;
+    OdGiScratchLease<OdGePoint3dArray> lease(odGiScratchPool<OdGePoint3dArray>());
+    OdGePoint3dArray& ring = lease.list;
+    ring.reserve(points.size() + 1);
+    for (const OdGePoint3d& p : points) ring.append(p);
     ring.append(points.first());
     polylineOut(std::int32_t(ring.size()), ring.asArrayPtr());
     return;
@@ -110,7 +114,8 @@ void OdGiGeometrySimplifier::tessellatePolyline(const OdGiPolyline& lw, const Od
   unsigned segCount = lw.isClosed() ? n : n - 1;
   unsigned first = std::min(fromIndex, segCount);
   unsigned last = numSegs ? std::min(segCount, first + numSegs) : segCount;
-  OdGePoint2dArray pts2;
+  OdGiScratchLease<OdGePoint2dArray> lease(odGiScratchPool<OdGePoint2dArray>());
+  OdGePoint2dArray& pts2 = lease.list;
   for (unsigned i = first; i < last; ++i) {
     OdGePoint2d a, b;
     lw.getPointAt(i, a);
@@ -180,7 +185,8 @@ void OdGiGeometrySimplifier::tessellateEdges(const OdGiEdge2dArray& edges, const
 // ---------------------------------------------------------------------------------------------
 void OdGiGeometrySimplifier::plineProc(const OdGiPolyline& lwBuf, const OdGeMatrix3d* xfm, unsigned fromIndex,
                                        unsigned numSegs) {
-  OdGePoint3dArray pts;
+  OdGiScratchLease<OdGePoint3dArray> lease(odGiScratchPool<OdGePoint3dArray>());
+  OdGePoint3dArray& pts = lease.list;
   bool closed = false;
   tessellatePolyline(lwBuf, xfm, fromIndex, numSegs, pts, closed);
   if (pts.isEmpty()) return;
@@ -317,7 +323,8 @@ void OdGiGeometrySimplifier::circleProc(const OdGePoint3d& center, double radius
     polylineOut(1, &center);
     return;
   }
-  OdGePoint3dArray pts;
+  OdGiScratchLease<OdGePoint3dArray> lease(odGiScratchPool<OdGePoint3dArray>());
+  OdGePoint3dArray& pts = lease.list;
   tessellateArc(center, radius, normal, odGeArbitraryXAxis(normal), Oda2PI, pts);
   outlineOut(pts, true);
 }
@@ -342,7 +349,8 @@ void OdGiGeometrySimplifier::circArcProc(const OdGePoint3d& center, double radiu
     polylineOut(1, &center);
     return;
   }
-  OdGePoint3dArray pts;
+  OdGiScratchLease<OdGePoint3dArray> lease(odGiScratchPool<OdGePoint3dArray>());
+  OdGePoint3dArray& pts = lease.list;
   tessellateArc(center, radius, normal, startVector, sweep, pts);
   if (arcType == kOdGiArcSector) {
     pts.insertAt(0, center);
@@ -369,7 +377,8 @@ void OdGiGeometrySimplifier::circArcProc(const OdGePoint3d& p1, const OdGePoint3
 void OdGiGeometrySimplifier::ellipArcProc(const OdGeEllipArc3d& arc, const OdGePoint3d* endPointOverrides,
                                           OdGiArcType arcType, const OdGeVector3d*) {
   if (!finite(arc.center()) || !std::isfinite(arc.majorRadius()) || !std::isfinite(arc.minorRadius())) return;
-  OdGePoint3dArray pts;
+  OdGiScratchLease<OdGePoint3dArray> lease(odGiScratchPool<OdGePoint3dArray>());
+  OdGePoint3dArray& pts = lease.list;
   tessellateEllipse(arc, pts);
   if (pts.isEmpty()) return;
   if (endPointOverrides) {

@@ -1,6 +1,7 @@
 #include <cmath>
 
 #include "OdGiConveyorNodes.h"
+#include "OdGiScratch.h"
 
 void OdGiXformNode::setTransform(const OdGeMatrix3d& m) {
   m_xfm = m;
@@ -14,6 +15,13 @@ const OdGePoint3d* OdGiXformNode::points(std::int32_t n, const OdGePoint3d* v) {
   m_buf.resize(size_t(n));
   for (std::int32_t i = 0; i < n; ++i) m_buf[size_t(i)] = m_xfm * v[i];
   return m_buf.data();
+}
+
+const OdGePoint3d* OdGiXformNode::transformed(std::int32_t n, const OdGePoint3d* v, std::vector<OdGePoint3d>& out) const {
+  if (n <= 0 || !v) return nullptr;
+  out.resize(size_t(n));
+  for (std::int32_t i = 0; i < n; ++i) out[size_t(i)] = m_xfm * v[i];
+  return out.data();
 }
 
 void OdGiXformNode::plineProc(const OdGiPolyline& p, const OdGeMatrix3d* x, unsigned f, unsigned n) {
@@ -30,10 +38,9 @@ void OdGiXformNode::polylineProc(std::int32_t n, const OdGePoint3d* v, const OdG
   OdGeVector3d tn, te;
   if (nrm) tn = m_xfm.transformNormal(*nrm);
   if (e) te = m_xfm * *e;
-  const OdGePoint3d* pts = points(n, v);
-  // The buffer may be reused by a stage below; keep a copy for the call.
-  std::vector<OdGePoint3d> copy(pts, pts + (n > 0 ? n : 0));
-  m_next->polylineProc(n, copy.data(), nrm ? &tn : nullptr, e ? &te : nullptr, mk);
+  // A list of the call's own: a stage below may draw through this node again.
+  OdGiScratchLease<std::vector<OdGePoint3d>> lease(odGiScratchPool<std::vector<OdGePoint3d>>());
+  m_next->polylineProc(n, transformed(n, v, lease.list), nrm ? &tn : nullptr, e ? &te : nullptr, mk);
 }
 
 void OdGiXformNode::polygonProc(std::int32_t n, const OdGePoint3d* v, const OdGeVector3d* nrm, const OdGeVector3d* e) {
@@ -42,9 +49,8 @@ void OdGiXformNode::polygonProc(std::int32_t n, const OdGePoint3d* v, const OdGe
   OdGeVector3d tn, te;
   if (nrm) tn = m_xfm.transformNormal(*nrm);
   if (e) te = m_xfm * *e;
-  const OdGePoint3d* pts = points(n, v);
-  std::vector<OdGePoint3d> copy(pts, pts + (n > 0 ? n : 0));
-  m_next->polygonProc(n, copy.data(), nrm ? &tn : nullptr, e ? &te : nullptr);
+  OdGiScratchLease<std::vector<OdGePoint3d>> lease(odGiScratchPool<std::vector<OdGePoint3d>>());
+  m_next->polygonProc(n, transformed(n, v, lease.list), nrm ? &tn : nullptr, e ? &te : nullptr);
 }
 
 void OdGiXformNode::xlineProc(const OdGePoint3d& a, const OdGePoint3d& b) {

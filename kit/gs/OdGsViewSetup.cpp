@@ -1,5 +1,6 @@
 #include "OdGsViewSetup.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "OdDbModel.h"
@@ -14,6 +15,8 @@ namespace {
 class ExtentsSink : public OdGiGeometrySimplifier {
 public:
   OdGeExtents3d box;
+  // A box the caller already has: curves inside it need not be measured either.
+  const OdGeExtents3d* known = nullptr;
   void polylineOut(std::int32_t n, const OdGePoint3d* pts) override { add(n, pts); }
   void polygonOut(std::int32_t n, const OdGePoint3d* pts) override { add(n, pts); }
   void xlineProc(const OdGePoint3d&, const OdGePoint3d&) override {}
@@ -33,9 +36,151 @@ public:
     add(4, corners);
   }
 
+  // Curves whose every point already lies inside the box cannot move it: they are not
+  // tessellated. The bounds are loose (a whole circle for an arc) and padded well beyond the
+  // rounding of the tessellation, so a curve is skipped only when no point of it could count.
+  void circleProc(const OdGePoint3d& center, double radius, const OdGeVector3d& normal,
+                  const OdGeVector3d* extrusion) override {
+    if (!roundCovered(center, radius, normal)) OdGiGeometrySimplifier::circleProc(center, radius, normal, extrusion);
+  }
+  void circArcProc(const OdGePoint3d& center, double radius, const OdGeVector3d& normal,
+                   const OdGeVector3d& startVector, double sweepAngle, OdGiArcType arcType,
+                   const OdGeVector3d* extrusion) override {
+    if (!roundCovered(center, radius, normal))
+      OdGiGeometrySimplifier::circArcProc(center, radius, normal, startVector, sweepAngle, arcType, extrusion);
+  }
+  void ellipArcProc(const OdGeEllipArc3d& arc, const OdGePoint3d* endPointOverrides, OdGiArcType arcType,
+                    const OdGeVector3d* extrusion) override {
+    if (!ellipseCovered(arc, endPointOverrides))
+      OdGiGeometrySimplifier::ellipArcProc(arc, endPointOverrides, arcType, extrusion);
+  }
+  void plineProc(const OdGiPolyline& lwBuf, const OdGeMatrix3d* xfm, unsigned fromIndex, unsigned numSegs) override {
+    if (!polylineCovered(lwBuf, xfm)) OdGiGeometrySimplifier::plineProc(lwBuf, xfm, fromIndex, numSegs);
+  }
+
 private:
   void add(std::int32_t n, const OdGePoint3d* pts) {
     for (std::int32_t i = 0; i < n; ++i) box.addPoint(pts[i]);
+  }
+
+  // Whether every coordinate in [lo, hi] per axis lies inside the box. An axis marked flat has
+  // all its points exactly at lo (a drawing in the xy plane: the box has no depth to be inside of).
+  bool covers(const double lo[3], const double hi[3], const bool flat[3]) const {
+    return covers(box, lo, hi, flat) || (known && covers(*known, lo, hi, flat));
+  }
+  static bool covers(const OdGeExtents3d& b, const double lo[3], const double hi[3], const bool flat[3]) {
+    if (!b.isValidExtents()) return false;
+    const double mn[3] = {b.minPoint().x, b.minPoint().y, b.minPoint().z};
+    const double mx[3] = {b.maxPoint().x, b.maxPoint().y, b.maxPoint().z};
+    for (int k = 0; k < 3; ++k) {
+      if (!std::isfinite(lo[k]) || !std::isfinite(hi[k])) return false;
+      if (flat[k] ? !(lo[k] >= mn[k] && lo[k] <= mx[k]) : !(lo[k] > mn[k] && hi[k] < mx[k])) return false;
+    }
+    return true;
+  }
+
+  static double pad(double magnitude) { return 1e-9 * magnitude + 1e-300; }
+
+  // A circle or circular arc lies within its radius of the centre; with a normal along z its
+  // points keep the centre's z exactly (the tessellation's axes then have no z part).
+  bool roundCovered(const OdGePoint3d& c, double r, const OdGeVector3d& n) const {
+    r = std::fabs(r);
+    if (!std::isfinite(r) || r == 0.0) return false;
+    const double p[3] = {c.x, c.y, c.z};
+    const double e = r + pad(std::max({std::fabs(c.x), std::fabs(c.y), std::fabs(c.z)}) + r);
+    const bool flat[3] = {false, false, n.x == 0.0 && n.y == 0.0 && std::isfinite(n.z) && n.z != 0.0};
+    double lo[3], hi[3];
+    for (int k = 0; k < 3; ++k) {
+      lo[k] = flat[k] ? p[k] : p[k] - e;
+      hi[k] = flat[k] ? p[k] : p[k] + e;
+    }
+    return covers(lo, hi, flat);
+  }
+
+  bool ellipseCovered(const OdGeEllipArc3d& arc, const OdGePoint3d* overrides) const {
+    const OdGePoint3d c = arc.center();
+    const OdGeVector3d u = arc.majorAxis() * arc.majorRadius(), v = arc.minorAxis() * arc.minorRadius();
+    const double p[3] = {c.x, c.y, c.z}, du[3] = {u.x, u.y, u.z}, dv[3] = {v.x, v.y, v.z};
+    const double size = std::max({std::fabs(c.x), std::fabs(c.y), std::fabs(c.z)}) + u.length() + v.length();
+    double lo[3], hi[3];
+    bool flat[3];
+    for (int k = 0; k < 3; ++k) {
+      flat[k] = du[k] == 0.0 && dv[k] == 0.0;
+      const double e = flat[k] ? 0.0 : std::fabs(du[k]) + std::fabs(dv[k]) + pad(size);
+      lo[k] = p[k] - e;
+      hi[k] = p[k] + e;
+    }
+    if (!covers(lo, hi, flat)) return false;
+    if (overrides)
+      for (int i = 0; i < 2; ++i) {
+        const double q[3] = {overrides[i].x, overrides[i].y, overrides[i].z};
+        const bool exact[3] = {true, true, true};
+        if (!covers(q, q, exact)) return false;
+      }
+    return true;
+  }
+
+  // A bulged segment lies within half its chord times max(1, |bulge|) of the chord's middle
+  // (the ends bound a minor arc, the sagitta a major one); the plane's box is carried to the
+  // output by the same matrix the tessellation uses.
+  bool polylineCovered(const OdGiPolyline& lw, const OdGeMatrix3d* xfm) const {
+    const unsigned n = lw.numVerts();
+    if (n == 0 || (!box.isValidExtents() && !(known && known->isValidExtents()))) return false;
+    OdGeExtents2d plane;
+    OdGePoint2d a, b;
+    const unsigned segs = lw.isClosed() ? n : n - 1;
+    for (unsigned i = 0; i < n; ++i) {
+      lw.getPointAt(i, a);
+      if (!std::isfinite(a.x) || !std::isfinite(a.y)) return false;
+      plane.addPoint(a);
+    }
+    for (unsigned i = 0; i < segs; ++i) {
+      const double bulge = lw.getBulgeAt(i);
+      if (bulge == 0.0 || !std::isfinite(bulge)) continue;
+      lw.getPointAt(i, a);
+      lw.getPointAt((i + 1) % n, b);
+      // The sample points come from the arc's centre and radius, which for a slight bulge lie
+      // far off: their rounding is of the radius's size.
+      const double chord = (b - a).length(), mag = std::fabs(bulge);
+      const OdGePoint2d mid(a.x + (b.x - a.x) / 2, a.y + (b.y - a.y) / 2);
+      const double radius = chord * (1.0 + mag * mag) / (4.0 * mag);
+      const double reach = chord / 2 * std::max(1.0, mag) + pad(std::fabs(mid.x) + std::fabs(mid.y) + chord + radius);
+      if (!std::isfinite(reach) || !std::isfinite(mid.x - reach) || !std::isfinite(mid.y + reach) ||
+          !std::isfinite(mid.x + reach) || !std::isfinite(mid.y - reach))
+        return false;
+      plane.addPoint(OdGePoint2d(mid.x - reach, mid.y - reach));
+      plane.addPoint(OdGePoint2d(mid.x + reach, mid.y + reach));
+    }
+    const OdGePoint2d pmn = plane.minPoint(), pmx = plane.maxPoint();
+    const double e = pad(std::max({std::fabs(pmn.x), std::fabs(pmn.y), std::fabs(pmx.x), std::fabs(pmx.y)}));
+    const double x0 = pmn.x - e, y0 = pmn.y - e, x1 = pmx.x + e, y1 = pmx.y + e;
+    if (!std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(x1) || !std::isfinite(y1)) return false;
+    OdGeMatrix3d m = OdGeMatrix3d::planeToWorld(lw.normal()) *
+                     OdGeMatrix3d::translation(OdGeVector3d(0, 0, std::isfinite(lw.elevation()) ? lw.elevation() : 0));
+    if (xfm) m = *xfm * m;
+    if (m.entry[3][0] != 0.0 || m.entry[3][1] != 0.0 || m.entry[3][2] != 0.0 || m.entry[3][3] != 1.0) return false;
+    double lo[3] = {HUGE_VAL, HUGE_VAL, HUGE_VAL}, hi[3] = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
+    double size = 0.0;
+    for (int i = 0; i < 4; ++i) {
+      const OdGePoint3d q = m * OdGePoint3d(i & 1 ? x1 : x0, i & 2 ? y1 : y0, 0.0);
+      const double c[3] = {q.x, q.y, q.z};
+      for (int k = 0; k < 3; ++k) {
+        lo[k] = std::min(lo[k], c[k]);
+        hi[k] = std::max(hi[k], c[k]);
+        size = std::max(size, std::fabs(c[k]));
+      }
+    }
+    bool flat[3];
+    for (int k = 0; k < 3; ++k) {
+      flat[k] = m.entry[k][0] == 0.0 && m.entry[k][1] == 0.0 && std::isfinite(m.entry[k][2]);
+      if (flat[k]) {
+        lo[k] = hi[k] = m.entry[k][3];
+      } else {
+        lo[k] -= pad(size);
+        hi[k] += pad(size);
+      }
+    }
+    return covers(lo, hi, flat);
   }
 };
 
@@ -92,11 +237,12 @@ public:
 
 bool measure(OdDbDatabase* db, OdRxObject* drawable, const OdGeMatrix3d& worldToEye, double chord, OdGeExtents3d& out,
              const std::function<void(const OdDbEntity*, const OdGeExtents3d&)>* report = nullptr,
-             const std::function<bool(const OdDbEntity*)>* wanted = nullptr) {
+             const std::function<bool(const OdDbEntity*)>* wanted = nullptr, const OdGeExtents3d* known = nullptr) {
   OdSmartPtr<OdGiContextForDbDatabase> context(new OdGiContextForDbDatabase());
   context->setDatabase(db, false);
   OdSmartPtr<ExtentsDevice> device(new ExtentsDevice());
   ExtentsSink sink;
+  sink.known = known;
   OdGiFixedDeviation deviation(chord);
   sink.setDeviation(&deviation);
   device->setDestinationGeometry(&sink);
@@ -170,6 +316,17 @@ void odGsEachEntityExtents(OdDbObjectId blockId, double chord,
   if (!(chord > 0) || !std::isfinite(chord)) chord = 1.0;
   OdGeExtents3d all;
   measure(blockId.database(), block.get(), OdGeMatrix3d::kIdentity, chord, all, &report, wanted ? &wanted : nullptr);
+}
+
+void odGsEachEntityExtents(OdDbObjectId blockId, double chord,
+                           const std::function<void(const OdDbEntity*, const OdGeExtents3d&)>& report,
+                           const std::function<bool(const OdDbEntity*)>& wanted, const OdGeExtents3d* known) {
+  OdDbObjectPtr block = blockId.openObject();
+  if (!block || !blockId.database()) return;
+  if (!(chord > 0) || !std::isfinite(chord)) chord = 1.0;
+  OdGeExtents3d all;
+  measure(blockId.database(), block.get(), OdGeMatrix3d::kIdentity, chord, all, &report, wanted ? &wanted : nullptr,
+          known);
 }
 
 void odGsViewAxes(OdGeVector3d direction, double twist, OdGeVector3d& right, OdGeVector3d& up, OdGeVector3d& dir) {

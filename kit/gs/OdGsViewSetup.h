@@ -38,6 +38,12 @@ void odGsEachEntityExtents(OdDbObjectId blockId, double chord,
 void odGsEachEntityExtents(OdDbObjectId blockId, double chord,
                            const std::function<void(const OdDbEntity*, const OdGeExtents3d&)>& report,
                            const std::function<bool(const OdDbEntity*)>& wanted);
+// The same again, for a caller that only gathers the boxes into a union it keeps in *known
+// (updated from report): a part of an entity that lies wholly inside *known at the time it is
+// drawn may be left out of the entity's box, as it cannot change that union.
+void odGsEachEntityExtents(OdDbObjectId blockId, double chord,
+                           const std::function<void(const OdDbEntity*, const OdGeExtents3d&)>& report,
+                           const std::function<bool(const OdDbEntity*)>& wanted, const OdGeExtents3d* known);
 
 // The eye axes of a view that looks along direction (target to viewer) with its up vector
 // turned by twist (radians, clockwise as seen by the viewer).
