@@ -112,6 +112,21 @@ TEST(VectorRun, PaperSpaceRecordsOneFramePerViewport) {
   EXPECT_NE(svg.find("AcDbViewport nZW\" d=\""), std::string::npos);
 }
 
+// Without a viewport numbered 1 the paper has no overall viewport: the first viewport is a view
+// into the model like the second, not the paper itself.
+TEST(VectorRun, EveryViewportShowsTheModelWhenTheLayoutHasNoOverallViewport) {
+  TempDir dir;
+  const std::string in = dir.path + "/vp.dxf";
+  writeFixture(in, kLayoutWithoutOverallViewport);
+  RunResult r = runVector({in, dir.path + "/vp.svg", "-F=SVG", "-PAPER"});
+  expectNoPageError(r);
+  const std::string svg = readAll(dir.path + "/vp.svg");
+  EXPECT_TRUE(wellFormed(dir.path + "/vp.svg"));
+  EXPECT_NE(svg.find("class=\"sLO_1 ZW\" d=\"M"), std::string::npos) << svg.substr(svg.find("sm_main_drawing"));
+  EXPECT_NE(svg.find("class=\"sLO_2 ZW\" d=\"M"), std::string::npos) << "the model line in the second viewport too";
+  EXPECT_NE(svg.find(">title</text>"), std::string::npos);
+}
+
 TEST(VectorRun, SvgzCompressesAndRemovesOnlyWhatTheRunWrote) {
   TempDir dir;
   const std::string base = dir.path + "/plan";
