@@ -29,6 +29,15 @@ bool SetPenLineType(const OdString& name, double scale) {
   return false;
 }
 
+namespace {
+// While a fill masks what lies beneath, the translator exchanges every colour asked of it for the
+// background's; the pen then does not hold the colour it was asked for, and the next drawable, mask
+// gone, must send its colour again even when it is the same (or it would come out in the mask's).
+void forgetExchangedColor() {
+  if (g_ContrastFill) g_LastColorWasTrue = 2;
+}
+}  // namespace
+
 void SetPenTrueColor(uint32_t color) {
   if (color == g_LastTrueColor && g_LastColorWasTrue == 1 && g_ColorDirty == 0) return;
   g_LastColorWasTrue = 1;
@@ -37,6 +46,7 @@ void SetPenTrueColor(uint32_t color) {
   if (!g_CurrentTranslator) return;
   int index = g_CurrentTranslator->SetTrueColor(int(color & 0xFF), int((color >> 8) & 0xFF), int((color >> 16) & 0xFF));
   if (index >= 0) g_CurrentTranslator->SetColor(index);
+  forgetExchangedColor();
 }
 
 void SetPenColorIndex(uint16_t index) {
@@ -46,6 +56,7 @@ void SetPenColorIndex(uint16_t index) {
   g_ColorDirty = 0;
   g_LastColorIndex = index;
   if (g_CurrentTranslator) g_CurrentTranslator->SetColor(index);
+  forgetExchangedColor();
 }
 
 void SetPenFill(int fillType) {

@@ -105,24 +105,52 @@ bool OdDbLayout::getModelType() const {
   return odDbFoldName(m_layoutName) == "model";
 }
 
-OdDbObjectIdArray OdDbLayout::getViewportArray() const {
-  OdDbObjectIdArray out;
-  auto block = OdDbBlockTableRecord::cast(m_blockRecordId.openObject().get());
-  if (!block || block->isModelSpaceName()) return out;
-  std::vector<std::pair<int, OdDbObjectId>> vps;
+namespace {
+
+// The viewports of a layout's block in drawing order, with the index of the overall one or -1.
+// The overall viewport is the one numbered 1. A DWG stores no numbers: there it is the first in
+// drawing order. A DXF whose viewports are numbered, none of them 1, has none (programs that write
+// DXF need not make one): every viewport of it is a view into the model.
+int layoutViewports(const OdDbLayout& layout, OdDbObjectIdArray& ids) {
+  auto block = OdDbBlockTableRecord::cast(layout.getBlockTableRecordId().openObject().get());
+  if (!block || block->isModelSpaceName()) return -1;
+  int overall = -1;
+  bool numbered = false;
   for (const OdDbObjectId& id : block->entityIds()) {
     if (id.isErased()) continue;
-    if (auto vp = OdDbViewport::cast(id.openObject().get())) vps.emplace_back(vp->m_number, id);
+    auto vp = OdDbViewport::cast(id.openObject().get());
+    if (!vp) continue;
+    if (vp->m_number == 1 && overall < 0) overall = int(ids.size());
+    if (vp->m_number != 0) numbered = true;
+    ids.append(id);
   }
-  // The overall viewport (number 1) first; the others in drawing order.
-  std::stable_sort(vps.begin(), vps.end(), [](const auto& a, const auto& b) { return (a.first == 1) > (b.first == 1); });
-  for (const auto& v : vps) out.append(v.second);
+  if (overall < 0 && !numbered && !ids.isEmpty()) overall = 0;
+  return overall;
+}
+
+}  // namespace
+
+OdDbObjectIdArray OdDbLayout::getViewportArray() const {
+  OdDbObjectIdArray ids;
+  const int overall = layoutViewports(*this, ids);
+  if (overall <= 0) return ids;
+  OdDbObjectIdArray out;
+  out.append(ids[unsigned(overall)]);
+  for (unsigned i = 0; i < ids.size(); ++i)
+    if (int(i) != overall) out.append(ids[i]);
   return out;
 }
 
 OdDbObjectId OdDbLayout::overallVportId() const {
-  OdDbObjectIdArray ids = getViewportArray();
-  if (ids.isEmpty()) return OdDbObjectId();
-  auto vp = OdDbViewport::cast(ids[0].openObject().get());
-  return vp && vp->m_number == 1 ? ids[0] : ids[0];
+  OdDbObjectIdArray ids;
+  const int overall = layoutViewports(*this, ids);
+  return overall < 0 ? OdDbObjectId() : ids[unsigned(overall)];
+}
+
+bool odDbIsOverallViewport(const OdDbViewport* vp) {
+  if (!vp) return false;
+  auto block = OdDbBlockTableRecord::cast(vp->ownerId().openObject().get());
+  if (!block) return false;
+  auto layout = OdDbLayout::cast(block->getLayoutId().openObject().get());
+  return layout && layout->overallVportId() == vp->objectId();
 }

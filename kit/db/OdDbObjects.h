@@ -131,7 +131,8 @@ public:
   int getTabOrder() const { return m_tabOrder; }
   bool getModelType() const;
   OdDbObjectId activeViewportId() const { return m_lastActiveViewportId; }
-  // The paper-space viewports of the layout's block, the overall one first (by viewport number).
+  // The paper-space viewports of the layout's block, the overall one (the paper itself) first when
+  // the layout has one; null when it has none.
   OdDbObjectIdArray getViewportArray() const;
   OdDbObjectId overallVportId() const;
   void getLimits(OdGePoint2d& min, OdGePoint2d& max) const { min = m_limMin; max = m_limMax; }
@@ -147,6 +148,10 @@ public:
   std::int16_t m_ucsOrthoType = 0;
   OdDbObjectId m_blockRecordId, m_lastActiveViewportId, m_ucsId, m_baseUcsId;
 };
+
+class OdDbViewport;
+// Whether the viewport is the overall viewport (the paper itself) of the layout that owns it.
+bool odDbIsOverallViewport(const OdDbViewport* vp);
 using OdDbLayoutPtr = OdSmartPtr<OdDbLayout>;
 
 class OdDbRasterImageDef : public OdDbObject {

@@ -283,7 +283,7 @@ void OdGsBaseVectorizeView::drawTopLevel(const OdRxObject* drawable) {
 }
 
 void OdGsBaseVectorizeView::drawViewportBorder(const OdDbViewport* vp) {
-  if (!vp || vp->m_number == 1 || !vp->isOn() || !(vp->m_width > 0) || !(vp->m_height > 0)) return;
+  if (!vp || odDbIsOverallViewport(vp) || !vp->isOn() || !(vp->m_width > 0) || !(vp->m_height > 0)) return;
   const double hw = vp->m_width / 2, hh = vp->m_height / 2;
   const OdGePoint3d& c = vp->m_center;
   if (!std::isfinite(c.x) || !std::isfinite(c.y) || !std::isfinite(hw) || !std::isfinite(hh)) return;

@@ -79,7 +79,8 @@ OdSmartPtr<OdGsLayoutHelper> OdGsLayoutHelper::setupLayoutViews(OdDbObjectId lay
   info.viewportId = 0;
   OdGsViewPtr paper = device->createView(&info);
   paper->setUserGiContext(context);
-  OdSmartPtr<OdDbViewport> overall = vports.isEmpty() ? OdSmartPtr<OdDbViewport>() : odDbOpen<OdDbViewport>(vports[0]);
+  const OdDbObjectId overallId = layout->overallVportId();
+  OdSmartPtr<OdDbViewport> overall = odDbOpen<OdDbViewport>(overallId);
   OdGePoint2d lo, hi;
   layout->getLimits(lo, hi);
   OdGePoint3d center((lo.x + hi.x) / 2, (lo.y + hi.y) / 2, 0);
@@ -98,7 +99,8 @@ OdSmartPtr<OdGsLayoutHelper> OdGsLayoutHelper::setupLayoutViews(OdDbObjectId lay
   helper->m_activeView = paper;
 
   int nextId = 1;
-  for (unsigned i = 1; i < vports.size(); ++i) {
+  for (unsigned i = 0; i < vports.size(); ++i) {
+    if (vports[i] == overallId) continue;
     OdSmartPtr<OdDbViewport> vp = odDbOpen<OdDbViewport>(vports[i]);
     if (!vp || !vp->isOn() || !(vp->width() > 0) || !(vp->height() > 0)) continue;
     OdGsClientViewInfo vi;

@@ -277,15 +277,6 @@ bool measureFine(OdDbDatabase* db, OdRxObject* drawable, const OdGeMatrix3d& wor
 
 double positiveOr(double v, double d) { return std::isfinite(v) && v > 0 ? v : d; }
 
-// The layout whose overall viewport this is, or null.
-bool isOverallViewport(const OdDbViewport* vp) {
-  if (!vp) return false;
-  OdSmartPtr<OdDbBlockTableRecord> block = odDbOpen<OdDbBlockTableRecord>(vp->ownerId());
-  if (!block) return false;
-  OdDbLayoutPtr layout = odDbOpen<OdDbLayout>(block->getLayoutId());
-  return layout && layout->overallVportId() == vp->objectId();
-}
-
 }  // namespace
 
 bool odGsBlockExtents(OdDbObjectId blockId, OdGeExtents3d& extents, const OdGeMatrix3d& worldToEye) {
@@ -344,14 +335,14 @@ bool OdAbstractViewPE::isViewObject(const OdRxObject* o) {
 }
 
 OdGePoint3d OdAbstractViewPE::target(const OdRxObject* o) const {
-  if (auto vp = OdDbViewport::cast(o)) return isOverallViewport(vp.get()) ? vp->centerPoint() : vp->viewTarget();
+  if (auto vp = OdDbViewport::cast(o)) return odDbIsOverallViewport(vp.get()) ? vp->centerPoint() : vp->viewTarget();
   if (auto vt = OdDbViewportTableRecord::cast(o)) return vt->target();
   if (auto* v = dynamic_cast<const OdGsView*>(o)) return v->target();
   return OdGePoint3d();
 }
 
 OdGeVector3d OdAbstractViewPE::direction(const OdRxObject* o) const {
-  if (auto vp = OdDbViewport::cast(o)) return isOverallViewport(vp.get()) ? OdGeVector3d::kZAxis : vp->viewDirection();
+  if (auto vp = OdDbViewport::cast(o)) return odDbIsOverallViewport(vp.get()) ? OdGeVector3d::kZAxis : vp->viewDirection();
   if (auto vt = OdDbViewportTableRecord::cast(o)) return vt->viewDirection();
   if (auto* v = dynamic_cast<const OdGsView*>(o)) return v->position() - v->target();
   return OdGeVector3d::kZAxis;
@@ -360,7 +351,7 @@ OdGeVector3d OdAbstractViewPE::direction(const OdRxObject* o) const {
 OdGeVector3d OdAbstractViewPE::upVector(const OdRxObject* o) const {
   if (auto* v = dynamic_cast<const OdGsView*>(o)) return v->upVector();
   double twist = 0;
-  if (auto vp = OdDbViewport::cast(o)) twist = isOverallViewport(vp.get()) ? 0.0 : vp->twistAngle();
+  if (auto vp = OdDbViewport::cast(o)) twist = odDbIsOverallViewport(vp.get()) ? 0.0 : vp->twistAngle();
   else if (auto vt = OdDbViewportTableRecord::cast(o)) twist = vt->viewTwist();
   OdGeVector3d r, u, d;
   odGsViewAxes(direction(o), twist, r, u, d);
@@ -369,7 +360,7 @@ OdGeVector3d OdAbstractViewPE::upVector(const OdRxObject* o) const {
 
 double OdAbstractViewPE::fieldHeight(const OdRxObject* o) const {
   if (auto vp = OdDbViewport::cast(o))
-    return isOverallViewport(vp.get()) ? vp->height() : positiveOr(vp->viewHeight(), vp->height());
+    return odDbIsOverallViewport(vp.get()) ? vp->height() : positiveOr(vp->viewHeight(), vp->height());
   if (auto vt = OdDbViewportTableRecord::cast(o)) return positiveOr(vt->height(), 1.0);
   if (auto* v = dynamic_cast<const OdGsView*>(o)) return v->fieldHeight();
   return 1.0;
@@ -377,7 +368,7 @@ double OdAbstractViewPE::fieldHeight(const OdRxObject* o) const {
 
 double OdAbstractViewPE::fieldWidth(const OdRxObject* o) const {
   if (auto vp = OdDbViewport::cast(o)) {
-    if (isOverallViewport(vp.get())) return vp->width();
+    if (odDbIsOverallViewport(vp.get())) return vp->width();
     return vp->height() > 0 ? fieldHeight(o) * vp->width() / vp->height() : fieldHeight(o);
   }
   if (auto vt = OdDbViewportTableRecord::cast(o)) return fieldHeight(o) * positiveOr(vt->m_aspectRatio, 1.0);
@@ -407,7 +398,7 @@ bool OdAbstractViewPE::isBackClipped(const OdRxObject* o) const {
 }
 
 OdGePoint2d OdAbstractViewPE::viewOffset(const OdRxObject* o) const {
-  if (auto vp = OdDbViewport::cast(o)) return isOverallViewport(vp.get()) ? OdGePoint2d(0, 0) : vp->viewCenter();
+  if (auto vp = OdDbViewport::cast(o)) return odDbIsOverallViewport(vp.get()) ? OdGePoint2d(0, 0) : vp->viewCenter();
   if (auto vt = OdDbViewportTableRecord::cast(o)) return vt->centerPoint();
   return OdGePoint2d(0, 0);
 }
@@ -430,7 +421,7 @@ bool OdAbstractViewPE::viewExtents(const OdRxObject* o, OdGeExtents3d& extents) 
   if (auto vp = OdDbViewport::cast(o)) {
     OdDbDatabase* db = vp->database();
     if (!db) return false;
-    space = isOverallViewport(vp.get()) ? vp->ownerId() : db->getModelSpaceId();
+    space = odDbIsOverallViewport(vp.get()) ? vp->ownerId() : db->getModelSpaceId();
   } else if (auto vt = OdDbViewportTableRecord::cast(o)) {
     if (!vt->database()) return false;
     space = vt->database()->getModelSpaceId();
@@ -449,7 +440,7 @@ void OdAbstractViewPE::setView(OdRxObject* o, const OdGePoint3d& tgt, const OdGe
                                double fw, double fh, bool perspective, const OdGeVector2d& offset) const {
   if (!std::isfinite(fw) || !std::isfinite(fh)) return;
   if (auto vp = OdDbViewport::cast(o)) {
-    if (isOverallViewport(vp.get())) {
+    if (odDbIsOverallViewport(vp.get())) {
       vp->m_center = OdGePoint3d(tgt.x + offset.x, tgt.y + offset.y, tgt.z);
       vp->m_width = fw;
       vp->m_height = fh;

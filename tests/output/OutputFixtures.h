@@ -75,3 +75,12 @@ inline std::string gpsDrawing(const std::string& markerLayer, const std::string&
          "0 LINE|8 0|10 0|20 0|30 0|11 1000|21 500|31 0|"
          "0 ENDSEC|";
 }
+
+// A layout (written by a program that makes no overall viewport) whose two viewports are numbered
+// 2 and 3, both looking at the one line of model space, and a title text on the paper.
+inline const char* kLayoutWithoutOverallViewport =
+    "0 SECTION|2 HEADER|9 $ACADVER|1 AC1015|9 $HANDSEED|5 100|0 ENDSEC|"
+    "0 SECTION|2 TABLES|0 TABLE|2 LAYER|70 1|0 LAYER|5 10|2 0|70 0|62 7|6 CONTINUOUS|0 ENDTAB|0 TABLE|2 BLOCK_RECORD|5 1|70 2|0 BLOCK_RECORD|5 1F|100 AcDbSymbolTableRecord|100 AcDbBlockTableRecord|2 *Model_Space|340 22|0 BLOCK_RECORD|5 1B|100 AcDbSymbolTableRecord|100 AcDbBlockTableRecord|2 *Paper_Space|340 1E|0 ENDTAB|0 ENDSEC|"
+    "0 SECTION|2 BLOCKS|0 BLOCK|5 20|330 1F|100 AcDbEntity|8 0|100 AcDbBlockBegin|2 *Model_Space|70 0|10 0|20 0|30 0|3 *Model_Space|0 ENDBLK|5 21|330 1F|100 AcDbEntity|8 0|100 AcDbBlockEnd|0 BLOCK|5 1C|330 1B|100 AcDbEntity|67 1|8 0|100 AcDbBlockBegin|2 *Paper_Space|70 0|10 0|20 0|30 0|3 *Paper_Space|0 ENDBLK|5 1D|330 1B|100 AcDbEntity|67 1|8 0|100 AcDbBlockEnd|0 ENDSEC|"
+    "0 SECTION|2 ENTITIES|0 LINE|5 40|330 1F|100 AcDbEntity|8 0|100 AcDbLine|10 0|20 0|30 0|11 10|21 10|31 0|0 VIEWPORT|5 30|330 1B|100 AcDbEntity|67 1|8 0|100 AcDbViewport|10 50|20 50|30 0|40 80|41 80|68 1|69 2|12 5|22 5|45 12|0 TEXT|5 32|330 1B|100 AcDbEntity|67 1|8 0|100 AcDbText|10 10|20 95|30 0|40 3|1 title|100 AcDbText|0 VIEWPORT|5 31|330 1B|100 AcDbEntity|67 1|8 0|100 AcDbViewport|10 150|20 50|30 0|40 80|41 80|68 2|69 3|12 5|22 5|45 12|0 ENDSEC|"
+    "0 SECTION|2 OBJECTS|0 DICTIONARY|5 C|330 0|100 AcDbDictionary|3 ACAD_LAYOUT|350 1A|0 DICTIONARY|5 1A|330 C|100 AcDbDictionary|3 Layout1|350 1E|3 Model|350 22|0 LAYOUT|5 1E|330 1A|100 AcDbPlotSettings|1 |2 none|4 |6 |40 0|41 0|42 0|43 0|44 200|45 100|46 0|47 0|48 0|49 0|140 0|141 0|142 1|143 1|70 0|72 1|73 0|74 5|7 |75 16|147 1|148 0|149 0|100 AcDbLayout|1 Layout1|70 1|71 1|10 0|20 0|11 200|21 100|12 0|22 0|32 0|14 0|24 0|34 0|15 200|25 100|35 0|146 0|13 0|23 0|33 0|16 1|26 0|36 0|17 0|27 1|37 0|76 0|330 1B|0 LAYOUT|5 22|330 1A|100 AcDbPlotSettings|1 |2 none|4 |6 |40 0|41 0|42 0|43 0|44 0|45 0|46 0|47 0|48 0|49 0|140 0|141 0|142 1|143 1|70 0|72 1|73 0|74 0|7 |75 0|147 1|148 0|149 0|100 AcDbLayout|1 Model|70 1|71 0|10 0|20 0|11 12|21 9|12 0|22 0|32 0|14 0|24 0|34 0|15 0|25 0|35 0|146 0|13 0|23 0|33 0|16 1|26 0|36 0|17 0|27 1|37 0|76 0|330 1F|0 ENDSEC|";

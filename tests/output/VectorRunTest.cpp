@@ -112,6 +112,21 @@ TEST(VectorRun, PaperSpaceRecordsOneFramePerViewport) {
   EXPECT_NE(svg.find("AcDbViewport nZW\" d=\""), std::string::npos);
 }
 
+// Without a viewport numbered 1 the paper has no overall viewport: the first viewport is a view
+// into the model like the second, not the paper itself.
+TEST(VectorRun, EveryViewportShowsTheModelWhenTheLayoutHasNoOverallViewport) {
+  TempDir dir;
+  const std::string in = dir.path + "/vp.dxf";
+  writeFixture(in, kLayoutWithoutOverallViewport);
+  RunResult r = runVector({in, dir.path + "/vp.svg", "-F=SVG", "-PAPER"});
+  expectNoPageError(r);
+  const std::string svg = readAll(dir.path + "/vp.svg");
+  EXPECT_TRUE(wellFormed(dir.path + "/vp.svg"));
+  EXPECT_NE(svg.find("class=\"sLO_1 ZW\" d=\"M"), std::string::npos) << svg.substr(svg.find("sm_main_drawing"));
+  EXPECT_NE(svg.find("class=\"sLO_2 ZW\" d=\"M"), std::string::npos) << "the model line in the second viewport too";
+  EXPECT_NE(svg.find(">title</text>"), std::string::npos);
+}
+
 TEST(VectorRun, SvgzCompressesAndRemovesOnlyWhatTheRunWrote) {
   TempDir dir;
   const std::string base = dir.path + "/plan";
@@ -194,6 +209,30 @@ TEST(VectorRun, GpsMarkersReachTheMetadata) {
   const std::string svg = readAll(dir.path + "/gps.svg");
   EXPECT_TRUE(wellFormed(dir.path + "/gps.svg"));
   EXPECT_NE(svg.find("geoLocation"), std::string::npos) << svg.substr(0, 6000);
+}
+
+// A wipeout is filled with the background colour; what is drawn after it keeps its own colour
+// (the line and the text below came out white on white).
+TEST(VectorRun, DrawablesAfterAWipeoutKeepTheirColour) {
+  TempDir dir;
+  const std::string in = dir.path + "/wipe.dxf";
+  writeFixture(in,
+               "0 SECTION|2 HEADER|9 $ACADVER|1 AC1015|0 ENDSEC|"
+               "0 SECTION|2 TABLES|0 TABLE|2 LAYER|70 1|0 LAYER|5 10|2 0|70 0|62 7|6 CONTINUOUS|0 ENDTAB|0 ENDSEC|"
+               "0 SECTION|2 ENTITIES|"
+               "0 WIPEOUT|5 20|100 AcDbEntity|8 0|100 AcDbRasterImage|90 0|10 0|20 0|30 0|11 10|21 0|31 0|"
+               "12 0|22 10|32 0|13 1|23 1|70 7|280 0|281 50|282 50|283 0|71 1|91 2|14 -0.5|24 -0.5|14 0.5|24 0.5|"
+               "0 LINE|5 21|8 0|10 20|20 0|30 0|11 40|21 20|31 0|"
+               "0 TEXT|5 22|8 0|10 20|20 30|30 0|40 2|1 after|"
+               "0 ENDSEC|");
+  RunResult r = runVector({in, dir.path + "/wipe.svg", "-F=SVG", "-MODEL"});
+  expectNoPageError(r);
+  const std::string svg = readAll(dir.path + "/wipe.svg");
+  const std::regex lineGroup("<g id=\"smclr_[0-9]+\" class=\"sRGB_([0-9]+)\" >\n<path id=\"sm_[0-9]+\" class=\"ZW\" d=\"M[^\"]*L");
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(svg, m, lineGroup)) << svg.substr(svg.find("sm_main_drawing"));
+  EXPECT_EQ(m[1].str(), "7") << "the line is drawn in its own colour, not the wipeout's";
+  EXPECT_NE(svg.find("class=\"fRGB_7\" >\n<text"), std::string::npos) << svg.substr(svg.find("sm_main_drawing"));
 }
 
 TEST(VectorRun, UnsupportedVectorFormats) {
