@@ -2,6 +2,7 @@
 // ellipses, lines, arcs, points, paths and the thumbnail outline.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <iomanip>
 #include <iostream>
 
@@ -20,6 +21,26 @@
 namespace {
 bool g_OutputPathErrorShown = false;
 bool g_OutputThumbPathErrorShown = false;
+
+// A path command letter and its coordinate texts ("M12.5,3"), handed to the stream in one write:
+// a plan's paths are millions of such commands, and every separate insertion pays the stream's
+// checks again. The texts come from the coordinate buffers, which hold less than 50 characters.
+void writeCommand(std::ostream& out, char command, const char* first, const char* second = nullptr) {
+  constexpr size_t kText = 50;
+  char text[2 * kText + 2];
+  size_t n = 0;
+  text[n++] = command;
+  size_t k = strnlen(first, kText);
+  std::memcpy(text + n, first, k);
+  n += k;
+  if (second) {
+    text[n++] = ',';
+    k = strnlen(second, kText);
+    std::memcpy(text + n, second, k);
+    n += k;
+  }
+  out.write(text, std::streamsize(n));
+}
 
 const CompareFlags* compareOf(const std::string& handle) {
   if (handle.empty()) return nullptr;
@@ -70,16 +91,19 @@ void DRAWSVG::WriteStep(double dx, double dy, double x, double y, bool inclusive
   const double t = m_tolerance;
   const bool flatY = inclusive ? std::fabs(dy) <= t : std::fabs(dy) < t;
   const bool flatX = inclusive ? std::fabs(dx) <= t : std::fabs(dx) < t;
+  // The x text is made before the y text, as the stream insertions did.
   if (flatY) {
-    if (std::fabs(dx) < 100) S() << "h" << p2x(dx);
-    else S() << "H" << X(x);
+    if (std::fabs(dx) < 100) writeCommand(S(), 'h', p2x(dx));
+    else writeCommand(S(), 'H', p2x(x - m_extentsBox.minCorner.x));
   } else if (flatX) {
-    if (std::fabs(dy) < 100) S() << "v" << p2y(-dy);
-    else S() << "V" << Y(y);
+    if (std::fabs(dy) < 100) writeCommand(S(), 'v', p2y(-dy));
+    else writeCommand(S(), 'V', p2y(m_extentsBox.maxCorner.y - y));
   } else if (std::fabs(dx) < 100 && std::fabs(dy) < 100) {
-    S() << "l" << p2x(dx) << "," << p2y(-dy);
+    const char* tx = p2x(dx);
+    writeCommand(S(), 'l', tx, p2y(-dy));
   } else {
-    S() << "L" << X(x) << "," << Y(y);
+    const char* tx = p2x(x - m_extentsBox.minCorner.x);
+    writeCommand(S(), 'L', tx, p2y(m_extentsBox.maxCorner.y - y));
   }
 }
 
@@ -540,8 +564,10 @@ int DRAWSVG::OutputLines(const std::vector<LineRecord>& given) {
         S() << "d=\"";
         open = true;
       }
-      if (fresh || std::fabs(x1 - penX) > m_tolerance || std::fabs(y1 - penY) > m_tolerance)
-        S() << "M" << X(x1) << "," << Y(y1);
+      if (fresh || std::fabs(x1 - penX) > m_tolerance || std::fabs(y1 - penY) > m_tolerance) {
+        const char* mx = p2x(x1 - m_extentsBox.minCorner.x);
+        writeCommand(S(), 'M', mx, p2y(m_extentsBox.maxCorner.y - y1));
+      }
       penX = x2;
       penY = y2;
       WriteStep(dx, dy, x2, y2, false);
@@ -696,10 +722,12 @@ int DRAWSVG::OutputPath(const std::vector<PathRecord>& paths, bool handles) {
         S() << "<path id=\"sm_" << P << ++m_elementCounter << "\" class=\"sLO_" << r.space << " AcDbViewport nZW\" d=\"";
         open = true;
       } else {
-        const bool join = (equalsNoCase(r.objectHandle, currentHandle) || !handles) && !r.flag1 &&
-                          r.width == lastWidth && r.space == lastSpace && r.lineTypeName == lastType && i > 0 &&
-                          r.label.empty() && !roomOpen && !(r.area > 0) && r.contourType != 1 &&
-                          !(r.contourType == 0 && lastContour != 0) && r.points.size() <= 999 && link.empty() && open;
+        // The number tests first: the string comparisons decide only for a path that could join.
+        const bool join = open && i > 0 && !r.flag1 && r.width == lastWidth && r.space == lastSpace &&
+                          !roomOpen && !(r.area > 0) && r.contourType != 1 &&
+                          !(r.contourType == 0 && lastContour != 0) && r.points.size() <= 999 && r.label.empty() &&
+                          link.empty() && (!handles || equalsNoCase(r.objectHandle, currentHandle)) &&
+                          r.lineTypeName == lastType;
         if (!join) {
           lastSpace = r.space;
           currentHandle = r.objectHandle;
@@ -776,7 +804,8 @@ int DRAWSVG::OutputPath(const std::vector<PathRecord>& paths, bool handles) {
       lastContour = r.contourType;
       const auto& p = points;
       PointXY anchor = p[0];
-      S() << "M" << X(anchor.x) << "," << Y(anchor.y);
+      const char* mx = p2x(anchor.x - m_extentsBox.minCorner.x);
+      writeCommand(S(), 'M', mx, p2y(m_extentsBox.maxCorner.y - anchor.y));
       result = 1;
       if (m_pendingArea) m_pendingBox.AddPoint(anchor.x, anchor.y);
       for (size_t k = 1; k < p.size(); ++k) {

@@ -20,8 +20,11 @@ int TRANS_BASE2::SetPathAttributes(unsigned char) {
 
 int TRANS_BASE2::SetAttributes() {
   try {
-    OdString layerName = GetCurrentLayerName();
-    if (layerName == m_lastLayerName && m_lastColor == m_groupColor) return 0;
+    // Called for every primitive, and nearly always with the layer and colour of the one before:
+    // that answer needs no copy of the name.
+    if (m_currentLayerName.isEmpty()) SetCurrentLayerName(L"0");
+    if (m_lastColor == m_groupColor && m_currentLayerName == m_lastLayerName) return 0;
+    OdString layerName = m_currentLayerName;
     FlushPendingPaths(OdString(), 1, 0, 1.0, 0.0);
     if (m_groupColor == -1) m_groupColor = 7;
 

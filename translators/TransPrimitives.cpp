@@ -48,13 +48,18 @@ int TRANS_BASE2::DrawLine(const OdString& lineType, unsigned char continuous, in
           !differ(l.end.y, end.y))
         return 0;
     }
-    LineRecord ring(start.x, start.y, end.x, end.y);
+    // The ring compares end points only; its records keep their empty heads, so only the points
+    // move (whole records were five string copies each, for every line of a plan).
+    auto remember = [](LineRecord& slot, const PointXY& a, const PointXY& b) {
+      slot.start = a;
+      slot.end = b;
+    };
     if (used < 5) {
-      m_lastLines[used] = ring;
+      remember(m_lastLines[used], start, end);
       m_lastLineCount = used + 1;
     } else {
-      for (int i = 0; i < 4; ++i) m_lastLines[i] = m_lastLines[i + 1];
-      m_lastLines[4] = ring;
+      for (int i = 0; i < 4; ++i) remember(m_lastLines[i], m_lastLines[i + 1].start, m_lastLines[i + 1].end);
+      remember(m_lastLines[4], start, end);
     }
     UpdateExtents(1, start.x, start.y);
     UpdateExtents(1, end.x, end.y);
@@ -63,9 +68,15 @@ int TRANS_BASE2::DrawLine(const OdString& lineType, unsigned char continuous, in
       traceValue("No colour group, line dropped", m_objectHandle);
       return 0;
     }
-    LineRecord r(start.x, start.y, end.x, end.y);
-    FillHead(r, (unsigned char)widthFixed, width, lineType, continuous, lineTypeScale, false);
-    m_currentColorGroup->lines.push_back(std::move(r));
+    // Built in place: a line record carries five strings, and lines are the most numerous records.
+    std::vector<LineRecord>& lines = m_currentColorGroup->lines;
+    lines.emplace_back(start.x, start.y, end.x, end.y);
+    try {
+      FillHead(lines.back(), (unsigned char)widthFixed, width, lineType, continuous, lineTypeScale, false);
+    } catch (...) {
+      lines.pop_back();
+      throw;
+    }
   } catch (const std::exception&) {
     problem("DrawLine");
   }
@@ -176,6 +187,10 @@ int TRANS_BASE2::DrawPolyline(const std::vector<PointXY>& points, unsigned char 
     unsigned char closed =
         (points.size() >= 4 && points.front().x == points.back().x && points.front().y == points.back().y) ? 1 : 0;
     const bool keepAll = m_currentLayer && m_currentLayer->roomLink;
+    // At most one stored point per input point (a skipped run ends in one point), so the points
+    // are never moved while they are collected, and a path without repeated points is kept at
+    // its exact size.
+    p.points.reserve(points.size());
     PointXY last{points[0].x * S, points[0].y * S};
     p.points.push_back(last);
     UpdateExtents(1, last.x, last.y);

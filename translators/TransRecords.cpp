@@ -55,9 +55,21 @@ FrameRecord::FrameRecord(int32_t n, double s, double x1, double y1, double x2, d
     : minCorner{std::min(x1, x2), std::min(y1, y2)}, maxCorner{std::max(x1, x2), std::max(y1, y2)}, number(n), scale(s) {}
 
 void PrimitiveRecord::SetKind(uint32_t k) {
-  *this = PrimitiveRecord();
+  // Field by field (keep in step with the fields of the struct): every record of a drawing is
+  // made through here, and a whole default record assigned over it cost five string moves.
   kind = k;
   continuous = 0;
+  drawableFlag = 0;
+  if (!lineTypeName.isEmpty()) lineTypeName = OdString();
+  lineTypeScale = 1.0;
+  width = 0.0;
+  fixedWidth = 0;
+  flag = 0;
+  space = 0;
+  objectHandle.clear();
+  blockHandle.clear();
+  className.clear();
+  hyperlink.clear();
 }
 
 void PrimitiveRecord::SetStyle(const OdString& name, unsigned char isContinuous, double scale) {

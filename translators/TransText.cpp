@@ -24,22 +24,25 @@ std::wstring replaced(std::wstring text, const std::wstring& from, const std::ws
 // The writers' form of the drawing's text escapes: "\U+XXXX" becomes "\uXXXX", escaped quotes and
 // parentheses lose their backslash, every other backslash is doubled.
 std::wstring rewriteControlCodes(std::wstring t) {
-  t = replaced(t, L"%2Edwg", L".dwg");
-  t = replaced(t, L"%2Edxf", L".dxf");
-  t = replaced(t, L"%2Edgn", L".dgn");
-  t = replaced(t, L"\\'", L"'");
-  t = replaced(t, L"\\\"", L"\"");
-  t = replaced(t, L"''", L"\"");
-  t = replaced(t, L"\\(", L"(");
-  t = replaced(t, L"\\)", L")");
-  t = replaced(t, L"\\U+", L"**u");
-  t = replaced(t, L"\\'", L"**'");
-  t = replaced(t, L"\\\"", L"**\"");
-  t = replaced(t, L"\\", L"\\\\");
-  t = replaced(t, L"**u", L"\\u");
-  t = replaced(t, L"**'", L"\\'");
-  t = replaced(t, L"**\"", L"\\\"");
-  t = replaced(t, L"\\\\M+19900", L"\\u2122");
+  // Every pattern below holds one of these characters, and a replacement can only bring one in
+  // where a pattern was found: most texts of a drawing have none and go through unchanged.
+  if (t.find_first_of(L"%\\'*") == std::wstring::npos) return t;
+  t = replaced(std::move(t), L"%2Edwg", L".dwg");
+  t = replaced(std::move(t), L"%2Edxf", L".dxf");
+  t = replaced(std::move(t), L"%2Edgn", L".dgn");
+  t = replaced(std::move(t), L"\\'", L"'");
+  t = replaced(std::move(t), L"\\\"", L"\"");
+  t = replaced(std::move(t), L"''", L"\"");
+  t = replaced(std::move(t), L"\\(", L"(");
+  t = replaced(std::move(t), L"\\)", L")");
+  t = replaced(std::move(t), L"\\U+", L"**u");
+  t = replaced(std::move(t), L"\\'", L"**'");
+  t = replaced(std::move(t), L"\\\"", L"**\"");
+  t = replaced(std::move(t), L"\\", L"\\\\");
+  t = replaced(std::move(t), L"**u", L"\\u");
+  t = replaced(std::move(t), L"**'", L"\\'");
+  t = replaced(std::move(t), L"**\"", L"\\\"");
+  t = replaced(std::move(t), L"\\\\M+19900", L"\\u2122");
   return t;
 }
 

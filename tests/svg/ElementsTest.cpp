@@ -273,6 +273,23 @@ TEST_F(ElementsTest, LinesAndArcs) {
   EXPECT_EQ(s.rfind("<path id=\"sm_1\" class=\"sLO_0 ZW\" d=\"M60,50A 10 10 0 1 0 ", 0), 0u) << s;
 }
 
+// Steps of 100 or more are written in absolute form; each command with its coordinate texts is
+// handed to the stream in one piece, so the longest coordinate texts must arrive whole.
+TEST_F(ElementsTest, LongStepsAreAbsoluteAndWhole) {
+  g_InModelSpace = 1;
+  Placed big(1000, 1000);
+  std::string s = big.Run([&] { big.w.OutputLines({Line(0, 0, 0, 150), Line(0, 150, 150, 300), Line(0.5, 2, 0.5, 2.25)}); });
+  EXPECT_EQ(s, "<path id=\"sm_1\" class=\"ZW\" d=\"M0,1000V850L150,700M0.5,998v-0.25\" />\n");
+  // The longest fixed forms (46 digits and more) and an exponent form.
+  for (double far : {1e45, -9.87654321e44, 3e60}) {
+    const std::string x = big.w.p2x(far), y = big.w.p2y(1000 - far);
+    ASSERT_GE(x.size(), 8u);
+    s = big.Run([&] { big.w.OutputLines({Line(0, 0, far, far)}); });
+    EXPECT_EQ(s, "<path id=\"sm_1\" class=\"ZW\" d=\"M0,1000L" + x + "," + y + "\" />\n") << far;
+  }
+  g_InModelSpace = 0;
+}
+
 TEST_F(ElementsTest, Points) {
   Placed p;
   std::string s = p.Run([&] { p.w.OutputPoints({PointXY{10, 20}}); });

@@ -65,6 +65,10 @@ TEST(DrawText, ControlCodesInTheWritersForm) {
       {L"\\(x\\)", L"(x)"},
       {L"TM\\M+19900", L"TM\\u2122"},
       {L"\u00b0C", L"\u00b0C"},
+      // Texts with no backslash are rewritten too, when they hold the other marks.
+      {L"say ''hi''", L"say \"hi\""},
+      {L"a**ub", L"a\\ub"},
+      {L"plain text 100", L"plain text 100"},
   };
   for (const Case& c : cases) {
     Prepared<> t;
