@@ -110,6 +110,9 @@ TEST(VectorRun, PaperSpaceRecordsOneFramePerViewport) {
   EXPECT_NE(svg.find(".sSVGViewport_0 {"), std::string::npos);
   EXPECT_NE(svg.find(".sSVGViewport_1 {"), std::string::npos);
   EXPECT_NE(svg.find("AcDbViewport nZW\" d=\""), std::string::npos);
+  // The page list names the layout's page by the file it went to.
+  EXPECT_NE(svg.find("{ \"fileName\":\"vp.svg\", \"pageName\":\"Layout1\"}"), std::string::npos)
+      << svg.substr(svg.find("sylmora_multiPages"), 300);
 }
 
 // Without a viewport numbered 1 the paper has no overall viewport: the first viewport is a view
