@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -94,6 +95,18 @@ TEST(VectorRun, AllModeWritesEveryLayoutPage) {
   EXPECT_TRUE(wellFormed(out));
   const std::string svg = readAll(out);
   EXPECT_NE(svg.find("\"fileName\":\"plan_Layout_Layout2.svg\", \"pageName\":\"Layout2\""), std::string::npos);
+  // Each page's copy of the drawing's raster image is named after the user's file, not after the
+  // copy an earlier page made (the names grew by a page prefix on every page).
+  int images = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path)) {
+    const std::string name = entry.path().filename().string();
+    if (entry.path().extension() != ".png") continue;
+    ++images;
+    EXPECT_EQ(name.find("plan_"), 0u) << name;
+    EXPECT_EQ(name.find("plan_", 1), std::string::npos) << name;
+    EXPECT_NE(name.find("_image__"), std::string::npos) << name;
+  }
+  EXPECT_GT(images, 1);
 }
 
 TEST(VectorRun, PaperSpaceRecordsOneFramePerViewport) {
