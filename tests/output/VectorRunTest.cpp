@@ -251,6 +251,18 @@ TEST(VectorRun, DrawablesAfterAWipeoutKeepTheirColour) {
   EXPECT_NE(svg.find("class=\"fRGB_7\" >\n<text"), std::string::npos) << svg.substr(svg.find("sm_main_drawing"));
 }
 
+// A DXF of only its entities, as simple programs write it, converts like any other.
+TEST(VectorRun, DxfWithoutHeaderConverts) {
+  TempDir dir;
+  const std::string in = dir.path + "/bare.dxf";
+  writeFixture(in, "0 SECTION|2 ENTITIES|0 LINE|8 0|10 0|20 0|11 10|21 10|0 CIRCLE|8 0|10 5|20 5|40 3|0 ENDSEC|");
+  RunResult r = runVector({in, dir.path + "/bare.svg", "-F=SVG"});
+  expectNoPageError(r);
+  ASSERT_TRUE(exists(dir.path + "/bare.svg")) << r.out;
+  EXPECT_TRUE(wellFormed(dir.path + "/bare.svg"));
+  EXPECT_NE(readAll(dir.path + "/bare.svg").find("<circle"), std::string::npos);
+}
+
 TEST(VectorRun, UnsupportedVectorFormats) {
   TempDir dir;
   RunResult simple = runVector({"samples/sample.dxf", dir.path + "/s.svg", "-F=SSVG"});
