@@ -55,17 +55,37 @@ void stripLineEnd(std::string& line) {
   while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.pop_back();
 }
 
+// A DXF without a header (programs that write only the entities need none) is read as the
+// release whose files may lack it.
+const char kHeaderlessDxfVersion[] = "AC1009";
+
 // ASCII DXF: the line after the group code that follows "$ACADVER".
 std::string asciiDxfVersion(std::istream& in) {
   std::string line;
+  // The first group that is not a comment: "0" "SECTION" in a DXF.
+  std::string pendingCode, firstCode, firstValue;
+  bool expectValue = false, haveFirst = false;
+  auto headerless = [&] {
+    return haveFirst && firstCode == "0" && firstValue == "SECTION" ? std::string(kHeaderlessDxfVersion) : std::string();
+  };
   while (readBoundedLine(in, line)) {
     toUpper(line);
-    // Header variables stand only in the first section; a file without them is not read to
-    // its end.
     std::string word = line;
     stripLineEnd(word);
     trim(word);
-    if (word == "ENDSEC") return std::string();
+    if (!haveFirst) {
+      if (!expectValue) {
+        pendingCode = word;
+      } else if (pendingCode != "999") {
+        firstCode = pendingCode;
+        firstValue = word;
+        haveFirst = true;
+      }
+      expectValue = !expectValue;
+    }
+    // Header variables stand only in the first section; a file without them is not read to
+    // its end.
+    if (word == "ENDSEC") return headerless();
     if (line.find("$ACADVER") == std::string::npos) continue;
     if (!readBoundedLine(in, line)) return std::string();
     if (!readBoundedLine(in, line)) return std::string();
@@ -73,7 +93,7 @@ std::string asciiDxfVersion(std::istream& in) {
     toUpper(line);
     return line;
   }
-  return std::string();
+  return headerless();
 }
 
 // The number of value bytes of a binary DXF group, -1 for a NUL-terminated string, -2 for a
@@ -157,8 +177,9 @@ std::string binaryDxfVersion(std::istream& in) {
         toUpper(name);
         nextIsVersion = name == "$ACADVER";
       }
-      // The version can only stand in the header.
-      if (code == 0 && value == "ENDSEC") return std::string();
+      // The version can only stand in the header; a file whose first section ends without it
+      // has none.
+      if (code == 0 && value == "ENDSEC") return kHeaderlessDxfVersion;
       continue;
     }
     if (nextIsVersion) return std::string();

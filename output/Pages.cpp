@@ -408,7 +408,9 @@ int ProcessLayouts(CConversionJob& job) {
     bool firstEntry = true;
     for (const LayoutEntry& e : layouts) {
       if (namedNoCase(e.name, L"Model") || namedNoCase(e.name, L"OLE")) continue;
-      OdString file = base;
+      // The page that takes the plain output name is written to it, extension and all: the
+      // viewer follows the name as it stands.
+      OdString file = base + svg;
       if (first || (!multiple && e.name == job.GetLayoutName())) {
         first = false;
       } else {

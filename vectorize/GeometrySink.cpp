@@ -10,6 +10,7 @@
 #include "ParseCommandLine.h"
 #include "PenState.h"
 #include "SpaceExtents.h"
+#include "ViewState.h"
 #include "TRANS_BASE2.h"
 
 unsigned char g_ProbeCapture = 0;
@@ -203,6 +204,8 @@ void OdGiDumperImpl::Output(int32_t n, const OdGePoint3d* pts) {
     t->SetColor(saved);
     g_ContrastFill = contrast;
   }
+  // A wipeout's mask is its filled area: the frame drawn after it is in the wipeout's own colour.
+  if (g_FillOn && g_PathClosed && g_ObjectDxfName == "WIPEOUT") g_ContrastFill = 0;
 }
 
 // ---------------------------------------------------------------------------------------------

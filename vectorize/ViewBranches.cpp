@@ -3,6 +3,8 @@
 #include <cmath>
 #include <ctime>
 #include <iostream>
+#include <map>
+#include <string>
 
 #include "CriticalLog.h"
 #include "ExSimpleView.h"
@@ -790,6 +792,19 @@ bool ExSimpleView::hatchBranch(OdDbHatch* hatch, const OdString& layerName) {
 // ---------------------------------------------------------------------------------------------
 // Raster images
 
+namespace {
+
+// The PNG files this run made of raster images (by base name), with the base name of the user's
+// file each was made from. An image definition points at its PNG once converted: the next page
+// names its own copy after the user's file again, not after the copy (names grew by a page's
+// prefix on every page until they were too long to write).
+std::map<std::string, std::string>& generatedImageStems() {
+  static std::map<std::string, std::string> stems;
+  return stems;
+}
+
+}  // namespace
+
 bool ExSimpleView::rasterImageBranch(OdDbRasterImage* image) {
   TRANS_BASE2* t = g_CurrentTranslator;
   OdSmartPtr<OdDbRasterImageDef> def = odDbOpen<OdDbRasterImageDef>(image->imageDefId());
@@ -811,7 +826,9 @@ bool ExSimpleView::rasterImageBranch(OdDbRasterImage* image) {
   std::string outDir, outBase, outExt, rDir, rBase, rExt;
   splitPath(output, outDir, outBase, outExt);
   splitPath(foundPath, rDir, rBase, rExt);
-  const std::string prefix = outDir + outBase + "_" + SafeNamePart(rBase);
+  const auto made = generatedImageStems().find(rBase);
+  const std::string stem = made != generatedImageStems().end() ? made->second : rBase;
+  const std::string prefix = outDir + outBase + "_" + SafeNamePart(stem);
   std::string png = ReserveGeneratedFile(prefix, g_RasterEntityCounter);
   if (png.empty()) return false;
   std::string pngDir, pngBase, pngExt;
@@ -829,6 +846,7 @@ bool ExSimpleView::rasterImageBranch(OdDbRasterImage* image) {
     std::remove(png.c_str());
     return false;
   }
+  generatedImageStems()[pngBase] = stem;
   if (!t || !t->GetRepositoryMode()) printValue("Source File Name", png);
   if (loaded) def->setLoaded(false);
   def->setSourceFileName(OdString::fromUtf8(png));

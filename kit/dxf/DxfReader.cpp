@@ -1577,7 +1577,7 @@ void Reader::parseMText(OdDbMText& e) {
       case 11: e.m_direction = vec(g); haveDirection = true; break;
       case 42: e.m_actualWidth = g.xyz[0]; break;
       case 43: e.m_actualHeight = g.xyz[0]; break;
-      case 50: rotation = g.xyz[0]; haveRotation = true; break;
+      case 50: rotation = g.xyz[0] * kDeg; haveRotation = true; break;
       case 73: e.m_lineSpacingStyle = i16(g); break;
       case 44: e.m_lineSpacingFactor = g.xyz[0]; break;
       case 90: e.m_backgroundFlags = i32(g); break;
@@ -1591,7 +1591,8 @@ void Reader::parseMText(OdDbMText& e) {
   }
   if (last) raw.append(last->raw);
   e.m_contents = decodeText(raw, m_codePage, m_utf8);
-  // The rotation group is in radians; the direction, when given, wins.
+  // The rotation group is in degrees, as the programs that write it give it (the DXF reference
+  // says radians; AutoCAD itself writes the direction instead). The direction, when given, wins.
   if (haveRotation && !haveDirection) e.setRotation(rotation);
 }
 

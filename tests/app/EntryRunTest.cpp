@@ -47,9 +47,17 @@ TEST(EntryRun, VersionChecksComeFirstAndEndWithTheirCodes)
   EXPECT_EQ(run.exitStatus, 25) << run.out;
   EXPECT_TRUE(hasLine(run, "Unsupported AutoCAD Version: AC1040")) << run.out;
 
+  // A DXF whose header names no version is read as release 11/12: this one is an empty drawing.
   dir.file("noversion.dxf", "0\nSECTION\n2\nHEADER\n0\nENDSEC\n0\nEOF\n");
   run = runQx({"noversion.dxf", "out.svg", "-F=SVG"}, dir.path);
+  EXPECT_EQ(run.exitStatus, 0) << run.out;
+  EXPECT_TRUE(hasLine(run, "Empty View: LastSavedView.")) << run.out;
+  EXPECT_FALSE(exists(dir.path + "/out.svg"));
+
+  dir.file("prose.dxf", "not a drawing\n");
+  run = runQx({"prose.dxf", "out.svg", "-F=SVG"}, dir.path);
   EXPECT_EQ(run.exitStatus, 25) << run.out;
+  EXPECT_TRUE(hasLine(run, "Input File is not a DWG File: prose.dxf")) << run.out;
 }
 
 TEST(EntryRun, UnwritableOutputsAreRefusedBeforeTheInputIsRead)

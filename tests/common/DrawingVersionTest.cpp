@@ -108,17 +108,39 @@ TEST(DrawingVersion, BinaryDxfGroupStreams) {
                      std::string(3, '\0') + std::string("\x09\0$ACADVER\0\1\0AC1024\0", 20);
   // One-byte group codes (before R14).
   std::string narrow = sentinel + std::string("\0SECTION\0\2HEADER\0\x09$ACADVER\0\1AC1009\0", 35);
-  // The header ends without the variable.
+  // The header ends without the variable: read as a file of the release that may lack it.
   std::string none = sentinel + std::string("\0\0SECTION\0\2\0HEADER\0\0\0ENDSEC\0", 28);
   // Cut in the middle of a string.
   std::string cut = sentinel + std::string("\0\0SECTION\0\2\0HEAD", 16);
   std::string version;
   EXPECT_EQ(readDrawingVersion(dir.write("w.dxf", wide), version), 2010);
   EXPECT_EQ(readDrawingVersion(dir.write("n.dxf", narrow), version), 11);
-  captureStdout([&] {
-    EXPECT_EQ(readDrawingVersion(dir.write("none.dxf", none), version), -999);
-    EXPECT_EQ(readDrawingVersion(dir.write("cut.dxf", cut), version), -999);
-  });
+  EXPECT_EQ(readDrawingVersion(dir.write("none.dxf", none), version), 11);
+  captureStdout([&] { EXPECT_EQ(readDrawingVersion(dir.write("cut.dxf", cut), version), -999); });
+}
+
+// Programs that write only the entities write no header: such a file is a DXF of release 11/12
+// (it was refused as "not a DWG file"). A text that is not a DXF is still refused.
+TEST(DrawingVersion, DxfWithoutHeader) {
+  LogStateGuard guard;
+  TempDir dir;
+  struct Case {
+    const char* name;
+    std::string text;
+    int result;
+  } cases[] = {
+      {"entities.dxf", "0\nSECTION\n2\nENTITIES\n0\nLINE\n8\n0\n10\n0\n20\n0\n11\n1\n21\n1\n0\nENDSEC\n0\nEOF\n", 11},
+      {"crlf.dxf", "  0\r\nSECTION\r\n  2\r\nENTITIES\r\n  0\r\nENDSEC\r\n  0\r\nEOF\r\n", 11},
+      {"comment.dxf", "999\nwritten by hand\n0\nSECTION\n2\nENTITIES\n0\nENDSEC\n", 11},
+      {"noendsec.dxf", "0\nSECTION\n2\nENTITIES\n0\nLINE\n", 11},
+      {"header.dxf", "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1015\n0\nENDSEC\n", 2000},
+      {"prose.dxf", "ENDSEC is a word\nof this text\n", -999},
+      {"empty.dxf", "", -999},
+  };
+  for (const Case& c : cases) {
+    std::string version;
+    captureStdout([&] { EXPECT_EQ(readDrawingVersion(dir.write(c.name, c.text), version), c.result) << c.name; });
+  }
 }
 
 }  // namespace

@@ -193,6 +193,21 @@ TEST(DxfModel, PolylinesKeepVerticesBulgesAndWidths) {
   EXPECT_DOUBLE_EQ(e, 0.5);
 }
 
+// MText turned by its rotation group (degrees, as written by the programs that write it) or by
+// its direction vector, which wins when both are there.
+TEST(DxfModel, MTextRotationIsInDegreesAndTheDirectionWins) {
+  auto db = readText(section("ENTITIES",
+                             "  0\nMTEXT\n 10\n0\n 20\n0\n 40\n1\n  1\nup\n 50\n90\n"
+                             "  0\nMTEXT\n 10\n0\n 20\n0\n 40\n1\n  1\nleft\n 50\n90\n 11\n-1\n 21\n0\n 31\n0\n") +
+                     "  0\nEOF\n");
+  auto texts = entitiesOf<OdDbMText>(*db, db->getModelSpaceId());
+  ASSERT_EQ(texts.size(), 2u);
+  EXPECT_NEAR(texts[0]->m_direction.x, 0.0, 1e-12);
+  EXPECT_NEAR(texts[0]->m_direction.y, 1.0, 1e-12);
+  EXPECT_NEAR(texts[1]->m_direction.x, -1.0, 1e-12);
+  EXPECT_NEAR(texts[1]->m_direction.y, 0.0, 1e-12);
+}
+
 TEST(DxfText, EscapesAndCodePagesBecomeCharacters) {
   struct Case {
     const char* version;

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -94,6 +95,18 @@ TEST(VectorRun, AllModeWritesEveryLayoutPage) {
   EXPECT_TRUE(wellFormed(out));
   const std::string svg = readAll(out);
   EXPECT_NE(svg.find("\"fileName\":\"plan_Layout_Layout2.svg\", \"pageName\":\"Layout2\""), std::string::npos);
+  // Each page's copy of the drawing's raster image is named after the user's file, not after the
+  // copy an earlier page made (the names grew by a page prefix on every page).
+  int images = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path)) {
+    const std::string name = entry.path().filename().string();
+    if (entry.path().extension() != ".png") continue;
+    ++images;
+    EXPECT_EQ(name.find("plan_"), 0u) << name;
+    EXPECT_EQ(name.find("plan_", 1), std::string::npos) << name;
+    EXPECT_NE(name.find("_image__"), std::string::npos) << name;
+  }
+  EXPECT_GT(images, 1);
 }
 
 TEST(VectorRun, PaperSpaceRecordsOneFramePerViewport) {
@@ -110,6 +123,9 @@ TEST(VectorRun, PaperSpaceRecordsOneFramePerViewport) {
   EXPECT_NE(svg.find(".sSVGViewport_0 {"), std::string::npos);
   EXPECT_NE(svg.find(".sSVGViewport_1 {"), std::string::npos);
   EXPECT_NE(svg.find("AcDbViewport nZW\" d=\""), std::string::npos);
+  // The page list names the layout's page by the file it went to.
+  EXPECT_NE(svg.find("{ \"fileName\":\"vp.svg\", \"pageName\":\"Layout1\"}"), std::string::npos)
+      << svg.substr(svg.find("sylmora_multiPages"), 300);
 }
 
 // Without a viewport numbered 1 the paper has no overall viewport: the first viewport is a view
@@ -233,6 +249,41 @@ TEST(VectorRun, DrawablesAfterAWipeoutKeepTheirColour) {
   ASSERT_TRUE(std::regex_search(svg, m, lineGroup)) << svg.substr(svg.find("sm_main_drawing"));
   EXPECT_EQ(m[1].str(), "7") << "the line is drawn in its own colour, not the wipeout's";
   EXPECT_NE(svg.find("class=\"fRGB_7\" >\n<text"), std::string::npos) << svg.substr(svg.find("sm_main_drawing"));
+}
+
+// A DXF of only its entities, as simple programs write it, converts like any other.
+TEST(VectorRun, DxfWithoutHeaderConverts) {
+  TempDir dir;
+  const std::string in = dir.path + "/bare.dxf";
+  writeFixture(in, "0 SECTION|2 ENTITIES|0 LINE|8 0|10 0|20 0|11 10|21 10|0 CIRCLE|8 0|10 5|20 5|40 3|0 ENDSEC|");
+  RunResult r = runVector({in, dir.path + "/bare.svg", "-F=SVG"});
+  expectNoPageError(r);
+  ASSERT_TRUE(exists(dir.path + "/bare.svg")) << r.out;
+  EXPECT_TRUE(wellFormed(dir.path + "/bare.svg"));
+  EXPECT_NE(readAll(dir.path + "/bare.svg").find("<circle"), std::string::npos);
+}
+
+// With the drawing's wipeout frames on, the frame is drawn in the wipeout's colour over its
+// background-coloured area (it came out in the background colour too).
+TEST(VectorRun, AWipeoutFrameIsDrawnInItsOwnColour) {
+  TempDir dir;
+  const std::string in = dir.path + "/frame.dxf";
+  writeFixture(in,
+               "0 SECTION|2 HEADER|9 $ACADVER|1 AC1015|0 ENDSEC|"
+               "0 SECTION|2 TABLES|0 TABLE|2 LAYER|70 1|0 LAYER|5 10|2 0|70 0|62 7|6 CONTINUOUS|0 ENDTAB|0 ENDSEC|"
+               "0 SECTION|2 ENTITIES|"
+               "0 WIPEOUT|5 20|100 AcDbEntity|8 0|100 AcDbRasterImage|90 0|10 0|20 0|30 0|11 10|21 0|31 0|"
+               "12 0|22 10|32 0|13 1|23 1|70 7|280 0|281 50|282 50|283 0|71 1|91 2|14 -0.5|24 -0.5|14 0.5|24 0.5|"
+               "0 ENDSEC|0 SECTION|2 OBJECTS|0 DICTIONARY|5 C|330 0|100 AcDbDictionary|3 ACAD_WIPEOUT_VARS|350 D|"
+               "0 WIPEOUTVARIABLES|5 D|330 C|100 AcDbWipeoutVariables|70 1|0 ENDSEC|");
+  RunResult r = runVector({in, dir.path + "/frame.svg", "-F=SVG", "-MODEL"});
+  expectNoPageError(r);
+  const std::string svg = readAll(dir.path + "/frame.svg");
+  const std::string body = svg.substr(svg.find("sm_main_drawing"));
+  EXPECT_NE(body.find("class=\"fRGB_0\" >\n<path id=\"sm_2\" opacity=\"1.\" d=\"M0,"), std::string::npos)
+      << "the area in the background colour: " << body;
+  EXPECT_NE(body.find("class=\"sRGB_7\" >\n<path id=\"sm_4\" class=\" ZW\" d=\"M0,"), std::string::npos)
+      << "the frame in the wipeout's colour: " << body;
 }
 
 TEST(VectorRun, UnsupportedVectorFormats) {
