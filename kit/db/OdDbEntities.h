@@ -693,6 +693,8 @@ public:
   std::int16_t m_textAttachment = 1;  // MText attachment point
   OdGeVector3d m_blockNormal{0.0, 0.0, 1.0}, m_blockScale{1.0, 1.0, 1.0};
   double m_blockRotation = 0.0;
+  bool m_textFrame = false;         // a frame around the text, the landing gap off it
+  double m_landingGap = 0.0;
   OdDxfGroupList m_groups;          // all groups after the entity's common ones, as read
 };
 

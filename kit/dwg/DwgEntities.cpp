@@ -1112,7 +1112,7 @@ OdDbObjectPtr decodeMLeader(DwgDecoder& d) {
   r.read3BD();          // content base point
   m->m_textHeight = r.readBD();
   m->m_arrowSize = r.readBD();
-  r.readBD();           // landing gap
+  m->m_landingGap = r.readBD();
   r.readBS();
   r.readBS();
   r.readBS();
@@ -1184,7 +1184,7 @@ OdDbObjectPtr decodeMLeader(DwgDecoder& d) {
   r.readBS();
   r.readBS();
   d.cmc();
-  r.readB();
+  m->m_textFrame = r.readB();
   OdDbObjectId styleBlock = d.nextId();
   if (m->m_blockContentId.isNull() && m->m_contentType == OdDbMLeader::kBlockContent) m->m_blockContentId = styleBlock;
   d.cmc();

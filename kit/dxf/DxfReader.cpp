@@ -1846,6 +1846,7 @@ void Reader::parseMLeader(OdDbMLeader& e) {
       else if (g.code == 171) e.m_textAttachment = i16(g);
       else if (g.code == 41) e.m_textHeight = g.xyz[0];
       else if (g.code == 140) e.m_arrowSize = g.xyz[0];
+      else if (g.code == 145) e.m_landingGap = g.xyz[0];
       else if (g.code == 340) e.m_textStyleId = idOf(g);
       else if (g.code == 341) e.m_blockContentId = idOf(g);
       else if (g.code == 14) e.m_blockNormal = pt(g).asVector();
@@ -1863,6 +1864,7 @@ void Reader::parseMLeader(OdDbMLeader& e) {
       else if (g.code == 291) e.m_enableDogleg = g.integer != 0;
       else if (g.code == 342) e.m_arrowHeadId = idOf(g);
       else if (g.code == 42 && !(e.m_arrowSize > 0)) e.m_arrowSize = g.xyz[0];
+      else if (g.code == 292) e.m_textFrame = g.integer != 0;
     }
   }
   e.m_leaderDoglegs.resize(e.m_leaderLines.size());

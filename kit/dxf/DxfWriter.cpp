@@ -691,7 +691,7 @@ void Writer::mleaderBody(OdDbMLeader* x) {
   pt(10, block ? x->m_blockPosition : x->m_textLocation);
   d(41, x->m_textHeight);
   d(140, x->m_arrowSize);
-  d(145, 0.0);
+  d(145, x->m_landingGap);
   i(174, 1); i(175, 1); i(176, 0); i(177, 0);
   i(290, text ? 1 : 0);
   if (text) {
@@ -762,7 +762,7 @@ void Writer::mleaderBody(OdDbMLeader* x) {
   d(42, x->m_arrowSize);
   i(172, x->m_contentType);
   if (x->m_textStyleId.isValid()) id(343, x->m_textStyleId);
-  i(173, 1); i(95, 1); i(174, 1); i(175, 1); i(92, -1056964608); i(292, 0);
+  i(173, 1); i(95, 1); i(174, 1); i(175, 1); i(92, -1056964608); i(292, x->m_textFrame ? 1 : 0);
   if (block) id(344, x->m_blockContentId);
   i(93, -1056964608);
   pt(10, x->m_blockScale);

@@ -567,10 +567,19 @@ void mtextColumns(const OdDbMText* e, OdMTextLayoutInput& in) {
   }
 }
 
+// Draws the MText; box, when given, receives the four corners its attachment point places (top
+// left, top right, bottom left, bottom right) and the result says whether it was laid out.
+bool drawMTextPlaced(const OdDbMText* e, OdGiWorldDraw* wd, OdGePoint3d* box);
+
 bool drawMText(const OdRxObject* d, OdGiWorldDraw* wd) {
-  auto* e = static_cast<const OdDbMText*>(d);
+  drawMTextPlaced(static_cast<const OdDbMText*>(d), wd, nullptr);
+  return true;
+}
+
+bool drawMTextPlaced(const OdDbMText* e, OdGiWorldDraw* wd, OdGePoint3d* box) {
+  const OdRxObject* d = e;
   double h = e->m_height;
-  if (!finite(h) || h <= 0 || h > kHuge || !sane(e->m_location)) { skip(d, "bad text height or position"); return true; }
+  if (!finite(h) || h <= 0 || h > kHuge || !sane(e->m_location)) { skip(d, "bad text height or position"); return false; }
   OdDbDatabase* db = e->database() ? e->database() : (wd->context() ? wd->context()->database() : nullptr);
   OdGiTextStyle style;
   styleFor(e->m_styleId, db, style);
@@ -607,7 +616,9 @@ bool drawMText(const OdRxObject* d, OdGiWorldDraw* wd) {
     return fonts;
   };
   OdMTextLayout layout = odLayoutMText(OdString::fromUtf8(e->m_contents).wstr(), in);
-  if (!layout.valid) { skip(d, "text cannot be placed"); return true; }
+  if (!layout.valid) { skip(d, "text cannot be placed"); return false; }
+  if (box)
+    for (int k = 0; k < 4; ++k) box[k] = layout.boundingPoints[k];
   OdGiSubEntityTraits& traits = wd->subEntityTraits();
   const OdCmColor entityColor = traits.trueColor();
   int colouredAs = -1;  // props index whose colour the traits hold; -1 the entity's
@@ -817,7 +828,18 @@ bool drawMLeader(const OdRxObject* d, OdGiWorldDraw* wd) {
     if (!e->m_textDirection.isZeroLength() && finite(e->m_textDirection.length())) text.m_direction = e->m_textDirection;
     if (finite(e->m_textWidth) && e->m_textWidth > 0) text.m_width = e->m_textWidth;
     if (e->m_textAttachment >= 1 && e->m_textAttachment <= 9) text.m_attachment = e->m_textAttachment;
-    drawMText(&text, wd);
+    OdGePoint3d box[4];
+    if (drawMTextPlaced(&text, wd, e->m_textFrame ? box : nullptr) && e->m_textFrame) {
+      // The frame stands the landing gap off the text's box, all round.
+      OdGeVector3d across = box[1] - box[0], down = box[2] - box[0];
+      const double gap = finite(e->m_landingGap) && e->m_landingGap > 0 && e->m_landingGap < kHuge ? e->m_landingGap : 0.0;
+      const OdGeVector3d u = across.isZeroLength() ? OdGeVector3d() : across.normal() * gap;
+      const OdGeVector3d v = down.isZeroLength() ? OdGeVector3d() : down.normal() * gap;
+      OdGePoint3d frame[5] = {box[0] - u - v, box[1] + u - v, box[3] + u + v, box[2] - u + v, box[0] - u - v};
+      bool ok = true;
+      for (const OdGePoint3d& p : frame) ok = ok && sane(p);
+      if (ok) wd->geometry().polyline(5, frame);
+    }
   }
   if (e->m_contentType != OdDbMLeader::kMTextContent && !e->m_blockContentId.isNull() && sane(e->m_blockPosition)) {
     // Placed as a reference would be: the position in world coordinates, the rotation about the

@@ -263,7 +263,7 @@ TEST(DwgAgainstDxf, MultileadersOfTheSamplesAgreeWithTheirDxf) {
     OdDbDatabasePtr dxf = services.readFile(OdString((std::string("../shared/corpus/dxf/") + dxfName).c_str()));
     auto ms = OdDbBlockTableRecord::cast(dxf->getModelSpaceId().openObject().get());
     ASSERT_TRUE(ms);
-    size_t compared = 0, withDogleg = 0;
+    size_t compared = 0, withDogleg = 0, framed = 0;
     for (OdDbObjectId id : ms->m_entityIds) {
       auto b = OdDbMLeader::cast(id.openObject().get());
       if (!b) continue;
@@ -292,10 +292,14 @@ TEST(DwgAgainstDxf, MultileadersOfTheSamplesAgreeWithTheirDxf) {
       EXPECT_TRUE(near(a->m_blockNormal, b->m_blockNormal));
       EXPECT_TRUE(near(a->m_blockScale, b->m_blockScale));
       EXPECT_NEAR(a->m_blockRotation, b->m_blockRotation, 1e-9);
+      EXPECT_EQ(a->m_textFrame, b->m_textFrame);
+      EXPECT_NEAR(a->m_landingGap, b->m_landingGap, 1e-9);
+      if (b->m_textFrame) ++framed;
       ++compared;
     }
     EXPECT_GE(compared, 8u);
     EXPECT_GT(withDogleg, 0u);
+    EXPECT_GT(framed, 0u) << "the samples frame some of their texts";
   }
 }
 

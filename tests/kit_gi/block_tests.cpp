@@ -184,6 +184,32 @@ TEST(MultiLeader, LeaderLinesRunToTheLandingWithDoglegAndArrows) {
   ASSERT_NE(textCall(sink, L"NOTE"), nullptr) << sink.dump();
 }
 
+// With the text frame on, a closed frame stands the landing gap (0.25) off the text's box; the
+// text is attached at its top left, so the frame starts a gap left of and above (12.5, 5.5).
+TEST(MultiLeader, TextFrameStandsTheLandingGapOff) {
+  std::string framed = mleader("290 1|291 1|41 2|", kMTextContent);
+  const std::string off = "92 -1056964608|292 0|";
+  ASSERT_NE(framed.find(off), std::string::npos);
+  framed.replace(framed.find(off), off.size(), "92 -1056964608|292 1|");
+  for (bool on : {false, true}) {
+    OdDbDatabasePtr db = readDxf(dxf(on ? framed : mleader("290 1|291 1|41 2|", kMTextContent)));
+    RecordingSink sink;
+    vecdumpWorld(db.get(), sink);
+    const RecordingSink::Call* frame = nullptr;
+    for (const auto* l : calls(sink, "polylineProc"))
+      if (l->points.size() == 5 && l->points.first().isEqualTo(l->points.last())) frame = l;
+    if (!on) {
+      EXPECT_EQ(frame, nullptr) << sink.dump();
+      continue;
+    }
+    ASSERT_NE(frame, nullptr) << sink.dump();
+    EXPECT_TRUE(frame->points[0].isEqualTo(OdGePoint3d(12.25, 5.75, 0), OdGeTol(1e-9))) << sink.dump();
+    EXPECT_NEAR(frame->points[1].y, 5.75, 1e-9);
+    EXPECT_GT(frame->points[1].x, 12.25 + 1.0) << "as wide as the text and a gap either side";
+    EXPECT_LT(frame->points[2].y, 5.5 - 1.0) << "below the text's line";
+  }
+}
+
 TEST(MultiLeader, DoglegOffAndInvisibleLeaders) {
   {
     OdDbDatabasePtr db = readDxf(dxf(mleader("290 1|291 0|41 2|", kMTextContent)));
