@@ -292,21 +292,7 @@ bool odGsEntityExtents(const OdDbEntity* entity, OdGeExtents3d& extents, const O
 
 void odGsEachEntityExtents(OdDbObjectId blockId, double chord,
                            const std::function<void(const OdDbEntity*, const OdGeExtents3d&)>& report) {
-  OdDbObjectPtr block = blockId.openObject();
-  if (!block || !blockId.database()) return;
-  if (!(chord > 0) || !std::isfinite(chord)) chord = 1.0;
-  OdGeExtents3d all;
-  measure(blockId.database(), block.get(), OdGeMatrix3d::kIdentity, chord, all, &report);
-}
-
-void odGsEachEntityExtents(OdDbObjectId blockId, double chord,
-                           const std::function<void(const OdDbEntity*, const OdGeExtents3d&)>& report,
-                           const std::function<bool(const OdDbEntity*)>& wanted) {
-  OdDbObjectPtr block = blockId.openObject();
-  if (!block || !blockId.database()) return;
-  if (!(chord > 0) || !std::isfinite(chord)) chord = 1.0;
-  OdGeExtents3d all;
-  measure(blockId.database(), block.get(), OdGeMatrix3d::kIdentity, chord, all, &report, wanted ? &wanted : nullptr);
+  odGsEachEntityExtents(blockId, chord, report, std::function<bool(const OdDbEntity*)>());
 }
 
 void odGsEachEntityExtents(OdDbObjectId blockId, double chord,

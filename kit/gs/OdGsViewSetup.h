@@ -34,16 +34,14 @@ bool odGsEntityExtents(const OdDbEntity* entity, OdGeExtents3d& extents,
 void odGsEachEntityExtents(OdDbObjectId blockId, double chord,
                            const std::function<void(const OdDbEntity*, const OdGeExtents3d&)>& report);
 // The same, measuring (and reporting) only the entities for which wanted is true: a caller that
-// throws some kinds' boxes away spares them their drawing.
+// throws some kinds' boxes away spares them their drawing. A caller that only gathers the boxes
+// into a union it keeps in *known (updated from report) passes it: a part of an entity that lies
+// wholly inside *known at the time it is drawn may be left out of the entity's box, as it cannot
+// change that union.
 void odGsEachEntityExtents(OdDbObjectId blockId, double chord,
                            const std::function<void(const OdDbEntity*, const OdGeExtents3d&)>& report,
-                           const std::function<bool(const OdDbEntity*)>& wanted);
-// The same again, for a caller that only gathers the boxes into a union it keeps in *known
-// (updated from report): a part of an entity that lies wholly inside *known at the time it is
-// drawn may be left out of the entity's box, as it cannot change that union.
-void odGsEachEntityExtents(OdDbObjectId blockId, double chord,
-                           const std::function<void(const OdDbEntity*, const OdGeExtents3d&)>& report,
-                           const std::function<bool(const OdDbEntity*)>& wanted, const OdGeExtents3d* known);
+                           const std::function<bool(const OdDbEntity*)>& wanted,
+                           const OdGeExtents3d* known = nullptr);
 
 // The eye axes of a view that looks along direction (target to viewer) with its up vector
 // turned by twist (radians, clockwise as seen by the viewer).

@@ -8,17 +8,9 @@
 #include "OdDbModel.h"
 #include "OdDxfCodec.h"
 #include "OdStreamBuf.h"
+#include "VecDump.h"
 
-inline std::string dxfText(const std::string& compact) {
-  std::string out;
-  std::stringstream in(compact);
-  std::string item;
-  while (std::getline(in, item, '|')) {
-    size_t sp = item.find(' ');
-    out += item.substr(0, sp) + "\n" + (sp == std::string::npos ? "" : item.substr(sp + 1)) + "\n";
-  }
-  return out + "0\nEOF\n";
-}
+inline std::string dxfText(const std::string& compact) { return vecdumpDxfText(compact); }
 
 inline OdDbDatabasePtr readFixture(const std::string& compact) {
   odRegisterDxfCodec();
@@ -84,3 +76,14 @@ inline const char* kLayoutWithoutOverallViewport =
     "0 SECTION|2 BLOCKS|0 BLOCK|5 20|330 1F|100 AcDbEntity|8 0|100 AcDbBlockBegin|2 *Model_Space|70 0|10 0|20 0|30 0|3 *Model_Space|0 ENDBLK|5 21|330 1F|100 AcDbEntity|8 0|100 AcDbBlockEnd|0 BLOCK|5 1C|330 1B|100 AcDbEntity|67 1|8 0|100 AcDbBlockBegin|2 *Paper_Space|70 0|10 0|20 0|30 0|3 *Paper_Space|0 ENDBLK|5 1D|330 1B|100 AcDbEntity|67 1|8 0|100 AcDbBlockEnd|0 ENDSEC|"
     "0 SECTION|2 ENTITIES|0 LINE|5 40|330 1F|100 AcDbEntity|8 0|100 AcDbLine|10 0|20 0|30 0|11 10|21 10|31 0|0 VIEWPORT|5 30|330 1B|100 AcDbEntity|67 1|8 0|100 AcDbViewport|10 50|20 50|30 0|40 80|41 80|68 1|69 2|12 5|22 5|45 12|0 TEXT|5 32|330 1B|100 AcDbEntity|67 1|8 0|100 AcDbText|10 10|20 95|30 0|40 3|1 title|100 AcDbText|0 VIEWPORT|5 31|330 1B|100 AcDbEntity|67 1|8 0|100 AcDbViewport|10 150|20 50|30 0|40 80|41 80|68 2|69 3|12 5|22 5|45 12|0 ENDSEC|"
     "0 SECTION|2 OBJECTS|0 DICTIONARY|5 C|330 0|100 AcDbDictionary|3 ACAD_LAYOUT|350 1A|0 DICTIONARY|5 1A|330 C|100 AcDbDictionary|3 Layout1|350 1E|3 Model|350 22|0 LAYOUT|5 1E|330 1A|100 AcDbPlotSettings|1 |2 none|4 |6 |40 0|41 0|42 0|43 0|44 200|45 100|46 0|47 0|48 0|49 0|140 0|141 0|142 1|143 1|70 0|72 1|73 0|74 5|7 |75 16|147 1|148 0|149 0|100 AcDbLayout|1 Layout1|70 1|71 1|10 0|20 0|11 200|21 100|12 0|22 0|32 0|14 0|24 0|34 0|15 200|25 100|35 0|146 0|13 0|23 0|33 0|16 1|26 0|36 0|17 0|27 1|37 0|76 0|330 1B|0 LAYOUT|5 22|330 1A|100 AcDbPlotSettings|1 |2 none|4 |6 |40 0|41 0|42 0|43 0|44 0|45 0|46 0|47 0|48 0|49 0|140 0|141 0|142 1|143 1|70 0|72 1|73 0|74 0|7 |75 0|147 1|148 0|149 0|100 AcDbLayout|1 Model|70 1|71 0|10 0|20 0|11 12|21 9|12 0|22 0|32 0|14 0|24 0|34 0|15 0|25 0|35 0|146 0|13 0|23 0|33 0|16 1|26 0|36 0|17 0|27 1|37 0|76 0|330 1F|0 ENDSEC|";
+
+// A 10 x 10 wipeout at the origin on layer 0 (colour 7), then the entities of `after`, then the
+// sections of `more` (an OBJECTS section with ACAD_WIPEOUT_VARS, say).
+inline std::string wipeoutDrawing(const std::string& after, const std::string& more) {
+  return "0 SECTION|2 HEADER|9 $ACADVER|1 AC1015|0 ENDSEC|"
+         "0 SECTION|2 TABLES|0 TABLE|2 LAYER|70 1|0 LAYER|5 10|2 0|70 0|62 7|6 CONTINUOUS|0 ENDTAB|0 ENDSEC|"
+         "0 SECTION|2 ENTITIES|"
+         "0 WIPEOUT|5 20|100 AcDbEntity|8 0|100 AcDbRasterImage|90 0|10 0|20 0|30 0|11 10|21 0|31 0|"
+         "12 0|22 10|32 0|13 1|23 1|70 7|280 0|281 50|282 50|283 0|71 1|91 2|14 -0.5|24 -0.5|14 0.5|24 0.5|" +
+         after + "0 ENDSEC|" + more;
+}

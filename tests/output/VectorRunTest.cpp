@@ -232,15 +232,9 @@ TEST(VectorRun, GpsMarkersReachTheMetadata) {
 TEST(VectorRun, DrawablesAfterAWipeoutKeepTheirColour) {
   TempDir dir;
   const std::string in = dir.path + "/wipe.dxf";
-  writeFixture(in,
-               "0 SECTION|2 HEADER|9 $ACADVER|1 AC1015|0 ENDSEC|"
-               "0 SECTION|2 TABLES|0 TABLE|2 LAYER|70 1|0 LAYER|5 10|2 0|70 0|62 7|6 CONTINUOUS|0 ENDTAB|0 ENDSEC|"
-               "0 SECTION|2 ENTITIES|"
-               "0 WIPEOUT|5 20|100 AcDbEntity|8 0|100 AcDbRasterImage|90 0|10 0|20 0|30 0|11 10|21 0|31 0|"
-               "12 0|22 10|32 0|13 1|23 1|70 7|280 0|281 50|282 50|283 0|71 1|91 2|14 -0.5|24 -0.5|14 0.5|24 0.5|"
-               "0 LINE|5 21|8 0|10 20|20 0|30 0|11 40|21 20|31 0|"
-               "0 TEXT|5 22|8 0|10 20|20 30|30 0|40 2|1 after|"
-               "0 ENDSEC|");
+  writeFixture(in, wipeoutDrawing("0 LINE|5 21|8 0|10 20|20 0|30 0|11 40|21 20|31 0|"
+                                   "0 TEXT|5 22|8 0|10 20|20 30|30 0|40 2|1 after|",
+                                   ""));
   RunResult r = runVector({in, dir.path + "/wipe.svg", "-F=SVG", "-MODEL"});
   expectNoPageError(r);
   const std::string svg = readAll(dir.path + "/wipe.svg");
@@ -268,14 +262,9 @@ TEST(VectorRun, DxfWithoutHeaderConverts) {
 TEST(VectorRun, AWipeoutFrameIsDrawnInItsOwnColour) {
   TempDir dir;
   const std::string in = dir.path + "/frame.dxf";
-  writeFixture(in,
-               "0 SECTION|2 HEADER|9 $ACADVER|1 AC1015|0 ENDSEC|"
-               "0 SECTION|2 TABLES|0 TABLE|2 LAYER|70 1|0 LAYER|5 10|2 0|70 0|62 7|6 CONTINUOUS|0 ENDTAB|0 ENDSEC|"
-               "0 SECTION|2 ENTITIES|"
-               "0 WIPEOUT|5 20|100 AcDbEntity|8 0|100 AcDbRasterImage|90 0|10 0|20 0|30 0|11 10|21 0|31 0|"
-               "12 0|22 10|32 0|13 1|23 1|70 7|280 0|281 50|282 50|283 0|71 1|91 2|14 -0.5|24 -0.5|14 0.5|24 0.5|"
-               "0 ENDSEC|0 SECTION|2 OBJECTS|0 DICTIONARY|5 C|330 0|100 AcDbDictionary|3 ACAD_WIPEOUT_VARS|350 D|"
-               "0 WIPEOUTVARIABLES|5 D|330 C|100 AcDbWipeoutVariables|70 1|0 ENDSEC|");
+  writeFixture(in, wipeoutDrawing("", "0 SECTION|2 OBJECTS|0 DICTIONARY|5 C|330 0|100 AcDbDictionary|"
+                                       "3 ACAD_WIPEOUT_VARS|350 D|0 WIPEOUTVARIABLES|5 D|330 C|"
+                                       "100 AcDbWipeoutVariables|70 1|0 ENDSEC|"));
   RunResult r = runVector({in, dir.path + "/frame.svg", "-F=SVG", "-MODEL"});
   expectNoPageError(r);
   const std::string svg = readAll(dir.path + "/frame.svg");

@@ -22,6 +22,7 @@
 #include "SpaceExtents.h"
 #include "TRANS_BASE2.h"
 #include "TextSink.h"
+#include "VecDump.h"
 #include "ViewState.h"
 
 // Records every primitive in its display list; one view, a fine tolerance.
@@ -120,16 +121,7 @@ inline void resetVectorizerGlobals() {
 }
 
 // A DXF from "code value" pairs separated by '|'.
-inline std::string dxf(const std::string& compact) {
-  std::string out;
-  std::stringstream in(compact);
-  std::string item;
-  while (std::getline(in, item, '|')) {
-    size_t sp = item.find(' ');
-    out += item.substr(0, sp) + "\n" + (sp == std::string::npos ? "" : item.substr(sp + 1)) + "\n";
-  }
-  return out + "0\nEOF\n";
-}
+inline std::string dxf(const std::string& compact) { return vecdumpDxfText(compact); }
 
 inline OdDbDatabasePtr readDxfText(const std::string& text) {
   odRegisterDxfCodec();
