@@ -36,10 +36,10 @@ struct ClassTexts {
   bool dxfNameEmpty = true;
   std::string dxfName;
   std::string name;
-  bool step19Kind = false;  // one of kStep19Kinds
+  bool commonPenKind = false;  // one of kCommonPenKinds
 };
 
-bool isStep19Name(const char* name);
+bool isCommonPenKindName(const char* name);
 
 const ClassTexts& classTexts(const OdRxClass* cls) {
   thread_local std::unordered_map<const OdRxClass*, ClassTexts> known;
@@ -50,7 +50,7 @@ const ClassTexts& classTexts(const OdRxClass* cls) {
   t.dxfNameEmpty = dxfName.isEmpty();
   t.dxfName = escaped(dxfName);
   t.name = escaped(cls->name());
-  t.step19Kind = isStep19Name(cls->nameA());
+  t.commonPenKind = isCommonPenKindName(cls->nameA());
   return known.emplace(cls, std::move(t)).first->second;
 }
 
@@ -71,18 +71,19 @@ bool layerHidesEntity(const OdDbLayerTableRecord* layer) {
   return layer->isOff() || layer->isFrozen() || (!name.empty() && name[0] == '*');
 }
 
-const char* kStep19Kinds[] = {"AcDbCircle", "AcDbPoint", "AcDbSpline", "AcDbLine", "AcDbEllipse", "AcDbRegion",
-                              "AcDbPolyline", "AcDb2dPolyline", "AcDb3dPolyline", "AcDbLeader", "AcDbMLeader",
-                              "AcDbText", "AcDbMText", "AcDbMPolygon", "AcDbWipeout", "AcDbProxyEntity", "AcDbArc"};
+// The common kinds whose colour, line type, width and extents are set from the entity before it is drawn.
+const char* kCommonPenKinds[] = {"AcDbCircle", "AcDbPoint", "AcDbSpline", "AcDbLine", "AcDbEllipse", "AcDbRegion",
+                                 "AcDbPolyline", "AcDb2dPolyline", "AcDb3dPolyline", "AcDbLeader", "AcDbMLeader",
+                                 "AcDbText", "AcDbMText", "AcDbMPolygon", "AcDbWipeout", "AcDbProxyEntity", "AcDbArc"};
 
-bool isStep19Name(const char* name) {
-  for (const char* k : kStep19Kinds)
+bool isCommonPenKindName(const char* name) {
+  for (const char* k : kCommonPenKinds)
     if (std::strcmp(name, k) == 0) return true;
   return false;
 }
 
 // Asked of every entity drawn: the answer is kept with the class.
-bool isStep19Kind(const OdRxObject* obj) { return obj && classTexts(obj->isA()).step19Kind; }
+bool isCommonPenKind(const OdRxObject* obj) { return obj && classTexts(obj->isA()).commonPenKind; }
 
 }  // namespace
 
@@ -461,8 +462,8 @@ void ExSimpleView::drawRoad(const OdGiDrawable* drawable, DrawState& st) {
       g_SkipNextFill = 0;
       g_FillOn = 0;
     }
-    // 19. Colour, line type, width and extents of the common kinds.
-    if (isStep19Kind(ent)) {
+    // Colour, line type, width and extents of the common kinds.
+    if (isCommonPenKind(ent)) {
       try {
         if (ent->visibility() == OdDb::kInvisible) return;
         if (g_WidthFromEntity != 1) {

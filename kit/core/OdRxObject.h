@@ -95,5 +95,5 @@ public:
   }                                                                            \
   OdSmartPtr<Class> Class::createObject() { return OdSmartPtr<Class>(); }
 
-// "OdDbLine" -> "AcDbLine": the run-time names the formats and the Parts use.
+// "OdDbLine" -> "AcDbLine": the run-time class names the file formats use.
 const char* odRxClassName(const char* cppName);

@@ -1,5 +1,5 @@
 // Every entity kind of the drawing model. Fields hold the format's data as plain values
-// (angles in radians, text in UTF-8); accessors give the Parts' view of them.
+// (angles in radians, text in UTF-8); accessors give the converter's view of them.
 #pragma once
 
 #include <cmath>
