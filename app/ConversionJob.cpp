@@ -69,12 +69,6 @@ void appendListText(OdString& list, const OdString& text)
   list += text;
 }
 
-void splitEscapedList(const OdString& list, std::vector<std::string>& names)
-{
-  const std::string escaped = escapeUnicode(list, OdString(L"\\u"), OdString());
-  tokenize(names, escaped, ";");
-}
-
 }  // namespace
 
 CConversionJob::CConversionJob()
@@ -190,25 +184,25 @@ void CConversionJob::SetIgnoreBlocks(const OdString& v) { appendListText(m_ignor
 void CConversionJob::SetLayersOff(const OdString& v)
 {
   appendListText(m_layersOffText, v);
-  splitEscapedList(m_layersOffText, m_layersOff);
+  m_layersOff = layerListItems(m_layersOffText);
 }
 
 void CConversionJob::SetLayersOn(const OdString& v)
 {
   appendListText(m_layersOnText, v);
-  splitEscapedList(m_layersOnText, m_layersOn);
+  m_layersOn = layerListItems(m_layersOnText);
 }
 
 void CConversionJob::SetPartialOff(const OdString& v)
 {
   appendListText(m_partialOffText, v);
-  splitEscapedList(m_partialOffText, m_partialOff);
+  m_partialOff = layerListItems(m_partialOffText);
 }
 
 void CConversionJob::SetPartialOn(const OdString& v)
 {
   appendListText(m_partialOnText, v);
-  splitEscapedList(m_partialOnText, m_partialOn);
+  m_partialOn = layerListItems(m_partialOnText);
 }
 
 void CConversionJob::SetSolidHatch(const OdString& v)

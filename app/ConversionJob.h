@@ -364,10 +364,10 @@ public:
   bool m_listViewMode = false;
   OdString m_solidHatchText;
   OdArray<OdString> m_solidHatchNames;
-  std::vector<std::string> m_layersOff;
-  std::vector<std::string> m_layersOn;
-  std::vector<std::string> m_partialOff;
-  std::vector<std::string> m_partialOn;
+  std::vector<OdString> m_layersOff;
+  std::vector<OdString> m_layersOn;
+  std::vector<OdString> m_partialOff;
+  std::vector<OdString> m_partialOn;
   bool m_repository = false;
   int32_t m_spaceMode = 0;
   int32_t m_version = 0;

@@ -23,30 +23,10 @@ std::vector<OdDbLayerTableRecordPtr> layersForWrite(OdDbDatabase& db) {
   return layers;
 }
 
-// The list's items in order; empty items stay (";a" gives "" and "a"). The split works on the wide
-// text itself, so that a name outside ASCII reaches the comparison as the character the drawing
-// stores, not as an escape text.
-std::vector<OdString> listItems(const OdString& list) {
-  std::vector<OdString> items;
-  const std::wstring text = list.c_str();
-  std::size_t start = 0;
-  while (true) {
-    const std::size_t pos = text.find(L';', start);
-    std::wstring item = text.substr(start, pos == std::wstring::npos ? std::wstring::npos : pos - start);
-    std::size_t first = 0, last = item.size();
-    while (first < last && std::iswspace(wint_t(item[first]))) ++first;
-    while (last > first && std::iswspace(wint_t(item[last - 1]))) --last;
-    items.push_back(OdString(item.substr(first, last - first).c_str()));
-    if (pos == std::wstring::npos) break;
-    start = pos + 1;
-  }
-  return items;
-}
-
 int switchListed(OdDbDatabasePtr db, const OdString& layerList, std::vector<LayerStateRecord>& records, bool reset,
                  bool on) {
   traceMessage(on ? "Set Layers On" : "Set Layers Off");
-  const std::vector<OdString> items = listItems(layerList);
+  const std::vector<OdString> items = layerListItems(layerList);
   if (reset) {
     for (const OdDbLayerTableRecordPtr& layer : layersForWrite(*db)) layer->setIsOff(on);
     for (LayerStateRecord& record : records) record.on = on ? 0 : 1;
@@ -92,6 +72,29 @@ StateMode headerMode(const std::string& line) {
 }
 
 }  // namespace
+
+std::vector<OdString> layerListItems(const OdString& list) {
+  std::vector<OdString> items;
+  const std::wstring text = list.c_str();
+  std::size_t start = 0;
+  while (true) {
+    const std::size_t pos = text.find(L';', start);
+    std::wstring item = text.substr(start, pos == std::wstring::npos ? std::wstring::npos : pos - start);
+    std::size_t first = 0, last = item.size();
+    while (first < last && std::iswspace(wint_t(item[first]))) ++first;
+    while (last > first && std::iswspace(wint_t(item[last - 1]))) --last;
+    items.push_back(OdString(item.substr(first, last - first).c_str()));
+    if (pos == std::wstring::npos) break;
+    start = pos + 1;
+  }
+  return items;
+}
+
+bool layerListNames(const std::vector<OdString>& items, const OdString& layerName) {
+  for (const OdString& item : items)
+    if (layerName.iCompare(item) == 0) return true;
+  return false;
+}
 
 int setLayersOff(OdDbDatabasePtr db, const OdString& layerList, std::vector<LayerStateRecord>& records, bool reset) {
   return switchListed(db, layerList, records, reset, false);

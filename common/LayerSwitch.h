@@ -14,6 +14,13 @@ struct LayerStateRecord {
   unsigned char on = 1;  // 1 on, 0 off
 };
 
+// The items of a ";"-separated layer list in order, white space removed at their ends; empty items
+// stay (";a" gives "" and "a"). The items are wide text, so a name outside ASCII is compared as
+// the characters the drawing stores.
+std::vector<OdString> layerListItems(const OdString& list);
+// Whether one of the items is the layer's name, ignoring case (of letters outside ASCII too).
+bool layerListNames(const std::vector<OdString>& items, const OdString& layerName);
+
 // Each returns 0; errors of the drawing model (OdError) reach the caller.
 // With reset set, every layer (and every record) is first switched on (setLayersOff) or off
 // (setLayersOn). Names match ignoring case after white space at their ends is removed.

@@ -45,15 +45,15 @@ void applyLayerLists(CConversionJob& job, OdDbDatabase* db, int format) {
   for (OdDbSymbolTableIteratorPtr it = table->newIterator(true, true); !it->done(); it->step()) {
     OdSmartPtr<OdDbLayerTableRecord> layer = OdDbLayerTableRecord::cast(it->getRecord(OdDb::kForWrite).get());
     if (!layer) continue;
-    const std::string name = escapeUnicode(layer->getName(), OdString(L"\\u"));
+    const OdString name = layer->getName();
     if (!job.m_layersOn.empty()) {
       // The layers-on list is "these layers on, all others off", as the option says.
-      layer->setIsOff(!containsNoCase(job.m_layersOn, name));
+      layer->setIsOff(!layerListNames(job.m_layersOn, name));
     } else if (!job.m_layersOff.empty()) {
-      if (containsNoCase(job.m_layersOff, name)) layer->setIsOff(true);
+      if (layerListNames(job.m_layersOff, name)) layer->setIsOff(true);
     } else {
-      if (containsNoCase(job.m_partialOn, name)) layer->setIsOff(false);
-      if (containsNoCase(job.m_partialOff, name)) layer->setIsOff(true);
+      if (layerListNames(job.m_partialOn, name)) layer->setIsOff(false);
+      if (layerListNames(job.m_partialOff, name)) layer->setIsOff(true);
     }
   }
 }

@@ -6,6 +6,7 @@
 
 #include "DRAWSVG.h"
 #include "JobTables.h"
+#include "LayerSwitch.h"
 #include "Log.h"
 #include "ParseCommandLine.h"
 #include "SharedRecords.h"
@@ -74,11 +75,11 @@ void DRAWSVG::SetColorGroup(const ColorGroupRecord& group) {
 bool DRAWSVG::LayerIsWritten(const std::string& t, const OdString& n, bool mainPass) {
   if (equalsNoCase(t, "brvExtraLayerDoNotConvert")) return false;
   if (mainPass && equalsNoCase(t, "PDF_Solid Fills")) return false;
-  if (!m_layersOn.empty()) return containsNoCase(m_layersOn, t);
-  if (!m_layersOff.empty()) return !containsNoCase(m_layersOff, t);
+  if (!m_layersOn.empty()) return layerListNames(m_layersOn, n);
+  if (!m_layersOff.empty()) return !layerListNames(m_layersOff, n);
   bool written = IsLayerOnAndPlottable(n) != 0;
-  if (containsNoCase(m_partialOn, t)) written = true;
-  if (containsNoCase(m_partialOff, t)) written = false;
+  if (layerListNames(m_partialOn, n)) written = true;
+  if (layerListNames(m_partialOff, n)) written = false;
   return written;
 }
 
@@ -190,7 +191,7 @@ int DRAWSVG::OutputLayers(const ViewRecord& view, const std::list<LayerRecord>& 
       }
     }
   };
-  const bool watermarkOff = containsNoCase(m_partialOff, "brvWatermarks");
+  const bool watermarkOff = layerListNames(m_partialOff, OdString(L"brvWatermarks"));
   if (watermarkOff && !gWatermarkOnTop) watermark();
 
   // Images: one image layer for the whole pass. A block's images would be repeated after every

@@ -370,7 +370,8 @@ public:
   std::vector<std::string> m_roomLayers, m_textLayers;
   std::map<std::string, std::string> m_roomToTextLayers;
   int32_t m_pageNumber = 0;
-  std::vector<std::string> m_layersOff, m_layersOn, m_partialOff, m_partialOn;
+  // The layer switches of the options: wide names, trimmed, compared ignoring case.
+  std::vector<OdString> m_layersOff, m_layersOn, m_partialOff, m_partialOn;
   NodeRecord* m_currentNode = nullptr;
   FontRecord* m_currentFont = nullptr;
   std::vector<PageRecord> m_pages;

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <unistd.h>
 
+#include "LayerSwitch.h"
 #include "Log.h"
 #include "StringUtils.h"
 #include "TRANS_BASE2.h"
@@ -32,10 +33,16 @@ void TRANS_BASE2::SetTextLayers(const OdString& names) {
   PairRoomTextLayers(m_roomLayers, m_textLayers);
 }
 
-void TRANS_BASE2::SetLayersOff(const OdString& names) { AppendListNames(m_layersOff, names); }
-void TRANS_BASE2::SetLayersOn(const OdString& names) { AppendListNames(m_layersOn, names); }
-void TRANS_BASE2::SetPartialOff(const OdString& names) { AppendListNames(m_partialOff, names); }
-void TRANS_BASE2::SetPartialOn(const OdString& names) { AppendListNames(m_partialOn, names); }
+namespace {
+void appendLayerItems(std::vector<OdString>& list, const OdString& names) {
+  for (OdString& item : layerListItems(names)) list.push_back(std::move(item));
+}
+}  // namespace
+
+void TRANS_BASE2::SetLayersOff(const OdString& names) { appendLayerItems(m_layersOff, names); }
+void TRANS_BASE2::SetLayersOn(const OdString& names) { appendLayerItems(m_layersOn, names); }
+void TRANS_BASE2::SetPartialOff(const OdString& names) { appendLayerItems(m_partialOff, names); }
+void TRANS_BASE2::SetPartialOn(const OdString& names) { appendLayerItems(m_partialOn, names); }
 
 void TRANS_BASE2::PairRoomTextLayers(const std::vector<std::string>& rooms, const std::vector<std::string>& texts) {
   if (rooms.empty() || texts.empty()) return;

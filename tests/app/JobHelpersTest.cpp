@@ -105,9 +105,11 @@ TEST(JobSettings, SettersKeepTheirRules)
   job.SetIgnoreBlocks(OdString(L"B"));
   EXPECT_EQ(job.GetIgnoreBlocks(), OdString(L"A;B"));
 
-  job.SetLayersOff(OdString(L"W\u00E4nde;Doors"));
-  ASSERT_EQ(job.m_layersOff.size(), 2u);
-  EXPECT_EQ(job.m_layersOff[0], "W\\u00E4nde");
+  job.SetLayersOff(OdString(L"W\u00E4nde; Doors"));
+  job.SetLayersOff(OdString(L"Roof"));
+  ASSERT_EQ(job.m_layersOff.size(), 3u) << "the accumulated list, each item once";
+  EXPECT_TRUE(job.m_layersOff[0] == L"W\u00E4nde");
+  EXPECT_TRUE(job.m_layersOff[1] == L"Doors");
 
   EXPECT_EQ(std::string(job.GetDefaultFont().c_str()), "ARIAL");
   EXPECT_EQ(job.GetPageNumber(), -1);

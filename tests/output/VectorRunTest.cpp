@@ -195,6 +195,41 @@ TEST(VectorRun, LayersOnShowsOnlyTheListedLayers) {
   EXPECT_NE(o.find("layer_GAMMA"), std::string::npos);
 }
 
+// Layer lists name layers as the drawing stores them: letters outside ASCII match ignoring case,
+// blanks around the items do not count.
+TEST(VectorRun, LayerListsMatchWideNamesIgnoringCase) {
+  TempDir dir;
+  const std::string in = dir.path + "/wide.dxf";
+  writeFixture(in,
+               "0 SECTION|2 HEADER|9 $ACADVER|1 AC1021|0 ENDSEC|"
+               "0 SECTION|2 TABLES|0 TABLE|2 LAYER|70 4|0 LAYER|2 0|70 0|62 7|6 CONTINUOUS|"
+               "0 LAYER|2 W\xc3\xa4nde|70 0|62 1|6 CONTINUOUS|0 LAYER|2 B|70 0|62 3|6 CONTINUOUS|"
+               "0 LAYER|2 GAMMA|70 0|62 5|6 CONTINUOUS|0 ENDTAB|0 ENDSEC|0 SECTION|2 ENTITIES|"
+               "0 LINE|8 W\xc3\xa4nde|10 0|20 0|30 0|11 100|21 50|31 0|"
+               "0 LINE|8 B|10 0|20 10|30 0|11 100|21 60|31 0|"
+               "0 LINE|8 GAMMA|10 0|20 30|30 0|11 100|21 80|31 0|0 ENDSEC|");
+  struct Case {
+    std::string option;
+    bool wande, b, gamma;
+  };
+  const Case cases[] = {
+      {"-LAYERS_OFF=W\xc3\x84NDE", false, true, true},
+      {"-LAYERS_OFF=x; B", true, false, true},
+      {"-LAYERS_ON=W\xc3\xa4nde", true, false, false},
+      {"-LAYERS_ON= w\xc3\x84nde ;gamma", true, false, true},
+      {"-PARTOFF= W\xc3\xa4NDE ;GAMMA", false, true, false},
+  };
+  for (const Case& c : cases) {
+    const std::string out = dir.path + "/wide.svg";
+    RunResult r = runVector({in, out, "-F=SVG", "-MODEL", c.option});
+    expectNoPageError(r);
+    const std::string svg = readAll(out);
+    EXPECT_EQ(svg.find("smjs:layerName=\"W\\u00E4nde\"") != std::string::npos, c.wande) << c.option;
+    EXPECT_EQ(svg.find("smjs:layerName=\"B\"") != std::string::npos, c.b) << c.option;
+    EXPECT_EQ(svg.find("smjs:layerName=\"GAMMA\"") != std::string::npos, c.gamma) << c.option;
+  }
+}
+
 TEST(VectorRun, WatermarkWithTheDateOnItsLayer) {
   TempDir dir;
   const std::string out = dir.path + "/wm.svg";

@@ -4,12 +4,12 @@
 
 TEST(NameLists, SetLayersOffAppends) {
   TRANS_BASE2 t;
-  t.SetLayersOff(L"A;B;");
-  EXPECT_EQ(t.m_layersOff, (std::vector<std::string>{"A", "B", ""}));
+  t.SetLayersOff(L"A; B ;");
+  EXPECT_EQ(t.m_layersOff, (std::vector<OdString>{L"A", L"B", L""}));
   t.SetLayersOff(L"C");
   EXPECT_EQ(t.m_layersOff.size(), 4u);
   t.SetPartialOn(L"Caf\u00e9");
-  EXPECT_EQ(t.m_partialOn.at(0), "Caf\\u00E9");
+  EXPECT_TRUE(t.m_partialOn.at(0) == L"Caf\u00e9") << "kept as the wide name, not as an escape text";
 }
 
 TEST(NameLists, RoomLayersPairWithTheFirstTextLayer) {
