@@ -42,17 +42,6 @@ int layerColorIndex(const OdDbEntity* ent) {
   return layer ? layer->colorIndex() : 7;
 }
 
-std::string tagText(const OdString& tag) {
-  std::string s = escaped(tag);
-  replaceAll(s, "&", "&amp;");
-  replaceAll(s, "'", "&apos;");
-  replaceAll(s, "\"", "&quot;");
-  replaceAll(s, "<", "&lt;");
-  replaceAll(s, ">", "&gt;");
-  replaceAll(s, "+", "&#43;");
-  return s;
-}
-
 std::vector<OdSmartPtr<OdDbAttribute>> attributesOf(const OdDbBlockReference* ref) {
   std::vector<OdSmartPtr<OdDbAttribute>> out;
   for (OdDbObjectId id : ref->attributeIds())
@@ -87,7 +76,7 @@ bool ExSimpleView::blockReferenceBranch(OdDbBlockReference* ref, DrawState& st) 
     if (tag.isEmpty()) continue;
     ++n;
     const std::string id = prefix + "_" + std::to_string(n);
-    g_BlockAttributes.Add(key, prefix, OdString(tagText(tag)), OdString(escaped(a->textString())), id,
+    g_BlockAttributes.Add(key, prefix, OdString(escaped(tag)), OdString(escaped(a->textString())), id,
                           a->visibility() == OdDb::kInvisible ? 0 : 1);
   }
 

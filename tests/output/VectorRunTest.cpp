@@ -230,6 +230,35 @@ TEST(VectorRun, LayerListsMatchWideNamesIgnoringCase) {
   }
 }
 
+// An attribute tag holding the characters markup escapes is escaped once, in the block's attribute
+// list and on the text, and the text finds its attribute element by it.
+TEST(VectorRun, AttributeTagsWithMarkupCharactersKeepTheirIds) {
+  TempDir dir;
+  const std::string in = dir.path + "/tags.dxf";
+  writeFixture(in,
+               "0 SECTION|2 HEADER|9 $ACADVER|1 AC1015|0 ENDSEC|"
+               "0 SECTION|2 TABLES|0 TABLE|2 LAYER|70 1|0 LAYER|2 0|70 0|62 7|6 CONTINUOUS|0 ENDTAB|0 ENDSEC|"
+               "0 SECTION|2 BLOCKS|0 BLOCK|8 0|2 DOOR|70 2|10 0|20 0|30 0|3 DOOR|"
+               "0 ATTDEF|8 0|10 0|20 0|30 0|40 5|1 |3 P|2 A&B<C>+|70 0|"
+               "0 ATTDEF|8 0|10 0|20 10|30 0|40 5|1 |3 P|2 ROOM|70 0|"
+               "0 LINE|8 0|10 0|20 0|30 0|11 50|21 50|31 0|0 ENDBLK|8 0|0 ENDSEC|"
+               "0 SECTION|2 ENTITIES|0 INSERT|5 A1|8 0|66 1|2 DOOR|10 0|20 0|30 0|"
+               "0 ATTRIB|8 0|10 0|20 0|30 0|40 5|1 first|2 A&B<C>+|70 0|"
+               "0 ATTRIB|8 0|10 0|20 10|30 0|40 5|1 second|2 ROOM|70 0|0 SEQEND|8 0|"
+               "0 LINE|8 0|10 0|20 0|30 0|11 200|21 100|31 0|0 ENDSEC|");
+  const std::string out = dir.path + "/tags.svg";
+  RunResult r = runVector({in, out, "-F=SVG", "-BLOCKNAME=DOOR", "-AA"});
+  expectNoPageError(r);
+  EXPECT_TRUE(wellFormed(out));
+  const std::string svg = readAll(out);
+  const std::string tag = "A&amp;B&lt;C&gt;&#43;";
+  EXPECT_NE(svg.find("<smjs:attribute  id=\"sm_Attrib_1_1\" smjs:tag=\"" + tag + "\" smjs:value=\"first\" />"),
+            std::string::npos)
+      << svg;
+  EXPECT_NE(svg.find(" smjs:tag='" + tag + "' smjs:AttributeId='sm_Attrib_1_1' >first</text>"), std::string::npos) << svg;
+  EXPECT_NE(svg.find(" smjs:tag='ROOM' smjs:AttributeId='sm_Attrib_1_2' >second</text>"), std::string::npos) << svg;
+}
+
 TEST(VectorRun, WatermarkWithTheDateOnItsLayer) {
   TempDir dir;
   const std::string out = dir.path + "/wm.svg";
