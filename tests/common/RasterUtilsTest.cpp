@@ -194,7 +194,7 @@ TEST_F(RasterTest, ConverterArgumentsAreAbsolutePlainFiles) {
 }
 
 TEST_F(RasterTest, ImageMagickConvertsFilesWithHostileNames) {
-  if (findProgram("convert").empty()) GTEST_SKIP() << "ImageMagick convert not installed";
+  ASSERT_FALSE(findProgram("convert").empty()) << "ImageMagick convert is not installed (scripts/install-deps.sh installs it)";
   // MIFF is ImageMagick's own format, which FreeImage cannot read.
   std::string made = dir.file("made.miff");
   runProgram({"convert", "-size", "4x3", "xc:red", made}, 30);

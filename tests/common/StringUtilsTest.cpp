@@ -77,6 +77,28 @@ TEST(Replace, ResumesAfterTheInsertedText) {
   EXPECT_EQ(replaceAllWide(wide, L"\\", L"/"), L"a/b");
 }
 
+// ASCII letters only, at the edges of both ranges; a byte above 127 (negative as a char) is no letter.
+TEST(LetterTests, AsciiRangesOnly) {
+  struct Case {
+    int code;
+    bool alpha, upper, lower;
+  };
+  const Case cases[] = {{'@', false, false, false}, {'A', true, true, false},  {'Z', true, true, false},
+                        {'[', false, false, false}, {'`', false, false, false}, {'a', true, false, true},
+                        {'z', true, false, true},   {'{', false, false, false}, {'0', false, false, false},
+                        {0xC4, false, false, false}, {0xE4, false, false, false}, {-60, false, false, false}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(isAlpha(c.code), c.alpha) << c.code;
+    EXPECT_EQ(isUpperAlpha(c.code), c.upper) << c.code;
+    EXPECT_EQ(isLowerAlpha(c.code), c.lower) << c.code;
+    if (c.code < 0 || c.code > 255) continue;
+    const char byte = char(c.code);
+    EXPECT_EQ(isAlpha(byte), c.alpha) << c.code;
+    EXPECT_EQ(isUpperAlpha(byte), c.upper) << c.code;
+    EXPECT_EQ(isLowerAlpha(byte), c.lower) << c.code;
+  }
+}
+
 TEST(NumberTests, Table) {
   EXPECT_TRUE(isNumeric("1.2.3"));
   EXPECT_FALSE(isNumeric(""));

@@ -1,9 +1,12 @@
 // Corpus drawings the DWG tests read (paths relative to the project root).
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <fstream>
 #include <iterator>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -30,7 +33,14 @@ inline const char* const kDwg2004To2018[] = {
     "../shared/corpus/dwg/acadsharp_mleader.dwg",
 };
 
+// The file's bytes. A corpus file that is missing or empty fails the test and ends it (the
+// exception): no test goes on to cut, copy or damage bytes that are not there.
 inline std::vector<uint8_t> readBytes(const std::string& path) {
   std::ifstream f(path, std::ios::binary);
-  return std::vector<uint8_t>((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  if (bytes.empty()) {
+    ADD_FAILURE() << "cannot read the corpus file " << path;
+    throw std::runtime_error("cannot read " + path);
+  }
+  return bytes;
 }

@@ -7,6 +7,7 @@
 
 #include "DwgBitReader.h"
 #include "DwgCrc.h"
+#include "DwgTestFiles.h"
 
 namespace {
 
@@ -135,13 +136,30 @@ TEST(DwgBitReader, ReadingPastTheEndIsStickyAndYieldsZero) {
   EXPECT_TRUE(t.overrun());
 }
 
-TEST(DwgCrc, HeaderCrcOfTheReferenceDumpAndContinuation) {
+TEST(DwgCrc, KnownAnswersAndContinuation) {
+  // The 16-bit CRC of the format is the reflected 0xA001 polynomial: the catalogued check values
+  // of "123456789" from the seeds 0 and 0xFFFF.
+  const uint8_t* check = reinterpret_cast<const uint8_t*>("123456789");
+  EXPECT_EQ(dwgCrc8(0, check, 9), 0xBB3Du);
+  EXPECT_EQ(dwgCrc8(0xFFFF, check, 9), 0x4B37u);
+  EXPECT_EQ(dwgCrc8(0xC0C1, check, 0), 0xC0C1u) << "no bytes leave the seed";
+  EXPECT_EQ(dwgCrc32(0, check, 9), 0xCBF43926u);
   // The CRC of a run equals the CRC continued over its parts.
   const uint8_t data[] = "AC1014 some bytes to check";
   uint16_t whole = dwgCrc8(0xC0C1, data, sizeof data);
   uint16_t split = dwgCrc8(dwgCrc8(0xC0C1, data, 10), data + 10, sizeof data - 10);
   EXPECT_EQ(whole, split);
-  EXPECT_EQ(dwgCrc32(0, reinterpret_cast<const uint8_t*>("123456789"), 9), 0xCBF43926u);
+  // The CRC a real R14 file stores after its header variables (seed 0xC0C1, over the size and the
+  // data that follow the start sentinel).
+  const std::vector<uint8_t> file = readBytes("../shared/corpus/dwg/libredwg_example_r14.dwg");
+  auto rl = [&](size_t at) { return uint32_t(file.at(at)) | uint32_t(file.at(at + 1)) << 8 |
+                                    uint32_t(file.at(at + 2)) << 16 | uint32_t(file.at(at + 3)) << 24; };
+  ASSERT_EQ(file.at(0x19), 0u) << "the first locator is the header variables'";
+  const size_t at = rl(0x19 + 1);
+  const size_t size = rl(at + 16);
+  ASSERT_LT(at + 22 + size, file.size());
+  const uint16_t stored = uint16_t(file.at(at + 20 + size) | file.at(at + 21 + size) << 8);
+  EXPECT_EQ(dwgCrc8(0xC0C1, file.data() + at + 16, 4 + size), stored);
 }
 
 }  // namespace

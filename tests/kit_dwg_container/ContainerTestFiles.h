@@ -1,17 +1,27 @@
 // Corpus drawings in the paged containers (R2004 and later), found by their version id.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+// The file's bytes. A corpus or seed file that is missing or empty fails the test and ends it (the
+// exception): no test goes on to change or cut bytes that are not there.
 inline std::vector<uint8_t> readFileBytes(const std::string& path) {
   std::ifstream f(path, std::ios::binary);
-  return std::vector<uint8_t>((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  if (bytes.empty()) {
+    ADD_FAILURE() << "cannot read " << path;
+    throw std::runtime_error("cannot read " + path);
+  }
+  return bytes;
 }
 
 inline std::string versionIdOf(const std::string& path) {
@@ -32,6 +42,7 @@ inline std::vector<std::string> pagedCorpusDrawings() {
     if (std::find(std::begin(kIds), std::end(kIds), id) != std::end(kIds)) out.push_back(e.path().string());
   }
   std::sort(out.begin(), out.end());
+  if (out.empty()) ADD_FAILURE() << "no R2004-or-later drawings in ../shared/corpus/dwg";
   return out;
 }
 

@@ -6,7 +6,8 @@ usage: check_written_ezdxf.py <qxdxfwrite> <folder> [versions...]
 For each drawing ezdxf reads: every written file must load in ezdxf, its audit must report no
 more errors than the source's, and for versions from AC1018 on (which hold all the corpus's
 kinds) the entity counts by kind and block must equal the source's.
-Exit code 0 when all hold, 1 otherwise.
+Exit code 0 when all hold, 1 otherwise; 2 when the folder is missing or ezdxf reads none of its
+drawings (a check with nothing to check fails).
 """
 import os
 import subprocess
@@ -40,16 +41,22 @@ def main():
         return 2
     tool, folder = sys.argv[1], sys.argv[2]
     versions = sys.argv[3:] or VERSIONS
+    if not os.path.isdir(folder):
+        print(f"no folder {folder}")
+        return 2
     sources = []
     for root, _, files in os.walk(folder):
         sources += [os.path.join(root, f) for f in files if f.lower().endswith(".dxf")]
-    failed = 0
+    failed = checked = 0
     with tempfile.TemporaryDirectory() as tmp:
         for src in sorted(sources):
             try:
                 source = ezdxf.readfile(src)
-            except Exception:
-                continue  # ezdxf cannot read the source; the model's own round trip covers it
+            except Exception as exc:
+                # ezdxf cannot read the source; the model's own round trip covers it
+                print(f"skip {src}: ezdxf cannot read the source: {exc}")
+                continue
+            checked += 1
             src_errors = audit_errors(source)
             src_counts = counts(source)
             for v in versions:
@@ -80,6 +87,10 @@ def main():
                         print("   ", p)
                 else:
                     print(f"ok   {src} as {v}")
+    if checked == 0:
+        print(f"no drawing of {folder} that ezdxf reads: nothing was checked")
+        return 2
+    print(f"{checked} of {len(sources)} drawings checked, {failed} failures")
     return 1 if failed else 0
 
 

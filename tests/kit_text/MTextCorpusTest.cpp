@@ -57,9 +57,16 @@ struct Entry {
   std::wstring contents, plain;
 };
 
-std::vector<Entry> corpusMText() {
-  std::vector<Entry> out;
-  for (const auto& r : texttest::runReference("mtext_reference.py", kFiles)) {
+struct Reference {
+  int status = -1;  // the reference script's exit status
+  std::vector<Entry> entries;
+};
+
+Reference corpusMText() {
+  Reference out;
+  const texttest::ReferenceRun run = texttest::runReference("mtext_reference.py", kFiles);
+  out.status = run.status;
+  for (const auto& r : run.rows) {
     if (r.size() != 16) continue;
     // A NUL (a file's "^@") ends the text in every string it passes through on its way here.
     if (texttest::fromHex(r[14]).find('\0') != std::string::npos) continue;
@@ -78,13 +85,13 @@ std::vector<Entry> corpusMText() {
     e.dir = OdGeVector3d(num(r[11]), num(r[12]), num(r[13]));
     e.contents = OdString::fromUtf8(texttest::fromHex(r[14])).wstr();
     e.plain = decodeUnicodeEscapes(OdString::fromUtf8(texttest::fromHex(r[15])).wstr());
-    out.push_back(std::move(e));
+    out.entries.push_back(std::move(e));
   }
   return out;
 }
 
-const std::vector<Entry>& entries() {
-  static const std::vector<Entry> all = corpusMText();
+const Reference& reference() {
+  static const Reference all = corpusMText();
   return all;
 }
 
@@ -113,8 +120,9 @@ bool leaksCode(const std::wstring& text) {
 }  // namespace
 
 TEST(MTextCorpus, FragmentsShowThePlainTextOfAnIndependentReader) {
-  const auto& all = entries();
-  if (all.empty()) GTEST_SKIP() << "python3-ezdxf is not installed";
+  ASSERT_EQ(reference().status, 0) << "mtext_reference.py failed";
+  const auto& all = reference().entries;
+  ASSERT_FALSE(all.empty());
   std::map<std::string, int> perFile;
   for (const Entry& e : all) {
     TextFonts fonts = texttest::fontsFor(e.font);
@@ -139,8 +147,9 @@ TEST(MTextCorpus, FragmentsShowThePlainTextOfAnIndependentReader) {
 }
 
 TEST(MTextCorpus, ActualWidthAndHeightMatchTheStoredOnesWithinTenPercent) {
-  const auto& all = entries();
-  if (all.empty()) GTEST_SKIP() << "python3-ezdxf is not installed";
+  ASSERT_EQ(reference().status, 0) << "mtext_reference.py failed";
+  const auto& all = reference().entries;
+  ASSERT_FALSE(all.empty());
   int checked = 0;
   double worstWidth = 0, worstHeight = 0;
   for (const Entry& e : all) {

@@ -27,9 +27,18 @@ double num(const std::string& s) { return s == "-" ? NAN : std::stod(s); }
 
 }  // namespace
 
+// A reference run that fails says so: the corpus tests fail on it instead of finding no rows.
+TEST(TextAlignCorpus, AFailedReferenceRunShowsItsStatus) {
+  EXPECT_NE(texttest::runReference("text_reference.py", {"../shared/corpus/dxf/no_such_drawing.dxf"}).status, 0);
+  EXPECT_NE(texttest::runReference("no_such_reference.py", {}).status, 0);
+  EXPECT_EQ(texttest::runReference("text_reference.py", {}).status, 0);
+}
+
 TEST(TextAlignCorpus, InsertionPointFromTheAlignmentPointMatchesTheStoredOne) {
-  auto rows = texttest::runReference("text_reference.py", kFiles);
-  if (rows.empty()) GTEST_SKIP() << "python3-ezdxf is not installed";
+  const texttest::ReferenceRun reference = texttest::runReference("text_reference.py", kFiles);
+  ASSERT_EQ(reference.status, 0) << "text_reference.py failed";
+  const auto& rows = reference.rows;
+  ASSERT_FALSE(rows.empty());
   int checked = 0, spread = 0;
   double worst = 0.0;
   std::set<std::string> files;

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <sys/wait.h>
 #include <string>
 #include <vector>
 
@@ -33,27 +34,34 @@ inline std::vector<std::string> splitTabs(const std::string& line) {
   return out;
 }
 
-// Runs one of the ezdxf reference scripts on the files; its lines split at tabs. Empty when the
-// interpreter or ezdxf is missing (the caller skips).
-inline std::vector<std::vector<std::string>> runReference(const std::string& script, const std::vector<std::string>& files) {
-  std::string cmd = "/usr/bin/python3 tests/kit_text/" + script;
-  for (const std::string& f : files) cmd += " " + f;
-  cmd += " 2>/dev/null";
+// What one of the ezdxf reference scripts printed, its lines split at tabs, and how it ended.
+struct ReferenceRun {
+  int status = -1;  // the script's exit status; -1 when it could not be started or did not exit
   std::vector<std::vector<std::string>> rows;
+};
+
+// Runs one of the ezdxf reference scripts on the files. The script's own messages go to the test's
+// error output; a missing interpreter, ezdxf or file shows as a non-zero status, which callers
+// treat as a failure (scripts/install-deps.sh installs python3-ezdxf).
+inline ReferenceRun runReference(const std::string& script, const std::vector<std::string>& files) {
+  std::string cmd = "/usr/bin/python3 tests/kit_text/" + script;
+  for (const std::string& f : files) cmd += " '" + f + "'";
+  ReferenceRun run;
   FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return rows;
+  if (!p) return run;
   std::string line;
   char buf[65536];
   while (fgets(buf, sizeof buf, p)) {
     line += buf;
     if (!line.empty() && line.back() == '\n') {
       line.pop_back();
-      rows.push_back(splitTabs(line));
+      run.rows.push_back(splitTabs(line));
       line.clear();
     }
   }
-  pclose(p);
-  return rows;
+  const int wait = pclose(p);
+  if (wait != -1 && WIFEXITED(wait)) run.status = WEXITSTATUS(wait);
+  return run;
 }
 
 inline std::string lowerBase(std::string name) {

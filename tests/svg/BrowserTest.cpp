@@ -84,7 +84,7 @@ long RenderPage(BrowserTest& t, const std::string& chromium, const std::string& 
 
 TEST_F(BrowserTest, PageShowsItsDrawing) {
   const std::string chromium = FindChromium();
-  if (chromium.empty()) GTEST_SKIP() << "chromium is not installed (scripts/install-deps.sh installs it)";
+  ASSERT_FALSE(chromium.empty()) << "chromium is not installed (scripts/install-deps.sh installs it)";
   AddDrawingLayer("WALLS");
   const long empty = RenderPage(*this, chromium, "empty", false);
   const long drawn = RenderPage(*this, chromium, "plan", true);

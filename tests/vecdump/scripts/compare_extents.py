@@ -2,7 +2,8 @@
 """Compares the model-space extents drawn by qxvecdump with ezdxf.bbox.extents.
 
 Usage: compare_extents.py QXVECDUMP FILE|FOLDER...  Prints one line per file and a summary; exits 1
-when fewer than 90% of the files with ezdxf extents agree within 1% of the diagonal.
+when fewer than 90% of the files with ezdxf extents agree within 1% of the diagonal, 2 when there
+is nothing to compare (a missing file or folder, no drawing with ezdxf extents) or no ezdxf.
 
 With matplotlib ezdxf measures text with a font's own advance widths, but still guesses in
 places. Two of its guesses are set right before measuring, since the drawing says otherwise:
@@ -30,9 +31,9 @@ try:
     import ezdxf
     from ezdxf import bbox
     from ezdxf_reference import give_default_style, use_metric_twins
-except ImportError:  # CTest reads exit code 77 as "skipped"
-    print("SKIP: this python3 has no ezdxf (Debian: python3-ezdxf)")
-    sys.exit(77)
+except ImportError as exc:  # scripts/install-deps.sh installs it: a missing reader is a failure
+    print(f"FAIL: this python3 has no ezdxf (Debian: python3-ezdxf): {exc}")
+    sys.exit(2)
 
 
 TEXT_KINDS = {"TEXT", "MTEXT", "ATTRIB", "ATTDEF"}
@@ -89,10 +90,22 @@ def error(got, ref):
 
 
 def main():
+    if len(sys.argv) < 3:
+        print(__doc__)
+        return 2
     use_metric_twins()
     tool, files = sys.argv[1], []
     for arg in sys.argv[2:]:
-        files += sorted(glob.glob(os.path.join(arg, "*.dxf"))) if os.path.isdir(arg) else [arg]
+        if os.path.isdir(arg):
+            files += sorted(glob.glob(os.path.join(arg, "*.dxf")))
+        elif os.path.isfile(arg):
+            files.append(arg)
+        else:
+            print(f"FAIL {arg}: no such file or folder")
+            return 2
+    if not files:
+        print("FAIL: no drawings to compare")
+        return 2
     good = total = whole = guessed = 0
     for f in files:
         try:
@@ -128,7 +141,10 @@ def main():
         print(f"DIFF {f}: {err * 100:.3f}% ours {got} ezdxf {ref}")
     print(f"agree {whole} of {total + guessed} with texts; {good} of {total} where texts alone differ, "
           f"{guessed} drawings of texts alone not counted")
-    return 0 if total + guessed == 0 or whole >= 0.9 * (total + guessed) else 1
+    if total + guessed == 0:
+        print("FAIL: ezdxf gave extents for none of the drawings: nothing was compared")
+        return 2
+    return 0 if whole >= 0.9 * (total + guessed) else 1
 
 
 if __name__ == "__main__":
