@@ -160,7 +160,7 @@ TEST_F(RoadTest, PercentTextIsPlacedInTheSpaceExtentsOrKeptWithoutThem) {
   EXPECT_NEAR(kept->position().x, 50, 1e-9);
 }
 
-TEST_F(RoadTest, AttributeTagsAreEscapedAndEmptyValuesSkipped) {
+TEST_F(RoadTest, AttributeTagsAreKeptAsTextAndEmptyValuesSkipped) {
   t.SetCreateBlocks(1);
   const std::string blocks =
       "0 SECTION|2 BLOCKS|0 BLOCK|8 0|2 TAGS|70 2|10 0|20 0|30 0|3 TAGS|0 ENDBLK|8 0|0 ENDSEC|";
@@ -175,7 +175,8 @@ TEST_F(RoadTest, AttributeTagsAreEscapedAndEmptyValuesSkipped) {
   ASSERT_EQ(g_BlockAttributes.records.size(), 1u);
   const auto& e = g_BlockAttributes.records[0].entries;
   ASSERT_EQ(e.size(), 2u);
-  EXPECT_EQ(e[0].tag, OdString(L"a&amp;b&lt;x&gt;&#43;"));
+  // Kept as text: the block's markup escapes it once, as the text writer does.
+  EXPECT_EQ(e[0].tag, OdString(L"a&b<x>+"));
   EXPECT_EQ(e[1].tag, OdString(L"LAST"));
   EXPECT_EQ(e[1].text, "sm_Attrib_1_3") << "the '.' value counts, the empty tag does not";
   EXPECT_EQ(e[1].flag, 1);
