@@ -175,7 +175,6 @@ public:
   void SetUnitPrecision(int32_t value) { m_unitPrecision = value; }
   int32_t GetUnitPrecision() const { return m_unitPrecision; }
   void SetInsertionUnits(int32_t code);
-  int32_t GetInsertionUnits() const { return m_insertionUnits; }
   std::string GetMeasurementName() const;
   std::string GetUnitFormatName() const;
   std::string GetInsertionUnitsName() const;
@@ -272,7 +271,6 @@ public:
   FontRecord* SetFont(std::string& fontName, const std::string& fontFile, double size);
   int FindTextStyleFont(const OdString& styleName, OdString& fontFile) const;
   void AddTextStyleFont(const OdString& styleName, const OdString& fontFile);
-  void ClearTextStyleFonts() { m_textStyleFonts.clear(); }
   // Style name (lower case) to font file for every text style of the drawing; the first wins.
   void LoadTextStyleFonts(OdDbDatabase* database);
 
@@ -283,7 +281,6 @@ public:
   int MatchColor(int red, int green, int blue);
   std::string GetColorName(int index, bool specialNames = false) const;
   std::string GetShortHexColor(int index) const;
-  std::string GetCurrentColorName() const { return GetColorName(m_currentColor, false); }
 
   // ---- Groups, attributes, hyperlinks and line weights -----------------------------------------
   int SetPathAttributes(unsigned char filled);
