@@ -16,6 +16,7 @@
 #include "StringUtils.h"
 #include "TRANS_BASE2.h"
 #include "Unicode.h"
+#include "VectorDriver.h"
 #include "HostServices.h"
 
 unsigned char& g_RoomLayersGiven = g_HasRoomLayers;
@@ -26,8 +27,6 @@ unsigned char& g_PdfImported = g_ImportedFromPdf;
 OdArray<OdString>& g_TextOnlyBlocks = g_TextOnlyBlockNames;
 
 bool g_AllLayers = false;
-OdString g_AttributeName;
-double g_DgnPenWidths[32] = {};
 std::vector<ExaminedXref> g_ExaminedXrefs;
 std::string g_ProgramVersion;
 

@@ -9,9 +9,6 @@
 
 class CConversionJob;
 
-// Vector outputs (SVG, SVGZ, simple SVG, extents): -1000 for a code outside 1016-1019, else the
-// failure of the output step.
-int ConvertToVector(CConversionJob* job, int format, bool releaseDatabase, bool unused);
 // Raster outputs: the failure of the missing device.
 int ConvertToRaster(CConversionJob* job, int format, bool releaseDatabase, bool toMemory);
 // A raster image as the input: 1 done, 0 failed.

@@ -5,14 +5,12 @@
 #include <string>
 
 #include "OdString.h"
+#include "ProgramDirectory.h"
 
 class CParseCommandLine;
 
 extern const std::string g_VersionNumber;
 extern const std::string g_VersionLabel;
-// The program's directory, set once by main.
-extern std::string g_ProgramDirectory;
-extern OdString g_ProgramDirectoryW;
 
 // Seeds the random generator with the current time in milliseconds modulo 32000.
 void seedRandomGenerator();

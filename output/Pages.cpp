@@ -2,8 +2,10 @@
 #include <cmath>
 #include <iostream>
 
-#include "ConversionJob.h"
+#include "JobSettings.h"
+#include "DrawingHelpers.h"
 #include "ExGsSimpleDevice.h"
+#include "JobGlobals.h"
 #include "Log.h"
 #include "OdDbModel.h"
 #include "OdGsPalette.h"
@@ -75,7 +77,7 @@ OdString StripExtension(const OdString& name, const OdString& extension) {
   return name.left(dot);
 }
 
-void CreateModelSpaceViewport(CConversionJob& job, OdDbLayout* layout, OdDbBlockTableRecord* block) {
+void CreateModelSpaceViewport(CJobSettings& job, OdDbLayout* layout, OdDbBlockTableRecord* block) {
   (void)job;
   if (!layout || !block || !block->getLayoutId().isValid()) return;
   OdDbDatabase* db = block->database();
@@ -122,7 +124,7 @@ double UnitFactorFor(int insunits) {
   }
 }
 
-int ConvertToVectorByView(CConversionJob& job, const OdString& pageName) {
+int ConvertToVectorByView(CJobSettings& job, const OdString& pageName) {
   (void)pageName;
   g_ViewNestingDepth = 0;
   traceMessage("ConvertToVectorByView");
@@ -213,7 +215,7 @@ int ConvertToVectorByView(CConversionJob& job, const OdString& pageName) {
   return 0;
 }
 
-int ConvertPage(CConversionJob& job, const OdString& pageName, int pageMode, bool firstPage) {
+int ConvertPage(CJobSettings& job, const OdString& pageName, int pageMode, bool firstPage) {
   traceValue("ViewName", pageName);
   TRANS_BASE2* t = job.m_translator;
   if (!t) return -670;
@@ -293,7 +295,7 @@ int ConvertPage(CConversionJob& job, const OdString& pageName, int pageMode, boo
   return result;
 }
 
-int ProcessLayouts(CConversionJob& job) {
+int ProcessLayouts(CJobSettings& job) {
   traceValue("Convert", job.GetSpaceMode());
   TRANS_BASE2* t = job.m_translator;
   OdDbDatabase* db = g_Database.get();

@@ -9,7 +9,9 @@
 #include <iomanip>
 #include <sstream>
 
-#include "ConversionJob.h"
+#include "JobSettings.h"
+#include "DrawingHelpers.h"
+#include "JobGlobals.h"
 #include "Log.h"
 #include "OdDbModel.h"
 #include "SFILE.h"
@@ -91,7 +93,7 @@ int WritePolylineAreaRows(SFILE& file, OdDbBlockTableRecord* block, double facto
   return 0;
 }
 
-int WriteLayerListCSV(CConversionJob& job, OdDbDatabase* db, const OdString& fileName) {
+int WriteLayerListCSV(CJobSettings& job, OdDbDatabase* db, const OdString& fileName) {
   if (!db) return 0;
   std::string name = escapeUnicode(fileName, OdString(L"\\u"));
   if (job.IsCSVFileNameEmpty()) replaceString(name, ".svg", ".csv");
@@ -141,7 +143,7 @@ OdString ReplaceWatermarkFields(const OdString& content, const struct tm& when) 
   return out;
 }
 
-int wm_rgb(CConversionJob& job, OdDbDatabase* db, const OdString& pageName) {
+int wm_rgb(CJobSettings& job, OdDbDatabase* db, const OdString& pageName) {
   OdString content = job.GetWatermarkContent();
   if (content.isEmpty() || !db) return 0;
   const std::string layoutName = job.GetWatermarkLayout();
@@ -239,7 +241,7 @@ int wm_rgb(CConversionJob& job, OdDbDatabase* db, const OdString& pageName) {
   return 0;
 }
 
-void ReadGpsMarkers(CConversionJob& job) {
+void ReadGpsMarkers(CJobSettings& job) {
   OdDbDatabase* db = g_Database.get();
   TRANS_BASE2* t = job.m_translator;
   if (!db) return;

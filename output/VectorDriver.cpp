@@ -3,7 +3,9 @@
 #include <sys/stat.h>
 #include <time.h>
 
-#include "ConversionJob.h"
+#include "DrawingHelpers.h"
+#include "JobGlobals.h"
+#include "JobSettings.h"
 #include "DRAWSVG.h"
 #include "ExGsSimpleDevice.h"
 #include "FileUtils.h"
@@ -25,7 +27,7 @@ namespace {
 struct timespec g_DriverStart = {0, 0};
 
 // The layer switches of the options on the working drawing (off states only).
-void applyLayerLists(CConversionJob& job, OdDbDatabase* db, int format) {
+void applyLayerLists(CJobSettings& job, OdDbDatabase* db, int format) {
   OdSmartPtr<OdDbLayerTable> table = odDbOpen<OdDbLayerTable>(db->getLayerTableId());
   if (!table) return;
   TRANS_BASE2* t = job.m_translator;
@@ -58,7 +60,7 @@ void applyLayerLists(CConversionJob& job, OdDbDatabase* db, int format) {
   }
 }
 
-void copySettings(CConversionJob& job, TRANS_BASE2* t, OdDbDatabase* db) {
+void copySettings(CJobSettings& job, TRANS_BASE2* t, OdDbDatabase* db) {
   t->SetInputType(job.GetInputFormat());
   t->SetCreateBlocks(job.GetCreateBlocks() ? 1 : 0);
   if (job.GetMonochrome()) t->SetColorMode(1);
@@ -123,7 +125,7 @@ bool WrittenByThisRun(const std::string& path) {
   return st.st_mtim.tv_nsec >= g_DriverStart.tv_nsec;
 }
 
-int CompressPage(CConversionJob& job, const OdString& baseName) {
+int CompressPage(CJobSettings& job, const OdString& baseName) {
   TRANS_BASE2* t = job.m_translator;
   if (!t) return 1;
   const OdString svg = baseName + OdString(L".svg");
@@ -136,7 +138,7 @@ int CompressPage(CConversionJob& job, const OdString& baseName) {
   return 0;
 }
 
-int ConvertToVector(CConversionJob* jobPtr, int format, bool releaseDatabase, bool /*unused*/) {
+int ConvertToVector(CJobSettings* jobPtr, int format, bool releaseDatabase, bool /*unused*/) {
   traceMessage("Convert to Vector");
   // The kernel stamps files from its coarse clock: a file this run writes is never older than
   // this reading of the same clock.
@@ -157,7 +159,7 @@ int ConvertToVector(CConversionJob* jobPtr, int format, bool releaseDatabase, bo
     printMessage("No valid Input File");
     return -667;
   }
-  CConversionJob& job = *jobPtr;
+  CJobSettings& job = *jobPtr;
   OdDbDatabase* db = g_Database.get();
 
   DRAWSVG* svg = new DRAWSVG();
@@ -169,7 +171,7 @@ int ConvertToVector(CConversionJob* jobPtr, int format, bool releaseDatabase, bo
   t->SetUnitFormat(db->getLUNITS());
   t->SetUnitPrecision(db->getLUPREC());
   t->SetInsertionUnits(db->getINSUNITS());
-  if (g_DgnImported) {
+  if (g_ImportedFromDgn) {
     t->SetLineweightTable(g_DgnPenWidths, 32);
     if (job.GetStampTemplate() > 0) t->SetStampTemplate(job.GetStampTemplate());
   }
@@ -239,7 +241,7 @@ int ConvertToVector(CConversionJob* jobPtr, int format, bool releaseDatabase, bo
   return 0;
 }
 
-std::string ConvertToVectorInMemory(CConversionJob* job, int format, bool releaseDatabase) {
+std::string ConvertToVectorInMemory(CJobSettings* job, int format, bool releaseDatabase) {
   if (ConvertToVector(job, format, releaseDatabase, true) != 0 || !job || !job->m_translator) return std::string();
   std::string text = job->m_translator->GetMemoryOutput();
   job->m_translator->ClearMemoryOutput();

@@ -14,7 +14,7 @@
 #include "OdString.h"
 #include "OutputTables.h"
 
-class CConversionJob;
+class CJobSettings;
 class SFILE;
 class OdDbLayout;
 class OdDbBlockTableRecord;
@@ -28,28 +28,28 @@ extern OdGsDevicePtr g_VectorDevice;
 // ---- driver ----
 // 0 after the pages, -1000 for a format this build does not write, -670 when the output cannot
 // be opened.
-int ConvertToVector(CConversionJob* job, int format, bool releaseDatabase, bool unused);
+int ConvertToVector(CJobSettings* job, int format, bool releaseDatabase, bool unused);
 // The same, returning the document text (for a host that wants it in memory).
-std::string ConvertToVectorInMemory(CConversionJob* job, int format, bool releaseDatabase);
+std::string ConvertToVectorInMemory(CJobSettings* job, int format, bool releaseDatabase);
 // The unit suffix of the drawing: "in", "ft", "mi", "mm", "cm", "m", "yd".
 std::string UnitSuffixFor(int insunits, int measurement);
 
 // ---- pages ----
-int ProcessLayouts(CConversionJob& job);
-int ConvertPage(CConversionJob& job, const OdString& pageName, int pageMode, bool firstPage);
-int ConvertToVectorByView(CConversionJob& job, const OdString& pageName);
+int ProcessLayouts(CJobSettings& job);
+int ConvertPage(CJobSettings& job, const OdString& pageName, int pageMode, bool firstPage);
+int ConvertToVectorByView(CJobSettings& job, const OdString& pageName);
 OdString StripExtension(const OdString& name, const OdString& extension);
-void CreateModelSpaceViewport(CConversionJob& job, OdDbLayout* layout, OdDbBlockTableRecord* block);
+void CreateModelSpaceViewport(CJobSettings& job, OdDbLayout* layout, OdDbBlockTableRecord* block);
 // The page file extension of an output format.
 OdString PageExtensionFor(int format);
 // Output units per millimetre of the drawing's insertion units.
 double UnitFactorFor(int insunits);
 
 // ---- views and layouts ----
-int SetView(CConversionJob& job);
-void ComputeViewSize(CConversionJob& job, double width, double height);
-void ProcessPaperSpace(CConversionJob& job, const OdString& layoutName);
-void ProcessModelSpace(CConversionJob& job, const OdString& viewName);
+int SetView(CJobSettings& job);
+void ComputeViewSize(CJobSettings& job, double width, double height);
+void ProcessPaperSpace(CJobSettings& job, const OdString& layoutName);
+void ProcessModelSpace(CJobSettings& job, const OdString& viewName);
 // Adds the drawing's line types not yet in the tables (g_LineTypes, g_ComplexLineTypes,
 // g_DotLineTypes).
 void CollectLineTypes(OdDbDatabase* db);
@@ -57,16 +57,16 @@ void CollectLineTypes(OdDbDatabase* db);
 int32_t UnitsCodeFor(int insunits);
 
 // ---- side steps ----
-int WriteLayerListCSV(CConversionJob& job, OdDbDatabase* db, const OdString& fileName);
+int WriteLayerListCSV(CJobSettings& job, OdDbDatabase* db, const OdString& fileName);
 int WritePolylineAreaRows(SFILE& file, OdDbBlockTableRecord* block, double factor, int depth = 0);
-int wm_rgb(CConversionJob& job, OdDbDatabase* db, const OdString& pageName);
+int wm_rgb(CJobSettings& job, OdDbDatabase* db, const OdString& pageName);
 // The content with its first kind of date or time field replaced by the time given.
 OdString ReplaceWatermarkFields(const OdString& content, const struct tm& when);
-void ReadGpsMarkers(CConversionJob& job);
+void ReadGpsMarkers(CJobSettings& job);
 
 // ---- SVGZ ----
 // Compresses F.svg into F.svgz through the translator and removes F.svg only when the
 // compression succeeded and this run wrote F.svg.
-int CompressPage(CConversionJob& job, const OdString& baseName);
+int CompressPage(CJobSettings& job, const OdString& baseName);
 // Whether this run wrote the file (modified since the vector driver started).
 bool WrittenByThisRun(const std::string& path);

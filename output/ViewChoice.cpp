@@ -2,7 +2,9 @@
 #include <cmath>
 #include <iostream>
 
-#include "ConversionJob.h"
+#include "JobSettings.h"
+#include "DrawingHelpers.h"
+#include "JobGlobals.h"
 #include "LineTypes.h"
 #include "Log.h"
 #include "OdDbModel.h"
@@ -87,7 +89,7 @@ void CollectLineTypes(OdDbDatabase* db) {
   }
 }
 
-void ComputeViewSize(CConversionJob& job, double w, double h) {
+void ComputeViewSize(CJobSettings& job, double w, double h) {
   // A flat page (one line, one point) keeps the proportions of a square.
   const double ratio = (h != 0 && w != 0 && std::isfinite(w / h)) ? w / h : 1.0;
   const double M = job.GetMaxRasterSize();
@@ -134,7 +136,7 @@ void ComputeViewSize(CConversionJob& job, double w, double h) {
   job.m_viewSizeComputed = true;
 }
 
-int SetView(CConversionJob& job) {
+int SetView(CJobSettings& job) {
   traceValue("In SetView", job.GetLayoutName());
   OdString layoutName = job.GetLayoutName();
   layoutName.replace(OdString(L"/u"), OdString(L"\\u"));
@@ -204,7 +206,7 @@ int SetView(CConversionJob& job) {
   return 0;
 }
 
-void ProcessPaperSpace(CConversionJob& job, const OdString& layoutName) {
+void ProcessPaperSpace(CJobSettings& job, const OdString& layoutName) {
   OdDbDatabase* db = g_Database.get();
   if (!db) return;
   TRANS_BASE2* t = job.m_translator;
@@ -319,7 +321,7 @@ void ProcessPaperSpace(CConversionJob& job, const OdString& layoutName) {
   }
 }
 
-void ProcessModelSpace(CConversionJob& job, const OdString& viewName) {
+void ProcessModelSpace(CJobSettings& job, const OdString& viewName) {
   OdDbDatabase* db = g_Database.get();
   if (!db) return;
   TRANS_BASE2* t = job.m_translator;

@@ -11,6 +11,7 @@
 #include <exception>
 #include <iostream>
 
+#include "LineTypes.h"
 #include "Log.h"
 #include "OutputTables.h"
 #include "StringUtils.h"
@@ -199,8 +200,6 @@ std::string SanitizeClassName(OdString& name) {
   replaceAll(out, "&amp;amp;", "&amp;");
   return out;
 }
-
-extern OdArray<OdString> g_ComplexLineTypes;
 
 std::string GetLineTypeClass(const OdString& name) {
   if (g_ComplexLineTypes.contains(name)) return std::string();

@@ -136,7 +136,6 @@ public:
   int OutputThumbPath(std::vector<PathRecord> paths, bool& pathNotStarted);
 
   // ---- Members ---------------------------------------------------------------------------------
-  OdString m_scratchName1, m_scratchName2, m_scratchName3;
   OdAnsiString m_scratchText1, m_scratchText2;
   bool m_unifiedStarted = false;
   // The standardised layer names of the document, each once; m_oldLayerNames of the base holds
@@ -150,8 +149,6 @@ public:
   OdString m_initialBasePath;
   OdString m_documentBaseName;
   int64_t m_elementCounter = 0;
-  bool m_elementWriterFlag = false;
-  BoxRecord m_viewBoxRecord;
 
   // Layer loop state read by the element writers.
   bool m_handleLayer = false;

@@ -7,13 +7,12 @@
 
 #include "DRAWSVG.h"
 #include "Log.h"
+#include "JobTables.h"
 #include "ParseCommandLine.h"
 #include "StringUtils.h"
 #include "SvgEscape.h"
 #include "Unicode.h"
 #include "ViewTables.h"
-
-extern std::string g_VersionText;
 
 namespace {
 const char* const kXLinkNamespace = "http://www.w3.org/1999/xlink";

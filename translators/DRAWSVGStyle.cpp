@@ -12,7 +12,6 @@
 #include "StringUtils.h"
 #include "Unicode.h"
 
-extern OdDbDatabasePtr g_Database;
 
 namespace {
 const char* const T1 = "\t";

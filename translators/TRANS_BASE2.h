@@ -175,7 +175,6 @@ public:
   void SetUnitPrecision(int32_t value) { m_unitPrecision = value; }
   int32_t GetUnitPrecision() const { return m_unitPrecision; }
   void SetInsertionUnits(int32_t code);
-  int32_t GetInsertionUnits() const { return m_insertionUnits; }
   std::string GetMeasurementName() const;
   std::string GetUnitFormatName() const;
   std::string GetInsertionUnitsName() const;
@@ -272,7 +271,6 @@ public:
   FontRecord* SetFont(std::string& fontName, const std::string& fontFile, double size);
   int FindTextStyleFont(const OdString& styleName, OdString& fontFile) const;
   void AddTextStyleFont(const OdString& styleName, const OdString& fontFile);
-  void ClearTextStyleFonts() { m_textStyleFonts.clear(); }
   // Style name (lower case) to font file for every text style of the drawing; the first wins.
   void LoadTextStyleFonts(OdDbDatabase* database);
 
@@ -283,7 +281,6 @@ public:
   int MatchColor(int red, int green, int blue);
   std::string GetColorName(int index, bool specialNames = false) const;
   std::string GetShortHexColor(int index) const;
-  std::string GetCurrentColorName() const { return GetColorName(m_currentColor, false); }
 
   // ---- Groups, attributes, hyperlinks and line weights -----------------------------------------
   int SetPathAttributes(unsigned char filled);
@@ -330,8 +327,6 @@ public:
   int32_t m_measurement = 0, m_unitFormat = 0, m_unitPrecision = 0, m_insertionUnits = 0;
   std::vector<std::string> m_frozenLayers, m_offLayers;
   unsigned char m_customBigFont = 0;
-  std::vector<PointXY> m_pathPoints;
-  size_t m_pathPosition = 0;
   int32_t m_stampTemplate = 0;
   std::string m_objectHandle, m_blockHandle, m_className;
   OdArray<OdString> m_handleLayers;
@@ -352,7 +347,6 @@ public:
   int32_t m_pointCircle = 0;
   std::vector<HyperlinkRecord> m_hyperlinks;
   unsigned char m_inGroup = 0;
-  OdString m_viewSetName, m_viewSetName2, m_viewSetName3;
   std::vector<ViewRecord> m_views;
   ViewRecord* m_currentView = nullptr;
   LayerRecord* m_currentLayer = nullptr;
@@ -383,7 +377,7 @@ public:
   double m_outputScale = 1.0;
   int32_t m_currentSpace = 0;
   int32_t m_paperMode = 0, m_paperSizeCode = 0;
-  OdString m_inputFileName, m_outputFileName, m_outputBaseName, m_currentFileName;
+  OdString m_inputFileName, m_outputFileName, m_outputBaseName;
   std::string m_regex;
   // Two coordinates are equal when they differ by less than this; a length is significant when
   // it is at least this. The driver and the writers set it.
@@ -420,7 +414,6 @@ public:
   std::string m_areaHandle;
   double m_area = 0.0;
   std::ofstream m_objectCsv;
-  unsigned char m_objectCsvHeader = 0;
   OdString m_currentLayerName;
   uint64_t m_layerHandle = 0;
   int16_t m_polylineState = 0, m_savedColor = 0;
@@ -447,7 +440,6 @@ public:
   size_t m_mappedRoomLabels = 0;
 
   // State that the writers keep in the translator and reset per file (the base only holds it).
-  std::string m_generatorName;      // nothing sets it
   int32_t m_svgVersion = 0;         // the header writes version 1.0 only for 1
   std::string m_buildingName, m_floorName;  // always empty
   double m_thumbTolerance = 0.0;    // larger paper side times the thumbnail factor
@@ -455,16 +447,7 @@ public:
   unsigned char m_lineTypesSuppressed = 0;
   int32_t m_lastMatchedColor = -1, m_previousColor = -1;
   int32_t m_pageCounter = 0;
-  int64_t m_objectCsvRows = 0;
   int64_t m_coordinateCounters[3] = {0, 0, 0};
-  int16_t m_headerField = 0;
-  int32_t m_svgVersionSelector = 0;
-  std::vector<std::string> m_outputLayerNames;
-  PathRecord* m_currentPath = nullptr;
-  LineRecord* m_currentLine = nullptr;
-  ArcRecord* m_currentArc = nullptr;
-  PathRecord* m_currentFill = nullptr;
-  HyperlinkRecord* m_currentHyperlink = nullptr;
 
 private:
   void ReadUnmappedFontsIfKept();

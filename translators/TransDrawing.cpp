@@ -2,10 +2,8 @@
 #include "OdDbDatabase.h"
 #include "OdDbModel.h"
 #include "OdDbSymbolTable.h"
+#include "JobTables.h"
 #include "TRANS_BASE2.h"
-
-// The working drawing of the conversion; set by the conversion job.
-extern OdDbDatabasePtr g_Database;
 
 int TRANS_BASE2::IsLayerOnAndPlottable(const OdString& name) {
   try {

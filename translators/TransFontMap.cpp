@@ -2,10 +2,8 @@
 // themselves are read and written by the host services).
 #include "FontMapFile.h"
 #include "ParseCommandLine.h"
+#include "ProgramDirectory.h"
 #include "TRANS_BASE2.h"
-
-// The program's directory with its trailing separator; set once by the program entry.
-extern std::string g_ProgramDirectory;
 
 void TRANS_BASE2::ReadFontMap() { ::ReadFontMap(g_ProgramDirectory, m_fontMap, m_strokeFonts); }
 

@@ -2,7 +2,7 @@
 
 #include "ExSimpleView.h"
 #include "OdGsPalette.h"
-#include "PenState.h"
+#include "PenSetters.h"
 #include "SharedRecords.h"
 #include "TRANS_BASE2.h"
 #include "ViewState.h"

@@ -12,7 +12,7 @@
 #include "OdGiEntityDraw.h"
 #include "OdRxFastCast.h"
 #include "OutputTables.h"
-#include "PenState.h"
+#include "PenSetters.h"
 #include "SharedRecords.h"
 #include "SpaceExtents.h"
 #include "TRANS_BASE2.h"

@@ -8,7 +8,7 @@
 #include "OdGeTol.h"
 #include "OdGiScratch.h"
 #include "ParseCommandLine.h"
-#include "PenState.h"
+#include "PenSetters.h"
 #include "SpaceExtents.h"
 #include "ViewState.h"
 #include "TRANS_BASE2.h"

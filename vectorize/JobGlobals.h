@@ -1,19 +1,16 @@
-// Values of the conversion job that the vectorizing side reads. The program entry defines them
-// (app/JobSharedGlobals.cpp, declared again in app/ConversionJob.h); tests define their own.
+// Values of the conversion job that the vectorizing side reads; the job sets them.
 #pragma once
 
 #include <map>
 #include <string>
 #include <vector>
 
+#include "JobTables.h"
 #include "OdArray.h"
-#include "OdDbDatabase.h"
 #include "OdString.h"
 
 class OdDbBlockTableRecord;
 
-// The working drawing of the run; the sink hands it to the font services and the file search.
-extern OdDbDatabasePtr g_Database;
 // Stroke every SHX text (STROKEA); keep DGN text as text (KEEPD).
 extern unsigned char g_StrokeAllShx;
 extern unsigned char g_KeepDgnText;

@@ -1,5 +1,5 @@
 #include "LineTypes.h"
-#include "PenState.h"
+#include "PenSetters.h"
 #include "TRANS_BASE2.h"
 
 void ResetPenLineType() {

@@ -14,7 +14,7 @@
 #include "HostServices.h"
 #include "JobGlobals.h"
 #include "Log.h"
-#include "PenState.h"
+#include "PenSetters.h"
 #include "RasterUtils.h"
 #include "SpaceExtents.h"
 #include "TRANS_BASE2.h"

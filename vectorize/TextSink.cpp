@@ -13,7 +13,7 @@
 #include "JobTables.h"
 #include "Log.h"
 #include "ParseCommandLine.h"
-#include "PenState.h"
+#include "PenSetters.h"
 #include "SpaceExtents.h"
 #include "TRANS_BASE2.h"
 #include "Unicode.h"

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "CriticalLog.h"
+#include "DRAWSVG.h"
 #include "ExSimpleView.h"
 #include "ViewDrawState.h"
 #include "FileUtils.h"
@@ -17,7 +18,7 @@
 #include "Log.h"
 #include "OdGiEntityDraw.h"
 #include "ParseCommandLine.h"
-#include "PenState.h"
+#include "PenSetters.h"
 #include "RasterSink.h"
 #include "RasterUtils.h"
 #include "SharedRecords.h"
@@ -27,8 +28,6 @@
 #include "Unicode.h"
 #include "ViewState.h"
 #include "ViewTables.h"
-
-extern std::string g_IdPostfix;
 
 namespace {
 

@@ -19,22 +19,8 @@
 #include "SharedRecords.h"
 #include "ViewTables.h"
 
-// Globals of the program entry, which these tests run without.
-OdDbDatabasePtr g_Database;
-std::string g_ProgramDirectory = [] {
-  std::string pattern = (std::filesystem::temp_directory_path() / "qx_svgprog_XXXXXX").string();
-  if (!::mkdtemp(pattern.data())) return std::string("/nonexistent-qx-program-directory/");
-  return pattern + "/";
-}();
-
 namespace {
 OdDbHostAppServices g_Services;
-struct RemoveProgramDirectory {
-  ~RemoveProgramDirectory() {
-    std::error_code ec;
-    std::filesystem::remove_all(g_ProgramDirectory, ec);
-  }
-} g_RemoveProgramDirectory;
 }  // namespace
 
 void SvgTest::SetUp() {

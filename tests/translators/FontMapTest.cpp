@@ -5,9 +5,8 @@
 
 #include "FontMapFile.h"
 #include "ParseCommandLine.h"
+#include "ProgramDirectory.h"
 #include "TestSupport.h"
-
-extern std::string g_ProgramDirectory;
 
 namespace {
 std::string readAll(const std::string& file) {

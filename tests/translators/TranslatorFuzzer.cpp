@@ -8,7 +8,6 @@
 #include "TRANS_BASE2.h"
 
 std::string g_ProgramDirectory = "/nonexistent-qx-fuzz/";
-std::vector<double> g_LayoutScales;
 
 namespace {
 struct Bytes {

@@ -17,7 +17,7 @@
 #include "OdDxfCodec.h"
 #include "OdGiContextForDbDatabase.h"
 #include "OdStreamBuf.h"
-#include "PenState.h"
+#include "PenSetters.h"
 #include "SharedRecords.h"
 #include "SpaceExtents.h"
 #include "TRANS_BASE2.h"

@@ -1,9 +1,8 @@
-// The job's values that the vectorizing side reads. This file defines exactly these symbols and
-// nothing else, so that it can stand in for (or be stood in for by) the vectorizer's own copy of
-// them while both exist; keep it that way until only one copy is left.
-#include "ConversionJob.h"
+// The job's values that the vectorizing side reads; the conversion job sets them.
+#include "JobGlobals.h"
 
-OdDbDatabasePtr g_Database;
+#include "OdDbSymbolTable.h"
+
 unsigned char g_StrokeAllShx = 0;
 unsigned char g_KeepDgnText = 0;
 unsigned char g_HasRoomLayers = 0;

@@ -6,3 +6,4 @@ OdArray<OdString> g_TextOnlyBlockNames;
 unsigned char g_ImportedFromDgn = 0;
 unsigned char g_ImportedFromDwf = 0;
 unsigned char g_ImportedFromPdf = 0;
+OdDbDatabasePtr g_Database;

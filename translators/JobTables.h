@@ -1,9 +1,10 @@
-// Values of the conversion job that the writers read.
+// Values of the conversion job that the writers and the vectorizing side read.
 #pragma once
 
 #include <string>
 
 #include "OdArray.h"
+#include "OdDbDatabase.h"
 #include "OdString.h"
 
 // "V" and the program's version number.
@@ -16,3 +17,6 @@ extern OdArray<OdString> g_TextOnlyBlockNames;
 extern unsigned char g_ImportedFromDgn;
 extern unsigned char g_ImportedFromDwf;
 extern unsigned char g_ImportedFromPdf;
+// The working drawing of the run; the sink hands it to the font services and the file search,
+// the writers read its layer table and units.
+extern OdDbDatabasePtr g_Database;

@@ -44,16 +44,3 @@ extern uint32_t g_LastTrueColor;  // red in the low byte, then green, then blue
 extern unsigned char g_LastColorWasTrue;
 extern unsigned char g_ColorDirty;   // 1 at start: the first colour is always sent
 extern unsigned char g_ColorLocked;  // a colour imposed from outside the entity
-
-// ---- Setters that keep the pen consistent (the view and the sink call them) ----
-// The pen becomes "CONTINUOUS" at scale 1.
-void ResetPenLineType();
-// True when the name is a dashed line type of the drawing (the pen then carries the pattern).
-bool SetPenLineType(const OdString& name, double scale);
-// The line type has shapes or text (g_ComplexLineTypes, exact name).
-bool IsComplexLineType(const OdString& name);
-// Red in the low byte, then green, then blue.
-void SetPenTrueColor(uint32_t color);
-void SetPenColorIndex(uint16_t index);
-// The traits' fill type (1: always filled).
-void SetPenFill(int fillType);
