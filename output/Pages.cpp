@@ -289,7 +289,7 @@ int ConvertPage(CConversionJob& job, const OdString& pageName, int pageMode, boo
   traceMessage("Garbage Collection");
   t->ClearDisplayLists();
 
-  if (!job.GetUnified() && job.GetOutputFormat() == 1017) CompressPage(job, t->GetOutputFileName());
+  if (!job.GetUnified() && job.GetOutputFormat() == 1017) CompressPage(job);
   return result;
 }
 
@@ -553,7 +553,7 @@ int ProcessLayouts(CConversionJob& job) {
     if (mode == 2 && job.IsPaperSpaceEmpty()) {
       if (job.IsModelSpaceEmpty()) {
         printMessage("Drawing is Empty, halting processing");
-        return -1;
+        return kDrawingIsEmpty;
       }
       printMessage("PaperSpace is Empty, using ModelSpace instead");
       mode = 1;
@@ -637,7 +637,7 @@ int ProcessLayouts(CConversionJob& job) {
     t->EndDrawing();
     traceMessage("Garbage Collection");
     t->ClearDisplayLists();
-    if (format == 1017) CompressPage(job, t->GetOutputFileName());
+    if (format == 1017) CompressPage(job);
   }
   traceValue(" Exit Convert", result);
   return result;

@@ -131,7 +131,7 @@ int DRAWSVG::OutputDrawing(unsigned char firstPageFlag) {
       OdString outputPath = gUnicodeFileName ? OdString(escapeUnicode(fileName, OdString(L"_u")).c_str()) : fileName;
       m_outputFileName = outputPath;
       traceValue("Open Output File", outputPath);
-      if (Open(toUtf8String(outputPath) + ".svg") != 0) {
+      if (openPage(toUtf8String(outputPath) + ".svg") != 0) {
         printOpenError();
         return FinishPageFailure();
       }
@@ -163,7 +163,7 @@ int DRAWSVG::OutputUnifiedDrawing() {
     OdString outputPath =
         gUnicodeFileName ? OdString(escapeUnicode(m_documentBaseName, OdString(L"_u")).c_str()) : m_documentBaseName;
     m_outputFileName = outputPath;
-    if (Open(toUtf8String(outputPath) + ".svg") != 0) {
+    if (openPage(toUtf8String(outputPath) + ".svg") != 0) {
       printOpenError();
       return 1;
     }
