@@ -124,7 +124,15 @@ int CompressPage(CConversionJob& job) {
     std::string svgz = name;
     if (equalsNoCase(getExtension(svgz), ".svg")) svgz.resize(svgz.size() - 4);
     svgz += ".svgz";
-    if (t->CompressFile(path, svgz) != 0) result = 1;
+    if (t->CompressFile(path, svgz) != 0) {
+      // The page is kept under its own name only where that name is free: link never replaces.
+      if (::link(path.c_str(), name.c_str()) == 0) {
+        noteOutputWritten(name);
+      } else {
+        printValue("Output File Open Error", name);
+        result = 1;
+      }
+    }
     ::unlink(path.c_str());
   }
   return any ? result : 1;

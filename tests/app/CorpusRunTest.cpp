@@ -61,7 +61,7 @@ TEST_P(CorpusDrawing, ConvertsToDxfOrEndsWithItsMessages)
 
   if (!isModern(version)) {
     // Older files: a version the program does not know, or a drawing the reader refuses.
-    EXPECT_TRUE(run.exitStatus == 25 || run.exitStatus == 0) << run.out;
+    EXPECT_TRUE(run.exitStatus == 25 || run.exitStatus == 12) << run.out;  // -999 or -1012
     if (run.exitStatus == 25)
       EXPECT_TRUE(hasLineStartingWith(run, "Input File is not a DWG File: ") ||
                   hasLineStartingWith(run, "Unsupported AutoCAD Version: ")) << run.out;
@@ -124,7 +124,7 @@ TEST(CorpusDxf, DxfInputWithDxfOutputIsRefused)
   const RunResult run =
       runQx({std::string(QX_ROOT) + "/../shared/corpus/dxf/acadsharp_sample_AC1015_ascii.dxf", "out.svg", "-F=DXF"},
             dir.path);
-  EXPECT_EQ(run.exitStatus, 0) << run.out;
+  EXPECT_EQ(run.exitStatus, 22) << run.out;  // -1002
   EXPECT_TRUE(hasLine(run, "Input and Output Formats must differ")) << run.out;
   EXPECT_FALSE(exists(dir.path + "/out.dxf"));
 }

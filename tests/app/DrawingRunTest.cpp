@@ -64,7 +64,7 @@ TEST(DrawingRun, InputAndOutputNamesMustDiffer)
   const std::string content = dxfDrawing({}, kLine);
   dir.file("a.dxf", content);
   const RunResult run = runQx({"a.dxf", "A.DXF", "-F=DXF"}, dir.path);
-  EXPECT_EQ(run.exitStatus, 0) << run.out;
+  EXPECT_EQ(run.exitStatus, 156) << run.out;  // -100
   EXPECT_TRUE(hasLine(run, "Input and Output Names must differ")) << run.out;
   EXPECT_EQ(readWholeFile(dir.path + "/a.dxf"), content);
   std::vector<std::string> files;
@@ -77,12 +77,12 @@ TEST(DrawingRun, SameFormatInAndOutIsRefused)
   TempDir dir;
   dir.file("plan.dxf", dxfDrawing({}, kLine));
   RunResult run = runQx({"plan.dxf", "out.svg", "-F=DXF"}, dir.path);
-  EXPECT_EQ(run.exitStatus, 0) << run.out;
+  EXPECT_EQ(run.exitStatus, 22) << run.out;  // -1002
   EXPECT_TRUE(hasLine(run, "Input and Output Formats must differ")) << run.out;
   EXPECT_FALSE(exists(dir.path + "/out.dxf"));
 
   run = runQx({std::string(QX_ROOT) + "/" + kR2000Drawing, "copy.dwg", "-F=DWG"}, dir.path);
-  EXPECT_EQ(run.exitStatus, 0) << run.out;
+  EXPECT_EQ(run.exitStatus, 22) << run.out;
   EXPECT_TRUE(hasLine(run, "Input and Output Formats must differ")) << run.out;
   EXPECT_FALSE(exists(dir.path + "/copy.dwg"));
 }
@@ -125,7 +125,8 @@ TEST(DrawingRun, ExtraLayerIsAddedOnlyWhenMissing)
   for (const char* name : {"has", "lacks"}) {
     const RunResult run =
         runQx({std::string(name) + ".dxf", std::string(name) + "_out.dwg", "-F=DWG", "-savedxf"}, dir.path);
-    EXPECT_EQ(run.exitStatus, 0) << run.out;
+    // This build writes no DWG: the run fails after the pre-processed copy was saved.
+    EXPECT_EQ(run.exitStatus, 255) << run.out;
     const std::string saved = dir.path + "/" + name + "_out.dwgpostbind.dxf";
     ASSERT_TRUE(exists(saved)) << run.out;
     const RunResult check = runEzdxf(
@@ -141,7 +142,7 @@ TEST(DrawingRun, PostbindSavesWriteTheWorkingDrawing)
   TempDir dir;
   dir.file("in.dxf", dxfDrawing({}, kLine));
   RunResult run = runQx({"in.dxf", "out.dwg", "-F=DWG", "-savedxf"}, dir.path);
-  EXPECT_EQ(run.exitStatus, 0) << run.out;
+  EXPECT_EQ(run.exitStatus, 255) << run.out;
   ASSERT_TRUE(exists(dir.path + "/out.dwgpostbind.dxf")) << run.out;
   EXPECT_NE(readWholeFile(dir.path + "/out.dwgpostbind.dxf").find("$ACADVER\n  1\nAC1024\n"), std::string::npos);
   EXPECT_TRUE(hasLine(run, "DWG writing is not available in this build: out.dwg")) << run.out;
@@ -149,7 +150,7 @@ TEST(DrawingRun, PostbindSavesWriteTheWorkingDrawing)
 
   // The DWG copy wins over the DXF one; this build has no DWG writer, so nothing is written.
   run = runQx({"in.dxf", "both.dwg", "-F=DWG", "-savedxf", "-savedwg"}, dir.path);
-  EXPECT_EQ(run.exitStatus, 0) << run.out;
+  EXPECT_EQ(run.exitStatus, 255) << run.out;
   EXPECT_TRUE(hasLine(run, "DWG writing is not available in this build: both.dwgpostbind.dwg")) << run.out;
   EXPECT_FALSE(exists(dir.path + "/both.dwgpostbind.dxf"));
   EXPECT_FALSE(exists(dir.path + "/both.dwgpostbind.dwg"));
@@ -162,17 +163,19 @@ TEST(DrawingRun, UnavailableOutputsSayTheyAreMissing)
   struct Case {
     std::string format, line;
     const char* file;
+    int status;
   };
-  for (const Case& c : {Case{"-F=DWF", "Unsupported Output Format: 1000", "out.dwf"},
-                        Case{"-F=SSVG", "Simple SVG output is not available in this build", "out.svg"},
-                        Case{"-F=EXT", "Extents output is not available in this build", "out.extents"},
-                        Case{"-F=PNG", "Raster output is not available in this build: 2001", "out.png"},
-                        Case{"-F=PDF", "PDF output is not available in this build", "out.pdf"}}) {
+  for (const Case& c : {Case{"-F=DWF", "Unsupported Output Format: 1000", "out.dwf", 24},  // -1000
+                        Case{"-F=SSVG", "Simple SVG output is not available in this build", "out.svg", 24},
+                        Case{"-F=EXT", "Extents output is not available in this build", "out.extents", 24},
+                        Case{"-F=PNG", "Raster output is not available in this build: 2001", "out.png", 255},
+                        Case{"-F=BOGUS", "Unsupported Output Format: 0", "out.svg", 24},
+                        Case{"-F=PDF", "PDF output is not available in this build", "out.pdf", 255}}) {
     const RunResult run = runQx({"plan.dxf", c.file, c.format}, dir.path);
     EXPECT_TRUE(hasLine(run, c.line)) << c.format << "\n" << run.out;
     EXPECT_FALSE(exists(dir.path + "/" + c.file)) << c.format;
-    // The PDF road fails as a whole; the translator road logs its result and ends with 0.
-    EXPECT_EQ(run.exitStatus, c.format == "-F=PDF" ? 255 : 0) << c.format << "\n" << run.out;
+    // A run that writes nothing ends with the result of the step that failed.
+    EXPECT_EQ(run.exitStatus, c.status) << c.format << "\n" << run.out;
   }
 }
 
@@ -181,15 +184,17 @@ TEST(DrawingRun, UnavailableInputKindsFailTheLoad)
   TempDir dir;
   struct Case {
     std::string input, line;
+    int status;
   };
-  for (const Case& c : {Case{"plan.dwf", "Could not create dwf importer"},
-                        Case{"plan.dwfx", "Could not create dwf importer"},
-                        Case{"doc.pdf", "Could not create PDF importer"},
-                        Case{"site.dgn", "Could not create DGN Importer"},
-                        Case{"scan.tiff", "Raster input is not available in this build: scan.tiff"}}) {
+  // -1003: no step failed, but nothing was written; -1: the DGN import failed.
+  for (const Case& c : {Case{"plan.dwf", "Could not create dwf importer", 21},
+                        Case{"plan.dwfx", "Could not create dwf importer", 21},
+                        Case{"doc.pdf", "Could not create PDF importer", 21},
+                        Case{"site.dgn", "Could not create DGN Importer", 255},
+                        Case{"scan.tiff", "Raster input is not available in this build: scan.tiff", 21}}) {
     dir.file(c.input, "not a drawing");
     const RunResult run = runQx({c.input, "out.svg", "-F=SVG"}, dir.path);
-    EXPECT_EQ(run.exitStatus, 0) << run.out;
+    EXPECT_EQ(run.exitStatus, c.status) << run.out;
     EXPECT_TRUE(hasLine(run, c.line)) << c.input << "\n" << run.out;
     EXPECT_FALSE(exists(dir.path + "/out.svg")) << c.input;
   }
@@ -212,7 +217,7 @@ TEST(DrawingRun, PreprocessingReportsPolygonsTextOnlyBlocksAndFonts)
   dir.file("closed.dxf", dxfDrawing({}, kLine));
 
   RunResult run = runQx({"in.dxf", "out.dwg", "-F=DWG", "-CHECKCLOSED", "-TEXTONLY", "-LIST"}, dir.path);
-  EXPECT_EQ(run.exitStatus, 0) << run.out;
+  EXPECT_EQ(run.exitStatus, 255) << run.out;  // no DWG writer in this build
   EXPECT_TRUE(hasLine(run, "Some Polygons Are Not Closed")) << run.out;
   EXPECT_TRUE(hasLine(run, ">>> Text Only Block: TB <<<")) << run.out;
   EXPECT_TRUE(hasLine(run, ">>> Text Only Block: EMPTY <<<")) << run.out;
@@ -259,7 +264,7 @@ TEST(DrawingRun, DamagedDrawingIsReportedAndLeftUntouched)
   dir.file("bad.dwg", content);
   for (const char* format : {"-F=SVG", "-F=DXF"}) {
     const RunResult run = runProcess({QX_BINARY, "bad.dwg", "out.svg", format}, {"TMPDIR=" + tmp.path}, dir.path);
-    EXPECT_EQ(run.exitStatus, 0) << run.out;
+    EXPECT_EQ(run.exitStatus, 12) << run.out;  // -1012
     EXPECT_TRUE(hasLine(run, "Error reading DWG file: bad.dwg")) << run.out;
     EXPECT_TRUE(hasLine(run, "Error reading input file. Check that it exists.: bad.dwg")) << run.out;
     EXPECT_EQ(readWholeFile(dir.path + "/bad.dwg"), content);

@@ -50,7 +50,8 @@ TEST(EntryRun, VersionChecksComeFirstAndEndWithTheirCodes)
   // A DXF whose header names no version is read as release 11/12: this one is an empty drawing.
   dir.file("noversion.dxf", "0\nSECTION\n2\nHEADER\n0\nENDSEC\n0\nEOF\n");
   run = runQx({"noversion.dxf", "out.svg", "-F=SVG"}, dir.path);
-  EXPECT_EQ(run.exitStatus, 0) << run.out;
+  EXPECT_EQ(run.exitStatus, 21) << run.out;  // -1003: nothing written
+  EXPECT_TRUE(hasLine(run, "No output file was written")) << run.out;
   EXPECT_TRUE(hasLine(run, "Empty View: LastSavedView.")) << run.out;
   EXPECT_FALSE(exists(dir.path + "/out.svg"));
 
@@ -106,7 +107,7 @@ TEST(EntryRun, UnsupportedInputEndsTheTranslatorRoadWithItsShutdownLine)
   TempDir dir;
   dir.file("notes.txt", "x\n");
   RunResult run = runQx({"notes.txt", "out.svg", "-F=SVG"}, dir.path);
-  EXPECT_EQ(run.exitStatus, 0) << run.out;
+  EXPECT_EQ(run.exitStatus, 23) << run.out;  // -1001
   EXPECT_TRUE(hasLine(run, "Input file: notes.txt")) << run.out;
   EXPECT_TRUE(hasElapsedLine(run.out)) << run.out;
   EXPECT_TRUE(hasLineStartingWith(run, "qx2023 drawing converter")) << run.out;
@@ -114,7 +115,7 @@ TEST(EntryRun, UnsupportedInputEndsTheTranslatorRoadWithItsShutdownLine)
 
   // Numbers keep their decimal point in any locale; the quiet option drops the banner only.
   run = runProcess({QX_BINARY, "notes.txt", "out.svg", "-F=SVG", "-Q"}, {"LC_ALL=de_DE.UTF-8"}, dir.path);
-  EXPECT_EQ(run.exitStatus, 0) << run.out;
+  EXPECT_EQ(run.exitStatus, 23) << run.out;
   EXPECT_TRUE(hasElapsedLine(run.out)) << run.out;
   EXPECT_EQ(run.out.find("Elapsed Time: 0,"), std::string::npos) << run.out;
   EXPECT_FALSE(hasLineStartingWith(run, "qx2023 drawing converter")) << run.out;
@@ -126,7 +127,7 @@ TEST(EntryRun, LogFileTakesTheJobsConsoleLinesUntilTheDrawingIsReleased)
   TempDir dir;
   dir.file("in.dxf", minimalDxf());
   RunResult run = runQx({"in.dxf", "out.dwg", "-F=DWG", "-LOG="}, dir.path);
-  EXPECT_EQ(run.exitStatus, 0) << run.out;
+  EXPECT_EQ(run.exitStatus, 255) << run.out;  // no DWG writer in this build
   const std::string log = readWholeFile(dir.path + "/out.log");
   EXPECT_NE(log.find("Input file: in.dxf\n"), std::string::npos) << log;
   EXPECT_NE(log.find("DWG writing is not available in this build: out.dwg\n"), std::string::npos) << log;
@@ -139,7 +140,7 @@ TEST(EntryRun, LogFileTakesTheJobsConsoleLinesUntilTheDrawingIsReleased)
   // A load that fails never gives the console back: the shutdown line lands in the log too.
   dir.file("notes.txt", "x\n");
   run = runQx({"notes.txt", "notes.svg", "-F=SVG", "-LOG"}, dir.path);
-  EXPECT_EQ(run.exitStatus, 0) << run.out;
+  EXPECT_EQ(run.exitStatus, 23) << run.out;
   const std::string failedLog = readWholeFile(dir.path + "/notes.log");
   EXPECT_TRUE(hasElapsedLine(failedLog)) << failedLog;
   EXPECT_FALSE(hasElapsedLine(run.out)) << run.out;
@@ -155,12 +156,12 @@ TEST(EntryRun, LogFileNamesAndTheLinesThatStayOnTheTerminal)
   // Without a name the output's extension becomes ".log"; a directory that happens to carry the
   // same extension keeps its name.
   RunResult run = runQx({"plan.dxf", "r.svg/plan.svg", "-F=DWG", "-LOG", "-VERBOSE"}, dir.path);
-  EXPECT_EQ(run.exitStatus, 0) << run.out;
+  EXPECT_EQ(run.exitStatus, 255) << run.out;
   EXPECT_TRUE(exists(dir.path + "/r.svg/plan.log")) << run.out;
 
   const std::string named = dir.path + "/o/r.log";
   run = runQx({"plan.dxf", "o/plan.svg", "-F=DWG", "-LOG=" + named, "-VERBOSE"}, dir.path);
-  EXPECT_EQ(run.exitStatus, 0) << run.out;
+  EXPECT_EQ(run.exitStatus, 255) << run.out;
   const std::string log = readWholeFile(named);
   EXPECT_NE(log.find("Output Name: o/plan.svg\n"), std::string::npos) << log;
   EXPECT_NE(log.find("Input file: plan.dxf\n"), std::string::npos) << log;
