@@ -91,12 +91,18 @@ TEST(DrawingRun, DwgBecomesDxfUnderTheOutputNameWithItsVersion)
 {
   TempDir dir;
   mkdir((dir.path + "/res").c_str(), 0755);
+  mkdir((dir.path + "/d.old").c_str(), 0755);
+  mkdir((dir.path + "/given").c_str(), 0755);
   const std::string input = std::string(QX_ROOT) + "/" + kR2000Drawing;
   struct Case {
     std::string output, written;
   };
+  // A dot in a directory does not start an extension; an output naming a directory (by its
+  // trailing separator, or because it is one) takes the input's name inside it.
   for (const Case& c : {Case{"res/plan.svg", "res/plan.dxf"}, Case{"a.b.c", "a.b.dxf"}, Case{"noext", "noext.dxf"},
-                        Case{".hidden", ".hidden.dxf"}}) {
+                        Case{".hidden", ".hidden.dxf"}, Case{"d.old/plan", "d.old/plan.dxf"},
+                        Case{"d.old/", "d.old/libredwg_example_2000.dxf"},
+                        Case{"given", "given/libredwg_example_2000.dxf"}}) {
     const RunResult run = runQx({input, c.output, "-F=DXF", "-Q"}, dir.path);
     EXPECT_EQ(run.exitStatus, 0) << run.out;
     const std::string written = dir.path + "/" + c.written;
@@ -114,6 +120,27 @@ TEST(DrawingRun, DwgBecomesDxfUnderTheOutputNameWithItsVersion)
        at = layers.find("\nbrvExtraLayerDoNotConvert\n", at + 1))
     ++count;
   EXPECT_EQ(count, 1u);
+}
+
+// The page of an output that names a directory is the input's name inside it, never a hidden
+// "dir/.svg"; its log file lies beside it.
+TEST(DrawingRun, OutputDirectoryTakesTheInputsName)
+{
+  TempDir dir;
+  dir.file("plan.dxf", dxfDrawing({}, kLine));
+  mkdir((dir.path + "/outdir").c_str(), 0755);
+  for (const char* output : {"outdir/", "outdir"}) {
+    const RunResult run = runQx({"plan.dxf", output, "-F=SVG", "-LOG"}, dir.path);
+    EXPECT_EQ(run.exitStatus, 0) << output << "\n" << run.out;
+    EXPECT_NE(readWholeFile(dir.path + "/outdir/plan.svg").find("</svg>"), std::string::npos) << output;
+    EXPECT_TRUE(exists(dir.path + "/outdir/plan.log")) << output;
+    EXPECT_FALSE(exists(dir.path + "/outdir/.svg")) << output;
+    EXPECT_FALSE(exists(dir.path + "/.svg")) << output;
+    unlink((dir.path + "/outdir/plan.svg").c_str());
+  }
+  // A directory that does not exist yet is refused as before, by its own check.
+  const RunResult run = runQx({"plan.dxf", "nosuch/", "-F=SVG"}, dir.path);
+  EXPECT_EQ(run.exitStatus, 99) << run.out;  // -669
 }
 
 TEST(DrawingRun, ExtraLayerIsAddedOnlyWhenMissing)
