@@ -10,6 +10,7 @@
 #include "OdGsViewSetup.h"
 #include "SpaceExtents.h"
 #include "StringUtils.h"
+#include "SvgEscape.h"
 #include "TRANS_BASE2.h"
 #include "Unicode.h"
 #include "VectorDriver.h"
@@ -406,15 +407,20 @@ int ProcessLayouts(CConversionJob& job) {
   }
   if (!pdf && !dwfModelPage && !(mode == 1 && modelOnly)) {
     bool firstEntry = true;
+    // Of several pages, a layout takes the plain output name only when no page before it can:
+    // the last saved view, model space, paper space or a named view comes first where wanted.
+    const bool layoutsComeFirst = mode == 6 || (mode == 4 && !wantPaper) || (mode == 9 && !wantModel);
+    if (multiple && !layoutsComeFirst) first = false;
     for (const LayoutEntry& e : layouts) {
       if (namedNoCase(e.name, L"Model") || namedNoCase(e.name, L"OLE")) continue;
       // The page that takes the plain output name is written to it, extension and all: the
-      // viewer follows the name as it stands.
+      // viewer follows the name as it stands. A layout's name part is cleaned as the writer
+      // cleans it, so the list names the file that is written.
       OdString file = base + svg;
       if (first || (!multiple && e.name == job.GetLayoutName())) {
         first = false;
       } else {
-        file = base + OdString(L"_Layout_") + escaped(e.name, L"_u") + svg;
+        file = base + OdString(L"_Layout_") + escaped(safeFileNamePart(e.name), L"_u") + svg;
       }
       if (mode == 10 && firstEntry) job.SetLayoutName(e.name);
       firstEntry = false;

@@ -209,6 +209,9 @@ private:
   int FinishPageFailure();
   // Opens a page file: under a private name when the pages are compressed afterwards.
   int openPage(const std::string& name);
+  // The file the page list gives for a page, without its extension and in the directory of the
+  // output; empty when the list does not name the page.
+  OdString listedPageFile(const OdString& pageName) const;
   // Runs a writer into a side buffer and puts its text on the document stream inside a comment,
   // with the stream's number notation carried both ways.
   template <class F>

@@ -4,6 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <regex>
+
 #include <gtest/gtest.h>
 
 #include "AppFixtures.h"
@@ -141,6 +144,68 @@ TEST(DrawingRun, OutputDirectoryTakesTheInputsName)
   // A directory that does not exist yet is refused as before, by its own check.
   const RunResult run = runQx({"plan.dxf", "nosuch/", "-F=SVG"}, dir.path);
   EXPECT_EQ(run.exitStatus, 99) << run.out;  // -669
+}
+
+// The "fileName" entries of a page's page list, each with its "pageName".
+std::vector<std::pair<std::string, std::string>> pageList(const std::string& svg)
+{
+  std::vector<std::pair<std::string, std::string>> pages;
+  const std::regex entry("\\{ \"fileName\":\"([^\"]*)\", \"pageName\":\"((?:[^\"\\\\]|\\\\.)*)\"\\}");
+  for (std::sregex_iterator it(svg.begin(), svg.end(), entry), end; it != end; ++it)
+    pages.emplace_back((*it)[1].str(), (*it)[2].str());
+  return pages;
+}
+
+// Every page of several names the files that were written: a layout's page list entry is the
+// file of that layout, its name part cleaned of quotes, angle brackets and dot runs.
+TEST(DrawingRun, PageListsNameTheFilesWritten)
+{
+  TempDir dir;
+  const std::string fixture = dir.path + "/sheets.dxf";
+  const RunResult made = runEzdxf(
+      "d = ezdxf.new('R2010')\n"
+      "d.modelspace().add_line((0, 0), (10, 10))\n"
+      "d.layouts.new('SheetX').add_line((0, 0), (5, 5))\n"
+      "d.layouts.new('Plain').add_circle((1, 1), 1)\n"
+      "d.saveas(sys.argv[1])",
+      fixture);
+  ASSERT_EQ(made.exitStatus, 0) << made.out;
+  // A name ezdxf refuses to make but other programs write.
+  std::string text = readWholeFile(fixture);
+  for (size_t at = text.find("SheetX"); at != std::string::npos; at = text.find("SheetX", at))
+    text.replace(at, 6, "Sheet \"A\" <1>..x");
+  dir.file("sheets.dxf", text);
+
+  struct Case {
+    std::string input;
+    std::vector<std::string> layoutFiles;
+  };
+  const std::string empty = std::string(QX_ROOT) + "/../shared/corpus/dwg/acadsharp_empty.dwg";
+  for (const Case& c : {Case{fixture, {"out_Layout_Sheet _A_ _1___x.svg", "out_Layout_Plain.svg"}},
+                        Case{empty, {"out_Layout_Layout1.svg", "out_Layout_Layout2.svg"}}}) {
+    TempDir out;
+    const RunResult run = runQx({c.input, "out.svg", "-F=SVG", "-ALL"}, out.path);
+    EXPECT_EQ(run.exitStatus, 0) << run.out;
+    std::vector<std::string> written;
+    listFiles(out.path, written);
+    int pages = 0;
+    for (const std::string& path : written) {
+      if (path.size() < 4 || path.compare(path.size() - 4, 4, ".svg") != 0)
+        continue;
+      ++pages;
+      const std::string name = path.substr(out.path.size() + 1);
+      const auto list = pageList(readWholeFile(path));
+      // The page itself is in its list, and every layout the list names was written.
+      EXPECT_TRUE(std::any_of(list.begin(), list.end(), [&](const auto& p) { return p.first == name; }))
+          << c.input << ": " << name << " is not in its own page list";
+      for (const auto& [file, page] : list)
+        if (page != "ModelSpace")
+          EXPECT_TRUE(exists(out.path + "/" + file)) << c.input << ": " << page << " -> " << file;
+    }
+    EXPECT_GE(pages, 2) << run.out;
+    for (const std::string& file : c.layoutFiles)
+      EXPECT_TRUE(exists(out.path + "/" + file)) << c.input << ": " << file << "\n" << run.out;
+  }
 }
 
 TEST(DrawingRun, ExtraLayerIsAddedOnlyWhenMissing)
