@@ -669,6 +669,12 @@ Chain chain1(CParseCommandLine& s, Option& o)
     setFormat(s, 1017, L"svg");
   } else if (is(n, L"SSVG") || is(n, L"SIMPLESVG")) {
     setFormat(s, 1018, L"svg");
+  } else if (is(n, L"DXF") || is(n, L"DXFB") || is(n, L"DWG") || is(n, L"WMF") || is(n, L"TXT") || is(n, L"TEXT")) {
+    // The output-format names the help lists as options of their own: each acts as -F=name.
+    Option format = o;
+    format.value = is(n, L"TXT") ? OdString(L"TEXT") : n;
+    format.switchValue = 0;
+    formatOption(s, format);
   }
   // layers, blocks and attributes
   else if (is(n, L"LOFF") || is(n, L"LAYER_OFF") || is(n, L"LAYERS_OFF")) {

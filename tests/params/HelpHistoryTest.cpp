@@ -195,9 +195,8 @@ TEST(Help, EveryListedOptionParses)
   // Rows of outputs and settings this build does not have: raster, encoding and pen-plotter
   // formats, the thumbnail file and the line type table. Each still needs its road first.
   const std::vector<std::string> notYetBuilt = {
-      "ASC", "ASCII", "TEX", "TEXT", "BIN", "BINARY", "COM", "COMPRESSED", "CADKEY", "CGM", "DXF", "DXFB",
-      "DWG", "EPS", "HPGL", "PLT", "PGL", "HPP", "HPGL2", "HP2", "HGL", "IGES", "IGS", "PS", "SVF", "TXT",
-      "WMF", "RBP", "RBE", "RTE", "RDM", "REM", "RMM", "RMT", "RTF", "BLDG", "BUILDING", "FLR", "FLOOR",
+      "ASC", "ASCII", "TEX", "BIN", "BINARY", "COM", "COMPRESSED", "CADKEY", "CGM", "EPS", "HPGL", "PLT",
+      "PGL", "HPP", "HPGL2", "HP2", "HGL", "IGES", "IGS", "PS", "SVF", "RBP", "RBE", "RTE", "RDM", "REM", "RMM", "RMT", "RTF", "BLDG", "BUILDING", "FLR", "FLOOR",
       "THUMBSIZE", "LWTMIN", "LTB", "TS"};
   std::vector<std::string> ignored;
   for (const std::string& name : names) {
