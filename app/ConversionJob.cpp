@@ -8,6 +8,7 @@
 
 #include <FreeImage.h>
 
+#include "FileUtils.h"
 #include "JobTables.h"
 #include "Log.h"
 #include "OdError.h"
@@ -352,11 +353,12 @@ int CConversionJob::StartMySQLConversion()
 namespace {
 
 // The output name with its extension replaced: "plan.svg" -> "plan.dxf"; a name whose only dot
-// is its first character, or that has none, keeps its whole text.
+// is its first character, or that has none, keeps its whole text. Only a dot after the last
+// separator starts an extension: "d.old/plan" gives "d.old/plan.dxf".
 OdString savedDrawingName(const OdString& outputName, bool dxf)
 {
   const int dot = outputName.reverseFind(L'.');
-  OdString name = dot > 0 ? outputName.left(dot) : outputName;
+  OdString name = dot > 0 && dot > lastPathSeparator(outputName) + 1 ? outputName.left(dot) : outputName;
   name += dxf ? L".dxf" : L".dwg";
   return name;
 }
@@ -377,6 +379,7 @@ int writeDrawingFile(OdDbDatabase& database, const OdString& fileName, bool dxf,
   OdSmartPtr<OdFileOutStream> stream = OdFileOutStream::create(fileName);
   codec->write(database, *stream, version);
   stream->close();
+  noteOutputWritten(toUtf8String(fileName));
   return 0;
 }
 

@@ -248,8 +248,10 @@ int CConversionJob::LoadInput(const OdString& inputFile)
     if (m_outputFormat == 1007) {
       const std::string from = escapeUnicode(inputName, OdString(L"\\u"), OdString());
       const std::string to = escapeUnicode(m_outputName, OdString(L"\\u"), OdString());
-      if (copyFile(from, to, true))
+      if (copyFile(from, to, true)) {
+        noteOutputWritten(to);
         return 1;
+      }
       printMessage("Error copying Input PDF file to Output PDF File");
       return -101;
     }
@@ -265,7 +267,7 @@ int CConversionJob::LoadInput(const OdString& inputFile)
   } else if (beginsWith(extension, ".dwg") || beginsWith(extension, ".dxf")) {
     m_inputKind = beginsWith(extension, ".dwg") ? 1013 : 1014;
     traceMessage("Read input DWG/DXF file");
-    ReadDrawing(inputName, g_Database);
+    m_readResult = ReadDrawing(inputName, g_Database);
   } else {
     return -1001;
   }

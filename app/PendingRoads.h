@@ -1,7 +1,8 @@
 // The roads of later parts of the program: output drivers, importers and the comparison. Each
 // stands in through a Pending*.cpp file of its own, which its real road deletes. Each
 // says on the console that it is not part of this build and reports failure, so that no run
-// pretends to have produced what it could not.
+// pretends to have produced what it could not. A real road notes each output file it completes
+// (noteOutputWritten, FileUtils.h): a translator run that notes none ends with -1003.
 #pragma once
 
 #include "OdDbDatabase.h"

@@ -23,14 +23,26 @@
 
 namespace {
 
+// Only async-signal-safe calls from here on: the fault may have struck inside malloc, so the
+// handler formats its own number and leaves through _exit.
 extern "C" void onSignal(int signalNumber)
 {
   void* frames[10];
   const int count = backtrace(frames, 10);
-  char header[64];
-  const int length = snprintf(header, sizeof header, "Error: signal %d:\n", signalNumber);
-  if (length > 0)
-    (void)!write(STDERR_FILENO, header, size_t(length));
+  char header[32] = "Error: signal ";
+  size_t length = 14;
+  char digits[12];
+  size_t used = 0;
+  unsigned value = signalNumber < 0 ? 0u : unsigned(signalNumber);
+  do {
+    digits[used++] = char('0' + value % 10);
+    value /= 10;
+  } while (value != 0 && used < sizeof digits);
+  while (used > 0)
+    header[length++] = digits[--used];
+  header[length++] = ':';
+  header[length++] = '\n';
+  (void)!write(STDERR_FILENO, header, length);
   backtrace_symbols_fd(frames, count, STDERR_FILENO);
   _exit(1);
 }
@@ -59,7 +71,13 @@ void adjustPaperMode(CParseCommandLine& params)
 
 }  // namespace
 
-void installSignalHandler() { std::signal(SIGSEGV, onSignal); }
+void installSignalHandler()
+{
+  // The first backtrace loads the unwinder, which allocates: done here, never in the handler.
+  void* frame[1];
+  (void)backtrace(frame, 1);
+  std::signal(SIGSEGV, onSignal);
+}
 
 void assertHandler(const char* expression, const char* fileName, int line)
 {
@@ -231,26 +249,38 @@ void handOffSettings(CParseCommandLine& params, CConversionJob& job, const OdStr
 
 namespace {
 
-// The translator road: 0 whatever the conversion gave (its results are logged); -1 when an
-// error escaped one of the job's steps.
-int runTranslatorRoad(CParseCommandLine& params, const OdString& logFileName)
+// The translator road's result: 0 when the conversion succeeded and wrote its output; the
+// negative result of the step that failed; -1012 for a drawing that could not be read; -1003
+// when the steps reported no error but no output file was written. -1 when an error escaped one
+// of the job's steps (the shutdown is then skipped).
+int runTranslatorRoad(CParseCommandLine& params, const OdString& logFileName, bool& escaped)
 {
   CConversionJob job;
   const char* step = "the settings hand-off";
+  escaped = false;
   try {
     handOffSettings(params, job, logFileName);
     job.m_inputLoaded = 1;
     step = "LoadInput";
-    if (job.LoadInput(params.GetInputFile()) == 0) {
+    int result = job.LoadInput(params.GetInputFile());
+    if (result == 0) {
       step = params.GetMySQL() ? "StartMySQLConversion" : "StartConversion";
-      if (params.GetMySQL())
-        job.StartMySQLConversion();
-      else
-        job.StartConversion();
+      // The database road converts nothing and writes no file: its own result is the run's.
+      const bool writesOutput = !params.GetMySQL();
+      result = writesOutput ? job.StartConversion() : job.StartMySQLConversion();
       step = "ReleaseDatabase";
       job.ReleaseDatabase(false);
+      if (!writesOutput)
+        return result;
     }
-    return 0;
+    if (result < 0)
+      return result;
+    if (anyOutputWritten())
+      return 0;
+    if (job.m_readResult < 0)
+      return job.m_readResult;
+    printMessage("No output file was written");
+    return -1003;
   } catch (const OdError& error) {
     job.ReleaseDatabase(false);
     printMessage((std::string("Error in ") + step + ": " + error.description().toUtf8()).c_str());
@@ -261,6 +291,7 @@ int runTranslatorRoad(CParseCommandLine& params, const OdString& logFileName)
     job.ReleaseDatabase(false);
     printMessage((std::string("Error in ") + step).c_str());
   }
+  escaped = true;
   return -1;
 }
 
@@ -280,8 +311,9 @@ bool takesPdfRoad(const CParseCommandLine& params)
 
 int runConversion(CParseCommandLine& params, const OdString& logFileName, std::clock_t startClock)
 {
+  int result = 0;
   if (takesPdfRoad(params)) {
-    int result = -1;
+    result = -1;
     try {
       result = RunPdfRoad(params);
     } catch (const OdError& error) {
@@ -293,9 +325,13 @@ int runConversion(CParseCommandLine& params, const OdString& logFileName, std::c
     }
     if (result != 0)
       return result;
-  } else if (runTranslatorRoad(params, logFileName) != 0) {
-    std::cout.flush();
-    return -1;
+  } else {
+    bool escaped = false;
+    result = runTranslatorRoad(params, logFileName, escaped);
+    if (escaped) {
+      std::cout.flush();
+      return result;
+    }
   }
 
   traceMessage("Close GS Library");
@@ -305,5 +341,6 @@ int runConversion(CParseCommandLine& params, const OdString& logFileName, std::c
   traceMessage("\nDone.\n");
   closeCriticalErrorLog();
   std::cout.flush();
-  return 0;
+  // A run that failed, or wrote nothing, says so in its exit status.
+  return result;
 }

@@ -117,6 +117,22 @@ int waitForChild(pid_t pid) {
 
 // ---- Tests ---------------------------------------------------------------------------------
 
+namespace {
+std::vector<std::string>& outputsWritten() {
+  static std::vector<std::string> paths;
+  return paths;
+}
+}  // namespace
+
+void noteOutputWritten(const std::string& path) {
+  traceValue("Output Written", path);
+  outputsWritten().push_back(path);
+}
+
+bool anyOutputWritten() { return !outputsWritten().empty(); }
+
+void forgetOutputsWritten() { outputsWritten().clear(); }
+
 bool fileExists(const std::string& path, bool verbose) {
   struct stat st {};
   bool exists = ::stat(path.c_str(), &st) == 0;

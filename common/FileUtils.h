@@ -27,6 +27,12 @@ bool findFileNoCase(const std::string& path, std::string& found);
 bool findDirectoryNoCase(const std::string& directory, const std::string& name, std::string& found);
 bool resolveDirectoryNoCase(std::string& path);
 
+// The outputs of the run. Every writer of an output file notes it once the file is complete, so
+// that the end of the run can tell a conversion that wrote something from one that wrote nothing.
+void noteOutputWritten(const std::string& path);
+bool anyOutputWritten();
+void forgetOutputsWritten();
+
 // Copying and moving. copyFile is true only when every byte reached the target.
 bool copyFile(const std::string& from, const std::string& to, bool binary);
 bool moveFile(const std::string& from, const std::string& to);

@@ -84,6 +84,9 @@ public:
   // argc and argv as main receives them (argv[0] is the program).
   int Parse(int argc, char** argv);
   bool ParseOption(OdString& name, int switchValue, OdString& value);
+  // How many places (the two-letter table or a chain) acted on the last option ParseOption saw;
+  // 0 for a name that nothing knows.
+  int LastOptionMatches() const { return m_lastOptionMatches; }
   int GetOutputExtension(int format, const OdString& inputFile, OdString& outputFile,
                          const OdString& inputDirectory, const OdString& outputDirectory, int wholeName);
   int ReadWorkspaceFile();
@@ -490,6 +493,9 @@ public:
   std::string WatermarkRGB{};
   OdString ServerPath{};
   OdString WorkspaceFile{};
+
+private:
+  int m_lastOptionMatches = 0;
 };
 
 bool DetectDecimalComma();

@@ -669,18 +669,24 @@ Chain chain1(CParseCommandLine& s, Option& o)
     setFormat(s, 1017, L"svg");
   } else if (is(n, L"SSVG") || is(n, L"SIMPLESVG")) {
     setFormat(s, 1018, L"svg");
+  } else if (is(n, L"DXF") || is(n, L"DXFB") || is(n, L"DWG") || is(n, L"WMF") || is(n, L"TXT") || is(n, L"TEXT")) {
+    // The output-format names the help lists as options of their own: each acts as -F=name.
+    Option format = o;
+    format.value = is(n, L"TXT") ? OdString(L"TEXT") : n;
+    format.switchValue = 0;
+    formatOption(s, format);
   }
   // layers, blocks and attributes
   else if (is(n, L"LOFF") || is(n, L"LAYER_OFF") || is(n, L"LAYERS_OFF")) {
     layersOff(s, o);
   } else if (is(n, L"LON") || is(n, L"LAYER_ON") || is(n, L"LAYERS_ON")) {
     layersOn(s, o);
-  } else if (is(n, L"PON") || is(n, L"PART_ON") || is(n, L"PARTON")) {
+  } else if (is(n, L"PON") || is(n, L"PART_ON") || is(n, L"PARTON") || is(n, L"PARTIAL_ON")) {
     if (!s.LayersOn.isEmpty() || !s.LayersOff.isEmpty())
       printMessage("Layers Off/On and Part On are mutually exclusive, ignoring Part On");
     else
       s.PartialOn = o.value;
-  } else if (is(n, L"POFF") || is(n, L"PART_OFF") || is(n, L"PARTOFF")) {
+  } else if (is(n, L"POFF") || is(n, L"PART_OFF") || is(n, L"PARTOFF") || is(n, L"PARTIAL_OFF")) {
     if (!s.LayersOn.isEmpty() || !s.LayersOff.isEmpty())
       printMessage("Layers Off/On and Part Off are mutually exclusive, ignoring Part Off");
     else
@@ -1216,11 +1222,15 @@ bool CParseCommandLine::ParseOption(OdString& name, int switchValue, OdString& v
   o.original = value;
   o.switchValue = switchValue;
 
-  if (name.getLength() == 2) {
+  m_lastOptionMatches = 0;
+  // "U" is the short form of "US" that the help shows as "U[S]".
+  const OdString twoLetterName = name == L"U" ? OdString(L"US") : name;
+  if (twoLetterName.getLength() == 2) {
     for (const TwoLetter& entry : kTwoLetter) {
-      if (name == entry.name) {
+      if (twoLetterName == entry.name) {
         entry.apply(*this, o);
         value = o.value;
+        m_lastOptionMatches = 1;
         return true;
       }
     }
@@ -1231,6 +1241,8 @@ bool CParseCommandLine::ParseOption(OdString& name, int switchValue, OdString& v
   Chain last = Chain::None;
   for (auto chain : chains) {
     last = chain(*this, o);
+    if (last != Chain::None)
+      ++m_lastOptionMatches;
     if (last == Chain::Stop) {
       value = o.value;
       return false;

@@ -23,6 +23,15 @@ bool isEndMarker(const OdString& token)
   return token == L" ";
 }
 
+// An output name that ends in a separator, or names a directory that exists.
+bool namesDirectory(const OdString& name)
+{
+  if (name.isEmpty())
+    return false;
+  const wchar_t last = name.getAt(name.getLength() - 1);
+  return last == L'/' || last == L'\\' || isDirectory(toUtf8String(name));
+}
+
 // "%20".."%29" in this order, each over the whole text, so "%2521" ends as "%21".
 void decodePercentEscapes(OdString& text)
 {
@@ -292,6 +301,13 @@ int CParseCommandLine::Parse(int argc, char** argv)
   // 8. The output name follows the input unless one was given.
   if (inputGiven && !outputGiven)
     GetOutputExtension(Format, InputFile, OutputFile, InputDirectory, OutputDirectory, 1);
+  // An output that names a directory takes the input's name inside it: a nameless ".svg" there
+  // would be a hidden file, and a directory can never be rewritten as the output.
+  if (inputGiven && outputGiven && namesDirectory(OutputFile)) {
+    OdString directory = OutputFile;
+    EnsureTrailingSeparator(directory);
+    GetOutputExtension(Format, InputFile, OutputFile, InputDirectory, directory, 1);
+  }
 
   // 9. Subdirectory mode keeps directories and file names apart.
   if (SubDirectories) {

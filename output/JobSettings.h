@@ -311,6 +311,8 @@ public:
   OdAnsiString m_defaultFont;
   OdAnsiString m_defaultItalicFont;
   bool m_outputProduced = false;
+  // The drawing reader's result for the input: negative when the drawing could not be read.
+  int m_readResult = 0;
   bool m_sl = false;
   int32_t m_pageNumber = -1;
   int32_t m_pageCount = 0;

@@ -12,6 +12,7 @@
 #include "OdGsViewSetup.h"
 #include "SpaceExtents.h"
 #include "StringUtils.h"
+#include "SvgEscape.h"
 #include "TRANS_BASE2.h"
 #include "Unicode.h"
 #include "VectorDriver.h"
@@ -291,7 +292,7 @@ int ConvertPage(CJobSettings& job, const OdString& pageName, int pageMode, bool 
   traceMessage("Garbage Collection");
   t->ClearDisplayLists();
 
-  if (!job.GetUnified() && job.GetOutputFormat() == 1017) CompressPage(job, t->GetOutputFileName());
+  if (!job.GetUnified() && job.GetOutputFormat() == 1017) CompressPage(job);
   return result;
 }
 
@@ -408,15 +409,20 @@ int ProcessLayouts(CJobSettings& job) {
   }
   if (!pdf && !dwfModelPage && !(mode == 1 && modelOnly)) {
     bool firstEntry = true;
+    // Of several pages, a layout takes the plain output name only when no page before it can:
+    // the last saved view, model space, paper space or a named view comes first where wanted.
+    const bool layoutsComeFirst = mode == 6 || (mode == 4 && !wantPaper) || (mode == 9 && !wantModel);
+    if (multiple && !layoutsComeFirst) first = false;
     for (const LayoutEntry& e : layouts) {
       if (namedNoCase(e.name, L"Model") || namedNoCase(e.name, L"OLE")) continue;
       // The page that takes the plain output name is written to it, extension and all: the
-      // viewer follows the name as it stands.
+      // viewer follows the name as it stands. A layout's name part is cleaned as the writer
+      // cleans it, so the list names the file that is written.
       OdString file = base + svg;
       if (first || (!multiple && e.name == job.GetLayoutName())) {
         first = false;
       } else {
-        file = base + OdString(L"_Layout_") + escaped(e.name, L"_u") + svg;
+        file = base + OdString(L"_Layout_") + escaped(safeFileNamePart(e.name), L"_u") + svg;
       }
       if (mode == 10 && firstEntry) job.SetLayoutName(e.name);
       firstEntry = false;
@@ -555,7 +561,7 @@ int ProcessLayouts(CJobSettings& job) {
     if (mode == 2 && job.IsPaperSpaceEmpty()) {
       if (job.IsModelSpaceEmpty()) {
         printMessage("Drawing is Empty, halting processing");
-        return -1;
+        return kDrawingIsEmpty;
       }
       printMessage("PaperSpace is Empty, using ModelSpace instead");
       mode = 1;
@@ -639,7 +645,7 @@ int ProcessLayouts(CJobSettings& job) {
     t->EndDrawing();
     traceMessage("Garbage Collection");
     t->ClearDisplayLists();
-    if (format == 1017) CompressPage(job, t->GetOutputFileName());
+    if (format == 1017) CompressPage(job);
   }
   traceValue(" Exit Convert", result);
   return result;

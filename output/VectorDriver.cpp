@@ -1,7 +1,6 @@
 #include "VectorDriver.h"
 
-#include <sys/stat.h>
-#include <time.h>
+#include <unistd.h>
 
 #include "DrawingHelpers.h"
 #include "JobGlobals.h"
@@ -22,9 +21,6 @@ OdGsLayoutHelperPtr g_LayoutHelper;
 OdGsDevicePtr g_VectorDevice;
 
 namespace {
-
-// When the driver started: files modified since then were written by this run.
-struct timespec g_DriverStart = {0, 0};
 
 // The layer switches of the options on the working drawing (off states only).
 void applyLayerLists(CJobSettings& job, OdDbDatabase* db, int format) {
@@ -118,31 +114,34 @@ std::string UnitSuffixFor(int insunits, int measurement) {
   }
 }
 
-bool WrittenByThisRun(const std::string& path) {
-  struct stat st;
-  if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
-  if (st.st_mtim.tv_sec != g_DriverStart.tv_sec) return st.st_mtim.tv_sec > g_DriverStart.tv_sec;
-  return st.st_mtim.tv_nsec >= g_DriverStart.tv_nsec;
-}
-
-int CompressPage(CJobSettings& job, const OdString& baseName) {
+int CompressPage(CJobSettings& job) {
   TRANS_BASE2* t = job.m_translator;
   if (!t) return 1;
-  const OdString svg = baseName + OdString(L".svg");
-  const OdString svgz = baseName + OdString(L".svgz");
-  const std::string svgPath = toUtf8String(svg);
-  // A page that wrote nothing leaves any older file of that name alone.
-  if (!WrittenByThisRun(svgPath)) return 1;
-  if (t->CompressFile(svg, svgz) != 0) return 1;  // the .svg stays
-  ::unlink(svgPath.c_str());
-  return 0;
+  // The pages were written under private names: a file the user keeps under the page's own
+  // ".svg" name is never written, and only the private copy is removed.
+  int result = 0;
+  bool any = false;
+  for (const auto& [path, name] : t->TakePrivatePages()) {
+    any = true;
+    std::string svgz = name;
+    if (equalsNoCase(getExtension(svgz), ".svg")) svgz.resize(svgz.size() - 4);
+    svgz += ".svgz";
+    if (t->CompressFile(path, svgz) != 0) {
+      // The page is kept under its own name only where that name is free: link never replaces.
+      if (::link(path.c_str(), name.c_str()) == 0) {
+        noteOutputWritten(name);
+      } else {
+        printValue("Output File Open Error", name);
+        result = 1;
+      }
+    }
+    ::unlink(path.c_str());
+  }
+  return any ? result : 1;
 }
 
 int ConvertToVector(CJobSettings* jobPtr, int format, bool releaseDatabase, bool /*unused*/) {
   traceMessage("Convert to Vector");
-  // The kernel stamps files from its coarse clock: a file this run writes is never older than
-  // this reading of the same clock.
-  ::clock_gettime(CLOCK_REALTIME_COARSE, &g_DriverStart);
   if (format < 1016 || format > 1019) {
     printMessage("Unsupported Output Format");
     return -1000;
@@ -164,6 +163,7 @@ int ConvertToVector(CJobSettings* jobPtr, int format, bool releaseDatabase, bool
 
   DRAWSVG* svg = new DRAWSVG();
   svg->SetUnified(job.GetUnified() ? 1 : 0);
+  svg->SetCompressedPages(format == 1017);
   TRANS_BASE2* t = svg;
   job.m_translator = t;
 
@@ -228,17 +228,21 @@ int ConvertToVector(CJobSettings* jobPtr, int format, bool releaseDatabase, bool
     releaseDriverObjects();
     return -670;
   }
+  // The pages' own result is the conversion's: an error there must not pass for success.
+  int result = 0;
   try {
-    ProcessLayouts(job);
+    result = ProcessLayouts(job);
   } catch (const OdError& e) {
     printValue("ERROR", e.description());
+    result = -1;
   } catch (const std::exception& e) {
     printValue("Error in ProcessLayouts", e.what());
+    result = -1;
   }
   t->CloseOutput();
   releaseDriverObjects();
   job.ReleaseDatabase(releaseDatabase);
-  return 0;
+  return result < 0 ? result : 0;
 }
 
 std::string ConvertToVectorInMemory(CJobSettings* job, int format, bool releaseDatabase) {

@@ -64,9 +64,12 @@ int wm_rgb(CJobSettings& job, OdDbDatabase* db, const OdString& pageName);
 OdString ReplaceWatermarkFields(const OdString& content, const struct tm& when);
 void ReadGpsMarkers(CJobSettings& job);
 
+// The result of a conversion whose model space and paper space are both empty ("Drawing is
+// Empty, halting processing"); no other step gives it.
+constexpr int kDrawingIsEmpty = -671;
+
 // ---- SVGZ ----
-// Compresses F.svg into F.svgz through the translator and removes F.svg only when the
-// compression succeeded and this run wrote F.svg.
-int CompressPage(CJobSettings& job, const OdString& baseName);
-// Whether this run wrote the file (modified since the vector driver started).
-bool WrittenByThisRun(const std::string& path);
+// Compresses the pages the translator wrote under private names since the last call, each into
+// its F.svgz, and removes the private copies. 0 when at least one page was compressed and none
+// failed.
+int CompressPage(CJobSettings& job);

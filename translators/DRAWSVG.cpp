@@ -96,6 +96,14 @@ int DRAWSVG::ResetFile() {
 
 std::string DRAWSVG::GetMemoryOutput() { return GetText(); }
 
+int DRAWSVG::openPage(const std::string& name) { return GetCompressedPages() ? OpenPrivate(name) : Open(name); }
+
+std::vector<std::pair<std::string, std::string>> DRAWSVG::TakePrivatePages() {
+  std::vector<std::pair<std::string, std::string>> pages;
+  for (PrivateFile& file : TakePrivateFiles()) pages.emplace_back(std::move(file.path), std::move(file.name));
+  return pages;
+}
+
 int DRAWSVG::FixOutputName(OdString& name) {
   SetOutputBaseName(name);
   name += OdString(L".svg");

@@ -50,6 +50,7 @@ public:
 
   // ---- Virtual slots ---------------------------------------------------------------------------
   std::string GetMemoryOutput() override;
+  std::vector<std::pair<std::string, std::string>> TakePrivatePages() override;
   void ClearMemoryOutput() override { ResumeMemoryOutput(); }
   void ResumeMemoryOutput() { Resume(); }
   int OutputDrawing(unsigned char firstPage) override;
@@ -203,6 +204,11 @@ private:
   std::string Y(double y);
   double StrokeWidthOf(const PrimitiveRecord& r, unsigned char fixedFlag);
   int FinishPageFailure();
+  // Opens a page file: under a private name when the pages are compressed afterwards.
+  int openPage(const std::string& name);
+  // The file the page list gives for a page, without its extension and in the directory of the
+  // output; empty when the list does not name the page.
+  OdString listedPageFile(const OdString& pageName) const;
   // Runs a writer into a side buffer and puts its text on the document stream inside a comment,
   // with the stream's number notation carried both ways.
   template <class F>

@@ -25,13 +25,6 @@ void printOpenError() {
 }
 
 // A view or layout name as part of a file name: it must not lead out of the output directory.
-OdString fileNamePart(const OdString& name) {
-  std::wstring w = name.wstr();
-  for (wchar_t& c : w)
-    if (c == L'/' || c == L'\\' || c < 32) c = L'_';
-  return OdString(w);
-}
-
 // The XML declaration, the maker's comments and the document type that begin every document.
 void writeProlog(std::ostream& out) {
   out << "<?xml version=\"1.0\" encoding=\"utf-8\" ?>\n";
@@ -69,6 +62,22 @@ void DRAWSVG::WriteInComment(F writer) {
   m_out = document;
   document->copyfmt(side);
   *document << svgComment(side.str());
+}
+
+OdString DRAWSVG::listedPageFile(const OdString& pageName) const {
+  const int page = FindPageByName(escapeUnicode(pageName, OdString(L"\\u")));
+  if (page < 0) return OdString();
+  OdString file = GetPageFile(page);
+  for (const wchar_t* extension : {L".svgz", L".svg"}) {
+    const OdString ending(extension);
+    if (file.getLength() > ending.getLength() && file.right(ending.getLength()).iCompare(ending) == 0) {
+      file = file.left(file.getLength() - ending.getLength());
+      break;
+    }
+  }
+  // The list holds names without their directory: the page lies beside the first one.
+  const int separator = lastPathSeparator(m_documentBaseName);
+  return separator >= 0 ? m_documentBaseName.left(separator + 1) + file : file;
 }
 
 int DRAWSVG::FinishPageFailure() {
@@ -118,19 +127,25 @@ int DRAWSVG::OutputDrawing(unsigned char firstPageFlag) {
         case kModelSpaceView: fileName += OdString(L"__ModelSpace"); break;
         case kPaperSpaceView: fileName += OdString(L"__PaperSpace"); break;
         case kLayoutView:
-          fileName += OdString(L"_Layout_") + fileNamePart(view.name);
+          fileName += OdString(L"_Layout_") + safeFileNamePart(view.name);
           printValue("DrawingName", fileName);
           break;
-        default: fileName += OdString(L"_View_") + fileNamePart(view.name); break;
+        default: fileName += OdString(L"_View_") + safeFileNamePart(view.name); break;
       }
     }
     firstPage = false;
+    // A layout the page list names is written to the file the list gives, so that every page's
+    // list leads to the files that exist.
+    if (view.kind == kLayoutView) {
+      const OdString listed = listedPageFile(view.name);
+      if (!listed.isEmpty()) fileName = listed;
+    }
 
     if (!GetBreakByLayer()) {
       OdString outputPath = gUnicodeFileName ? OdString(escapeUnicode(fileName, OdString(L"_u")).c_str()) : fileName;
       m_outputFileName = outputPath;
       traceValue("Open Output File", outputPath);
-      if (Open(toUtf8String(outputPath) + ".svg") != 0) {
+      if (openPage(toUtf8String(outputPath) + ".svg") != 0) {
         printOpenError();
         return FinishPageFailure();
       }
@@ -162,7 +177,7 @@ int DRAWSVG::OutputUnifiedDrawing() {
     OdString outputPath =
         gUnicodeFileName ? OdString(escapeUnicode(m_documentBaseName, OdString(L"_u")).c_str()) : m_documentBaseName;
     m_outputFileName = outputPath;
-    if (Open(toUtf8String(outputPath) + ".svg") != 0) {
+    if (openPage(toUtf8String(outputPath) + ".svg") != 0) {
       printOpenError();
       return 1;
     }

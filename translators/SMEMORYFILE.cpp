@@ -1,7 +1,9 @@
 #include "SMEMORYFILE.h"
 
+#include <unistd.h>
 #include <zlib.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <string_view>
@@ -19,7 +21,45 @@ SMEMORYFILE::~SMEMORYFILE() {
 
 int SMEMORYFILE::Open(const OdString& name) { return Open(escapeUnicode(name, OdString(L"_u"))); }
 
+int SMEMORYFILE::OpenPrivate(const std::string& name) {
+  const int result = Open(name);
+  m_private = true;
+  return result;
+}
+
+std::vector<SMEMORYFILE::PrivateFile> SMEMORYFILE::TakePrivateFiles() {
+  std::vector<PrivateFile> files;
+  files.swap(m_privateFiles);
+  return files;
+}
+
+bool SMEMORYFILE::WritePrivate() {
+  std::string path = m_fileName + ".XXXXXX";
+  // mkstemp creates the file with O_EXCL and owner-only permissions.
+  const int fd = ::mkstemp(path.data());
+  if (fd < 0) return false;
+  const std::string_view text = m_stream.view();
+  size_t done = 0;
+  bool good = true;
+  while (done < text.size()) {
+    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n <= 0) {
+      good = false;
+      break;
+    }
+    done += size_t(n);
+  }
+  if (::close(fd) != 0) good = false;
+  if (!good) {
+    ::unlink(path.c_str());
+    return false;
+  }
+  m_privateFiles.push_back(PrivateFile{path, m_fileName});
+  return true;
+}
+
 int SMEMORYFILE::Open(const std::string& name) {
+  m_private = false;
   m_fileName = name;
   m_stream.clear();
   // Room for a plan's whole document from the start: growing by doubling copied the text again
@@ -71,7 +111,10 @@ int SMEMORYFILE::Close() {
   int result = 0;
   if (!m_fileName.empty()) {
     bool written;
-    if (equalsNoCase(getExtension(m_fileName), ".svgz")) {
+    const bool privateFile = m_private;
+    if (privateFile) {
+      written = WritePrivate();
+    } else if (equalsNoCase(getExtension(m_fileName), ".svgz")) {
       written = WriteCompressed() == 1;
     } else {
       const std::string_view text = m_stream.view();
@@ -85,8 +128,11 @@ int SMEMORYFILE::Close() {
       std::cout << "Output File Open Error: " << m_fileName << std::endl;
       std::cout << "File May Be In Use By Another Program" << std::endl;
       result = 1;
+    } else if (!privateFile) {
+      noteOutputWritten(m_fileName);
     }
     m_fileName.clear();
+    m_private = false;
   }
   m_stream.flush();
   m_open = false;

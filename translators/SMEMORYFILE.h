@@ -4,6 +4,7 @@
 
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "OdString.h"
 
@@ -19,6 +20,10 @@ public:
   // Stores the name and empties the text; 0 when the stream is usable, 1 when it has failed.
   // The file system is not touched here.
   int Open(const std::string& name);
+  // The same for a page that is compressed afterwards: Close writes the text to a new file of its
+  // own beside the name (created exclusively, never an existing file) and keeps both names for
+  // TakePrivateFiles. A user's file of that name is never touched.
+  int OpenPrivate(const std::string& name);
   std::ostream& GetStream() { return m_stream; }
   bool Write(const std::string& text);
   bool WriteLine(const std::string& text);
@@ -33,10 +38,21 @@ public:
   int WriteCompressed();
   bool IsOpen() const { return m_open; }
   const std::string& GetFileName() const { return m_fileName; }
+  // The files written by OpenPrivate pages since the last call: the private path and the name the
+  // page was opened with.
+  struct PrivateFile {
+    std::string path;
+    std::string name;
+  };
+  std::vector<PrivateFile> TakePrivateFiles();
 
 private:
   std::ostringstream m_stream;
   std::string m_fileName;
   bool m_open = false;
   bool m_suspended = false;
+  bool m_private = false;
+  std::vector<PrivateFile> m_privateFiles;
+
+  bool WritePrivate();
 };

@@ -152,9 +152,17 @@ bool isSafeLink(const std::string& link) {
 std::string safeFileNamePart(const std::string& text) {
   std::string out;
   out.reserve(text.size());
-  for (char c : text) out += (c == '/' || c == '\\' || static_cast<unsigned char>(c) < 32) ? '_' : c;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    const bool unsafe = c == '/' || c == '\\' || c == '"' || c == '\'' || c == '<' || c == '>' ||
+                        static_cast<unsigned char>(c) < 32 || c == 127;
+    const bool dotRun = c == '.' && ((i > 0 && text[i - 1] == '.') || (i + 1 < text.size() && text[i + 1] == '.'));
+    out += unsafe || dotRun ? '_' : c;
+  }
   return out;
 }
+
+OdString safeFileNamePart(const OdString& text) { return OdString::fromUtf8(safeFileNamePart(text.toUtf8())); }
 
 std::string decodeXmlReferences(const std::string& text) {
   std::string out;

@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include "OdString.h"
+
 // XML attribute value (either quote). "&" that does not start one of the five predefined entities
 // or a numeric character reference becomes "&amp;"; < > " ' become references.
 std::string svgAttr(const std::string& text);
@@ -29,9 +31,11 @@ std::string jsString(const std::string& text);
 // and every other scheme are refused (also with blanks or control
 // characters inside the scheme, which browsers ignore).
 bool isSafeLink(const std::string& link);
-// A file-name part built from drawing data: path separators, NUL and control characters become
-// "_", so the part cannot leave the directory it is appended in.
+// A file-name part built from drawing data: path separators, NUL and control characters, quotes
+// and angle brackets become "_", and so does every dot of a run of two or more, so the part can
+// neither leave the directory it is appended in nor break the markup or a shell line that names it.
 std::string safeFileNamePart(const std::string& text);
+OdString safeFileNamePart(const OdString& text);
 // The text that a markup reader makes of the five predefined entities and numeric character
 // references (numeric ones as UTF-8); everything else is copied.
 std::string decodeXmlReferences(const std::string& text);

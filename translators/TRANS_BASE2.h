@@ -11,6 +11,7 @@
 #include <fstream>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "OdArray.h"
@@ -55,6 +56,9 @@ public:
   virtual int CanAddColors();                                 // 16
   virtual int GetOutputFormat();                              // 17
   virtual int WriterFlagC();                                  // 18
+  // Pages written under private names for compression since the last call, each as the private
+  // path and the page's own name (".svg"); none for writers that compress nothing.
+  virtual std::vector<std::pair<std::string, std::string>> TakePrivatePages();
 
   // ---- Object as a whole -----------------------------------------------------------------------
   int Reset();
@@ -237,6 +241,10 @@ public:
   int SetOutputBaseName(OdString& name);
   // 0 after the whole input reached a closed gzip file; on any failure no output file remains.
   int CompressFile(const OdString& input, const OdString& output);
+  int CompressFile(const std::string& input, const std::string& output);
+  // Pages of a compressed output are written under private names and compressed from there.
+  void SetCompressedPages(bool on) { m_compressedPages = on; }
+  bool GetCompressedPages() const { return m_compressedPages; }
   static int64_t GetFileSize(const std::string& name);
   // Adds a file to the list the destructor deletes, only when this run created it.
   bool AddTemporaryFile(const std::string& path);
@@ -378,6 +386,7 @@ public:
   int32_t m_currentSpace = 0;
   int32_t m_paperMode = 0, m_paperSizeCode = 0;
   OdString m_inputFileName, m_outputFileName, m_outputBaseName;
+  bool m_compressedPages = false;
   std::string m_regex;
   // Two coordinates are equal when they differ by less than this; a length is significant when
   // it is at least this. The driver and the writers set it.

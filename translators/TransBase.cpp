@@ -168,6 +168,7 @@ int TRANS_BASE2::IsEmptyView(const ViewRecord& view) const {
 // ---- Base virtual slots ----------------------------------------------------------------------
 
 int TRANS_BASE2::OpenOutput() { return 0; }
+std::vector<std::pair<std::string, std::string>> TRANS_BASE2::TakePrivatePages() { return {}; }
 int TRANS_BASE2::CloseOutput() { return 1; }
 std::string TRANS_BASE2::GetMemoryOutput() { return std::string(); }
 void TRANS_BASE2::ClearMemoryOutput() {}

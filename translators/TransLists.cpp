@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <unistd.h>
 
+#include "FileUtils.h"
 #include "LayerSwitch.h"
 #include "Log.h"
 #include "StringUtils.h"
@@ -137,8 +138,10 @@ int64_t TRANS_BASE2::GetFileSize(const std::string& name) {
 }
 
 int TRANS_BASE2::CompressFile(const OdString& input, const OdString& output) {
-  std::string in = escaped(input);
-  std::string out = escaped(output);
+  return CompressFile(escaped(input), escaped(output));
+}
+
+int TRANS_BASE2::CompressFile(const std::string& in, const std::string& out) {
   FILE* src = std::fopen(in.c_str(), "rb");
   if (!src) {
     printValue("Error in CompressFile, cannot read", in);
@@ -175,5 +178,6 @@ int TRANS_BASE2::CompressFile(const OdString& input, const OdString& output) {
   double factor = bytesRead > 0 ? (1.0 - double(written) / double(bytesRead)) * 100.0 : 0.0;
   std::printf("Read %ld bytes, Wrote %ld bytes, Compression factor %4.2f%%\n", bytesRead, written, factor);
   std::fflush(stdout);
+  noteOutputWritten(out);
   return 0;
 }

@@ -61,7 +61,7 @@ TEST_P(CorpusDrawing, ConvertsToDxfOrEndsWithItsMessages)
 
   if (!isModern(version)) {
     // Older files: a version the program does not know, or a drawing the reader refuses.
-    EXPECT_TRUE(run.exitStatus == 25 || run.exitStatus == 0) << run.out;
+    EXPECT_TRUE(run.exitStatus == 25 || run.exitStatus == 12) << run.out;  // -999 or -1012
     if (run.exitStatus == 25)
       EXPECT_TRUE(hasLineStartingWith(run, "Input File is not a DWG File: ") ||
                   hasLineStartingWith(run, "Unsupported AutoCAD Version: ")) << run.out;
@@ -118,13 +118,80 @@ INSTANTIATE_TEST_SUITE_P(Corpus, CorpusDrawing, testing::ValuesIn(corpusDrawings
                            return name;
                          });
 
+// Every corpus drawing, DWG and DXF, by its path below the corpus folder.
+std::vector<std::string> allCorpusDrawings()
+{
+  const std::string root = std::string(QX_ROOT) + "/../shared/corpus/";
+  std::vector<std::string> paths;
+  for (const char* kind : {"dwg", "dxf"}) {
+    if (DIR* dir = opendir((root + kind).c_str())) {
+      while (dirent* entry = readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name.size() > 4 && name.compare(name.size() - 4, 4, std::string(".") + kind) == 0)
+          paths.push_back(std::string(kind) + "/" + name);
+      }
+      closedir(dir);
+    }
+  }
+  std::sort(paths.begin(), paths.end());
+  return paths;
+}
+
+// The drawing files a run left in its directory: pages, compressed pages and drawings.
+std::vector<std::string> writtenOutputs(const std::string& directory)
+{
+  std::vector<std::string> names;
+  if (DIR* dir = opendir(directory.c_str())) {
+    while (dirent* entry = readdir(dir)) {
+      const std::string name = entry->d_name;
+      for (const char* ending : {".svg", ".svgz", ".dxf", ".dwg"}) {
+        const std::string e = ending;
+        if (name.size() > e.size() && name.compare(name.size() - e.size(), e.size(), e) == 0)
+          names.push_back(name);
+      }
+    }
+    closedir(dir);
+  }
+  return names;
+}
+
+class CorpusBatch : public testing::TestWithParam<std::string> {};
+
+// The batch a user runs: each drawing in every output this build writes. The exit status is 0
+// exactly where a file was written, and a failure status wherever none was.
+TEST_P(CorpusBatch, ExitsWithZeroExactlyWhereAFileWasWritten)
+{
+  const std::string input = std::string(QX_ROOT) + "/../shared/corpus/" + GetParam();
+  ASSERT_TRUE(exists(input)) << input;
+  for (const char* format : {"-F=SVG", "-F=SVGZ", "-F=DXF"}) {
+    TempDir dir;
+    const RunResult run = runQx({input, "out.svg", format, "-Q"}, dir.path);
+    const std::vector<std::string> written = writtenOutputs(dir.path);
+    if (run.exitStatus == 0)
+      EXPECT_FALSE(written.empty()) << format << ": exit 0 but no file\n" << run.out;
+    else
+      EXPECT_TRUE(written.empty()) << format << ": exit " << run.exitStatus << " but " << written.front() << "\n"
+                                   << run.out;
+    EXPECT_NE(run.exitStatus, -1) << format << ": ended by a signal\n" << run.out;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Corpus, CorpusBatch, testing::ValuesIn(allCorpusDrawings()),
+                         [](const testing::TestParamInfo<std::string>& info) {
+                           std::string name = info.param;
+                           for (char& c : name)
+                             if (!std::isalnum(static_cast<unsigned char>(c)))
+                               c = '_';
+                           return name;
+                         });
+
 TEST(CorpusDxf, DxfInputWithDxfOutputIsRefused)
 {
   TempDir dir;
   const RunResult run =
       runQx({std::string(QX_ROOT) + "/../shared/corpus/dxf/acadsharp_sample_AC1015_ascii.dxf", "out.svg", "-F=DXF"},
             dir.path);
-  EXPECT_EQ(run.exitStatus, 0) << run.out;
+  EXPECT_EQ(run.exitStatus, 22) << run.out;  // -1002
   EXPECT_TRUE(hasLine(run, "Input and Output Formats must differ")) << run.out;
   EXPECT_FALSE(exists(dir.path + "/out.dxf"));
 }

@@ -4,6 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <regex>
+
 #include <gtest/gtest.h>
 
 #include "AppFixtures.h"
@@ -64,7 +67,7 @@ TEST(DrawingRun, InputAndOutputNamesMustDiffer)
   const std::string content = dxfDrawing({}, kLine);
   dir.file("a.dxf", content);
   const RunResult run = runQx({"a.dxf", "A.DXF", "-F=DXF"}, dir.path);
-  EXPECT_EQ(run.exitStatus, 0) << run.out;
+  EXPECT_EQ(run.exitStatus, 156) << run.out;  // -100
   EXPECT_TRUE(hasLine(run, "Input and Output Names must differ")) << run.out;
   EXPECT_EQ(readWholeFile(dir.path + "/a.dxf"), content);
   std::vector<std::string> files;
@@ -77,12 +80,12 @@ TEST(DrawingRun, SameFormatInAndOutIsRefused)
   TempDir dir;
   dir.file("plan.dxf", dxfDrawing({}, kLine));
   RunResult run = runQx({"plan.dxf", "out.svg", "-F=DXF"}, dir.path);
-  EXPECT_EQ(run.exitStatus, 0) << run.out;
+  EXPECT_EQ(run.exitStatus, 22) << run.out;  // -1002
   EXPECT_TRUE(hasLine(run, "Input and Output Formats must differ")) << run.out;
   EXPECT_FALSE(exists(dir.path + "/out.dxf"));
 
   run = runQx({std::string(QX_ROOT) + "/" + kR2000Drawing, "copy.dwg", "-F=DWG"}, dir.path);
-  EXPECT_EQ(run.exitStatus, 0) << run.out;
+  EXPECT_EQ(run.exitStatus, 22) << run.out;
   EXPECT_TRUE(hasLine(run, "Input and Output Formats must differ")) << run.out;
   EXPECT_FALSE(exists(dir.path + "/copy.dwg"));
 }
@@ -91,12 +94,18 @@ TEST(DrawingRun, DwgBecomesDxfUnderTheOutputNameWithItsVersion)
 {
   TempDir dir;
   mkdir((dir.path + "/res").c_str(), 0755);
+  mkdir((dir.path + "/d.old").c_str(), 0755);
+  mkdir((dir.path + "/given").c_str(), 0755);
   const std::string input = std::string(QX_ROOT) + "/" + kR2000Drawing;
   struct Case {
     std::string output, written;
   };
+  // A dot in a directory does not start an extension; an output naming a directory (by its
+  // trailing separator, or because it is one) takes the input's name inside it.
   for (const Case& c : {Case{"res/plan.svg", "res/plan.dxf"}, Case{"a.b.c", "a.b.dxf"}, Case{"noext", "noext.dxf"},
-                        Case{".hidden", ".hidden.dxf"}}) {
+                        Case{".hidden", ".hidden.dxf"}, Case{"d.old/plan", "d.old/plan.dxf"},
+                        Case{"d.old/", "d.old/libredwg_example_2000.dxf"},
+                        Case{"given", "given/libredwg_example_2000.dxf"}}) {
     const RunResult run = runQx({input, c.output, "-F=DXF", "-Q"}, dir.path);
     EXPECT_EQ(run.exitStatus, 0) << run.out;
     const std::string written = dir.path + "/" + c.written;
@@ -116,6 +125,89 @@ TEST(DrawingRun, DwgBecomesDxfUnderTheOutputNameWithItsVersion)
   EXPECT_EQ(count, 1u);
 }
 
+// The page of an output that names a directory is the input's name inside it, never a hidden
+// "dir/.svg"; its log file lies beside it.
+TEST(DrawingRun, OutputDirectoryTakesTheInputsName)
+{
+  TempDir dir;
+  dir.file("plan.dxf", dxfDrawing({}, kLine));
+  mkdir((dir.path + "/outdir").c_str(), 0755);
+  for (const char* output : {"outdir/", "outdir"}) {
+    const RunResult run = runQx({"plan.dxf", output, "-F=SVG", "-LOG"}, dir.path);
+    EXPECT_EQ(run.exitStatus, 0) << output << "\n" << run.out;
+    EXPECT_NE(readWholeFile(dir.path + "/outdir/plan.svg").find("</svg>"), std::string::npos) << output;
+    EXPECT_TRUE(exists(dir.path + "/outdir/plan.log")) << output;
+    EXPECT_FALSE(exists(dir.path + "/outdir/.svg")) << output;
+    EXPECT_FALSE(exists(dir.path + "/.svg")) << output;
+    unlink((dir.path + "/outdir/plan.svg").c_str());
+  }
+  // A directory that does not exist yet is refused as before, by its own check.
+  const RunResult run = runQx({"plan.dxf", "nosuch/", "-F=SVG"}, dir.path);
+  EXPECT_EQ(run.exitStatus, 99) << run.out;  // -669
+}
+
+// The "fileName" entries of a page's page list, each with its "pageName".
+std::vector<std::pair<std::string, std::string>> pageList(const std::string& svg)
+{
+  std::vector<std::pair<std::string, std::string>> pages;
+  const std::regex entry("\\{ \"fileName\":\"([^\"]*)\", \"pageName\":\"((?:[^\"\\\\]|\\\\.)*)\"\\}");
+  for (std::sregex_iterator it(svg.begin(), svg.end(), entry), end; it != end; ++it)
+    pages.emplace_back((*it)[1].str(), (*it)[2].str());
+  return pages;
+}
+
+// Every page of several names the files that were written: a layout's page list entry is the
+// file of that layout, its name part cleaned of quotes, angle brackets and dot runs.
+TEST(DrawingRun, PageListsNameTheFilesWritten)
+{
+  TempDir dir;
+  const std::string fixture = dir.path + "/sheets.dxf";
+  const RunResult made = runEzdxf(
+      "d = ezdxf.new('R2010')\n"
+      "d.modelspace().add_line((0, 0), (10, 10))\n"
+      "d.layouts.new('SheetX').add_line((0, 0), (5, 5))\n"
+      "d.layouts.new('Plain').add_circle((1, 1), 1)\n"
+      "d.saveas(sys.argv[1])",
+      fixture);
+  ASSERT_EQ(made.exitStatus, 0) << made.out;
+  // A name ezdxf refuses to make but other programs write.
+  std::string text = readWholeFile(fixture);
+  for (size_t at = text.find("SheetX"); at != std::string::npos; at = text.find("SheetX", at))
+    text.replace(at, 6, "Sheet \"A\" <1>..x");
+  dir.file("sheets.dxf", text);
+
+  struct Case {
+    std::string input;
+    std::vector<std::string> layoutFiles;
+  };
+  const std::string empty = std::string(QX_ROOT) + "/../shared/corpus/dwg/acadsharp_empty.dwg";
+  for (const Case& c : {Case{fixture, {"out_Layout_Sheet _A_ _1___x.svg", "out_Layout_Plain.svg"}},
+                        Case{empty, {"out_Layout_Layout1.svg", "out_Layout_Layout2.svg"}}}) {
+    TempDir out;
+    const RunResult run = runQx({c.input, "out.svg", "-F=SVG", "-ALL"}, out.path);
+    EXPECT_EQ(run.exitStatus, 0) << run.out;
+    std::vector<std::string> written;
+    listFiles(out.path, written);
+    int pages = 0;
+    for (const std::string& path : written) {
+      if (path.size() < 4 || path.compare(path.size() - 4, 4, ".svg") != 0)
+        continue;
+      ++pages;
+      const std::string name = path.substr(out.path.size() + 1);
+      const auto list = pageList(readWholeFile(path));
+      // The page itself is in its list, and every layout the list names was written.
+      EXPECT_TRUE(std::any_of(list.begin(), list.end(), [&](const auto& p) { return p.first == name; }))
+          << c.input << ": " << name << " is not in its own page list";
+      for (const auto& [file, page] : list)
+        if (page != "ModelSpace")
+          EXPECT_TRUE(exists(out.path + "/" + file)) << c.input << ": " << page << " -> " << file;
+    }
+    EXPECT_GE(pages, 2) << run.out;
+    for (const std::string& file : c.layoutFiles)
+      EXPECT_TRUE(exists(out.path + "/" + file)) << c.input << ": " << file << "\n" << run.out;
+  }
+}
+
 TEST(DrawingRun, ExtraLayerIsAddedOnlyWhenMissing)
 {
   TempDir dir;
@@ -125,7 +217,8 @@ TEST(DrawingRun, ExtraLayerIsAddedOnlyWhenMissing)
   for (const char* name : {"has", "lacks"}) {
     const RunResult run =
         runQx({std::string(name) + ".dxf", std::string(name) + "_out.dwg", "-F=DWG", "-savedxf"}, dir.path);
-    EXPECT_EQ(run.exitStatus, 0) << run.out;
+    // This build writes no DWG: the run fails after the pre-processed copy was saved.
+    EXPECT_EQ(run.exitStatus, 255) << run.out;
     const std::string saved = dir.path + "/" + name + "_out.dwgpostbind.dxf";
     ASSERT_TRUE(exists(saved)) << run.out;
     const RunResult check = runEzdxf(
@@ -141,7 +234,7 @@ TEST(DrawingRun, PostbindSavesWriteTheWorkingDrawing)
   TempDir dir;
   dir.file("in.dxf", dxfDrawing({}, kLine));
   RunResult run = runQx({"in.dxf", "out.dwg", "-F=DWG", "-savedxf"}, dir.path);
-  EXPECT_EQ(run.exitStatus, 0) << run.out;
+  EXPECT_EQ(run.exitStatus, 255) << run.out;
   ASSERT_TRUE(exists(dir.path + "/out.dwgpostbind.dxf")) << run.out;
   EXPECT_NE(readWholeFile(dir.path + "/out.dwgpostbind.dxf").find("$ACADVER\n  1\nAC1024\n"), std::string::npos);
   EXPECT_TRUE(hasLine(run, "DWG writing is not available in this build: out.dwg")) << run.out;
@@ -149,7 +242,7 @@ TEST(DrawingRun, PostbindSavesWriteTheWorkingDrawing)
 
   // The DWG copy wins over the DXF one; this build has no DWG writer, so nothing is written.
   run = runQx({"in.dxf", "both.dwg", "-F=DWG", "-savedxf", "-savedwg"}, dir.path);
-  EXPECT_EQ(run.exitStatus, 0) << run.out;
+  EXPECT_EQ(run.exitStatus, 255) << run.out;
   EXPECT_TRUE(hasLine(run, "DWG writing is not available in this build: both.dwgpostbind.dwg")) << run.out;
   EXPECT_FALSE(exists(dir.path + "/both.dwgpostbind.dxf"));
   EXPECT_FALSE(exists(dir.path + "/both.dwgpostbind.dwg"));
@@ -162,17 +255,19 @@ TEST(DrawingRun, UnavailableOutputsSayTheyAreMissing)
   struct Case {
     std::string format, line;
     const char* file;
+    int status;
   };
-  for (const Case& c : {Case{"-F=DWF", "Unsupported Output Format: 1000", "out.dwf"},
-                        Case{"-F=SSVG", "Simple SVG output is not available in this build", "out.svg"},
-                        Case{"-F=EXT", "Extents output is not available in this build", "out.extents"},
-                        Case{"-F=PNG", "Raster output is not available in this build: 2001", "out.png"},
-                        Case{"-F=PDF", "PDF output is not available in this build", "out.pdf"}}) {
+  for (const Case& c : {Case{"-F=DWF", "Unsupported Output Format: 1000", "out.dwf", 24},  // -1000
+                        Case{"-F=SSVG", "Simple SVG output is not available in this build", "out.svg", 24},
+                        Case{"-F=EXT", "Extents output is not available in this build", "out.extents", 24},
+                        Case{"-F=PNG", "Raster output is not available in this build: 2001", "out.png", 255},
+                        Case{"-F=BOGUS", "Unsupported Output Format: 0", "out.svg", 24},
+                        Case{"-F=PDF", "PDF output is not available in this build", "out.pdf", 255}}) {
     const RunResult run = runQx({"plan.dxf", c.file, c.format}, dir.path);
     EXPECT_TRUE(hasLine(run, c.line)) << c.format << "\n" << run.out;
     EXPECT_FALSE(exists(dir.path + "/" + c.file)) << c.format;
-    // The PDF road fails as a whole; the translator road logs its result and ends with 0.
-    EXPECT_EQ(run.exitStatus, c.format == "-F=PDF" ? 255 : 0) << c.format << "\n" << run.out;
+    // A run that writes nothing ends with the result of the step that failed.
+    EXPECT_EQ(run.exitStatus, c.status) << c.format << "\n" << run.out;
   }
 }
 
@@ -181,15 +276,17 @@ TEST(DrawingRun, UnavailableInputKindsFailTheLoad)
   TempDir dir;
   struct Case {
     std::string input, line;
+    int status;
   };
-  for (const Case& c : {Case{"plan.dwf", "Could not create dwf importer"},
-                        Case{"plan.dwfx", "Could not create dwf importer"},
-                        Case{"doc.pdf", "Could not create PDF importer"},
-                        Case{"site.dgn", "Could not create DGN Importer"},
-                        Case{"scan.tiff", "Raster input is not available in this build: scan.tiff"}}) {
+  // -1003: no step failed, but nothing was written; -1: the DGN import failed.
+  for (const Case& c : {Case{"plan.dwf", "Could not create dwf importer", 21},
+                        Case{"plan.dwfx", "Could not create dwf importer", 21},
+                        Case{"doc.pdf", "Could not create PDF importer", 21},
+                        Case{"site.dgn", "Could not create DGN Importer", 255},
+                        Case{"scan.tiff", "Raster input is not available in this build: scan.tiff", 21}}) {
     dir.file(c.input, "not a drawing");
     const RunResult run = runQx({c.input, "out.svg", "-F=SVG"}, dir.path);
-    EXPECT_EQ(run.exitStatus, 0) << run.out;
+    EXPECT_EQ(run.exitStatus, c.status) << run.out;
     EXPECT_TRUE(hasLine(run, c.line)) << c.input << "\n" << run.out;
     EXPECT_FALSE(exists(dir.path + "/out.svg")) << c.input;
   }
@@ -212,7 +309,7 @@ TEST(DrawingRun, PreprocessingReportsPolygonsTextOnlyBlocksAndFonts)
   dir.file("closed.dxf", dxfDrawing({}, kLine));
 
   RunResult run = runQx({"in.dxf", "out.dwg", "-F=DWG", "-CHECKCLOSED", "-TEXTONLY", "-LIST"}, dir.path);
-  EXPECT_EQ(run.exitStatus, 0) << run.out;
+  EXPECT_EQ(run.exitStatus, 255) << run.out;  // no DWG writer in this build
   EXPECT_TRUE(hasLine(run, "Some Polygons Are Not Closed")) << run.out;
   EXPECT_TRUE(hasLine(run, ">>> Text Only Block: TB <<<")) << run.out;
   EXPECT_TRUE(hasLine(run, ">>> Text Only Block: EMPTY <<<")) << run.out;
@@ -259,7 +356,7 @@ TEST(DrawingRun, DamagedDrawingIsReportedAndLeftUntouched)
   dir.file("bad.dwg", content);
   for (const char* format : {"-F=SVG", "-F=DXF"}) {
     const RunResult run = runProcess({QX_BINARY, "bad.dwg", "out.svg", format}, {"TMPDIR=" + tmp.path}, dir.path);
-    EXPECT_EQ(run.exitStatus, 0) << run.out;
+    EXPECT_EQ(run.exitStatus, 12) << run.out;  // -1012
     EXPECT_TRUE(hasLine(run, "Error reading DWG file: bad.dwg")) << run.out;
     EXPECT_TRUE(hasLine(run, "Error reading input file. Check that it exists.: bad.dwg")) << run.out;
     EXPECT_EQ(readWholeFile(dir.path + "/bad.dwg"), content);

@@ -66,16 +66,20 @@ TEST(VectorRun, BundledSampleToSvg) {
   EXPECT_NE(svg.find("<circle"), std::string::npos);
 }
 
+// An empty drawing writes no page, and the run says so in its exit status: -1003 when every view
+// was empty, -671 for "Drawing is Empty, halting processing".
 TEST(VectorRun, EmptyDrawingsWriteNoPage) {
   for (const std::string& input : {kCorpus + "dxf/ezdxf_dxf_unicode.dxf", kCorpus + "dwg/acadsharp_empty.dwg"}) {
     TempDir dir;
     const std::string out = dir.path + "/empty.svg";
     RunResult last = runVector({input, out, "-F=SVG"});
-    expectNoPageError(last);
+    EXPECT_EQ(last.exitStatus, 21) << last.out;
+    EXPECT_TRUE(hasLine(last, "No output file was written")) << last.out;
     EXPECT_NE(last.out.find("Empty View"), std::string::npos) << last.out;
     EXPECT_FALSE(exists(out));
     RunResult paper = runVector({input, out, "-F=SVG", "-PAPER"});
     EXPECT_TRUE(hasLine(paper, "Drawing is Empty, halting processing")) << paper.out;
+    EXPECT_EQ(paper.exitStatus, 97) << paper.out;
     EXPECT_FALSE(exists(out));
   }
 }
@@ -155,6 +159,20 @@ TEST(VectorRun, SvgzCompressesAndRemovesOnlyWhatTheRunWrote) {
   ASSERT_GE(z.size(), 2u);
   EXPECT_EQ(uint8_t(z[0]), 0x1f);
   EXPECT_EQ(uint8_t(z[1]), 0x8b);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path), std::filesystem::directory_iterator()), 1)
+      << "no private page is left behind";
+
+  // The user's own F.svg beside the output, of a drawing that does write a page, stays as it was:
+  // the page is written under a private name, compressed, and only that copy removed.
+  for (const char* format : {"-F=SVGZ", "-SVGZ"}) {
+    TempDir user;
+    const std::string keep = user.file("plan.svg", "<svg>mine</svg>");
+    RunResult run = runVector({"samples/sample.dxf", user.path + "/plan.svg", format});
+    expectNoPageError(run);
+    EXPECT_EQ(readAll(keep), "<svg>mine</svg>") << format;
+    EXPECT_TRUE(exists(user.path + "/plan.svgz")) << run.out;
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(user.path), std::filesystem::directory_iterator()), 2);
+  }
 
   // A page that writes nothing leaves an older file of the same name alone.
   TempDir other;
@@ -162,12 +180,21 @@ TEST(VectorRun, SvgzCompressesAndRemovesOnlyWhatTheRunWrote) {
   runVector({kCorpus + "dxf/ezdxf_dxf_unicode.dxf", other.path + "/empty.svgz", "-F=SVGZ"});
   EXPECT_EQ(readAll(keep), "<svg>mine</svg>");
 
-  // A compression that fails keeps the uncompressed page.
+  // A compression that fails keeps the uncompressed page under its own name, where that name is
+  // free; a user's file there is still never replaced.
   TempDir failing;
   ASSERT_EQ(::mkdir((failing.path + "/plan.svgz").c_str(), 0755), 0);
   RunResult f = runVector({"samples/sample.dxf", failing.path + "/plan.svg", "-F=SVGZ"});
   EXPECT_TRUE(exists(failing.path + "/plan.svg")) << f.out;
   EXPECT_TRUE(wellFormed(failing.path + "/plan.svg"));
+  const std::string mine = failing.path + "/mine";
+  ASSERT_EQ(::mkdir(mine.c_str(), 0755), 0);
+  ASSERT_EQ(::mkdir((mine + "/plan.svgz").c_str(), 0755), 0);
+  failing.file("mine/plan.svg", "<svg>mine</svg>");
+  f = runVector({"samples/sample.dxf", mine + "/plan.svg", "-F=SVGZ"});
+  EXPECT_EQ(readAll(mine + "/plan.svg"), "<svg>mine</svg>") << f.out;
+  EXPECT_NE(f.exitStatus, 0) << f.out;
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(mine), std::filesystem::directory_iterator()), 2);
 }
 
 TEST(VectorRun, LayersOnShowsOnlyTheListedLayers) {

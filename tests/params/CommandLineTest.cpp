@@ -119,7 +119,7 @@ TEST(CommandLine, PlotStyleTableComesFromTheEnvironmentOnlyWithoutAnOption)
 TEST(CommandLine, UnknownOptionsChangeNothing)
 {
   const Dump plain = runDump({"in.dwg", "o.svg"});
-  for (const Args& extra : {Args{"-XY=1"}, Args{"-LO=A"}, Args{"-U=A"}, Args{"-NOSUCHOPTION=3"}, Args{"-RBP=8"}}) {
+  for (const Args& extra : {Args{"-XY=1"}, Args{"-LO=A"}, Args{"-V=A"}, Args{"-NOSUCHOPTION=3"}, Args{"-RBP=8"}}) {
     Args args = {"in.dwg", "o.svg"};
     args.insert(args.end(), extra.begin(), extra.end());
     const Dump dump = runDump(args);

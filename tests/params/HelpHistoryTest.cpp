@@ -1,9 +1,12 @@
 // The texts the program prints on request: the help table, the output-format list and the
 // program history, exactly as the shell sees them.
 #include <algorithm>
+#include <iostream>
+#include <sstream>
 
 #include <gtest/gtest.h>
 
+#include "ParseCommandLine.h"
 #include "ProcessRunner.h"
 
 namespace {
@@ -152,6 +155,69 @@ TEST(History, PrintsTheFixedLines)
   const auto twice = run.lines();
   EXPECT_EQ(std::count(twice.begin(), twice.end(), std::string(25, ' ') + "Program History"), 2);
   EXPECT_EQ(std::count(twice.begin(), twice.end(), "3/23/05  "), 2);
+}
+
+// Every option the help table lists is one the dispatcher knows: a listed name that nothing
+// acts on is a promise the program does not keep. "ASC[II]" stands for ASC and ASCII.
+TEST(Help, EveryListedOptionParses)
+{
+  std::ostringstream printed;
+  std::streambuf* saved = std::cout.rdbuf(printed.rdbuf());
+  CParseCommandLine help;
+  help.PrintHelp();
+  std::cout.rdbuf(saved);
+
+  std::vector<std::string> names;
+  std::istringstream in(printed.str());
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.find("License Notices") != std::string::npos)
+      break;
+    if (line.size() < 25 || line[0] == ' ' || line[0] == '=')
+      continue;
+    const std::string marker = line.substr(19, 3);
+    if (marker != "   " && marker != "*R ")
+      continue;
+    std::string name = line.substr(0, line.find(' '));
+    name = name.substr(0, name.find('='));  // "F=?", "VN=*ALL*": the option is the name
+    const size_t open = name.find('['), close = name.find(']');
+    if (open == std::string::npos || close == std::string::npos) {
+      names.push_back(name);
+    } else {
+      names.push_back(name.substr(0, open) + name.substr(close + 1));
+      names.push_back(name.substr(0, open) + name.substr(open + 1, close - open - 1) + name.substr(close + 1));
+    }
+  }
+  ASSERT_GT(names.size(), 100u) << printed.str();
+
+  // The command-line parser takes these itself, before the dispatcher.
+  const std::vector<std::string> takenByParse = {"I", "O", "STAMP", "Z", "?"};
+  // Rows of outputs and settings this build does not have: raster, encoding and pen-plotter
+  // formats, the thumbnail file and the line type table. Each still needs its road first.
+  const std::vector<std::string> notYetBuilt = {
+      "ASC", "ASCII", "TEX", "BIN", "BINARY", "COM", "COMPRESSED", "CADKEY", "CGM", "EPS", "HPGL", "PLT",
+      "PGL", "HPP", "HPGL2", "HP2", "HGL", "IGES", "IGS", "PS", "SVF", "RBP", "RBE", "RTE", "RDM", "REM", "RMM", "RMT", "RTF", "BLDG", "BUILDING", "FLR", "FLOOR",
+      "THUMBSIZE", "LWTMIN", "LTB", "TS"};
+  std::vector<std::string> ignored;
+  for (const std::string& name : names) {
+    if (std::find(takenByParse.begin(), takenByParse.end(), name) != takenByParse.end() ||
+        std::find(notYetBuilt.begin(), notYetBuilt.end(), name) != notYetBuilt.end())
+      continue;
+    CParseCommandLine params;
+    params.SetDefaults();
+    OdString option(name.c_str()), value;
+    gCurrentArg = option;
+    std::ostringstream messages;
+    saved = std::cout.rdbuf(messages.rdbuf());
+    params.ParseOption(option, 0, value);
+    std::cout.rdbuf(saved);
+    if (params.LastOptionMatches() == 0)
+      ignored.push_back(name);
+  }
+  std::string list;
+  for (const std::string& name : ignored)
+    list += " " + name;
+  EXPECT_TRUE(ignored.empty()) << "listed but not parsed:" << list;
 }
 
 }  // namespace

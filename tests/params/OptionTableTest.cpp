@@ -200,7 +200,8 @@ TEST(Dispatcher, MessageKinds)
       {{"-DIN"}, {{"GetDrawingSizeMode", "1"}, {"GetDrawingSize", "0"}}},
       {{"-DIN3"}, {{"GetDrawingSizeMode", "0"}, {"GetDrawingSize", "9"}}},
       {{"-US=A"}, {{"GetDrawingSize", "1"}}},
-      {{"-U=A"}, {{"GetDrawingSize", "0"}}},
+      // "U" is the short form the help lists as "U[S]".
+      {{"-U=A"}, {{"GetDrawingSize", "1"}}},
       {{"-CLEAN=1"}, {{"gClean", "false"}}},
       {{"-CLEAN=ON"}, {{"gClean", "true"}}},
       {{"-CLEAN=true"}, {{"gClean", "true"}}},

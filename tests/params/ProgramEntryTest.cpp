@@ -95,7 +95,7 @@ TEST(ProgramEntry, ExistingWritableOutputIsAccepted)
   const std::string input = dir.file("in.dgn", "x");
   const std::string output = dir.file("out.svg", "old");
   const RunResult run = runQx({input, "\"" + output + "\"", "-Q"});
-  EXPECT_EQ(run.exitStatus, 0) << run.out;
+  EXPECT_EQ(run.exitStatus, 255) << run.out;  // past the checks, the DGN import fails
   EXPECT_TRUE(hasLine(run, "Could not create DGN Importer")) << run.out;
   EXPECT_EQ(run.out.find("qx2023 drawing converter"), std::string::npos);
 }
@@ -106,7 +106,7 @@ TEST(ProgramEntry, TracedArgumentsHidePasswords)
   const std::string input = dir.file("in.dgn", "x");
   const RunResult run = runQx({input, dir.path + "/o.svg", "-VERBOSE", "-UP=s3cret", "-MP", "m4ster",
                                "-JSON={\"General\":{\"UserPassword\":\"j5on\"}}"});
-  EXPECT_EQ(run.exitStatus, 0) << run.out;
+  EXPECT_EQ(run.exitStatus, 255) << run.out;
   EXPECT_TRUE(hasLine(run, "Parameter #1: " + input)) << run.out;
   EXPECT_TRUE(hasLine(run, "Parameter #3: -VERBOSE")) << run.out;
   EXPECT_TRUE(hasLine(run, "Parameter #4: -UP=****")) << run.out;
@@ -133,7 +133,7 @@ TEST(ProgramEntry, WorkspaceFileIsReadAfterTheChecks)
   const std::string plain = dir.file("plain.wsp", "MS_RFDIR > /proj/xref/\n");
   run = runQx({input, dir.path + "/o.svg", "-TRACE", "-WKSP=" + plain});
   EXPECT_TRUE(hasLine(run, "Add to XREF Path: /proj/xref/")) << run.out;
-  EXPECT_EQ(run.exitStatus, 0);
+  EXPECT_EQ(run.exitStatus, 255);
 }
 
 }  // namespace

@@ -52,6 +52,10 @@ TEST(LayerBlockAttributeOptions, ListsAndTheirExclusions)
       {{"-LAYER_OFF=A", "-POFF=B"}, {{"GetPartialOff", ""}},
        {"Layers Off/On and Part Off are mutually exclusive, ignoring Part Off"}},
       {{"-PARTON=X", "-PART_OFF=Y"}, {{"GetPartialOn", "X"}, {"GetPartialOff", "Y"}}},
+      {{"-PARTIAL_ON=X", "-PARTIAL_OFF=Y"}, {{"GetPartialOn", "X"}, {"GetPartialOff", "Y"}}},
+      // Output formats listed as options of their own.
+      {{"-DXF"}, {{"GetFormat", "1014"}}},
+      {{"-DWG"}, {{"GetFormat", "1013"}}},
       {{"-LAYERS_OFF=A", "-LAYERS_ON=B", "-LAYERS_ON=C"}, {{"GetLayersOn", ""}}, {kOffOnConflict}},
       {{"-HLALL"}, {{"GetHandleAllLayers", "true"}}},
       {{"-handlelayer=A;B"}, {{"GetHandleLayers", "A;B"}, {"GetHandleAllLayers", "false"}}},

@@ -109,7 +109,7 @@ TEST_F(DocumentTest, UnicodeFileNamesAndNamesThatLeaveTheDirectory) {
   AddWallView(w, kLayoutView, L"../../escape");
   w.OutputDrawing(1);
   gUnicodeFileName = false;
-  EXPECT_EQ(SvgFiles(dir), (std::vector<std::string>{"plan_u00E9.svg", "plan_u00E9_Layout_.._.._escape.svg"}));
+  EXPECT_EQ(SvgFiles(dir), (std::vector<std::string>{"plan_u00E9.svg", "plan_u00E9_Layout_______escape.svg"}));
 }
 
 TEST_F(DocumentTest, BreakByLayerWritesOneFilePerLayer) {
@@ -121,14 +121,14 @@ TEST_F(DocumentTest, BreakByLayerWritesOneFilePerLayer) {
   ViewRecord& v = AddWallView(w);
   AddColor(AddLayer(v.layers, L"../x"), 3).lines.push_back(Line(0, 0, 0, 50));
   EXPECT_EQ(w.OutputDrawing(1), 0);
-  EXPECT_EQ(SvgFiles(dir), (std::vector<std::string>{"out__.._x.svg", "out__WALLS.svg"}));
+  EXPECT_EQ(SvgFiles(dir), (std::vector<std::string>{"out__WALLS.svg", "out_____x.svg"}));
   for (const std::string& f : SvgFiles(dir)) {
     const std::string doc = ReadFile(Path(f));
     EXPECT_EQ(XmlProblems(Path(f)), "") << f;
     EXPECT_EQ(doc.rfind("<?xml", 0), 0u);
     EXPECT_EQ(doc.substr(doc.size() - 10), "</g></svg>");
   }
-  EXPECT_NE(ReadFile(Path("out__.._x.svg")).find("smjs:layerName=\"../x\""), std::string::npos);
+  EXPECT_NE(ReadFile(Path("out_____x.svg")).find("smjs:layerName=\"../x\""), std::string::npos);
 }
 
 TEST_F(DocumentTest, AFileThatCannotBeWrittenFailsThePage) {

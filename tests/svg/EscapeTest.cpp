@@ -36,8 +36,11 @@ TEST(SvgEscape, LinksWithAScriptSchemeAreRefused) {
 }
 
 TEST(SvgEscape, FileNameParts) {
-  EXPECT_EQ(safeFileNamePart("../../etc/x"), ".._.._etc_x");
-  EXPECT_EQ(safeFileNamePart("a\\b\x01"), "a_b_");
+  const std::pair<const char*, const char*> cases[] = {
+      {"../../etc/x", "______etc_x"}, {"a\\b\x01", "a_b_"}, {"\"Plan\" <A>", "_Plan_ _A_"},
+      {"it's", "it_s"}, {"v1.2", "v1.2"}, {"a...b", "a___b"}, {"Wände", "Wände"}, {"tab\there", "tab_here"}};
+  for (const auto& [in, out] : cases) EXPECT_EQ(safeFileNamePart(std::string(in)), out) << in;
+  EXPECT_EQ(safeFileNamePart(OdString(L"Gr\u00fcn/..")).toUtf8(), "Grün___");
 }
 
 TEST(SvgClassNames, SanitizeAndLineTypeClass) {
