@@ -246,6 +246,7 @@ private:
   void setCommon(OdDbObject& obj, DwgObjectHead& head, DwgObjectStreams& st);
   OdDbObjectPtr makeProxy(const DwgObjectHead& head, const std::string& name);
   void linkAll();
+  void nameMlineStyleLinetypes();
   void applyHeader(const DwgHeaderVars& hv);
   std::string nameOf(uint64_t handle);
 
@@ -433,6 +434,34 @@ std::string Loader::nameOf(uint64_t handle) {
   return {};
 }
 
+// The elements of a multiline style name their line types by handle (2018) or by their place in
+// the line type table; DXF names them. One that names nothing is by layer, as an empty name
+// makes a file DXF readers stop on.
+void Loader::nameMlineStyleLinetypes() {
+  const DwgTableLinks* linetypes = nullptr;
+  if (auto it = m_tables.find(m_hv.roots.linetypeControl); it != m_tables.end()) linetypes = &it->second;
+  for (const OdDbStub& slot : m_db.slots()) {
+    auto* style = OdDbMlineStyle::cast(slot.object).get();
+    if (!style) continue;
+    for (OdDxfGroup& g : style->m_groups) {
+      if (g.code != 6 || g.text == "BYLAYER" || g.text == "BYBLOCK") continue;
+      std::string name;
+      if (g.text.empty()) {
+        name = nameOf(uint64_t(g.integer));
+      } else if (g.text.find_first_not_of("0123456789") == std::string::npos && g.text.size() < 6) {
+        size_t index = std::stoul(g.text);
+        if (linetypes && index < linetypes->entries.size()) name = nameOf(linetypes->entries[index]);
+      } else {
+        continue;
+      }
+      std::string upper = name;
+      for (char& c : upper) c = char(std::toupper(static_cast<unsigned char>(c)));
+      g.text = name.empty() || upper == "BYLAYER" ? "BYLAYER" : upper == "BYBLOCK" ? "BYBLOCK" : name;
+      g.integer = 0;
+    }
+  }
+}
+
 void Loader::linkAll() {
   auto id = [&](uint64_t h) { return h ? m_db.getOdDbObjectId(OdDbHandle(h), true) : OdDbObjectId(); };
   // Tables: the control objects list their records.
@@ -588,6 +617,7 @@ void Loader::run() {
     obj->xdataAppsForWrite().push_back(std::move(app));
   }
   linkAll();
+  nameMlineStyleLinetypes();
   applyHeader(m_hv);
 
   auto id = [&](uint64_t h) { return h ? m_db.getOdDbObjectId(OdDbHandle(h)) : OdDbObjectId(); };
