@@ -123,6 +123,26 @@ TEST(HostileInput, DxfWrittenFromADamagedModelHasRealHandles)
   EXPECT_EQ(check.out, "True False False\n") << check.out;
 }
 
+// Real drawings hold a named-object dictionary entry without a name pointing at handle 0: the
+// DXF written from them leaves it out, and ezdxf's root dictionary has no such key.
+TEST(HostileInput, NamelessDictionaryEntriesOfRealDrawingsAreLeftOut)
+{
+  for (const char* name : {"libredwg_example_r13.dwg", "libredwg_example_2000.dwg"}) {
+    SCOPED_TRACE(name);
+    TempDir dir;
+    const std::string input = std::string(QX_ROOT) + "/../shared/corpus/dwg/" + name;
+    ASSERT_TRUE(exists(input));
+    ASSERT_EQ(runQx({input, "out.dxf", "-F=DXF", "-Q"}, dir.path).exitStatus, 0);
+    const std::string dxf = readWholeFile(dir.path + "/out.dxf");
+    EXPECT_EQ(dxf.find("\n  3\n\n350\n"), std::string::npos);
+    EXPECT_EQ(dxf.find("\n  3\n\n360\n"), std::string::npos);
+    const RunResult check = runEzdxf("d = ezdxf.readfile(sys.argv[1])\n"
+                                     "print('' in d.rootdict.keys(), 'ACAD_GROUP' in d.rootdict.keys())",
+                                     dir.path + "/out.dxf");
+    EXPECT_EQ(check.out, "False True\n") << check.out;
+  }
+}
+
 // The same through the DXF reader: an entry without a name or target is dropped with a notice.
 TEST(HostileInput, DictionaryEntriesWithoutANameOrTargetAreDroppedWhenRead)
 {
