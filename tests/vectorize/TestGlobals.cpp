@@ -62,7 +62,9 @@ OdString GetMappedBlockName(const OdDbBlockTableRecord* record) {
   return name;
 }
 
-// Critical errors of the tests go to their private directory, never into the source tree.
+// Critical errors of the tests go to their private directory, never into the source tree (the
+// fuzz target, which has no test environment, sets it itself).
+#ifndef QX_NO_TEST_ENVIRONMENT
 #include <gtest/gtest.h>
 
 #include "CriticalLog.h"
@@ -74,3 +76,4 @@ struct CriticalLogInTestDirectory : testing::Environment {
 testing::Environment* const g_CriticalLogEnvironment =
     testing::AddGlobalTestEnvironment(new CriticalLogInTestDirectory);
 }  // namespace
+#endif
