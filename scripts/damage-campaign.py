@@ -4,7 +4,7 @@
     scripts/damage-campaign.py [--count 1000] [--seed 1] [--jobs 6] [--limit 10]
 
 Makes the copies with scripts/damage.py (DWG and DXF drawings of ../shared/corpus), converts each
-with build/asan/app/qx2023 (SVG, and DXF for every other copy) under a time limit, and counts the
+with build/asan/app/qx2023 (SVG, and DXF for every other DWG copy) under a time limit, and counts the
 runs that ended in a sanitizer report, a signal or the limit. Those inputs and their logs are kept
 in the result folder; the script exits 1 when there is any. It is a campaign to run by hand or on
 a schedule, not a test: its runs take minutes.
@@ -38,8 +38,21 @@ def corpus_files(corpus):
     return found
 
 
-def convert(binary, path, n, out_dir, limit):
-    fmt = "DXF" if n % 2 else "SVG"
+EZDXF_READ = "import sys, ezdxf\ntry:\n    ezdxf.readfile(sys.argv[1])\nexcept Exception as e:\n    print(type(e).__name__, e)\n    sys.exit(1)\n"
+
+
+def ezdxf_refusal(path):
+    """Why python3-ezdxf refuses a written DXF, or None when it reads it."""
+    try:
+        p = subprocess.run(["/usr/bin/python3", "-c", EZDXF_READ, path], capture_output=True, text=True, timeout=120)
+    except subprocess.TimeoutExpired:
+        return "ezdxf took over 120 s"
+    return (p.stdout.strip().splitlines() or ["exit %d" % p.returncode])[-1] if p.returncode else None
+
+
+def convert(binary, path, n, out_dir, limit, check_dxf):
+    # A DWG becomes SVG or DXF in turn; a DXF becomes SVG (the program refuses DXF to DXF).
+    fmt = "DXF" if n % 2 and path.lower().endswith(".dwg") else "SVG"
     out = os.path.join(out_dir, f"{os.path.basename(path)}.out.{fmt.lower()}")
     env = dict(os.environ)
     env["ASAN_OPTIONS"] = "detect_leaks=1:abort_on_error=0:exitcode=99"
@@ -57,6 +70,7 @@ def convert(binary, path, n, out_dir, limit):
         status = None
     seconds = time.monotonic() - start
     log = text.decode("utf-8", "replace")
+    refusal = ezdxf_refusal(out) if check_dxf and fmt == "DXF" and os.path.exists(out) else None
     for leftover in (out, out + "z"):
         if os.path.exists(leftover):
             os.remove(leftover)
@@ -68,7 +82,7 @@ def convert(binary, path, n, out_dir, limit):
         verdict = "signal"
     else:
         verdict = "ok"
-    return path, fmt, status, seconds, verdict, log
+    return path, fmt, status, seconds, verdict, log, refusal
 
 
 def main():
@@ -80,6 +94,7 @@ def main():
     ap.add_argument("--binary", default=os.path.join(ROOT, "build/asan/app/qx2023"))
     ap.add_argument("--corpus", default=os.path.join(ROOT, "../shared/corpus"))
     ap.add_argument("--results", default=os.path.join(ROOT, "build/damage-campaign"))
+    ap.add_argument("--ezdxf", action="store_true", help="also count written DXF files python3-ezdxf refuses")
     a = ap.parse_args()
     if not os.access(a.binary, os.X_OK):
         sys.exit(f"{a.binary} is missing: build the asan preset first")
@@ -97,11 +112,14 @@ def main():
         counts = {"ok": 0, "sanitizer": 0, "signal": 0, "limit": 0}
         slowest = (0.0, "")
         exits = {}
+        refused = []
         with concurrent.futures.ThreadPoolExecutor(a.jobs) as pool:
-            jobs = [pool.submit(convert, a.binary, target, n, out_dir, a.limit)
+            jobs = [pool.submit(convert, a.binary, target, n, out_dir, a.limit, a.ezdxf)
                     for n, (target, _, _) in enumerate(copies)]
             for job in concurrent.futures.as_completed(jobs):
-                path, fmt, status, seconds, verdict, log = job.result()
+                path, fmt, status, seconds, verdict, log, refusal = job.result()
+                if refusal:
+                    refused.append((os.path.basename(path), refusal))
                 counts[verdict] += 1
                 exits[status] = exits.get(status, 0) + 1
                 slowest = max(slowest, (seconds, os.path.basename(path)))
@@ -117,6 +135,10 @@ def main():
     print("  " + ", ".join(f"{k} {v}" for k, v in counts.items()))
     print("  exit statuses: " + ", ".join(f"{k}: {v}" for k, v in sorted(exits.items(), key=lambda kv: str(kv[0]))))
     print(f"  slowest run {slowest[0]:.1f}s ({slowest[1]})")
+    if a.ezdxf:
+        print(f"  written DXF files ezdxf refuses: {len(refused)}")
+        for name, why in sorted(refused):
+            print(f"    {name}: {why}")
     bad = counts["sanitizer"] + counts["signal"] + counts["limit"]
     if bad:
         print(f"  inputs and logs of the {bad} failing runs: {a.results}")
