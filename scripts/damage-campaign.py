@@ -59,8 +59,16 @@ def convert(binary, path, n, out_dir, limit, check_dxf):
     env["UBSAN_OPTIONS"] = "print_stacktrace=1:halt_on_error=1"
     env["LSAN_OPTIONS"] = f"suppressions={ROOT}/tests/lsan.supp:print_suppressions=0"
     start = time.monotonic()
-    p = subprocess.Popen([binary, path, out, f"-F={fmt}"], stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
-                         cwd=out_dir, env=env, start_new_session=True)
+    # A build relinking the binary meanwhile makes it briefly unavailable: wait for it.
+    for attempt in range(30):
+        try:
+            p = subprocess.Popen([binary, path, out, f"-F={fmt}"], stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                                 cwd=out_dir, env=env, start_new_session=True)
+            break
+        except OSError:
+            if attempt == 29:
+                raise
+            time.sleep(2)
     try:
         text, _ = p.communicate(timeout=limit)
         status = p.returncode

@@ -434,26 +434,16 @@ std::string Loader::nameOf(uint64_t handle) {
   return {};
 }
 
-// The elements of a multiline style name their line types by handle (2018) or by their place in
-// the line type table; DXF names them. One that names nothing is by layer, as an empty name
-// makes a file DXF readers stop on.
+// From 2018 the elements of a multiline style name their line types by handle; DXF names
+// them. One whose handle names no line type is by layer, as an empty name makes a file DXF
+// readers stop on. (Earlier versions give an index, kept as it is read.)
 void Loader::nameMlineStyleLinetypes() {
-  const DwgTableLinks* linetypes = nullptr;
-  if (auto it = m_tables.find(m_hv.roots.linetypeControl); it != m_tables.end()) linetypes = &it->second;
   for (const OdDbStub& slot : m_db.slots()) {
     auto* style = OdDbMlineStyle::cast(slot.object).get();
     if (!style) continue;
     for (OdDxfGroup& g : style->m_groups) {
-      if (g.code != 6 || g.text == "BYLAYER" || g.text == "BYBLOCK") continue;
-      std::string name;
-      if (g.text.empty()) {
-        name = nameOf(uint64_t(g.integer));
-      } else if (g.text.find_first_not_of("0123456789") == std::string::npos && g.text.size() < 6) {
-        size_t index = std::stoul(g.text);
-        if (linetypes && index < linetypes->entries.size()) name = nameOf(linetypes->entries[index]);
-      } else {
-        continue;
-      }
+      if (g.code != 6 || !g.text.empty()) continue;
+      std::string name = nameOf(uint64_t(g.integer));
       std::string upper = name;
       for (char& c : upper) c = char(std::toupper(static_cast<unsigned char>(c)));
       g.text = name.empty() || upper == "BYLAYER" ? "BYLAYER" : upper == "BYBLOCK" ? "BYBLOCK" : name;
