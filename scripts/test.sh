@@ -22,8 +22,11 @@ while IFS=$'\t' read -r name seeds; do
   exe="build/fuzz/fuzz/$name"
   work=$(mktemp -d)
   [ -d "$seeds" ] && cp -r "$seeds"/. "$work"/ 2>/dev/null || true
+  # A dictionary beside the seeds (<seeds>.dict) gives the fuzzer tokens it would seldom make.
+  dict=()
+  [ -f "$seeds.dict" ] && dict=(-dict="$seeds.dict")
   echo "Fuzzing $name for ${fuzz_seconds}s"
-  if ! "$exe" -max_total_time="$fuzz_seconds" -seed="$fuzz_seed" -timeout=10 -rss_limit_mb=2048 \
+  if ! "$exe" -max_total_time="$fuzz_seconds" -seed="$fuzz_seed" -timeout=10 -rss_limit_mb=2048 "${dict[@]}" \
        -artifact_prefix="build/fuzz/$name-" "$work" >"build/fuzz/$name.log" 2>&1; then
     echo "FUZZ FAILURE in $name:"; tail -n 40 "build/fuzz/$name.log"; failed=1
   fi

@@ -30,7 +30,12 @@ bool arcBox(const OdDbArc* a, OdGeExtents3d& box) {
   const OdGePoint3d c = a->center();
   const double r = a->radius();
   double s = a->startAngle(), e = a->endAngle();
-  while (e < s) e += 2 * M_PI;
+  if (!std::isfinite(s) || !std::isfinite(e)) return false;
+  // By a remainder, not by steps of a turn, which never end for a huge angle.
+  if (e < s) {
+    const double r = std::fmod(e - s, 2 * M_PI);
+    e = s + (r < 0 ? r + 2 * M_PI : 0.0);
+  }
   box.addPoint(OdGePoint3d(c.x + r * std::cos(s), c.y + r * std::sin(s), c.z));
   box.addPoint(OdGePoint3d(c.x + r * std::cos(e), c.y + r * std::sin(e), c.z));
   for (int k = -4; k <= 8; ++k) {

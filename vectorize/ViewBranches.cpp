@@ -604,10 +604,13 @@ void sampleEdge(const OdDbHatchEdge& e, std::vector<OdGePoint2d>& out) {
       en = -e.endAngle;
     }
     double sweep = en - s;
+    if (!std::isfinite(s) || !std::isfinite(sweep)) return;  // no arc to sample
+    // The sweep is brought into one turn in the edge's direction by a remainder, not by steps
+    // of a turn: a huge angle from a damaged file would take forever.
     if (e.ccw) {
-      while (sweep <= 0) sweep += kTwoPi;
+      if (sweep <= 0) sweep = std::fmod(sweep, kTwoPi) + kTwoPi;
     } else {
-      while (sweep >= 0) sweep -= kTwoPi;
+      if (sweep >= 0) sweep = std::fmod(sweep, kTwoPi) - kTwoPi;
     }
     if (std::fabs(sweep) > kTwoPi) sweep = sweep > 0 ? kTwoPi : -kTwoPi;
     for (int i = 0; i < 48; ++i) {

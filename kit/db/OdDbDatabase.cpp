@@ -111,6 +111,7 @@ OdDbObjectId OdDbDatabase::addOdDbObject(OdDbObject* object, OdDbObjectId ownerI
   if (!object) throw OdError(eNullObjectPointer);
   if (object->m_stub) throw OdError(eInvalidInput, OdString("object is already in a database"));
   if (handle.isNull()) {
+    if (m_handseed.isNull()) m_handseed = OdDbHandle(1);  // 0 is no handle
     while (findSlot(m_handseed.value())) ++m_handseed;
     handle = m_handseed;
   }

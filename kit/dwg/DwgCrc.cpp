@@ -1,6 +1,8 @@
 // The checksums of DWG files (tables from the public DWG format description).
 #include "DwgCrc.h"
 
+#include <algorithm>
+
 namespace {
 
 const uint16_t kCrc8Table[256] = {
@@ -99,4 +101,63 @@ uint32_t dwgCrc32(uint32_t seed, const uint8_t* data, size_t size) {
   for (size_t i = 0; i < size; ++i)
     inverted = (inverted >> 8) ^ kCrc32Table[(inverted ^ data[i]) & 0xFF];
   return ~inverted;
+}
+
+namespace {
+
+constexpr size_t kCheckpointBytes = 256;
+
+// The CRC register carried over 2^k zero bytes is a linear map of the register: column j is
+// the image of bit j.
+struct ZeroRuns {
+  uint16_t columns[64][16];
+
+  ZeroRuns() {
+    for (int j = 0; j < 16; ++j) {
+      uint16_t dx = uint16_t(1u << j);
+      columns[0][j] = uint16_t((dx >> 8) ^ kCrc8Table[dx & 0xFF]);
+    }
+    for (int k = 1; k < 64; ++k)
+      for (int j = 0; j < 16; ++j) columns[k][j] = apply(k - 1, apply(k - 1, uint16_t(1u << j)));
+  }
+  uint16_t apply(int k, uint16_t v) const {
+    uint16_t out = 0;
+    for (int j = 0; v; ++j, v >>= 1)
+      if (v & 1) out ^= columns[k][j];
+    return out;
+  }
+  // dwgCrc8(v, n zero bytes).
+  uint16_t carry(uint16_t v, uint64_t n) const {
+    for (int k = 0; n; ++k, n >>= 1)
+      if (n & 1) v = apply(k, v);
+    return v;
+  }
+};
+
+const ZeroRuns& zeroRuns() {
+  static const ZeroRuns runs;
+  return runs;
+}
+
+}  // namespace
+
+DwgCrc8Ranges::DwgCrc8Ranges(const uint8_t* data, size_t size) : m_data(data), m_size(size) {
+  m_checkpoints.reserve(size / kCheckpointBytes + 1);
+  uint16_t crc = 0;
+  m_checkpoints.push_back(crc);
+  for (size_t at = 0; at + kCheckpointBytes <= size; at += kCheckpointBytes) {
+    crc = dwgCrc8(crc, data + at, kCheckpointBytes);
+    m_checkpoints.push_back(crc);
+  }
+}
+
+uint16_t DwgCrc8Ranges::prefix(size_t end) const {
+  size_t k = std::min(end / kCheckpointBytes, m_checkpoints.size() - 1);
+  size_t from = k * kCheckpointBytes;
+  return dwgCrc8(m_checkpoints[k], m_data + from, end - from);
+}
+
+uint16_t DwgCrc8Ranges::crc(uint16_t seed, size_t begin, size_t end) const {
+  if (m_checkpoints.empty() || end - begin <= 2 * kCheckpointBytes) return dwgCrc8(seed, m_data + begin, end - begin);
+  return uint16_t(prefix(end) ^ zeroRuns().carry(uint16_t(seed ^ prefix(begin)), end - begin));
 }

@@ -107,9 +107,7 @@ bool readDwgObjectHead(DwgFile& file, uint64_t offset, DwgObjectHead& head, DwgO
   const uint8_t* start = objs.data + offset + sizeBytes;
   // The CRC covers the size fields and the data.
   uint16_t stored = uint16_t(start[size] | (start[size + 1] << 8));
-  uint16_t computed = dwgCrc8(0xC0C1, objs.data + offset, sizeBytes + size);
-  if (stored != computed)
-    file.notice(head.fileOffset, "CRC mismatch in object " + hex(head.handle) + " at offset " + std::to_string(head.fileOffset));
+  const bool crcMismatch = stored != dwgCrc8(0xC0C1, objs.data + offset, sizeBytes + size);
 
   DwgVersion v = file.version;
   DwgBitReader& r = st.data;
@@ -127,6 +125,9 @@ bool readDwgObjectHead(DwgFile& file, uint64_t offset, DwgObjectHead& head, DwgO
   if (v >= DwgVersion::R2010) bitSize = uint32_t(uint64_t(size) * 8 - handleBits);
   else if (v >= DwgVersion::R2000) bitSize = uint32_t(r.readRL());
   head.handle = r.readH().value;
+  // Noticed once the handle is known, so that the notice names the object.
+  if (crcMismatch)
+    file.notice(head.fileOffset, "CRC mismatch in object " + hex(head.handle) + " at offset " + std::to_string(head.fileOffset));
 
   // Extended data: blocks of (BS size, H application, bytes) until a zero size.
   for (int guard = 0; guard < 4096; ++guard) {

@@ -246,6 +246,7 @@ private:
   void setCommon(OdDbObject& obj, DwgObjectHead& head, DwgObjectStreams& st);
   OdDbObjectPtr makeProxy(const DwgObjectHead& head, const std::string& name);
   void linkAll();
+  void nameMlineStyleLinetypes();
   void applyHeader(const DwgHeaderVars& hv);
   std::string nameOf(uint64_t handle);
 
@@ -433,6 +434,24 @@ std::string Loader::nameOf(uint64_t handle) {
   return {};
 }
 
+// From 2018 the elements of a multiline style name their line types by handle; DXF names
+// them. One whose handle names no line type is by layer, as an empty name makes a file DXF
+// readers stop on. (Earlier versions give an index, kept as it is read.)
+void Loader::nameMlineStyleLinetypes() {
+  for (const OdDbStub& slot : m_db.slots()) {
+    auto* style = OdDbMlineStyle::cast(slot.object).get();
+    if (!style) continue;
+    for (OdDxfGroup& g : style->m_groups) {
+      if (g.code != 6 || !g.text.empty()) continue;
+      std::string name = nameOf(uint64_t(g.integer));
+      std::string upper = name;
+      for (char& c : upper) c = char(std::toupper(static_cast<unsigned char>(c)));
+      g.text = name.empty() || upper == "BYLAYER" ? "BYLAYER" : upper == "BYBLOCK" ? "BYBLOCK" : name;
+      g.integer = 0;
+    }
+  }
+}
+
 void Loader::linkAll() {
   auto id = [&](uint64_t h) { return h ? m_db.getOdDbObjectId(OdDbHandle(h), true) : OdDbObjectId(); };
   // Tables: the control objects list their records.
@@ -588,6 +607,7 @@ void Loader::run() {
     obj->xdataAppsForWrite().push_back(std::move(app));
   }
   linkAll();
+  nameMlineStyleLinetypes();
   applyHeader(m_hv);
 
   auto id = [&](uint64_t h) { return h ? m_db.getOdDbObjectId(OdDbHandle(h)) : OdDbObjectId(); };

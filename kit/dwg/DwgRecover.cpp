@@ -97,6 +97,7 @@ private:
   DwgFile m_file;
   std::vector<DwgDamagedRange> m_damaged;
   bool m_mapBroken = false;
+  DwgCrc8Ranges m_objectCrcs;  // of the object data, which is checked at every offset when scanning
   std::vector<Found> m_objects;  // by handle
   std::unordered_map<uint64_t, size_t> m_index;
 };
@@ -417,7 +418,7 @@ bool Recovery::check(uint64_t offset, uint64_t limit, Found& out, std::string* w
     if (why) *why = "no handle of its own";
     return false;
   }
-  if (rs(start + size) != dwgCrc8(0xC0C1, objs.data + offset, sizeBytes + size)) {
+  if (rs(start + size) != m_objectCrcs.crc(0xC0C1, size_t(offset), size_t(offset + sizeBytes + size))) {
     if (why) *why = "CRC mismatch";
     return false;
   }
@@ -459,6 +460,7 @@ void Recovery::scan(uint64_t from, uint64_t to, std::vector<Found>& out) {
 
 void Recovery::collectObjects() {
   const DwgSection& objs = m_file.objects;
+  m_objectCrcs = DwgCrc8Ranges(objs.data, size_t(objs.size));
   std::vector<Found> accepted;
   accepted.reserve(m_file.objectMap.size());
   std::unordered_set<uint64_t> handles;

@@ -421,6 +421,12 @@ OdDbObjectPtr decodeDictionary(DwgDecoder& d, bool withDefault) {
   for (uint32_t i = 0; i < n; ++i) names.push_back(d.tv());
   for (uint32_t i = 0; i < n; ++i) {
     OdDbObjectId id = d.nextId();
+    if (names[i].empty() || id.isNull()) {
+      // Such an entry names nothing a reader could look up, and DXF readers refuse it.
+      d.file.notice(d.head.fileOffset, "dictionary entry \"" + names[i] + "\" without a name or target in object " +
+                                           OdDbHandle(d.head.handle).asciiA() + " dropped");
+      continue;
+    }
     dict->setAtId(std::move(names[i]), id);
   }
   if (withDefault) dict->m_defaultId = d.nextId();

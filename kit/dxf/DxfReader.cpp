@@ -33,6 +33,8 @@ OdGePoint3d pt(const Group& g) { return OdGePoint3d(g.xyz[0], g.xyz[1], g.xyz[2]
 OdGePoint2d pt2(const Group& g) { return OdGePoint2d(g.xyz[0], g.xyz[1]); }
 OdGeVector3d vec(const Group& g) { return OdGeVector3d(g.xyz[0], g.xyz[1], g.xyz[2]); }
 OdGeVector2d vec2(const Group& g) { return OdGeVector2d(g.xyz[0], g.xyz[1]); }
+// The absolute value of a file's integer, defined for the most negative one too.
+std::uint64_t magnitude(std::int64_t v) { return v < 0 ? 0 - std::uint64_t(v) : std::uint64_t(v); }
 std::int16_t i16(const Group& g) { return std::int16_t(g.integer); }
 std::int32_t i32(const Group& g) { return std::int32_t(g.integer); }
 
@@ -716,9 +718,8 @@ void Reader::applyEntityCommon(OdDbEntity* e, const Common& c) {
   e->m_layerId = layerFor(c.layer);
   e->m_linetypeId = linetypeFor(c.linetype);
   if (c.colorIndex) {
-    std::int64_t ci = c.colorIndex->integer;
     // A negative index marks an entity of an off layer in some writers; the colour is its absolute value.
-    if (ci < 0) ci = -ci;
+    std::uint64_t ci = magnitude(c.colorIndex->integer);
     e->m_color.setColorIndex(ci > 257 ? 256 : std::int16_t(ci));
   }
   if (c.trueColor) e->m_color.setRGB(std::uint32_t(c.trueColor->integer) & 0xFFFFFF);
@@ -750,9 +751,8 @@ void Reader::readTableRecord(const Record& r, OdDbObjectId tableId, std::string_
     for (const Group* g : m_spec) {
       switch (g->code) {
         case 62: {
-          std::int64_t ci = g->integer;
-          l->m_off = ci < 0;
-          if (ci < 0) ci = -ci;
+          l->m_off = g->integer < 0;
+          std::uint64_t ci = magnitude(g->integer);
           l->m_color.setColorIndex(std::int16_t(ci == 0 || ci > 256 ? 7 : ci));
           break;
         }
@@ -1964,7 +1964,12 @@ void Reader::readObject(const Record& r) {
         case 281: d->m_mergeStyle = i16(g); break;
         case 3: name = text(g); haveName = true; break;
         case 350: case 360:
-          if (haveName) { d->setAtId(name, idOf(g)); haveName = false; }
+          if (!haveName) break;
+          haveName = false;
+          if (name.empty() || g.integer == 0)
+            auditNote("AcDbDictionary", OdDbHandle(std::uint64_t(c.handle)).asciiA(), "entry without a name or target", "dropped");
+          else
+            d->setAtId(name, idOf(g));
           break;
         case 340: d->m_defaultId = idOf(g); break;
         default: break;

@@ -29,7 +29,11 @@ public:
     m_utf8 = m_version >= OdDb::vAC21;
     m_codePage = db.getDWGCODEPAGE();
     if (m_codePage == CP_UNDEFINED || m_codePage == CP_UTF8) m_codePage = CP_ANSI_1252;
-    m_nextHandle = db.handseed().value();
+    // Records this writer makes are numbered past every handle in use: a damaged drawing's
+    // seed may be 0 or lie below its objects' handles.
+    m_nextHandle = std::max<std::uint64_t>(db.handseed().value(), 1);
+    for (const OdDbStub& slot : db.slots())
+      m_nextHandle = std::max<std::uint64_t>(m_nextHandle, slot.handle.value() + 1);
   }
   void run();
 
@@ -525,7 +529,8 @@ void Writer::object(OdDbObject* obj) {
     if (dict->m_hardOwner) i(280, 1);
     i(281, dict->m_mergeStyle);
     for (const auto& [entryName, entryId] : dict->entries()) {
-      if (entryId.isErased()) continue;
+      // An entry without a name or a target makes a file DXF readers refuse.
+      if (entryId.isErased() || entryId.isNull() || entryName.empty()) continue;
       str(3, entryName);
       id(dict->m_hardOwner ? 360 : 350, entryId);
     }

@@ -135,7 +135,10 @@ bool drawEllipse(const OdRxObject* d, OdGiWorldDraw* wd) {
   OdGeVector3d minorDir = n.crossProduct(e->m_majorAxis).normal();
   double s = e->m_startParam, t = e->m_endParam;
   if (!finite(s) || !finite(t)) { s = 0; t = Oda2PI; }
-  while (t <= s) t += Oda2PI;  // the format's parameters run counter-clockwise
+  // The format's parameters run counter-clockwise; the end is brought past the start by a
+  // remainder, as stepping by turns never ends for huge parameters.
+  if (t <= s) t = s + Oda2PI + std::fmod(t - s, Oda2PI);
+  if (t <= s) t = s + Oda2PI;
   if (t - s > Oda2PI + 1e-12) t = s + Oda2PI;
   OdGeEllipArc3d arc(e->m_center, e->m_majorAxis, minorDir, major, major * std::fabs(e->m_radiusRatio), s, t);
   wd->geometry().ellipArc(arc);

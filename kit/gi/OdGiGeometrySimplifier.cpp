@@ -264,9 +264,10 @@ void OdGiGeometrySimplifier::shellProc(std::int32_t numVertices, const OdGePoint
   std::int32_t i = 0;
   std::size_t edgeIndex = 0;
   while (i < faceListSize) {
-    std::int32_t count = faceList[i++];
-    std::int32_t n = count < 0 ? -count : count;
-    if (n == 0 || n > faceListSize - i) break;  // a count past the list's end ends the shell
+    // The count's size as a wider number: the most negative count has no 32-bit magnitude.
+    std::int64_t count = faceList[i++];
+    std::int64_t n = count < 0 ? -count : count;
+    if (n == 0 || n > std::int64_t(faceListSize) - i) break;  // a count past the list's end ends the shell
     face.clear();
     shown.clear();
     for (std::int32_t k = 0; k < n; ++k) {
@@ -277,7 +278,7 @@ void OdGiGeometrySimplifier::shellProc(std::int32_t numVertices, const OdGePoint
         shown.push_back(visible);
       }
     }
-    i += n;
+    i += std::int32_t(n);
     edgeIndex += std::size_t(n);
     if (face.isEmpty()) continue;
     if (fill) {

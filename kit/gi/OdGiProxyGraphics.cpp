@@ -144,10 +144,16 @@ bool odGiDrawProxyGraphics(std::string_view data, OdGiWorldDraw* wd) {
         for (auto& f : faces) f = r.sl();
         // Negative counts name faces here; the conveyor takes positive counts.
         for (std::size_t i = 0; i < faces.size();) {
-          std::int32_t k = faces[i];
-          faces[i] = k < 0 ? -k : k;
-          i += std::size_t(faces[i]) + 1;
+          std::int64_t k = faces[i];
+          if (k < 0) k = -k;
+          if (k > std::int64_t(faces.size() - i - 1)) {  // a count past the list's end ends the shell
+            faces.resize(i);
+            break;
+          }
+          faces[i] = std::int32_t(k);
+          i += std::size_t(k) + 1;
         }
+        nf = std::uint32_t(faces.size());
         if (r.ok() && !pts.empty()) g.shell(std::int32_t(nv), pts.data(), std::int32_t(nf), faces.data());
         break;
       }

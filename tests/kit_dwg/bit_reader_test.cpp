@@ -162,4 +162,19 @@ TEST(DwgCrc, KnownAnswersAndContinuation) {
   EXPECT_EQ(dwgCrc8(0xC0C1, file.data() + at + 16, 4 + size), stored);
 }
 
+// The CRC of a range taken from checkpoints equals the CRC computed byte by byte, for ranges
+// short and long, on and off the checkpoints, up to the buffer's end.
+TEST(DwgCrc, RangesAgreeWithTheDirectCrc) {
+  std::vector<uint8_t> data(5000);
+  uint32_t x = 12345;
+  for (uint8_t& b : data) b = uint8_t((x = x * 1103515245u + 12345u) >> 16);
+  DwgCrc8Ranges ranges(data.data(), data.size());
+  const size_t cases[][2] = {{0, 0},    {0, 1},     {3, 300},   {0, 256},  {256, 512}, {255, 1025},
+                             {1, 4999}, {0, 5000},  {700, 700}, {4095, 5000}, {511, 4097}, {17, 2600}};
+  for (const auto& c : cases)
+    for (uint16_t seed : {uint16_t(0), uint16_t(0xC0C1), uint16_t(0xFFFF)})
+      EXPECT_EQ(ranges.crc(seed, c[0], c[1]), dwgCrc8(seed, data.data() + c[0], c[1] - c[0]))
+          << c[0] << ".." << c[1] << " seed " << seed;
+}
+
 }  // namespace

@@ -40,7 +40,10 @@ void expectEveryKindDecoded(const char* path) {
   OdDbDatabasePtr db(new OdDbDatabase);
   DwgReadReport report;
   ASSERT_NO_THROW(dwgReadDatabase(*db, bytes.data(), bytes.size(), nullptr, &report));
-  EXPECT_TRUE(report.notices.empty()) << report.notices.front();
+  // Many drawings hold a dictionary entry without a name whose target is handle 0; it is
+  // dropped, and said so. Nothing else is noticed.
+  for (const std::string& notice : report.notices)
+    if (notice.rfind("dictionary entry \"\" without a name or target in object ", 0) != 0) ADD_FAILURE() << notice;
   for (const auto& [kind, count] : report.undecoded) {
     std::printf("[ undecoded ] %s: %s x%d\n", path, kind.c_str(), count);
     EXPECT_TRUE(kNotYetDecoded.count(kind)) << kind << " was left undecoded";

@@ -3,11 +3,14 @@
 // and the read ends in a model with the damage noticed or in an OdError, never in a crash.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "Dwg2004Container.h"
 #include "DwgFile.h"
+#include "DwgObjects.h"
 #include "DwgObjectSeed.h"
 #include "DwgReader.h"
 #include "DwgTestFiles.h"
@@ -96,6 +99,38 @@ TEST(DwgDamage, DamagedHeaderAndClassesOfPagedVersionsNeverCrash) {
         } catch (const OdError&) {
         }
       }
+    }
+  }
+}
+
+// A wrong checksum is noticed under the handle of the object it belongs to, in the unpaged and
+// the paged form.
+TEST(DwgDamage, ChecksumNoticeNamesTheObject) {
+  for (const char* path : {"../shared/corpus/dwg/libredwg_example_2000.dwg", "../shared/corpus/dwg/libredwg_example_2018.dwg"}) {
+    SCOPED_TRACE(path);
+    auto bytes = readBytes(path);
+    ASSERT_FALSE(bytes.empty());
+    DwgFile file = readDwgFile(bytes.data(), bytes.size());
+    ASSERT_GT(file.objectMap.size(), 10u);
+    for (size_t k : {size_t(3), file.objectMap.size() / 2}) {
+      const DwgObjectLocation& loc = file.objectMap[k];
+      DwgObjectHead head;
+      DwgObjectStreams st;
+      std::string err;
+      ASSERT_TRUE(readDwgObjectHead(file, loc.offset, head, st, err)) << err;
+      ASSERT_EQ(head.handle, loc.handle);
+      // The stored checksum follows the object's bytes.
+      uint8_t* crc = const_cast<uint8_t*>(file.objects.data) + head.dataOffset + head.size;
+      crc[0] ^= 0x5A;
+      file.notices.clear();
+      DwgObjectHead again;
+      ASSERT_TRUE(readDwgObjectHead(file, loc.offset, again, st, err)) << err;
+      crc[0] ^= 0x5A;
+      char name[32];
+      std::snprintf(name, sizeof name, "%llX", static_cast<unsigned long long>(loc.handle));
+      ASSERT_EQ(file.notices.size(), 1u);
+      EXPECT_EQ(file.notices[0].text,
+                std::string("CRC mismatch in object ") + name + " at offset " + std::to_string(head.fileOffset));
     }
   }
 }

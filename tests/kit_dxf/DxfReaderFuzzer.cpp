@@ -4,10 +4,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 
 #include "OdDbModel.h"
 #include "OdDxfCodec.h"
+#include "WrittenHandles.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   OdDbDatabasePtr db(new OdDbDatabase);
@@ -19,6 +21,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (OdDb::DwgVersion v : {OdDb::vAC09, OdDb::vAC32}) {
     OdSmartPtr<OdMemoryStream> out = OdMemoryStream::createObject();
     odDxfWriteDatabase(*db, *out, v);
+    if (v != OdDb::vAC09 && hasRecordWithHandleZero(out->buffer())) {
+      std::fprintf(stderr, "written file has a record with handle 0\n");
+      std::abort();
+    }
     OdDbDatabasePtr back(new OdDbDatabase);
     try {
       odDxfReadDatabase(*back, out->buffer());
