@@ -85,6 +85,20 @@ TEST_F(ViewTest, BulgeAndWidePolylines) {
   EXPECT_GT(maxY, 25.9);  // the mitre at the top corner
 }
 
+TEST_F(ViewTest, SharpCornersOfWidePolylinesAreCutSquare) {
+  // A hairpin of width 2 turning back at (10, 0) by 170 degrees: its mitre would reach 11.5 off
+  // the corner, so the corner is cut at the bands' ends instead (at most 1 beyond the vertex).
+  const double back = 10 - 10 * std::cos(10 * M_PI / 180), up = 10 * std::sin(10 * M_PI / 180);
+  Collected got = run("0 LWPOLYLINE|8 0|90 3|70 0|43 2|10 0|20 0|10 10|20 0|10 " + std::to_string(back) + "|20 " +
+                      std::to_string(up) + "|");
+  ASSERT_EQ(got.fills.size(), 3u) << "two bands and the corner between them";
+  double maxX = -1e300;
+  for (const PathRecord& f : got.fills)
+    for (const PointXY& p : f.points) maxX = std::max(maxX, p.x);
+  EXPECT_GT(maxX, 10);
+  EXPECT_LT(maxX, 11.01);
+}
+
 TEST_F(ViewTest, DonutsAreCirclesOrBands) {
   // Without width a donut is one circle. Solid (vertices 5 apart, width 5): the bands of its two
   // halves fill the disc of radius 5 from its centre. Ringed (width 1): a band from 2 to 3.
