@@ -1779,7 +1779,8 @@ void Reader::parseHatch(OdDbHatch& e) {
       case 462: e.m_gradientTint = g.xyz[0]; ++i; break;
       case 470: e.m_gradientName = text(g); ++i; break;
       // One gradient colour is 463 (its place), then 63 (index) and 421 (true colour), either of
-      // which may be missing: a 421 without its 63 begins the next colour as much as a 63 does.
+      // which may be missing (ezdxf writes no 63): a 63 or 421 that the colour in hand already
+      // has begins the next colour.
       case 463: e.m_gradientColors.emplace_back(); colourHasIndex = colourHasRgb = false; ++i; break;
       case 63: {
         if (e.m_gradientColors.empty() || colourHasIndex || colourHasRgb) {
