@@ -509,6 +509,7 @@ void ExSimpleView::drawRoad(const OdGiDrawable* drawable, DrawState& st) {
       baseDraw(drawable);
     } catch (...) {
     }
+    if (ent && t && t->IsRoomLayer(g_LastLayerName)) drawCentreLine(ent);
   }
   // 21. Close what this call opened; 22. put back the fill.
   closeUp(st);

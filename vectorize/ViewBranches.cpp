@@ -433,6 +433,44 @@ void ExSimpleView::polyline2dBranch(OdDb2dPolyline* pl, DrawState&) {
   }
 }
 
+// The room report reads a room from its outline's centre line: a wide polyline on a room layer
+// gives it as well as its bands (drawn over them in the same colour), its widths set aside
+// while it is drawn.
+void ExSimpleView::drawCentreLine(OdDbEntity* ent) {
+  if (OdDbPolyline* pl = OdDbPolyline::cast(ent).get()) {
+    if (!pl->hasWidth()) return;
+    const double constant = pl->m_constantWidth;
+    std::vector<double> starts, ends;
+    starts.swap(pl->m_startWidths);
+    ends.swap(pl->m_endWidths);
+    pl->m_constantWidth = 0;
+    try {
+      baseDraw(pl);
+    } catch (...) {
+    }
+    pl->m_constantWidth = constant;
+    pl->m_startWidths.swap(starts);
+    pl->m_endWidths.swap(ends);
+  } else if (OdDb2dPolyline* p2 = OdDb2dPolyline::cast(ent).get()) {
+    std::vector<std::pair<OdSmartPtr<OdDbVertex>, std::pair<double, double>>> widths;
+    auto keep = [&widths](const OdSmartPtr<OdDbVertex>& v) {
+      if (!v.isNull() && (v->m_startWidth != 0 || v->m_endWidth != 0)) widths.push_back({v, {v->m_startWidth, v->m_endWidth}});
+    };
+    for (OdDbObjectId id : p2->vertexIds()) keep(odDbOpen<OdDbVertex>(id));
+    for (const auto& v : p2->m_ownedVertices) keep(v);
+    if (widths.empty()) return;
+    for (auto& [v, w] : widths) v->m_startWidth = v->m_endWidth = 0;
+    try {
+      baseDraw(p2);
+    } catch (...) {
+    }
+    for (auto& [v, w] : widths) {
+      v->m_startWidth = w.first;
+      v->m_endWidth = w.second;
+    }
+  }
+}
+
 bool ExSimpleView::lwPolylineBranch(OdDbPolyline* pl, DrawState& st) {
   TRANS_BASE2* t = g_CurrentTranslator;
   const unsigned n = pl->numVerts();

@@ -238,3 +238,27 @@ TEST(PageLooks, PolylineWidthsAreFilledBandsOfTheirSize) {
     EXPECT_NEAR(band.height() / unit, c.height, c.height * 0.01 + 2 / unit) << c.name;
   }
 }
+
+// A room outline drawn with a width still links its label in the room report (its bands are
+// fills; the report reads the outline's line, which went missing with the width).
+TEST(PageLooks, AWideRoomOutlineKeepsItsRoom) {
+  TempDir dir;
+  writeFixture(dir.path + "/plan.dxf",
+               "0 SECTION|2 TABLES|0 TABLE|2 LAYER|70 2|0 LAYER|2 ROOMS|70 0|62 7|6 CONTINUOUS|"
+               "0 LAYER|2 TEXTS|70 0|62 7|6 CONTINUOUS|0 ENDTAB|0 ENDSEC|"
+               "0 SECTION|2 ENTITIES|"
+               "0 LWPOLYLINE|5 31|8 ROOMS|90 4|70 1|43 2|10 0|20 0|10 100|20 0|10 100|20 80|10 0|20 80|"
+               "0 TEXT|5 32|8 TEXTS|10 40|20 40|30 0|40 5|1 101|"
+               "0 ENDSEC|");
+  RunResult r = runProcess({QX_VECTOR_BINARY, dir.path + "/plan.dxf", dir.path + "/plan.svg", "-F=SVG", "-MODEL",
+                            "-RL=ROOMS", "-TL=TEXTS"},
+                           {"ASAN_OPTIONS=detect_leaks=0"});
+  ASSERT_EQ(r.exitStatus, 0) << r.out;
+  const std::string report = readAll(dir.path + "/plan.rl.json");
+  const std::string linked = report.substr(0, report.find("\"Unlinked\""));
+  EXPECT_NE(linked.find("\"Name\": \"101\""), std::string::npos) << report;
+  EXPECT_NE(linked.find("\"Handle\" : \"31\""), std::string::npos) << report;
+  int bands = 0;
+  for (const Drawn& d : drawnElements(readAll(dir.path + "/plan.svg"))) bands += d.filled && d.tag == "path";
+  EXPECT_GE(bands, 4) << "the outline is drawn as its bands";
+}
