@@ -146,6 +146,15 @@ void DRAWSVG::WriteDashArray(const PrimitiveRecord& r) {
 
 // ---- Fills ---------------------------------------------------------------------------------------
 
+namespace {
+// A wipeout masks what lies beneath; the bands of a polyline's widths are its lines, as solid as
+// the drawing shows them (their segments and joins overlap, which half-transparent fills would show).
+bool opaqueFill(const PathRecord& r) {
+  return r.background || equalsNoCase(r.className, "AcDbWipeout") || equalsNoCase(r.className, "AcDbPolyline") ||
+         equalsNoCase(r.className, "AcDb2dPolyline");
+}
+}  // namespace
+
 bool DRAWSVG::OutputFill(std::vector<PathRecord> fills) {
   bool result = false;
   const std::string P = GetPostfix() ? g_IdPostfix : std::string();
@@ -192,7 +201,7 @@ bool DRAWSVG::OutputFill(std::vector<PathRecord> fills) {
         } else if (!g_InModelSpace) {
           S() << "class=\"ZW sLO_" << r.space << "\" ";
         }
-        S() << (equalsNoCase(r.className, "AcDbWipeout") || r.background ? "opacity=\"1.\" " : "opacity=\"0.5\" ");
+        S() << (opaqueFill(r) ? "opacity=\"1.\" " : "opacity=\"0.5\" ");
         S() << "d=\"";
       }
       started = true;

@@ -222,6 +222,7 @@ public:
   void SetPartialOn(const OdString& names);
   void PairRoomTextLayers(const std::vector<std::string>& rooms, const std::vector<std::string>& texts);
   int IsTextLayer(const OdString& name) const;
+  int IsRoomLayer(const OdString& name) const;
   void SetBlockName(const OdString& names);
   void SetAttributeName(const OdString& names);
   void SetHandleLayers(OdString& names);

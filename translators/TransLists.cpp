@@ -52,6 +52,7 @@ void TRANS_BASE2::PairRoomTextLayers(const std::vector<std::string>& rooms, cons
 }
 
 int TRANS_BASE2::IsTextLayer(const OdString& name) const { return containsNoCase(m_textLayers, escaped(name)) ? 1 : 0; }
+int TRANS_BASE2::IsRoomLayer(const OdString& name) const { return containsNoCase(m_roomLayers, escaped(name)) ? 1 : 0; }
 
 void TRANS_BASE2::SetBlockName(const OdString& names) {
   m_blockNameText = names;

@@ -233,16 +233,6 @@ void ExSimpleView::closeUp(DrawState& st) {
     st.lw->m_vertexIdentifiers = st.lwIds;
     st.lw = OdSmartPtr<OdDbPolyline>();
   }
-  if (!st.pl2d.isNull()) {
-    st.pl2d->m_defaultStartWidth = st.defaultStart;
-    st.pl2d->m_defaultEndWidth = st.defaultEnd;
-    for (auto& [vertex, widths] : st.vertexWidths) {
-      vertex->m_startWidth = widths.first;
-      vertex->m_endWidth = widths.second;
-    }
-    st.vertexWidths.clear();
-    st.pl2d = OdSmartPtr<OdDb2dPolyline>();
-  }
   if (st.isHatch) {
     if (t) t->EndHatch();
     g_HatchHandle.clear();
@@ -475,12 +465,15 @@ void ExSimpleView::drawRoad(const OdGiDrawable* drawable, DrawState& st) {
           st.savedLineWeight = ent->lineWeight();
           ent->setLineWeight(OdDb::kLnWtByLwDefault);
         }
-        int color = g_BlockRefColorOverride ? g_BlockRefColorIndex : ent->colorIndex();
+        // Inside a block an entity keeps its own colour; only BYBLOCK takes the reference's, and
+        // BYLAYER on layer "0" the reference's layer's. The kit's traits resolve it so (nested
+        // references included) and replace this first guess when the entity is drawn, so the
+        // colour is not locked here.
+        int color = ent->colorIndex();
+        if (color == 0 && !blockNames.empty()) color = g_BlockRefColorIndex;
         if (color == 256) color = layer ? layer->colorIndex() : 7;
         if (color >= 0) {
           SetPenColorIndex(uint16_t(color));
-          // The reference's colour stands for the entity's own: the traits may not replace it.
-          if (g_BlockRefColorOverride) g_ColorLocked = 1;
           if (g_ImportedFromDgn) g_ColorLocked = 1;
         }
         OdString lt = ent->linetype();
@@ -517,6 +510,7 @@ void ExSimpleView::drawRoad(const OdGiDrawable* drawable, DrawState& st) {
       baseDraw(drawable);
     } catch (...) {
     }
+    if (ent && t && t->IsRoomLayer(g_LastLayerName)) drawCentreLine(ent);
   }
   // 21. Close what this call opened; 22. put back the fill.
   closeUp(st);

@@ -71,6 +71,7 @@ private:
   void circleBranch(OdDbCircle* circle);
   bool lwPolylineBranch(OdDbPolyline* pline, DrawState& st);
   void polyline2dBranch(OdDb2dPolyline* pline, DrawState& st);
+  void drawCentreLine(OdDbEntity* pline);
   void solidBranch(OdDbSolid* solid, const OdString& layerName);
   bool hatchBranch(OdDbHatch* hatch, const OdString& layerName);
   bool rasterImageBranch(OdDbRasterImage* image);

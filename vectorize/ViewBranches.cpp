@@ -396,48 +396,66 @@ bool ExSimpleView::ellipseBranch(OdDbEllipse* e) {
 // ---------------------------------------------------------------------------------------------
 // Polyline widths and donuts
 
-void ExSimpleView::polyline2dBranch(OdDb2dPolyline* pl, DrawState& st) {
-  // The widths go into the pen and are put back after the draw, so a later page sees them too.
-  st.pl2d = OdSmartPtr<OdDb2dPolyline>(pl);
-  st.defaultStart = pl->m_defaultStartWidth;
-  st.defaultEnd = pl->m_defaultEndWidth;
-  if (pl->defaultStartWidth() > 0 || pl->defaultEndWidth() > 0) {
-    g_LineWidth = pl->defaultStartWidth();
-    g_LineWidthFixed = 1;
-    pl->m_defaultStartWidth = 0;
-    pl->m_defaultEndWidth = 0;
-  }
+// A polyline's widths are drawing geometry: the kit draws each segment as a filled band of its
+// widths and the joins between them, so a wide, tapered or solid polyline shows as in the drawing.
+// (A width taken into the pen became a stroke scaled for line weights: a 250-unit band came out as
+// a line of 3 SVG units, a tapered arrow as a line of its widest width.)
+
+void ExSimpleView::polyline2dBranch(OdDb2dPolyline* pl, DrawState&) {
+  if (!pl->isClosed() || !g_CurrentTranslator) return;
   std::vector<OdSmartPtr<OdDbVertex>> vertices;
   for (OdDbObjectId id : pl->vertexIds())
     if (OdSmartPtr<OdDbVertex> v = odDbOpen<OdDbVertex>(id)) vertices.push_back(v);
   for (const auto& v : pl->m_ownedVertices)
     if (!v.isNull()) vertices.push_back(v);
-  if (pl->isClosed() && g_CurrentTranslator) {
+  try {
+    double area = 0;
+    size_t n = vertices.size();
+    for (size_t i = 0; i < n; ++i) {
+      const OdGePoint3d& a = vertices[i]->m_position;
+      const OdGePoint3d& b = vertices[(i + 1) % n]->m_position;
+      area += a.x * b.y - b.x * a.y;
+    }
+    if (n > 2) g_CurrentTranslator->SetCurrentArea(pl->handle().value(), std::fabs(area) / 2);
+  } catch (...) {
+  }
+}
+
+// The room report reads a room from its outline's centre line: a wide polyline on a room layer
+// gives it as well as its bands (drawn over them in the same colour), its widths set aside
+// while it is drawn.
+void ExSimpleView::drawCentreLine(OdDbEntity* ent) {
+  if (OdDbPolyline* pl = OdDbPolyline::cast(ent).get()) {
+    if (!pl->hasWidth()) return;
+    const double constant = pl->m_constantWidth;
+    std::vector<double> starts, ends;
+    starts.swap(pl->m_startWidths);
+    ends.swap(pl->m_endWidths);
+    pl->m_constantWidth = 0;
     try {
-      double area = 0;
-      size_t n = vertices.size();
-      for (size_t i = 0; i < n; ++i) {
-        const OdGePoint3d& a = vertices[i]->m_position;
-        const OdGePoint3d& b = vertices[(i + 1) % n]->m_position;
-        area += a.x * b.y - b.x * a.y;
-      }
-      if (n > 2) g_CurrentTranslator->SetCurrentArea(pl->handle().value(), std::fabs(area) / 2);
+      baseDraw(pl);
     } catch (...) {
     }
-  }
-  double widest = 0;
-  for (const auto& v : vertices) {
-    if (v->m_startWidth > 0 || v->m_endWidth > 0) {
-      st.vertexWidths.push_back({v, {v->m_startWidth, v->m_endWidth}});
-      widest = std::max(widest, std::max(v->m_startWidth, v->m_endWidth));
-      v->m_startWidth = 0;
-      v->m_endWidth = 0;
+    pl->m_constantWidth = constant;
+    pl->m_startWidths.swap(starts);
+    pl->m_endWidths.swap(ends);
+  } else if (OdDb2dPolyline* p2 = OdDb2dPolyline::cast(ent).get()) {
+    std::vector<std::pair<OdSmartPtr<OdDbVertex>, std::pair<double, double>>> widths;
+    auto keep = [&widths](const OdSmartPtr<OdDbVertex>& v) {
+      if (!v.isNull() && (v->m_startWidth != 0 || v->m_endWidth != 0)) widths.push_back({v, {v->m_startWidth, v->m_endWidth}});
+    };
+    for (OdDbObjectId id : p2->vertexIds()) keep(odDbOpen<OdDbVertex>(id));
+    for (const auto& v : p2->m_ownedVertices) keep(v);
+    if (widths.empty()) return;
+    for (auto& [v, w] : widths) v->m_startWidth = v->m_endWidth = 0;
+    try {
+      baseDraw(p2);
+    } catch (...) {
     }
-  }
-  if (widest > 0) {
-    g_LineWidth = widest;
-    g_LineWidthFixed = 1;
-    g_WidthFromEntity = 1;
+    for (auto& [v, w] : widths) {
+      v->m_startWidth = w.first;
+      v->m_endWidth = w.second;
+    }
   }
 }
 
@@ -452,11 +470,10 @@ bool ExSimpleView::lwPolylineBranch(OdDbPolyline* pl, DrawState& st) {
     }
     t->SetCurrentArea(pl->handle().value(), std::fabs(area) / 2);
   }
-  const double width = pl->getConstantWidth();
-  if (n == 2 && ((pl->getBulgeAt(0) == 1 && pl->getBulgeAt(1) == 1) ||
-                 (pl->getBulgeAt(0) == -1 && pl->getBulgeAt(1) == -1))) {
-    // A donut: one circle in place of the two half arcs.
-    g_FillOn = 1;
+  if (n == 2 && !pl->hasWidth() &&
+      ((pl->getBulgeAt(0) == 1 && pl->getBulgeAt(1) == 1) || (pl->getBulgeAt(0) == -1 && pl->getBulgeAt(1) == -1))) {
+    // A donut without width: one circle in place of the two half arcs. A donut with a width is a
+    // ring (or, without a hole, a disc) that the kit draws as the bands of its two halves.
     const OdGePoint2d p0 = pl->pointAt2d(0), p1 = pl->pointAt2d(1);
     const OdGePoint2d c((p0.x + p1.x) / 2, (p0.y + p1.y) / 2);
     const double d = std::hypot(p0.x - c.x, p0.y - c.y);
@@ -468,28 +485,8 @@ bool ExSimpleView::lwPolylineBranch(OdDbPolyline* pl, DrawState& st) {
     circle->setCenter(OdGePoint3d(c.x, c.y, pl->elevation()));
     int color = pl->colorIndex();
     if (color == 256) color = layerColorIndex(pl);
-    double R;
-    // A donut without a hole: the centre line lies at half the width from the centre.
-    if (d - width / 2 < 0.001) {
-      R = d + width / 2;
-      g_LineWidth = 0;
-      g_LineWidthFixed = 1;
-      if (!g_ViewLinetypeId.isNull()) circle->setLinetype(g_ViewLinetypeId);
-      g_FillOn = 1;
-      g_ForceFill = 1;
-    } else {
-      const double w = width / 25.4;
-      R = w / 2 + d;
-      if (w > 0) {
-        g_LineWidth = w;
-        g_LineWidthFixed = 1;
-        circle->setLineWeight(OdDb::kLnWtByLwDefault);
-        g_WidthFromEntity = 1;
-        g_KeepWidthFromEntity = 1;
-      }
-    }
-    circle->setRadius(R);
-    g_CircleEntityRadius = R;
+    circle->setRadius(d);
+    g_CircleEntityRadius = d;
     if (color >= 0) SetPenColorIndex(uint16_t(color));
     g_CircleEntity = 1;
     baseDraw(circle.get());
@@ -502,25 +499,6 @@ bool ExSimpleView::lwPolylineBranch(OdDbPolyline* pl, DrawState& st) {
   st.lwPoints = pl->m_points;
   st.lwBulges = pl->m_bulges;
   st.lwIds = pl->m_vertexIdentifiers;
-  if (width > 0) {
-    g_LineWidth = width;
-    g_LineWidthFixed = 1;
-    pl->setConstantWidth(0);
-    g_WidthFromEntity = 1;
-  } else if (pl->hasWidth()) {
-    double widest = 0;
-    for (unsigned m = 0; m < pl->numVerts(); ++m) {
-      double s = 0, e = 0;
-      pl->getWidthsAt(m, s, e);
-      if (s > 0 || e > 0) widest = std::max(widest, std::max(s, e));
-      if (widest > 0) {
-        g_LineWidth = widest;
-        g_LineWidthFixed = 1;
-        g_WidthFromEntity = 1;
-        pl->setWidthsAt(m, 0, 0);
-      }
-    }
-  }
   if (pl->numVerts() > 3) {
     OdGePoint2d prev = pl->pointAt2d(0);
     for (unsigned k = 1; k < pl->numVerts() - 1; ++k) {

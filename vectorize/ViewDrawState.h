@@ -21,13 +21,10 @@ struct ExSimpleView::DrawState {
   // A circle or arc whose line weight was set to the default for the kit.
   OdDbEntityPtr lineWeightReplaced;
   OdDb::LineWeight savedLineWeight = OdDb::kLnWtByLayer;
-  // Widths and vertices of polylines, put back so that later pages see them again.
+  // Vertices of a polyline whose repeated points were removed, put back for later pages.
   OdSmartPtr<OdDbPolyline> lw;
   double lwConstant = 0;
   std::vector<double> lwStart, lwEnd, lwBulges;
   std::vector<OdGePoint2d> lwPoints;
   std::vector<std::int32_t> lwIds;
-  OdSmartPtr<OdDb2dPolyline> pl2d;
-  double defaultStart = 0, defaultEnd = 0;
-  std::vector<std::pair<OdSmartPtr<OdDbVertex>, std::pair<double, double>>> vertexWidths;
 };

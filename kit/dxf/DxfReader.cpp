@@ -1637,6 +1637,7 @@ void Reader::parseHatch(OdDbHatch& e) {
   std::size_t i = 0;
   auto code = [&](std::size_t k) { return k < n ? m_spec[k]->code : -1; };
   bool loopsRead = false;
+  bool colourHasIndex = false, colourHasRgb = false;  // of the last gradient colour
   while (i < n) {
     const Group& g = *m_spec[i];
     switch (g.code) {
@@ -1777,10 +1778,27 @@ void Reader::parseHatch(OdDbHatch& e) {
       case 461: e.m_gradientShift = g.xyz[0]; ++i; break;
       case 462: e.m_gradientTint = g.xyz[0]; ++i; break;
       case 470: e.m_gradientName = text(g); ++i; break;
-      case 63: { OdCmColor c; c.setColorIndex(i16(g)); e.m_gradientColors.push_back(c); ++i; break; }
+      // One gradient colour is 463 (its place), then 63 (index) and 421 (true colour), either of
+      // which may be missing (ezdxf writes no 63): a 63 or 421 that the colour in hand already
+      // has begins the next colour.
+      case 463: e.m_gradientColors.emplace_back(); colourHasIndex = colourHasRgb = false; ++i; break;
+      case 63: {
+        if (e.m_gradientColors.empty() || colourHasIndex || colourHasRgb) {
+          e.m_gradientColors.emplace_back();
+          colourHasRgb = false;
+        }
+        e.m_gradientColors.back().setColorIndex(i16(g));
+        colourHasIndex = true;
+        ++i;
+        break;
+      }
       case 421: {
-        if (e.m_gradientColors.empty()) e.m_gradientColors.emplace_back();
+        if (e.m_gradientColors.empty() || colourHasRgb) {
+          e.m_gradientColors.emplace_back();
+          colourHasIndex = false;
+        }
         e.m_gradientColors.back().setRGB(std::uint32_t(g.integer) & 0xFFFFFF);
+        colourHasRgb = true;
         ++i;
         break;
       }

@@ -146,7 +146,41 @@ bool drawEllipse(const OdRxObject* d, OdGiWorldDraw* wd) {
 }
 
 // A polyline with widths: each segment a filled band of its start and end width around the
-// centre line (bulged segments follow their arc), in the polyline's plane.
+// centre line (bulged segments follow their arc), in the polyline's plane; where two segments
+// meet at an angle, the gap on the outer side of the corner is filled up to the mitre point (or
+// cut off square where the mitre would reach beyond four half widths).
+namespace {
+
+struct BandEnds {
+  OdGePoint2d start, end;       // the centre line's end points
+  OdGeVector2d startDir, endDir;  // unit tangents there
+  double startHalf = 0, endHalf = 0;
+};
+
+void fillJoin(const BandEnds& a, const BandEnds& b, OdGiWorldDraw* wd) {
+  if (!(a.endHalf > 0) && !(b.startHalf > 0)) return;
+  const OdGeVector2d da = a.endDir, db = b.startDir;
+  const double turn = da.x * db.y - da.y * db.x;
+  if (std::fabs(turn) < 1e-9) return;
+  // The outer side of a left turn is the right one.
+  const double side = turn > 0 ? -1.0 : 1.0;
+  const OdGePoint2d v = a.end;
+  const OdGePoint2d ca = v + da.perpVector() * (side * a.endHalf);
+  const OdGePoint2d cb = v + db.perpVector() * (side * b.startHalf);
+  OdGePoint3dArray join;
+  join.append(OdGePoint3d(v.x, v.y, 0));
+  join.append(OdGePoint3d(ca.x, ca.y, 0));
+  const OdGeVector2d gap = cb - ca;
+  const double t = (gap.x * db.y - gap.y * db.x) / turn;
+  const OdGePoint2d mitre = ca + da * t;
+  if (t >= 0 && mitre.distanceTo(v) <= 4 * std::max(a.endHalf, b.startHalf))
+    join.append(OdGePoint3d(mitre.x, mitre.y, 0));
+  join.append(OdGePoint3d(cb.x, cb.y, 0));
+  wd->geometry().polygon(std::int32_t(join.size()), join.asArrayPtr());
+}
+
+}  // namespace
+
 void drawWidePolyline(const OdGiPolylineData& p, OdGiWorldDraw* wd) {
   unsigned n = p.numVerts();
   if (n < 2) { wd->geometry().pline(p); return; }
@@ -156,16 +190,22 @@ void drawWidePolyline(const OdGiPolylineData& p, OdGiWorldDraw* wd) {
   wd->subEntityTraits().setFillType(kOdGiFillAlways);
   double dev = wd->deviation(kOdGiMaxDevForCurve, OdGePoint3d());
   unsigned segs = p.closed ? n : n - 1;
+  std::vector<BandEnds> bands;
+  bool chained = true;  // every drawn segment starts where the one before it ended
   for (unsigned i = 0; i < segs; ++i) {
     OdGePoint2d a = p.points[i], b = p.points[(i + 1) % n];
     if (a.isEqualTo(b)) continue;
     double w0, w1;
     p.getWidthsAt(i, w0, w1);
-    if (!finite(w0) || !finite(w1) || std::fabs(w0) > kHuge || std::fabs(w1) > kHuge) continue;
+    if (!finite(w0) || !finite(w1) || std::fabs(w0) > kHuge || std::fabs(w1) > kHuge) {
+      chained = false;
+      continue;
+    }
     OdGePoint2dArray centre;
     odGeBulgeSamplePoints(a, b, p.getBulgeAt(i), dev, centre);
     centre.append(b);
     unsigned m = centre.size();
+    if (m < 2) continue;
     // Cumulative length gives the width at each sample.
     std::vector<double> at(m, 0.0);
     for (unsigned k = 1; k < m; ++k) at[k] = at[k - 1] + centre[k].distanceTo(centre[k - 1]);
@@ -181,7 +221,19 @@ void drawWidePolyline(const OdGiPolylineData& p, OdGiWorldDraw* wd) {
     }
     for (unsigned k = right.size(); k-- > 0;) left.append(right[k]);
     wd->geometry().polygon(std::int32_t(left.size()), left.asArrayPtr());
+    BandEnds e;
+    e.start = centre[0];
+    e.end = centre[m - 1];
+    e.startDir = (centre[1] - centre[0]).normal();
+    e.endDir = (centre[m - 1] - centre[m - 2]).normal();
+    e.startHalf = std::fabs(w0) / 2;
+    e.endHalf = std::fabs(w1) / 2;
+    if (!bands.empty() && bands.back().end.isEqualTo(e.start)) fillJoin(bands.back(), e, wd);
+    else if (!bands.empty()) chained = false;
+    bands.push_back(e);
   }
+  if (p.closed && chained && bands.size() > 1 && bands.back().end.isEqualTo(bands.front().start))
+    fillJoin(bands.back(), bands.front(), wd);
   wd->subEntityTraits().setFillType(kOdGiFillNever);
   wd->geometry().popModelTransform();
 }

@@ -52,31 +52,73 @@ TEST_F(ViewTest, EllipseWithEqualAxesIsACircle) {
   EXPECT_TRUE(got.ellipses.empty());
 }
 
+namespace {
+// Nearest and farthest distance of the fills' points from c.
+std::pair<double, double> fillReach(const std::vector<PathRecord>& fills, double cx, double cy) {
+  double lo = 1e300, hi = 0;
+  for (const PathRecord& f : fills)
+    for (const PointXY& p : f.points) {
+      lo = std::min(lo, std::hypot(p.x - cx, p.y - cy));
+      hi = std::max(hi, std::hypot(p.x - cx, p.y - cy));
+    }
+  return {lo, hi};
+}
+}  // namespace
+
 TEST_F(ViewTest, BulgeAndWidePolylines) {
+  // A bulge is tessellated into a thin path; a polyline of width 2 over a zigzag of four segments
+  // is four filled bands and the three corners between them, reaching 1 off the centre line.
   Collected got = run(
       "0 LWPOLYLINE|8 0|90 3|70 0|10 0|20 0|42 0.5|10 10|20 0|10 10|20 10|"
       "0 LWPOLYLINE|8 0|90 5|70 0|43 2|10 0|20 20|10 5|20 20|10 10|20 25|10 15|20 20|10 20|20 20|");
-  ASSERT_EQ(got.paths.size(), 2u);
+  ASSERT_EQ(got.paths.size(), 1u);
   EXPECT_GT(got.paths[0].points.size(), 4u) << "the bulge is tessellated";
   EXPECT_EQ(got.paths[0].fixedWidth, 0);
-  EXPECT_EQ(got.paths[1].fixedWidth, 1);
-  EXPECT_NEAR(got.paths[1].width, 2, 1e-12);
+  ASSERT_EQ(got.fills.size(), 7u);
+  double minY = 1e300, maxY = -1e300;
+  for (const PathRecord& f : got.fills)
+    for (const PointXY& p : f.points) {
+      minY = std::min(minY, p.y);
+      maxY = std::max(maxY, p.y);
+    }
+  EXPECT_NEAR(minY, 19, 1e-9);
+  EXPECT_GT(maxY, 25.9);  // the mitre at the top corner
 }
 
-TEST_F(ViewTest, DonutsAreCircles) {
-  // Solid: vertices 5 apart (d = 2.5) and width 5, so no hole: a filled disc of radius 5.
-  // Ringed: width 1 is scaled by 1/25.4 into the stroke.
+TEST_F(ViewTest, SharpCornersOfWidePolylinesAreCutSquare) {
+  // A hairpin of width 2 turning back at (10, 0) by 170 degrees: its mitre would reach 11.5 off
+  // the corner, so the corner is cut at the bands' ends instead (at most 1 beyond the vertex).
+  const double back = 10 - 10 * std::cos(10 * M_PI / 180), up = 10 * std::sin(10 * M_PI / 180);
+  Collected got = run("0 LWPOLYLINE|8 0|90 3|70 0|43 2|10 0|20 0|10 10|20 0|10 " + std::to_string(back) + "|20 " +
+                      std::to_string(up) + "|");
+  ASSERT_EQ(got.fills.size(), 3u) << "two bands and the corner between them";
+  double maxX = -1e300;
+  for (const PathRecord& f : got.fills)
+    for (const PointXY& p : f.points) maxX = std::max(maxX, p.x);
+  EXPECT_GT(maxX, 10);
+  EXPECT_LT(maxX, 11.01);
+}
+
+TEST_F(ViewTest, DonutsAreCirclesOrBands) {
+  // Without width a donut is one circle. Solid (vertices 5 apart, width 5): the bands of its two
+  // halves fill the disc of radius 5 from its centre. Ringed (width 1): a band from 2 to 3.
   Collected got = run(
+      "0 LWPOLYLINE|8 0|90 2|70 1|10 -42.5|20 0|42 1|10 -37.5|20 0|42 1|"
       "0 LWPOLYLINE|8 0|90 2|70 1|43 5|10 -2.5|20 0|42 1|10 2.5|20 0|42 1|"
       "0 LWPOLYLINE|8 0|90 2|70 1|43 1|10 17.5|20 0|42 1|10 22.5|20 0|42 1|");
-  ASSERT_EQ(got.circles.size(), 2u);
-  EXPECT_EQ(got.circles[0].filled, 1);
-  EXPECT_NEAR(got.circles[0].radius, 5, 1e-9);
-  EXPECT_NEAR(got.circles[0].centre.x, 0, 1e-9);
-  EXPECT_EQ(got.circles[1].filled, 0);
-  EXPECT_NEAR(got.circles[1].radius, 2.5 + 0.5 / 25.4, 1e-9);
-  EXPECT_NEAR(got.circles[1].width, 1 / 25.4, 1e-9);
+  ASSERT_EQ(got.circles.size(), 1u);
+  EXPECT_NEAR(got.circles[0].radius, 2.5, 1e-9);
   EXPECT_TRUE(got.paths.empty());
+  std::vector<PathRecord> solid, ring;
+  for (const PathRecord& f : got.fills) (f.points.front().x < 10 ? solid : ring).push_back(f);
+  ASSERT_GE(solid.size(), 2u);
+  ASSERT_GE(ring.size(), 2u);
+  auto [solidIn, solidOut] = fillReach(solid, 0, 0);
+  EXPECT_NEAR(solidIn, 0, 1e-6);
+  EXPECT_NEAR(solidOut, 5, 1e-3);
+  auto [ringIn, ringOut] = fillReach(ring, 20, 0);
+  EXPECT_NEAR(ringIn, 2, 1e-3);
+  EXPECT_NEAR(ringOut, 3, 1e-3);
 }
 
 TEST_F(ViewTest, WidePolylineKeepsItsWidthOnEveryPage) {
@@ -84,10 +126,15 @@ TEST_F(ViewTest, WidePolylineKeepsItsWidthOnEveryPage) {
   Recorder second;
   vectorizeModel(db.get(), second);
   Collected again = collect(second);
-  ASSERT_EQ(first.paths.size(), 1u);
-  ASSERT_EQ(again.paths.size(), 1u);
-  EXPECT_EQ(again.paths[0].fixedWidth, 1);
-  EXPECT_NEAR(again.paths[0].width, 2, 1e-12);
+  ASSERT_EQ(first.fills.size(), 3u);
+  ASSERT_EQ(again.fills.size(), first.fills.size());
+  for (size_t i = 0; i < first.fills.size(); ++i) {
+    ASSERT_EQ(again.fills[i].points.size(), first.fills[i].points.size());
+    for (size_t k = 0; k < first.fills[i].points.size(); ++k) {
+      EXPECT_EQ(again.fills[i].points[k].x, first.fills[i].points[k].x);
+      EXPECT_EQ(again.fills[i].points[k].y, first.fills[i].points[k].y);
+    }
+  }
 }
 
 namespace {
