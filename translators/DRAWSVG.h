@@ -157,8 +157,6 @@ public:
   bool m_handleLayer = false;
   std::string m_currentColorText;
   int32_t m_currentColorIndex = 7;
-  // The smallest primitive extent that makes a block's layer worth writing.
-  double m_minimumSize = 15.1;
 
   // Block group markup (the pending attribute area doubles as the block-text box).
   bool m_roomNode = false;
