@@ -2,7 +2,8 @@
 // large page, hyperlinks of every entity kind, and entities of classes the program does not know.
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <cstdint>
+#include <cstring>
 
 #include "AppFixtures.h"
 
@@ -70,4 +71,91 @@ TEST(DrawnContent, SmallBlocksOnALargePageAreDrawn)
   ASSERT_FALSE(heads.empty()) << svg;
   EXPECT_EQ(count(heads, "id=\"sm_Block_Head_"), 40) << heads;
   EXPECT_EQ(count(heads, "<circle "), 40) << heads;
+}
+
+namespace {
+
+// Proxy graphics as an application stores them: the byte count and the number of chunks, then
+// chunks of (size, type, data); here a circle (type 2) and an open polyline (type 6).
+std::string proxyGraphicsHex(double cx, double cy, double r)
+{
+  std::string bytes;
+  auto u32 = [&bytes](uint32_t v) {
+    for (int k = 0; k < 4; ++k)
+      bytes += char((v >> (8 * k)) & 0xFF);
+  };
+  auto f64 = [&bytes](double v) {
+    char raw[8];
+    std::memcpy(raw, &v, 8);
+    bytes.append(raw, 8);
+  };
+  u32(0);
+  u32(2);
+  u32(8 + 56);
+  u32(2);
+  for (double v : {cx, cy, 0.0, r, 0.0, 0.0, 1.0})
+    f64(v);
+  u32(8 + 4 + 3 * 24);
+  u32(6);
+  u32(3);
+  for (double v : {cx - 2 * r, cy, 0.0, cx, cy + 2 * r, 0.0, cx + 2 * r, cy, 0.0})
+    f64(v);
+  const uint32_t total = uint32_t(bytes.size());
+  for (int k = 0; k < 4; ++k)
+    bytes[k] = char((total >> (8 * k)) & 0xFF);
+  static const char* digits = "0123456789ABCDEF";
+  std::string hex;
+  for (unsigned char c : bytes)
+    hex += std::string{digits[c >> 4], digits[c & 15]};
+  return hex;
+}
+
+std::string byteCount(const std::string& hex) { return std::to_string(hex.size() / 2); }
+
+}  // namespace
+
+// An entity of a class the program does not know is drawn from the graphics its application
+// stored, whether the file names its own class or writes it as a proxy entity.
+TEST(DrawnContent, UnknownClassEntitiesDrawTheirProxyGraphics)
+{
+  const std::string own = proxyGraphicsHex(30, 40, 10), proxy = proxyGraphicsHex(130, 40, 10);
+  const Groups entities = concat({
+      line("0", 0, 0, 200, 100),
+      {{0, "ACME_MARKER"}, {5, "A1"}, {100, "AcDbEntity"}, {8, "MARKS"}, {92, byteCount(own)}, {310, own},
+       {100, "AcDbAcmeMarker"}, {1, "kept as read"}},
+      {{0, "ACAD_PROXY_ENTITY"}, {5, "A2"}, {100, "AcDbEntity"}, {8, "MARKS"}, {100, "AcDbProxyEntity"}, {90, "498"},
+       {91, "500"}, {92, byteCount(proxy)}, {310, proxy}, {93, "0"}, {94, "0"}, {95, "0"}, {70, "0"}},
+  });
+  TempDir dir;
+  dir.file("marks.dxf", dxfDrawing({}, entities, "txt.shx", "MARKS"));
+  const RunResult run = runQx({"marks.dxf", "marks.svg", "-F=SVG"}, dir.path);
+  ASSERT_EQ(run.exitStatus, 0) << run.out;
+  const std::string marks = layerGroup(readWholeFile(dir.path + "/marks.svg"), "layer_MARKS");
+  ASSERT_FALSE(marks.empty()) << run.out;
+  // Each entity gives its circle and its polyline (the page is 2500 wide: x 0..200 at 12.5).
+  EXPECT_EQ(count(marks, "<circle "), 2) << marks;
+  EXPECT_NE(marks.find("cx=\"375\" cy=\"750\""), std::string::npos) << marks;
+  EXPECT_NE(marks.find("cx=\"1625\" cy=\"750\""), std::string::npos) << marks;
+  EXPECT_NE(marks.find("M125,750L375,500L625,750"), std::string::npos) << marks;
+  EXPECT_NE(marks.find("M1375,750L1625,500L1875,750"), std::string::npos) << marks;
+}
+
+// Every example drawing holds a LIGHT, a class the program does not model: the DXF written from
+// the DWG keeps it as a proxy entity whose class number names the LIGHT class of the file.
+TEST(DrawnContent, CorpusLightsSurviveTheDxfSave)
+{
+  for (const char* version : {"r13", "r14", "2000", "2004", "2007", "2010", "2013", "2018"}) {
+    const std::string input = std::string(QX_ROOT) + "/../shared/corpus/dwg/libredwg_example_" + version + ".dwg";
+    TempDir dir;
+    const RunResult run = runQx({input, "out.dxf", "-F=DXF"}, dir.path);
+    ASSERT_EQ(run.exitStatus, 0) << version << ": " << run.out;
+    const RunResult check = runEzdxf(
+        "d = ezdxf.readfile(sys.argv[1])\n"
+        "names = [c.dxf.name for c in d.classes]\n"
+        "for e in d.modelspace().query('ACAD_PROXY_ENTITY'):\n"
+        "    ids = {t.code: t.value for t in e.acdb_proxy_entity if t.code in (90, 91, 92, 93)}\n"
+        "    print(e.dxf.layer.lstrip('*'), names[ids[91] - 500], ids[90], ids[92] >= 8, ids[93] > 0)",
+        dir.path + "/out.dxf");
+    EXPECT_EQ(check.out, "ADSK_SYSTEM_LIGHTS LIGHT 498 True True\n") << version;
+  }
 }
