@@ -59,6 +59,7 @@ public:
   void EndDrawing() override;
   int SetHyperlink(const OdString& link, const OdString& description, int32_t kind = 0) override;
   int ClearHyperlink() override;
+  void DropEmptyLinkRecord();
   double GetLineWidthFactor() override;
   double LineweightToWidth(double lineWeight, int32_t space, unsigned char fixedWidth) override;
   int WriterFlagA() override { return GetCapability14(); }

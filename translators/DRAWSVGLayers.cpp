@@ -266,6 +266,7 @@ int DRAWSVG::OutputLayers(const ViewRecord& view, const std::list<LayerRecord>& 
   }
 
   std::vector<std::string> writtenLayers;
+  bool linksWritten = false;
   for (const LayerRecord& l : layers) {
     const std::string matching = idForm(l.standardName);
     if (!LayerIsWritten(l.byteName, l.name, true)) {
@@ -315,7 +316,10 @@ int DRAWSVG::OutputLayers(const ViewRecord& view, const std::list<LayerRecord>& 
         WriteBlockGroup(g, gl, b.listed, b.listed ? g.objectHandle : std::string(), nodeMode, true, inComment);
       }
     }
-    OutputHyperlinkLayer(0);
+    // The page's link layer is written once: with a file per layer, in the first layer's file;
+    // else above all layers, after the block layers.
+    if (split && !linksWritten) OutputHyperlinkLayer(0);
+    linksWritten = linksWritten || split;
     S() << "</g>\n";
     if (split) {
       if (OutputTrailer() != 0) failed = true;
@@ -375,6 +379,7 @@ int DRAWSVG::OutputLayers(const ViewRecord& view, const std::list<LayerRecord>& 
     }
   }
 
+  if (!split) OutputHyperlinkLayer(0);
   if (watermarkOff && gWatermarkOnTop) watermark();
   return failed ? 1 : 0;
 }

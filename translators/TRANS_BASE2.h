@@ -463,7 +463,12 @@ public:
   LineRecord* m_currentLine = nullptr;
   ArcRecord* m_currentArc = nullptr;
   PathRecord* m_currentFill = nullptr;
-  HyperlinkRecord* m_currentHyperlink = nullptr;
+  HyperlinkRecord* m_currentHyperlink = nullptr;  // the record that collects link areas, or null
+  size_t m_mappedHyperlinks = 0;                  // hyperlink records already mapped to the page
+  // Link areas of the primitives drawn while a hyperlink record is current: a box (padded so
+  // that a straight line gives an area) and a circle or ellipse.
+  void AddLinkBox(double x0, double y0, double x1, double y1);
+  void AddLinkCircle(const EllipseRecord& shape);
 
 private:
   void ReadUnmappedFontsIfKept();

@@ -159,3 +159,76 @@ TEST(DrawnContent, CorpusLightsSurviveTheDxfSave)
     EXPECT_EQ(check.out, "ADSK_SYSTEM_LIGHTS LIGHT 498 True True\n") << version;
   }
 }
+
+namespace {
+
+Groups urlData(const std::string& url, const std::string& description = "")
+{
+  return {{1001, "PE_URL"}, {1000, url}, {1002, "{"}, {1000, description}, {1002, "}"}};
+}
+
+// The markup from the opening of the element that holds text up to the end of the next element
+// of the given closing tag.
+std::string elementAfter(const std::string& svg, const std::string& text, const std::string& closing)
+{
+  const size_t start = svg.find(text);
+  if (start == std::string::npos)
+    return {};
+  const size_t end = svg.find(closing, start);
+  return svg.substr(start, end == std::string::npos ? std::string::npos : end + closing.size() - start);
+}
+
+}  // namespace
+
+// Every entity kind keeps the drawing's hyperlink: texts and block references carry it in place,
+// lines, arcs and circles give their areas to the page's link layer, written once.
+TEST(DrawnContent, HyperlinksOfEveryEntityKind)
+{
+  const Groups box = {{0, "BLOCK"}, {8, "0"},   {2, "Box"},   {70, "0"}, {10, "0"},  {20, "0"},  {30, "0"},
+                      {3, "Box"},   {0, "LINE"}, {8, "0"},    {10, "0"}, {20, "0"},  {30, "0"},  {11, "10"},
+                      {21, "10"},   {31, "0"},  {0, "ENDBLK"}, {8, "0"}};
+  const Groups entities = concat({
+      line("0", 0, 0, 100, 0), urlData("http://line.example/a?x=1&y=2", "line link"),
+      Groups{{0, "CIRCLE"}, {8, "0"}, {10, "50"}, {20, "50"}, {30, "0"}, {40, "10"}}, urlData("http://circle.example/"),
+      Groups{{0, "ARC"}, {8, "0"}, {10, "150"}, {20, "50"}, {30, "0"}, {40, "10"}, {50, "0"}, {51, "180"}},
+      urlData("http://arc.example/"),
+      Groups{{0, "TEXT"}, {8, "0"}, {10, "0"}, {20, "80"}, {30, "0"}, {40, "5"}, {1, "plain text"}}, urlData("http://text.example/"),
+      Groups{{0, "MTEXT"}, {8, "0"}, {10, "100"}, {20, "80"}, {30, "0"}, {40, "5"}, {1, "multiline text"}},
+      urlData("http://mtext.example/"),
+      insert("Box", "0", 180, 80), urlData("http://insert.example/"),
+      line("OTHER", 0, 100, 200, 100),
+  });
+  TempDir dir;
+  dir.file("links.dxf", dxfDrawing(box, entities, "txt.shx", "OTHER"));
+  const RunResult run = runQx({"links.dxf", "links.svg", "-F=SVG"}, dir.path);
+  ASSERT_EQ(run.exitStatus, 0) << run.out;
+  const std::string svg = readWholeFile(dir.path + "/links.svg");
+
+  for (const char* text : {"plain text", "multiline text"}) {
+    const size_t at = svg.find(std::string(">") + text + "</text>");
+    ASSERT_NE(at, std::string::npos) << text << "\n" << svg;
+    const size_t opened = svg.rfind("<a xlink:href=\"", at);
+    ASSERT_NE(opened, std::string::npos) << text;
+    const std::string expected = std::string("<a xlink:href=\"http://") + (text[0] == 'p' ? "text" : "mtext") + ".example/\"";
+    EXPECT_EQ(svg.compare(opened, expected.size(), expected), 0)
+        << svg.substr(opened, at - opened);
+  }
+  const std::string block = elementAfter(svg, "<a href=\"http://insert.example/\" target=\"_blank\">", "</a>");
+  EXPECT_NE(block.find("<path "), std::string::npos) << svg;
+
+  EXPECT_EQ(count(svg, "<g id=\"layer_URLs\">"), 1) << svg;
+  const std::string urls = elementAfter(svg, "<g id=\"layer_URLs\">", "\n</g>\n</g>");
+  const std::string lineLink = elementAfter(
+      urls, "<a xlink:href=\"http://line.example/a?x=1&amp;y=2\" class=\"hyperlink sm-area\" id=\"line link\"", "</a>");
+  // The line runs from x 0 to 1250 on the 2500-wide page at y 1250: its area is a band around it.
+  EXPECT_NE(lineLink.find("<g opacity=\"0.01\">\n<path "), std::string::npos) << urls;
+  EXPECT_NE(lineLink.find("d=\"M-62.5,1312.5H1312.5V1187.5H-62.5V1312.5 Z \""), std::string::npos) << lineLink;
+  const std::string circleLink = elementAfter(urls, "<a xlink:href=\"http://circle.example/\"", "</a>");
+  EXPECT_NE(circleLink.find("<circle "), std::string::npos) << urls;
+  EXPECT_NE(circleLink.find("cx=\"625\" cy=\"625\""), std::string::npos) << circleLink;
+  EXPECT_NE(elementAfter(urls, "<a xlink:href=\"http://arc.example/\"", "</a>").find("<path "), std::string::npos)
+      << urls;
+  // Texts and the block carry their links in place only.
+  for (const char* inPlace : {"text.example", "insert.example"})
+    EXPECT_EQ(urls.find(inPlace), std::string::npos) << urls;
+}
