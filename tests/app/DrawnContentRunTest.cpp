@@ -73,6 +73,23 @@ TEST(DrawnContent, SmallBlocksOnALargePageAreDrawn)
   EXPECT_EQ(count(heads, "<circle "), 40) << heads;
 }
 
+// The plan of a sprinkler system: its heads and its valve group are small beside the sheet.
+TEST(DrawnContent, CorpusSprinklerHeadsAreDrawn)
+{
+  TempDir dir;
+  const RunResult run = runQx(
+      {std::string(QX_ROOT) + "/../shared/corpus/dwg/libredwg_2013_gh44-error.dwg", "plan.svg", "-F=SVG"}, dir.path);
+  ASSERT_EQ(run.exitStatus, 0) << run.out;
+  const std::string svg = readWholeFile(dir.path + "/plan.svg");
+  // 38 heads lie on the heads' layer, 2 on the pipes' layer.
+  const std::string heads = layerGroup(svg, "layer_Sprinkler_20_Head_block");
+  EXPECT_EQ(count(heads, "id=\"sm_Block_Sprinkler_2D_Head_20_A1_"), 38) << heads;
+  EXPECT_EQ(count(layerGroup(svg, "layer_Sprinkler_20_Pipe"), "id=\"sm_Block_Sprinkler_2D_Head_20_A1_"), 2);
+  EXPECT_GE(count(heads, "<path "), 38);
+  const std::string valves = layerGroup(svg, "layer_Sprinkler_20_Valve_20_Group_block");
+  EXPECT_EQ(count(valves, "id=\"sm_Block_Valve_20_Group_20_A1_"), 1) << valves;
+}
+
 namespace {
 
 // Proxy graphics as an application stores them: the byte count and the number of chunks, then
