@@ -463,9 +463,9 @@ void DRAWSVG::OutputHyperlinkLayer(int32_t) {
       else S() << " class=\"hyperlink\"";
       if (!h.description.isEmpty()) S() << " id=\"" << svgAttr(bytes(h.description)) << "\"";
       S() << " data-uri=\"..\" target=\"_blank\">\n";
-      // The link area is all but transparent, as the circles are: it is there to be clicked.
+      // The link area is there to be clicked, not seen: transparent, it still takes the pointer.
       if (!h.areas.empty()) {
-        S() << "<g opacity=\"0.01\">\n";
+        S() << "<g opacity=\"0\">\n";
         OutputFill(h.areas);
         S() << "</g>\n";
       }

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "AppFixtures.h"
+#include "FileUtils.h"
 
 namespace {
 
@@ -238,7 +239,7 @@ TEST(DrawnContent, HyperlinksOfEveryEntityKind)
   const std::string lineLink = elementAfter(
       urls, "<a xlink:href=\"http://line.example/a?x=1&amp;y=2\" class=\"hyperlink sm-area\" id=\"line link\"", "</a>");
   // The line runs from x 0 to 1250 on the 2500-wide page at y 1250: its area is a band around it.
-  EXPECT_NE(lineLink.find("<g opacity=\"0.01\">\n<path "), std::string::npos) << urls;
+  EXPECT_NE(lineLink.find("<g opacity=\"0\">\n<path "), std::string::npos) << urls;
   EXPECT_NE(lineLink.find("d=\"M-62.5,1312.5H1312.5V1187.5H-62.5V1312.5 Z \""), std::string::npos) << lineLink;
   const std::string circleLink = elementAfter(urls, "<a xlink:href=\"http://circle.example/\"", "</a>");
   EXPECT_NE(circleLink.find("<circle "), std::string::npos) << urls;
@@ -248,4 +249,42 @@ TEST(DrawnContent, HyperlinksOfEveryEntityKind)
   // Texts and the block carry their links in place only.
   for (const char* inPlace : {"text.example", "insert.example"})
     EXPECT_EQ(urls.find(inPlace), std::string::npos) << urls;
+}
+
+// In a browser every link of the link layer takes the pointer at the middle of its area, though
+// the area is not seen.
+TEST(DrawnContent, LinkAreasTakeThePointerInABrowser)
+{
+  std::string chromium;
+  for (const char* name : {"chromium", "chromium-browser", "google-chrome"})
+    if (chromium.empty())
+      chromium = findProgram(name);
+  if (chromium.empty())
+    GTEST_SKIP() << "chromium is not installed (scripts/install-deps.sh installs it)";
+  const Groups entities = concat({
+      line("0", 0, 0, 100, 0), urlData("http://line.example/"),
+      Groups{{0, "CIRCLE"}, {8, "0"}, {10, "50"}, {20, "50"}, {30, "0"}, {40, "10"}}, urlData("http://circle.example/"),
+      Groups{{0, "ARC"}, {8, "0"}, {10, "150"}, {20, "50"}, {30, "0"}, {40, "10"}, {50, "0"}, {51, "180"}},
+      urlData("http://arc.example/"),
+  });
+  TempDir dir;
+  dir.file("links.dxf", dxfDrawing({}, entities));
+  ASSERT_EQ(runQx({"links.dxf", "links.svg", "-F=SVG"}, dir.path).exitStatus, 0);
+  std::string svg = readWholeFile(dir.path + "/links.svg");
+  svg = svg.substr(svg.find("<svg"));
+  dir.file("click.html",
+           "<html><body style=\"margin:0\">" + svg +
+               "<script>\nconst out = [];\n"
+               "for (const a of document.querySelectorAll('#layer_URLs a')) {\n"
+               "  const r = a.getBoundingClientRect();\n"
+               "  const e = document.elementFromPoint(r.x + r.width / 2, r.y + r.height / 2);\n"
+               "  out.push(a.getAttribute('xlink:href') + (e && e.closest('a') === a ? ' hit' : ' missed'));\n"
+               "}\n"
+               "document.body.setAttribute('data-hits', out.join(';'));\n</script></body></html>");
+  const RunResult run = runProcess({chromium, "--headless", "--no-sandbox", "--disable-gpu", "--window-size=3000,3000",
+                                    "--dump-dom", "file://" + dir.path + "/click.html"},
+                                   {"HOME=" + dir.path});
+  EXPECT_NE(run.out.find("data-hits=\"http://line.example/ hit;http://circle.example/ hit;http://arc.example/ hit\""),
+            std::string::npos)
+      << run.out.substr(run.out.find("data-hits") == std::string::npos ? 0 : run.out.find("data-hits"), 300);
 }
