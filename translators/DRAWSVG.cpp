@@ -145,7 +145,8 @@ int DRAWSVG::SetHyperlink(const OdString& link, const OdString& description, int
 // A record that collected no area (a linked text or polyline carries its link in place) is not
 // written as an empty link.
 void DRAWSVG::DropEmptyLinkRecord() {
-  if (m_currentHyperlink && m_currentHyperlink == &m_hyperlinks.back() && m_currentHyperlink->areas.empty() &&
+  if (m_currentHyperlink && !m_hyperlinks.empty() && m_currentHyperlink == &m_hyperlinks.back() &&
+      m_currentHyperlink->areas.empty() &&
       m_currentHyperlink->circles.empty() && m_currentHyperlink->linkedTexts.empty())
     m_hyperlinks.pop_back();
   m_currentHyperlink = nullptr;
