@@ -78,6 +78,8 @@ int DRAWSVG::ResetFile() {
     m_hyperlink = OdString();
     m_hyperlinkDescription = OdString();
     m_hyperlinks.clear();
+    m_currentHyperlink = nullptr;
+    m_mappedHyperlinks = 0;
     m_scratchText1 = OdAnsiString();
     m_scratchText2 = OdAnsiString();
     m_drawingScale = 1.0;
@@ -123,20 +125,50 @@ void DRAWSVG::EndDrawing() {
   if (Close() != 0) m_writeFailed = true;
 }
 
-int DRAWSVG::SetHyperlink(const OdString& link, const OdString& description, int32_t) {
+int DRAWSVG::SetHyperlink(const OdString& link, const OdString& description, int32_t kind) {
   try {
     if (m_roomNode) return 0;
     m_hyperlink = link;
     m_hyperlinkDescription = description;
+    DropEmptyLinkRecord();
+    if (kind == 1) {
+      // A block reference: the block group opened next for it becomes the link.
+      m_hyperlinkStack.append(link);
+      m_descriptionStack.append(description);
+    } else {
+      // Any other entity: its lines, arcs and circles, which have no link markup of their own,
+      // give their areas to a record of the hyperlink layer.
+      HyperlinkRecord record;
+      record.link = link;
+      record.description = description;
+      record.kind = kind;
+      m_hyperlinks.push_back(std::move(record));
+      m_currentHyperlink = &m_hyperlinks.back();
+    }
   } catch (const std::exception&) {
     printMessage("Error in SetHyperlink");
   }
   return 0;
 }
 
+// A record that collected no area (a linked text or polyline carries its link in place) is not
+// written as an empty link.
+void DRAWSVG::DropEmptyLinkRecord() {
+  if (m_currentHyperlink && !m_hyperlinks.empty() && m_currentHyperlink == &m_hyperlinks.back() &&
+      m_currentHyperlink->areas.empty() &&
+      m_currentHyperlink->circles.empty() && m_currentHyperlink->linkedTexts.empty())
+    m_hyperlinks.pop_back();
+  m_currentHyperlink = nullptr;
+}
+
 int DRAWSVG::ClearHyperlink() {
   m_hyperlink = OdString();
   m_hyperlinkDescription = OdString();
+  DropEmptyLinkRecord();
+  // Every drawable starts without a link: a block reference's own group has taken its link when
+  // it was opened, and the entities drawn inside it are inside that group.
+  m_hyperlinkStack.clear();
+  m_descriptionStack.clear();
   return 0;
 }
 

@@ -60,6 +60,7 @@ public:
   void EndDrawing() override;
   int SetHyperlink(const OdString& link, const OdString& description, int32_t kind = 0) override;
   int ClearHyperlink() override;
+  void DropEmptyLinkRecord();
   double GetLineWidthFactor() override;
   double LineweightToWidth(double lineWeight, int32_t space, unsigned char fixedWidth) override;
   int WriterFlagA() override { return GetCapability14(); }
@@ -155,8 +156,6 @@ public:
   bool m_handleLayer = false;
   std::string m_currentColorText;
   int32_t m_currentColorIndex = 7;
-  // The smallest primitive extent that makes a block's layer worth writing.
-  double m_minimumSize = 15.1;
 
   // Block group markup (the pending attribute area doubles as the block-text box).
   bool m_roomNode = false;

@@ -441,6 +441,7 @@ void DRAWSVG::OutputEmbeddedImages(const std::vector<ImageRecord>& images) {
 // ---- Hyperlink layer -----------------------------------------------------------------------------
 
 void DRAWSVG::OutputHyperlinkLayer(int32_t) {
+  DropEmptyLinkRecord();
   if (m_hyperlinks.empty()) return;
   S() << "<g id=\"layer_" << (GetPostfix() ? g_IdPostfix : std::string()) << "URLs\">\n";
   auto bytes = [](const OdString& text) {
@@ -455,7 +456,12 @@ void DRAWSVG::OutputHyperlinkLayer(int32_t) {
     for (const HyperlinkRecord& h : m_hyperlinks) {
       const bool block = isBlock(h);
       if (block != (pass == 1)) continue;
-      if (!h.areas.empty()) OutputPath(h.areas, false);
+      // The outlines repeat what the drawing's layers show; they take no fill of their own.
+      if (!h.areas.empty()) {
+        S() << "<g fill=\"none\">\n";
+        OutputPath(h.areas, false);
+        S() << "</g>\n";
+      }
       if (!h.circles.empty()) OutputEllipseGroups(h.circles, 0);
       const std::string link = bytes(h.link);
       // A link with a scheme that could run code keeps its outline but gets no link element.
@@ -466,7 +472,12 @@ void DRAWSVG::OutputHyperlinkLayer(int32_t) {
       else S() << " class=\"hyperlink\"";
       if (!h.description.isEmpty()) S() << " id=\"" << svgAttr(bytes(h.description)) << "\"";
       S() << " data-uri=\"..\" target=\"_blank\">\n";
-      if (!h.areas.empty()) OutputFill(h.areas);
+      // The link area is there to be clicked, not seen: transparent, it still takes the pointer.
+      if (!h.areas.empty()) {
+        S() << "<g opacity=\"0\">\n";
+        OutputFill(h.areas);
+        S() << "</g>\n";
+      }
       if (!h.circles.empty()) OutputEllipseGroups(h.circles, 0.01);
       S() << "</a>\n";
     }

@@ -83,16 +83,19 @@ bool DRAWSVG::LayerIsWritten(const std::string& t, const OdString& n, bool mainP
   return written;
 }
 
+// A block's layer is written when it holds anything with an extent. Block content is not held to
+// a minimum size: a symbol that is small beside the whole page (a sprinkler head on a floor plan)
+// is drawn like the same geometry outside a block, and the viewer zooms in on it.
 bool DRAWSVG::LayerHasContent(const std::list<ColorGroupRecord>& colourGroups, double scale) const {
   if (colourGroups.empty()) return false;
-  const double M = m_minimumSize;
+  auto spans = [scale](double dx, double dy) { return std::fabs(dx) * scale > 0 || std::fabs(dy) * scale > 0; };
   auto bigPath = [&](const PathRecord& p) {
     if (p.points.size() < 2) return false;
     double x0 = p.points[0].x, x1 = x0, y0 = p.points[0].y, y1 = y0;
     for (const PointXY& q : p.points) {
       x0 = std::min(x0, q.x), x1 = std::max(x1, q.x), y0 = std::min(y0, q.y), y1 = std::max(y1, q.y);
     }
-    return (x1 - x0) * scale > M || (y1 - y0) * scale > M;
+    return spans(x1 - x0, y1 - y0);
   };
   for (const ColorGroupRecord& c : colourGroups) {
     if (!c.fonts.empty() || !c.images.empty() || !c.points.empty()) return true;
@@ -101,11 +104,11 @@ bool DRAWSVG::LayerHasContent(const std::list<ColorGroupRecord>& colourGroups, d
     for (const PathRecord& p : c.paths)
       if (bigPath(p)) return true;
     for (const LineRecord& l : c.lines)
-      if (std::fabs(l.end.x - l.start.x) * scale > M || std::fabs(l.end.y - l.start.y) * scale > M) return true;
+      if (spans(l.end.x - l.start.x, l.end.y - l.start.y)) return true;
     for (const ArcRecord& a : c.arcs)
-      if (a.radius > M) return true;
+      if (a.radius > 0) return true;
     for (const EllipseRecord& e : c.ellipses)
-      if ((e.kind == kCircleKind || e.kind == kEllipseKind) && e.radius > M) return true;
+      if ((e.kind == kCircleKind || e.kind == kEllipseKind) && e.radius > 0) return true;
   }
   return false;
 }
@@ -264,6 +267,7 @@ int DRAWSVG::OutputLayers(const ViewRecord& view, const std::list<LayerRecord>& 
   }
 
   std::vector<std::string> writtenLayers;
+  bool linksWritten = false;
   for (const LayerRecord& l : layers) {
     const std::string matching = idForm(l.standardName);
     if (!LayerIsWritten(l.byteName, l.name, true)) {
@@ -313,7 +317,10 @@ int DRAWSVG::OutputLayers(const ViewRecord& view, const std::list<LayerRecord>& 
         WriteBlockGroup(g, gl, b.listed, b.listed ? g.objectHandle : std::string(), nodeMode, true, inComment);
       }
     }
-    OutputHyperlinkLayer(0);
+    // The page's link layer is written once: with a file per layer, in the first layer's file;
+    // else above all layers, after the block layers.
+    if (split && !linksWritten) OutputHyperlinkLayer(0);
+    linksWritten = linksWritten || split;
     S() << "</g>\n";
     if (split) {
       if (OutputTrailer() != 0) failed = true;
@@ -373,6 +380,7 @@ int DRAWSVG::OutputLayers(const ViewRecord& view, const std::list<LayerRecord>& 
     }
   }
 
+  if (!split) OutputHyperlinkLayer(0);
   if (watermarkOff && gWatermarkOnTop) watermark();
   return failed ? 1 : 0;
 }

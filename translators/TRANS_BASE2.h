@@ -458,6 +458,12 @@ public:
   int32_t m_lastMatchedColor = -1, m_previousColor = -1;
   int32_t m_pageCounter = 0;
   int64_t m_coordinateCounters[3] = {0, 0, 0};
+  HyperlinkRecord* m_currentHyperlink = nullptr;  // the record that collects link areas, or null
+  size_t m_mappedHyperlinks = 0;                  // hyperlink records already mapped to the page
+  // Link areas of the primitives drawn while a hyperlink record is current: a box (padded so
+  // that a straight line gives an area) and a circle or ellipse.
+  void AddLinkBox(double x0, double y0, double x1, double y1);
+  void AddLinkCircle(const EllipseRecord& shape);
 
 private:
   void ReadUnmappedFontsIfKept();

@@ -55,6 +55,8 @@ int TRANS_BASE2::ClearDisplayLists() {
     release(h.linkedTexts);
   }
   release(m_hyperlinks);
+  m_currentHyperlink = nullptr;
+  m_mappedHyperlinks = 0;
   try {
     m_lastLayerName.empty();
     m_lastColor = -1;

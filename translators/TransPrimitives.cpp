@@ -22,6 +22,27 @@ std::string TRANS_BASE2::EscapedHyperlink() const {
   return escapeUnicode(m_hyperlink, L"\\u");
 }
 
+void TRANS_BASE2::AddLinkBox(double x0, double y0, double x1, double y1) {
+  if (!m_currentHyperlink) return;
+  if (x0 > x1) std::swap(x0, x1);
+  if (y0 > y1) std::swap(y0, y1);
+  const double pad = 0.05 * std::max(x1 - x0, y1 - y0);
+  if (!(pad > 0)) return;
+  x0 -= pad, y0 -= pad, x1 += pad, y1 += pad;
+  PathRecord area;
+  area.points = {PointXY{x0, y0}, PointXY{x1, y0}, PointXY{x1, y1}, PointXY{x0, y1}, PointXY{x0, y0}};
+  area.pointCount = int32_t(area.points.size());
+  area.closed = 1;
+  area.SetStyle(OdString(), 1, 1.0);
+  area.space = m_currentSpace;
+  area.ComputeBounds();
+  m_currentHyperlink->areas.push_back(std::move(area));
+}
+
+void TRANS_BASE2::AddLinkCircle(const EllipseRecord& shape) {
+  if (m_currentHyperlink) m_currentHyperlink->circles.push_back(shape);
+}
+
 void TRANS_BASE2::FillHead(PrimitiveRecord& r, unsigned char fixed, double width, const OdString& lineType,
                            unsigned char continuous, double lineTypeScale, bool withHyperlink) {
   r.SetLineWeight(fixed, m_currentSpace, width);
@@ -77,6 +98,7 @@ int TRANS_BASE2::DrawLine(const OdString& lineType, unsigned char continuous, in
       lines.pop_back();
       throw;
     }
+    AddLinkBox(start.x, start.y, end.x, end.y);
   } catch (const std::exception&) {
     problem("DrawLine");
   }
@@ -104,6 +126,16 @@ int TRANS_BASE2::DrawArc(const OdString& lineType, unsigned char continuous, int
     ArcRecord r(c.x, c.y, R, startAngle, endAngle);
     FillHead(r, (unsigned char)widthFixed, width, lineType, continuous, lineTypeScale, false);
     m_currentColorGroup->arcs.push_back(std::move(r));
+    if (m_currentHyperlink) {
+      // The box of the sweep, from points along it.
+      double x0 = c.x + R * std::cos(a0), x1 = x0, y0 = c.y + R * std::sin(a0), y1 = y0;
+      for (int k = 1; k <= 32; ++k) {
+        const double a = a0 + (a1 - a0) * k / 32;
+        const double x = c.x + R * std::cos(a), y = c.y + R * std::sin(a);
+        x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+      }
+      AddLinkBox(x0, y0, x1, y1);
+    }
   } catch (const std::exception&) {
     problem("DrawArc");
   }
@@ -128,6 +160,7 @@ int TRANS_BASE2::DrawCircle(unsigned char fill, const OdString& lineType, unsign
     EllipseRecord r(c.x, c.y, R);
     FillHead(r, (unsigned char)widthFixed, width, lineType, continuous, lineTypeScale, false);
     r.filled = fill;
+    AddLinkCircle(r);
     m_currentColorGroup->ellipses.push_back(std::move(r));
   } catch (const std::exception&) {
     problem("DrawCircle");
@@ -154,6 +187,7 @@ int TRANS_BASE2::DrawEllipse(const OdString& lineType, unsigned char continuous,
       if (R1 > T && R2 > T) {
         EllipseRecord r(c.x, c.y, R1, R2, rotation * 57.29578);
         FillHead(r, (unsigned char)widthFixed, width, lineType, continuous, lineTypeScale, false);
+        AddLinkCircle(r);
         m_currentColorGroup->ellipses.push_back(std::move(r));
       }
       return 0;

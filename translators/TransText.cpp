@@ -109,6 +109,7 @@ int TRANS_BASE2::DrawText(const TextDrawRecord& params) {
     r.decoration = params.decorated;
     r.labelCandidate = params.attributeListed;
     r.hidden = params.hidden;
+    r.hyperlink = EscapedHyperlink();
     font->texts.push_back(std::move(r));
 
     // The box estimate: 0.67 of the height per character, a dot counting as half a character,

@@ -170,6 +170,15 @@ int TRANS_BASE2::ScaleViews(unsigned char firstPage) {
         g_RoomLabels[i].y = p.y;
       }
       m_mappedRoomLabels = g_RoomLabels.size();
+      for (size_t i = m_mappedHyperlinks; i < m_hyperlinks.size(); ++i) {
+        for (PathRecord& p : m_hyperlinks[i].areas) mapPath(p, m);
+        for (EllipseRecord& e : m_hyperlinks[i].circles) {
+          e.centre = m(e.centre);
+          e.radius *= S;
+          if (e.kind == kEllipseKind) e.yRadius *= S;
+        }
+      }
+      m_mappedHyperlinks = m_hyperlinks.size();
       sharedMapped = true;
     }
     if (debug)

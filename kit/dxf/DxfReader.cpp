@@ -180,6 +180,25 @@ private:
   void keepGroups(OdDxfGroupList& out) {
     for (const Group* g : m_spec) out.push_back(toModelGroup(*g));
   }
+  // A proxy entity holds its graphics in its own subclass: the byte count (92), then binary
+  // chunks (310) up to that count. They are drawn as any entity's proxy graphics; the groups
+  // stay as read for the writer.
+  void proxyEntityGraphics(OdDbEntity& e) {
+    std::string graphics;
+    std::int64_t wanted = -1;
+    for (const OdDxfGroup& g : static_cast<OdDbProxyEntity&>(e).m_groups) {
+      if (wanted < 0) {
+        if (g.code == 92) wanted = g.integer;
+        continue;
+      }
+      if (g.code != 310 || std::int64_t(graphics.size()) >= wanted) break;
+      graphics += g.text;
+    }
+    if (wanted <= 0 || graphics.empty()) return;
+    if (std::int64_t(graphics.size()) > wanted) graphics.resize(std::size_t(wanted));
+    std::string& held = e.entityExtras().proxyGraphics;
+    if (held.empty()) held = std::move(graphics);
+  }
 
   OdDbDatabase& m_db;
   Tokenizer m_tk;
@@ -1449,6 +1468,7 @@ OdSmartPtr<OdDbEntity> Reader::parseEntity(const Record& r, Common& c) {
       for (const OdDbClassRecord& cls : m_db.classes())
         if (cls.dxfName == r.type) { e->m_originalClassName = cls.cppName; break; }
       keepGroups(e->m_groups);
+      if (r.type == "ACAD_PROXY_ENTITY") proxyEntityGraphics(*e);
       result = e;
       break;
     }

@@ -101,7 +101,8 @@ private:
       if (g.code == 100) return true;
     return false;
   }
-  void proxyData(const OdDxfGroupList& groups, bool entity);
+  // The graphics, when given, are the entity's proxy graphics (written with their byte count).
+  void proxyData(const OdDxfGroupList& groups, bool entity, const std::string* proxyGraphics = nullptr);
   void mleaderBody(OdDbMLeader* x);
   void binary(int c, const std::string& bytes) {
     static const char* hex = "0123456789ABCDEF";
@@ -666,7 +667,7 @@ void Writer::xdata(OdDbObject* obj) {
 }
 
 // A proxy the DWG reader made holds the class number (91) and the object's data (310).
-void Writer::proxyData(const OdDxfGroupList& groups, bool entity) {
+void Writer::proxyData(const OdDxfGroupList& groups, bool entity, const std::string* proxyGraphics) {
   std::int64_t classId = 0;
   std::string data;
   for (const OdDxfGroup& g : groups) {
@@ -676,7 +677,10 @@ void Writer::proxyData(const OdDxfGroupList& groups, bool entity) {
   marker(entity ? "AcDbProxyEntity" : "AcDbProxyObject");
   i(90, entity ? 498 : 499);
   i(91, classId);
-  if (entity) i(92, 0);
+  if (entity) {
+    i(92, proxyGraphics ? std::int64_t(proxyGraphics->size()) : 0);
+    if (proxyGraphics) binary(310, *proxyGraphics);
+  }
   i(93, std::int64_t(data.size()) * 8);
   binary(310, data);
   i(94, 0);
@@ -1378,9 +1382,18 @@ void Writer::entity(OdDbEntity* e, bool paperSpace) {
   } else if (auto* x = as<OdDbProxyEntity>(e)) {
     if (!hasMarker(x->m_groups)) {
       entityStart(e, "ACAD_PROXY_ENTITY", paperSpace);
-      proxyData(x->m_groups, true);
+      const std::string* graphics = e->proxyGraphics();
+      proxyData(x->m_groups, true, graphics && !graphics->empty() ? graphics : nullptr);
     } else {
       entityStart(e, x->m_originalDxfName.empty() ? "ACAD_PROXY_ENTITY" : x->m_originalDxfName.c_str(), paperSpace);
+      // An entity of a class read from a DXF keeps its graphics beside the common groups; a proxy
+      // entity's are among its own groups.
+      const std::string* graphics = e->proxyGraphics();
+      if (graphics && !graphics->empty() && !m_r12 && m_version >= OdDb::vAC15 &&
+          x->m_originalDxfName != "ACAD_PROXY_ENTITY") {
+        i(92, std::int64_t(graphics->size()));
+        binary(310, *graphics);
+      }
       for (const OdDxfGroup& g : x->m_groups) groupChecked(g);
     }
   } else if (auto* x = as<OdDbUnderlayReference>(e)) {

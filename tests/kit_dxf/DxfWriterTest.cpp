@@ -157,6 +157,37 @@ TEST(DxfWriter, ProxiesAndUnknownObjectsComeBackAsTheyCame) {
   EXPECT_EQ(object->m_groups[1].xyz[0], 2.5);
 }
 
+TEST(DxfWriter, ProxyGraphicsSurviveTheWrite) {
+  // An entity of a class read from a DXF and one the DWG reader kept as a proxy: both write their
+  // graphics, and a reader of the written file gets the same bytes to draw.
+  const std::string graphics("\x08\x00\x00\x00\x00\x00\x00\x00", 8);
+  std::string dxf =
+      "  0\nSECTION\n  2\nHEADER\n  9\n$ACADVER\n  1\nAC1027\n  0\nENDSEC\n"
+      "  0\nSECTION\n  2\nENTITIES\n  0\nFANCY_THING\n  5\n40\n100\nAcDbEntity\n  8\n0\n 92\n8\n310\n0800000000000000\n"
+      "100\nAcDbFancy\n  1\nhello\n  0\nENDSEC\n  0\nEOF\n";
+  OdDbDatabasePtr db(new OdDbDatabase);
+  odDxfReadDatabase(*db, dxf);
+  auto fromDwg = OdDbProxyEntity::createObject();
+  fromDwg->m_originalDxfName = "LIGHT";
+  fromDwg->m_groups.push_back(OdDxfGroup{91, 500, {}, ""});
+  fromDwg->m_groups.push_back(OdDxfGroup{310, 0, {}, std::string("\x01\x02", 2)});
+  fromDwg->entityExtras().proxyGraphics = graphics;
+  OdDbBlockTableRecord::cast(db->getModelSpaceId().openObject().get())->appendOdDbEntity(fromDwg.get());
+  const OdDbHandle dwgHandle = fromDwg->getDbHandle();
+  const std::string written = writeDxf(*db, OdDb::vAC27);
+  EXPECT_NE(written.find("AcDbProxyEntity\n 90\n498\n 91\n500\n 92\n8\n310\n0800000000000000\n 93\n16\n310\n0102\n"),
+            std::string::npos)
+      << written;
+  OdDbDatabasePtr back(new OdDbDatabase);
+  odDxfReadDatabase(*back, written);
+  for (OdDbHandle h : {OdDbHandle(0x40), dwgHandle}) {
+    auto entity = OdDbProxyEntity::cast(back->getOdDbObjectId(h).openObject().get());
+    ASSERT_TRUE(entity) << h.asciiA();
+    ASSERT_TRUE(entity->proxyGraphics()) << h.asciiA();
+    EXPECT_EQ(*entity->proxyGraphics(), graphics) << h.asciiA();
+  }
+}
+
 TEST(DxfWriter, AFailingStreamIsAnError) {
   struct Full : OdMemoryStream {
     void putBytes(const void*, std::size_t) override { throw OdError(eFileAccessErr, OdString("disk full")); }

@@ -223,7 +223,8 @@ TEST_F(LayersTest, BlockLayersHyperlinksAndTextNodes) {
   ViewRecord& v = AddView(w, kPaperSpaceView, L"Paper");
   AddLine(AddLayer(v.layers, L"WALLS"));
   v.groups.push_back(Block(L"Desk", "10", L"FURN"));
-  v.groups.push_back(Block(L"Tiny", "11", L"FURN", 10));  // 10 does not exceed the minimum size 15.1
+  v.groups.push_back(Block(L"Tiny", "11", L"FURN", 1));  // small beside the page, still drawn
+  v.groups.push_back(Block(L"Dot", "15", L"FURN", 0));   // a line without length: nothing to draw
   GroupRecord texts(OdString(L"Label"));
   AddColor(AddLayer(texts.layers, L"FURN"), 7).fonts.push_back(OneText(L"T"));
   v.groups.push_back(texts);
@@ -240,7 +241,8 @@ TEST_F(LayersTest, BlockLayersHyperlinksAndTextNodes) {
       << s;
   EXPECT_NE(s.find("id=\"sm_Block_Desk_"), std::string::npos);
   EXPECT_NE(s.find("id=\"sm_Block_Label_"), std::string::npos);
-  EXPECT_EQ(s.find("Tiny"), std::string::npos);
+  EXPECT_NE(s.find("id=\"sm_Block_Tiny_"), std::string::npos);
+  EXPECT_EQ(s.find("Dot"), std::string::npos);
   EXPECT_NE(s.find("<a href=\"http://x?a=1&amp;b=2\" target=\"_blank\">\n"), std::string::npos);
   EXPECT_EQ(s.find("javascript"), std::string::npos);
   EXPECT_NE(s.find("<g class=\"Script\" id=\"sm_Block_Script_"), std::string::npos);
@@ -277,22 +279,28 @@ TEST_F(LayersTest, LinkAreaMarkup) {
 }
 
 TEST_F(LayersTest, LayerHasContent) {
+  // Anything with an extent counts, however small beside the page; records without one do not.
   DRAWSVG w;
   std::list<ColorGroupRecord> groups;
   EXPECT_FALSE(w.LayerHasContent(groups, 1));
   groups.emplace_back();
-  groups.back().lines.push_back(Line(0, 0, 10, 0));
+  groups.back().lines.push_back(Line(5, 5, 5, 5));
+  groups.back().fills.push_back(MakePath({{3, 3}, {3, 3}, {3, 3}}));
+  groups.back().ellipses.push_back(Circle(0, 0, 0));
   EXPECT_FALSE(w.LayerHasContent(groups, 1));
-  EXPECT_TRUE(w.LayerHasContent(groups, 2));
-  groups.back().arcs.push_back(Arc(0, 0, 16, 0, 90));
-  EXPECT_TRUE(w.LayerHasContent(groups, 1));
+  std::list<ColorGroupRecord> line(1);
+  line.back().lines.push_back(Line(0, 0, 0.5, 0));
+  EXPECT_TRUE(w.LayerHasContent(line, 1));
   std::list<ColorGroupRecord> points(1);
   points.back().points.push_back(PointXY{1, 1});
   EXPECT_TRUE(w.LayerHasContent(points, 1));
   std::list<ColorGroupRecord> fills(1);
-  fills.back().fills.push_back(MakePath({{0, 0}, {16, 0}}));
+  fills.back().fills.push_back(MakePath({{0, 0}, {0.2, 0}}));
   EXPECT_TRUE(w.LayerHasContent(fills, 1));
   std::list<ColorGroupRecord> circles(1);
-  circles.back().ellipses.push_back(Circle(0, 0, 15));
-  EXPECT_FALSE(w.LayerHasContent(circles, 1));
+  circles.back().ellipses.push_back(Circle(0, 0, 1.5));
+  EXPECT_TRUE(w.LayerHasContent(circles, 1));
+  std::list<ColorGroupRecord> arcs(1);
+  arcs.back().arcs.push_back(Arc(0, 0, 2, 0, 90));
+  EXPECT_TRUE(w.LayerHasContent(arcs, 1));
 }
