@@ -73,7 +73,8 @@ bool layerHidesEntity(const OdDbLayerTableRecord* layer) {
 
 const char* kStep19Kinds[] = {"AcDbCircle", "AcDbPoint", "AcDbSpline", "AcDbLine", "AcDbEllipse", "AcDbRegion",
                               "AcDbPolyline", "AcDb2dPolyline", "AcDb3dPolyline", "AcDbLeader", "AcDbMLeader",
-                              "AcDbText", "AcDbMText", "AcDbMPolygon", "AcDbWipeout", "AcDbProxyEntity", "AcDbArc"};
+                              "AcDbText", "AcDbMText", "AcDbMPolygon", "AcDbWipeout", "AcDbProxyEntity", "AcDbArc",
+                              "AcDb3dSolid", "AcDbBody"};
 
 bool isStep19Name(const char* name) {
   for (const char* k : kStep19Kinds)
