@@ -2,6 +2,7 @@
 // 2000 gives the same model.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -13,6 +14,8 @@
 #include "DwgTestFiles.h"
 #include "OdDbHostAppServices.h"
 #include "OdDbModel.h"
+#include "OdDbModelerEdges.h"
+#include "OdDwgCodec.h"
 #include "OdError.h"
 
 namespace {
@@ -191,3 +194,44 @@ TEST(DwgCorpus, ExampleDrawingAgreesAcrossR13R14And2000) {
 }
 
 }  // namespace
+
+// The solids and regions of one drawing saved as SAT text (R13 to 2000) and as SAB binary
+// (2004 to 2010) give the same edges; the text keeps its spaces.
+std::map<std::string, std::vector<std::string>> modelerEdges(const char* path) {
+  SCOPED_TRACE(path);
+  odRegisterDwgCodec();
+  OdStaticRxObject<OdDbHostAppServices> services;
+  OdDbDatabasePtr db = services.readFile(OdString(path));
+  std::map<std::string, std::vector<std::string>> out;
+  auto ms = odDbOpen<OdDbBlockTableRecord>(db->getModelSpaceId());
+  if (!ms) return out;
+  for (OdDbObjectId id : ms->entityIds()) {
+    auto m = odDbOpen<OdDbModelerGeometry>(id);
+    if (!m) continue;
+    EXPECT_EQ(m->m_satData.find('\x7f'), std::string::npos);
+    std::vector<std::string>& lines = out[m->handle().ascii().toUtf8()];
+    for (const OdDbModelerEdge& e : odDbModelerEdges(*m).edges) lines.push_back(fmt(e.start) + " " + fmt(e.end));
+    std::sort(lines.begin(), lines.end());
+  }
+  return out;
+}
+
+TEST(DwgCorpus, SolidsAndRegionsHaveTheSameEdgesInSatAndSab) {
+  struct Pair {
+    const char* sat;
+    const char* sab;
+    size_t edges;
+  } pairs[] = {
+      {"../shared/corpus/dwg/libredwg_example_2000.dwg", "../shared/corpus/dwg/libredwg_example_2004.dwg", 26},
+      {"../shared/corpus/dwg/libredwg_example_r13.dwg", "../shared/corpus/dwg/libredwg_example_2010.dwg", 26},
+      // Its solids are placed by a transform, which the binary form writes as vectors.
+      {"../shared/corpus/dwg/acadsharp_sample_AC1015.dwg", "../shared/corpus/dwg/acadsharp_sample_AC1018.dwg", 34},
+  };
+  for (const Pair& p : pairs) {
+    auto sat = modelerEdges(p.sat), sab = modelerEdges(p.sab);
+    size_t n = 0;
+    for (const auto& [handle, lines] : sat) n += lines.size();
+    EXPECT_EQ(n, p.edges) << p.sat;
+    EXPECT_EQ(sat, sab) << p.sat << " / " << p.sab;
+  }
+}
