@@ -139,8 +139,8 @@ bool take(std::string_view s, size_t& at, T& v) {
 }
 
 void readBinary(std::string_view s, Model& m) {
-  constexpr std::string_view kMagic = "ACIS BinaryFile";
-  size_t at = kMagic.size();
+  // "ACIS BinaryFile" or, from ASM 2013 on, "ASM BinaryFile4": both 15 bytes.
+  size_t at = 15;
   std::int32_t header[4];
   for (std::int32_t& h : header)
     if (!take(s, at, h)) { m.problem = "header cut short"; return; }
@@ -396,7 +396,7 @@ bool splineEdge(const Reader& rd, const std::vector<Token>& f, bool reversed, bo
 OdDbModelerEdges odDbReadModelerEdges(std::string_view data) {
   OdDbModelerEdges out;
   Model m;
-  if (data.substr(0, 15) == "ACIS BinaryFile") readBinary(data, m);
+  if (data.substr(0, 15) == "ACIS BinaryFile" || data.substr(0, 15) == "ASM BinaryFile4") readBinary(data, m);
   else readText(data, m);
   out.problem = m.problem;
   Reader rd(m);

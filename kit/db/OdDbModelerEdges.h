@@ -30,7 +30,7 @@ struct OdDbModelerEdges {
   std::string problem;  // why the data could not be read, if it could not
 };
 
-// Reads SAT text or SAB binary (told apart by the "ACIS BinaryFile" header).
+// Reads SAT text or SAB binary (told apart by its "ACIS BinaryFile" or "ASM BinaryFile4" header).
 OdDbModelerEdges odDbReadModelerEdges(std::string_view data);
 
 // The entity's edges, from whichever form of the data it holds.
