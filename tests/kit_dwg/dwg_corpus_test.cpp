@@ -195,8 +195,9 @@ TEST(DwgCorpus, ExampleDrawingAgreesAcrossR13R14And2000) {
 
 }  // namespace
 
-// The solids and regions of one drawing saved as SAT text (R13 to 2000) and as SAB binary
-// (2004 to 2010) give the same edges; the text keeps its spaces.
+// The solids and regions of one drawing saved as SAT text (R13 to 2000), as SAB binary in the
+// entity (2004 to 2010) and in the data storage section (2013 on) give the same edges; the text
+// keeps its spaces.
 std::map<std::string, std::vector<std::string>> modelerEdges(const char* path) {
   SCOPED_TRACE(path);
   odRegisterDwgCodec();
@@ -224,6 +225,9 @@ TEST(DwgCorpus, SolidsAndRegionsHaveTheSameEdgesInSatAndSab) {
   } pairs[] = {
       {"../shared/corpus/dwg/libredwg_example_2000.dwg", "../shared/corpus/dwg/libredwg_example_2004.dwg", 26},
       {"../shared/corpus/dwg/libredwg_example_r13.dwg", "../shared/corpus/dwg/libredwg_example_2010.dwg", 26},
+      {"../shared/corpus/dwg/libredwg_example_r14.dwg", "../shared/corpus/dwg/libredwg_example_2013.dwg", 26},
+      {"../shared/corpus/dwg/libredwg_example_2000.dwg", "../shared/corpus/dwg/libredwg_example_2018.dwg", 26},
+      {"../shared/corpus/dwg/acadsharp_sample_AC1014.dwg", "../shared/corpus/dwg/acadsharp_sample_AC1032.dwg", 34},
       // Its solids are placed by a transform, which the binary form writes as vectors.
       {"../shared/corpus/dwg/acadsharp_sample_AC1015.dwg", "../shared/corpus/dwg/acadsharp_sample_AC1018.dwg", 34},
   };
