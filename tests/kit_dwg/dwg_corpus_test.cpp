@@ -10,6 +10,8 @@
 #include <set>
 #include <string>
 
+#include "Dwg2004Container.h"
+#include "DwgDataStorage.h"
 #include "DwgReader.h"
 #include "DwgTestFiles.h"
 #include "OdDbHostAppServices.h"
@@ -237,5 +239,30 @@ TEST(DwgCorpus, SolidsAndRegionsHaveTheSameEdgesInSatAndSab) {
     for (const auto& [handle, lines] : sat) n += lines.size();
     EXPECT_EQ(n, p.edges) << p.sat;
     EXPECT_EQ(sat, sab) << p.sat << " / " << p.sab;
+  }
+}
+
+// The data storage section read whole, cut short anywhere, or with bytes spoilt: never past
+// its end, never more records than it holds.
+TEST(DwgCorpus, DataStorageSectionSurvivesDamage) {
+  auto bytes = readBytes("../shared/corpus/dwg/libredwg_example_2013.dwg");
+  std::vector<DwgNotice> notices;
+  DwgContainerMap map = readDwg2004Map(bytes.data(), bytes.size(), notices);
+  const DwgNamedSection* s = map.find("AcDb:AcDsPrototype_1b");
+  ASSERT_TRUE(s);
+  std::vector<uint8_t> section = readDwg2004Section(bytes.data(), bytes.size(), *s, notices);
+  std::vector<DwgStoredData> whole = readDwgDataStorage(section.data(), section.size());
+  ASSERT_EQ(whole.size(), 3u);
+  std::set<uint64_t> handles;
+  for (const DwgStoredData& d : whole) handles.insert(d.handle);
+  EXPECT_EQ(handles, (std::set<uint64_t>{0x176, 0x2e1, 0x37d}));
+  for (size_t n = 0; n < section.size(); n += 97) {
+    std::vector<uint8_t> cut(section.begin(), section.begin() + std::ptrdiff_t(n));
+    EXPECT_LE(readDwgDataStorage(cut.data(), cut.size()).size(), 3u) << n;
+  }
+  for (size_t at = 0; at < 0x200 && at < section.size(); at += 4) {
+    std::vector<uint8_t> spoilt = section;
+    for (size_t k = at; k < at + 4 && k < spoilt.size(); ++k) spoilt[k] = 0xFF;
+    EXPECT_LE(readDwgDataStorage(spoilt.data(), spoilt.size()).size(), 3u) << at;
   }
 }
