@@ -18,7 +18,9 @@ extents. Where the whole extents differ, the file is compared again with texts, 
 attribute definitions left out on both sides; agreeing then ("TEXT" lines) says the difference
 lies in the text measures. A drawing of texts alone has no such second measure ("GUESS").
 XLINE and RAY are left out on both sides (qxvecdump draws them only inside a view frame, which
-world output does not have), and so are invisible entities and those on layers off or frozen."""
+world output does not have), and so are invisible entities and those on layers off or frozen.
+Regions, solids and bodies are measured by ezdxf's own reader of their modeller data (its
+extents leave them out); those it cannot read stay out on its side."""
 import glob
 import math
 import os
@@ -36,6 +38,22 @@ except ImportError:  # CTest reads exit code 77 as "skipped"
 
 
 TEXT_KINDS = {"TEXT", "MTEXT", "ATTRIB", "ATTDEF"}
+
+ACIS_KINDS = {"REGION", "3DSOLID", "BODY"}
+
+
+def acis_vertices(entities):
+    from ezdxf.acis import api as acis
+    points = []
+    for e in entities:
+        try:
+            for body in acis.load_dxf(e):
+                for mesh in acis.mesh_from_body(body):
+                    points.extend(mesh.vertices)
+        except Exception:  # data ezdxf cannot read: the entity stays out of its extents
+            pass
+    return points
+
 
 def ezdxf_extents(path, without_text=False):
     doc = ezdxf.readfile(path)
@@ -62,6 +80,9 @@ def ezdxf_extents(path, without_text=False):
             box.extend(prim.vertices())
     else:
         box = bbox.extents(ents, fast=False)
+    # ezdxf's extents leave regions, solids and bodies out; its own reader of their modeller data
+    # gives their vertices where it can read it.
+    box.extend(acis_vertices(e for e in ents if e.dxftype() in ACIS_KINDS))
     if not box.has_data:
         return None
     return (box.extmin.x, box.extmin.y), (box.extmax.x, box.extmax.y)
