@@ -31,29 +31,13 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 try:
     import ezdxf
     from ezdxf import bbox
-    from ezdxf_reference import give_default_style, use_metric_twins
+    from ezdxf_reference import ACIS_KINDS, acis_edges, give_default_style, use_metric_twins
 except ImportError:  # CTest reads exit code 77 as "skipped"
     print("SKIP: this python3 has no ezdxf (Debian: python3-ezdxf)")
     sys.exit(77)
 
 
 TEXT_KINDS = {"TEXT", "MTEXT", "ATTRIB", "ATTDEF"}
-
-ACIS_KINDS = {"REGION", "3DSOLID", "BODY"}
-
-
-def acis_vertices(entities):
-    from ezdxf.acis import api as acis
-    points = []
-    for e in entities:
-        try:
-            for body in acis.load_dxf(e):
-                for mesh in acis.mesh_from_body(body):
-                    points.extend(mesh.vertices)
-        except Exception:  # data ezdxf cannot read: the entity stays out of its extents
-            pass
-    return points
-
 
 def ezdxf_extents(path, without_text=False):
     doc = ezdxf.readfile(path)
@@ -81,8 +65,8 @@ def ezdxf_extents(path, without_text=False):
     else:
         box = bbox.extents(ents, fast=False)
     # ezdxf's extents leave regions, solids and bodies out; its own reader of their modeller data
-    # gives their vertices where it can read it.
-    box.extend(acis_vertices(e for e in ents if e.dxftype() in ACIS_KINDS))
+    # gives their edges where it can read it.
+    box.extend(p for e in ents if e.dxftype() in ACIS_KINDS for edge in acis_edges(e) for p in edge)
     if not box.has_data:
         return None
     return (box.extmin.x, box.extmin.y), (box.extmax.x, box.extmax.y)
