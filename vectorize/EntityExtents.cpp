@@ -4,6 +4,7 @@
 
 #include "ExSimpleView.h"
 #include "Log.h"
+#include "OdDbModelerEdges.h"
 #include "OdGiEntityDraw.h"
 #include "ViewState.h"
 
@@ -106,6 +107,7 @@ bool kindBox(const OdDbEntity* entity, OdGeExtents3d& box, int depth) {
     box.addPoint(o + u + v);
     return true;
   }
+  if (const OdDbModelerGeometry* g = OdDbModelerGeometry::cast(entity).get()) return odDbModelerExtents(*g, box);
   if (const OdDbComplexPolyline* p = OdDbComplexPolyline::cast(entity).get()) {
     std::vector<OdGePoint3d> pts;
     for (OdDbObjectId id : p->vertexIds())

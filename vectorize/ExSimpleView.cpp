@@ -74,7 +74,8 @@ bool layerHidesEntity(const OdDbLayerTableRecord* layer) {
 // The common kinds whose colour, line type, width and extents are set from the entity before it is drawn.
 const char* kCommonPenKinds[] = {"AcDbCircle", "AcDbPoint", "AcDbSpline", "AcDbLine", "AcDbEllipse", "AcDbRegion",
                                  "AcDbPolyline", "AcDb2dPolyline", "AcDb3dPolyline", "AcDbLeader", "AcDbMLeader",
-                                 "AcDbText", "AcDbMText", "AcDbMPolygon", "AcDbWipeout", "AcDbProxyEntity", "AcDbArc"};
+                                 "AcDbText", "AcDbMText", "AcDbMPolygon", "AcDbWipeout", "AcDbProxyEntity", "AcDbArc",
+                                 "AcDb3dSolid", "AcDbBody"};
 
 bool isCommonPenKindName(const char* name) {
   for (const char* k : kCommonPenKinds)

@@ -381,6 +381,8 @@ DwgSection adoptDwgNamedSections(DwgFile& file, std::vector<DwgSectionBuffer>& n
       haveHandles = true;
     } else if (name == "AcDb:AuxHeader") {
       file.auxHeader = whole;
+    } else if (name == "AcDb:AcDsPrototype_1b") {
+      file.dataStorage = whole;
     } else if (name == "AcDb:Template") {
       // A description (its length in bytes, in UTF-16 characters from R2007 on), then
       // MEASUREMENT as 16 bits. Handed on in the layout of R13-R2000's section 4 (an empty
@@ -413,7 +415,7 @@ DwgSection readDwg2004Sections(DwgFile& file, const uint8_t* data, size_t size, 
   file.codePage = cp > 0 && cp < CP_CNT ? OdCodePageId(cp) : CP_ANSI_1252;
   DwgContainerMap map = readDwg2004Map(data, size, file.notices);
   static const char* const kWanted[] = {"AcDb:Header", "AcDb:Classes", "AcDb:AcDbObjects", "AcDb:Handles",
-                                        "AcDb:AuxHeader", "AcDb:Template"};
+                                        "AcDb:AuxHeader", "AcDb:Template", "AcDb:AcDsPrototype_1b"};
   std::vector<DwgSectionBuffer> named;
   for (const char* name : kWanted) {
     const DwgNamedSection* s = map.find(name);

@@ -941,7 +941,8 @@ OdDbObjectPtr decodeModeler(DwgDecoder& d) {
       r.readBytes(reinterpret_cast<uint8_t*>(sat.data() + at), n);
       for (size_t i = at; i < sat.size(); ++i) {
         unsigned char c = static_cast<unsigned char>(sat[i]);
-        if (c >= 0x20 && c <= 0x7E) sat[i] = char(0x9F - c);
+        // Spaces stay as they are: only the printable characters after it are masked.
+        if (c > 0x20 && c <= 0x7E) sat[i] = char(0x9F - c);
         else if (c == '\t') sat[i] = ' ';
       }
     }

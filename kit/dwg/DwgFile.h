@@ -59,6 +59,7 @@ struct DwgFile {
   DwgSection objects;    // the object data the map points into (the whole file for R13-R2000)
   DwgSection auxHeader;  // R2000+
   DwgSection measurement;  // R13-R2000 section 4: the MEASUREMENT variable
+  DwgSection dataStorage;  // R2013+: the modeller data of regions and solids
 
   std::vector<DwgClass> classList;
   std::vector<DwgObjectLocation> objectMap;  // in file order of the map (handles ascending)

@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "DwgDataStorage.h"
 #include "DwgDecode.h"
 #include "DwgFile.h"
 #include "DwgHeaderVars.h"
@@ -248,6 +249,7 @@ private:
   void linkAll();
   void nameMlineStyleLinetypes();
   void applyHeader(const DwgHeaderVars& hv);
+  void attachStoredData();
   std::string nameOf(uint64_t handle);
 
   OdDbDatabase& m_db;
@@ -562,6 +564,17 @@ void Loader::applyHeader(const DwgHeaderVars& hv) {
   if (const DwgHeaderValue* seed = hv.find("$HANDSEED")) m_db.setHandseed(OdDbHandle(seed->handle));
 }
 
+// From 2013 on, the modeller data of regions and solids is kept in the data storage section.
+void Loader::attachStoredData() {
+  if (!m_file.dataStorage.data || m_file.dataStorage.size == 0) return;
+  std::string problem;
+  for (DwgStoredData& item : readDwgDataStorage(m_file.dataStorage.data, m_file.dataStorage.size, &problem)) {
+    auto solid = OdDbModelerGeometry::cast(m_db.getOdDbObjectId(OdDbHandle(item.handle)).openObject().get());
+    if (solid && solid->m_satData.empty() && solid->m_binaryData.empty()) solid->m_binaryData = std::move(item.bytes);
+  }
+  if (!problem.empty()) notice("the data storage section: " + problem);
+}
+
 void Loader::run() {
   m_hv = readDwgHeaderVars(m_file);
   if (m_hooks) m_hooks->headerRead(m_hv);
@@ -609,6 +622,7 @@ void Loader::run() {
   linkAll();
   nameMlineStyleLinetypes();
   applyHeader(m_hv);
+  attachStoredData();
 
   auto id = [&](uint64_t h) { return h ? m_db.getOdDbObjectId(OdDbHandle(h)) : OdDbObjectId(); };
   const DwgRootHandles& r = m_hv.roots;

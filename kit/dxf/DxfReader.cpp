@@ -146,6 +146,7 @@ private:
   void readBlocks();
   void readEntities();
   void readObjects();
+  void readDataStorage();
   void skipSection(const char* name);
   void finish();
 
@@ -356,9 +357,29 @@ void Reader::run() {
     else if (name == "BLOCKS") readBlocks();
     else if (name == "ENTITIES") readEntities();
     else if (name == "OBJECTS") readObjects();
+    else if (name == "ACDSDATA") readDataStorage();
     else skipSection(name.c_str());
   }
   finish();
+}
+
+// From 2013 on, a solid's modeller data (SAB) is not in the entity but in a record of this
+// section: "AcDbDs::ID" with the entity's handle (320), then "ASM_Data" with the bytes (310).
+void Reader::readDataStorage() {
+  while (sectionRecord("ACDSDATA")) {
+    if (m_rec.type != "ACDSRECORD") continue;
+    std::int64_t owner = 0;
+    std::string field, bytes;
+    for (const Group& g : m_rec.groups) {
+      if (g.code == 2) field = std::string(trimView(g.raw));
+      else if (g.code == 320 && field == "AcDbDs::ID") owner = g.integer;
+      else if (g.code == 310 && field == "ASM_Data") appendBinary(bytes, g);
+    }
+    if (!owner || bytes.empty()) continue;
+    OdDbObjectId id = m_db.getOdDbObjectId(OdDbHandle(std::uint64_t(owner)));
+    auto solid = OdDbModelerGeometry::cast(id.openObject().get());
+    if (solid && solid->m_satData.empty() && solid->m_binaryData.empty()) solid->m_binaryData = std::move(bytes);
+  }
 }
 
 void Reader::skipSection(const char* name) {

@@ -6,7 +6,7 @@
 // as nested drawables, HATCH filled boundaries (solid) or pattern lines cut to the boundary,
 // WIPEOUT its area filled with the background colour, IMAGE and OLE2FRAME their frames,
 // XLINE/RAY infinite lines.
-// REGION, 3DSOLID, BODY and SURFACE hold ACIS data that the kit does not draw.
+// REGION, 3DSOLID and BODY their edges from the modeller data, as a wireframe view shows them.
 #include "OdGiEntityDraw.h"
 
 #include <algorithm>
@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "OdDbModel.h"
+#include "OdDbModelerEdges.h"
 #include "OdGeBulge.h"
 #include "OdGiGeometrySimplifier.h"
 #include "OdGiProxyGraphics.h"
@@ -1058,6 +1059,52 @@ bool drawMline(const OdRxObject* d, OdGiWorldDraw* wd) {
 
 bool drawNothing(const OdRxObject*, OdGiWorldDraw*) { return true; }
 
+bool drawModelerEdges(const OdRxObject* d, OdGiWorldDraw* wd) {
+  const OdDbModelerEdges wires = odDbModelerEdges(*static_cast<const OdDbModelerGeometry*>(d));
+  if (!wires.problem.empty() && wires.edges.empty()) {
+    skip(d, wires.problem.c_str());
+    return true;
+  }
+  if (wires.skipped > 0) skip(d, (std::to_string(wires.skipped) + " edges of curves not read").c_str());
+  for (const OdDbModelerEdge& e : wires.edges) {
+    if (!sane(e.start) || !sane(e.end)) continue;
+    switch (e.kind) {
+      case OdDbModelerEdge::Kind::kLine: {
+        OdGePoint3d pts[2] = {e.start, e.end};
+        wd->geometry().polyline(2, pts);
+        break;
+      }
+      case OdDbModelerEdge::Kind::kEllipse: {
+        const OdGeEllipArc3d& a = e.ellipse;
+        if (!sane(a.center()) || !(a.majorRadius() < kHuge)) break;
+        if (a.isCircular()) {
+          OdGeVector3d start = a.majorAxis() * std::cos(a.startAng()) + a.minorAxis() * std::sin(a.startAng());
+          wd->geometry().circularArc(a.center(), a.majorRadius(), a.normal(), start, a.endAng() - a.startAng(),
+                                     kOdGiArcSimple);
+        } else {
+          wd->geometry().ellipArc(a);
+        }
+        break;
+      }
+      case OdDbModelerEdge::Kind::kSpline: {
+        if (e.wholeSpline) {
+          wd->geometry().nurbs(e.spline);
+          break;
+        }
+        // A part of the curve: its points, as fine as a whole curve would be drawn.
+        OdGePoint3dArray pts;
+        OdGeExtents3d box;
+        for (const OdGePoint3d& p : e.spline.controlPoints()) box.addPoint(p);
+        double size = box.isValidExtents() ? box.minPoint().distanceTo(box.maxPoint()) : 0.0;
+        e.spline.getSamplePoints(e.fromParam, e.toParam, size * 1e-4, pts);
+        if (pts.size() >= 2) wd->geometry().polyline(std::int32_t(pts.size()), pts.getPtr());
+        break;
+      }
+    }
+  }
+  return true;
+}
+
 // An entity of a class nobody here knows draws the graphics its application stored.
 bool drawProxy(const OdRxObject* d, OdGiWorldDraw* wd) {
   auto* e = static_cast<const OdDbEntity*>(d);
@@ -1419,6 +1466,9 @@ void odGiRegisterEntityDraws() {
   reg<OdDbOle2Frame>(drawOle2Frame);
   reg<OdDbHatch>(drawHatch);
   reg<OdDbModelerGeometry>(drawNothing);
+  reg<OdDbRegion>(drawModelerEdges);
+  reg<OdDb3dSolid>(drawModelerEdges);
+  reg<OdDbBody>(drawModelerEdges);
   reg<OdDbProxyEntity>(drawProxy);
   reg<OdDbMline>(drawMline);
 }

@@ -2,6 +2,7 @@
 // 2000 gives the same model.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -9,10 +10,14 @@
 #include <set>
 #include <string>
 
+#include "Dwg2004Container.h"
+#include "DwgDataStorage.h"
 #include "DwgReader.h"
 #include "DwgTestFiles.h"
 #include "OdDbHostAppServices.h"
 #include "OdDbModel.h"
+#include "OdDbModelerEdges.h"
+#include "OdDwgCodec.h"
 #include "OdError.h"
 
 namespace {
@@ -194,3 +199,73 @@ TEST(DwgCorpus, ExampleDrawingAgreesAcrossR13R14And2000) {
 }
 
 }  // namespace
+
+// The solids and regions of one drawing saved as SAT text (R13 to 2000), as SAB binary in the
+// entity (2004 to 2010) and in the data storage section (2013 on) give the same edges; the text
+// keeps its spaces.
+std::map<std::string, std::vector<std::string>> modelerEdges(const char* path) {
+  SCOPED_TRACE(path);
+  odRegisterDwgCodec();
+  OdStaticRxObject<OdDbHostAppServices> services;
+  OdDbDatabasePtr db = services.readFile(OdString(path));
+  std::map<std::string, std::vector<std::string>> out;
+  auto ms = odDbOpen<OdDbBlockTableRecord>(db->getModelSpaceId());
+  if (!ms) return out;
+  for (OdDbObjectId id : ms->entityIds()) {
+    auto m = odDbOpen<OdDbModelerGeometry>(id);
+    if (!m) continue;
+    EXPECT_EQ(m->m_satData.find('\x7f'), std::string::npos);
+    std::vector<std::string>& lines = out[m->handle().ascii().toUtf8()];
+    for (const OdDbModelerEdge& e : odDbModelerEdges(*m).edges) lines.push_back(fmt(e.start) + " " + fmt(e.end));
+    std::sort(lines.begin(), lines.end());
+  }
+  return out;
+}
+
+TEST(DwgCorpus, SolidsAndRegionsHaveTheSameEdgesInSatAndSab) {
+  struct Pair {
+    const char* sat;
+    const char* sab;
+    size_t edges;
+  } pairs[] = {
+      {"../shared/corpus/dwg/libredwg_example_2000.dwg", "../shared/corpus/dwg/libredwg_example_2004.dwg", 26},
+      {"../shared/corpus/dwg/libredwg_example_r13.dwg", "../shared/corpus/dwg/libredwg_example_2010.dwg", 26},
+      {"../shared/corpus/dwg/libredwg_example_r14.dwg", "../shared/corpus/dwg/libredwg_example_2013.dwg", 26},
+      {"../shared/corpus/dwg/libredwg_example_2000.dwg", "../shared/corpus/dwg/libredwg_example_2018.dwg", 26},
+      {"../shared/corpus/dwg/acadsharp_sample_AC1014.dwg", "../shared/corpus/dwg/acadsharp_sample_AC1032.dwg", 34},
+      // Its solids are placed by a transform, which the binary form writes as vectors.
+      {"../shared/corpus/dwg/acadsharp_sample_AC1015.dwg", "../shared/corpus/dwg/acadsharp_sample_AC1018.dwg", 34},
+  };
+  for (const Pair& p : pairs) {
+    auto sat = modelerEdges(p.sat), sab = modelerEdges(p.sab);
+    size_t n = 0;
+    for (const auto& [handle, lines] : sat) n += lines.size();
+    EXPECT_EQ(n, p.edges) << p.sat;
+    EXPECT_EQ(sat, sab) << p.sat << " / " << p.sab;
+  }
+}
+
+// The data storage section read whole, cut short anywhere, or with bytes spoilt: never past
+// its end, never more records than it holds.
+TEST(DwgCorpus, DataStorageSectionSurvivesDamage) {
+  auto bytes = readBytes("../shared/corpus/dwg/libredwg_example_2013.dwg");
+  std::vector<DwgNotice> notices;
+  DwgContainerMap map = readDwg2004Map(bytes.data(), bytes.size(), notices);
+  const DwgNamedSection* s = map.find("AcDb:AcDsPrototype_1b");
+  ASSERT_TRUE(s);
+  std::vector<uint8_t> section = readDwg2004Section(bytes.data(), bytes.size(), *s, notices);
+  std::vector<DwgStoredData> whole = readDwgDataStorage(section.data(), section.size());
+  ASSERT_EQ(whole.size(), 3u);
+  std::set<uint64_t> handles;
+  for (const DwgStoredData& d : whole) handles.insert(d.handle);
+  EXPECT_EQ(handles, (std::set<uint64_t>{0x176, 0x2e1, 0x37d}));
+  for (size_t n = 0; n < section.size(); n += 97) {
+    std::vector<uint8_t> cut(section.begin(), section.begin() + std::ptrdiff_t(n));
+    EXPECT_LE(readDwgDataStorage(cut.data(), cut.size()).size(), 3u) << n;
+  }
+  for (size_t at = 0; at < 0x200 && at < section.size(); at += 4) {
+    std::vector<uint8_t> spoilt = section;
+    for (size_t k = at; k < at + 4 && k < spoilt.size(); ++k) spoilt[k] = 0xFF;
+    EXPECT_LE(readDwgDataStorage(spoilt.data(), spoilt.size()).size(), 3u) << at;
+  }
+}

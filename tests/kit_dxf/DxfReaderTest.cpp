@@ -1,7 +1,10 @@
 // The DXF reader: the corpus, text decoding, the model it builds, and hostile input.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
+#include <map>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -9,6 +12,7 @@
 
 #include "OdDbDump.h"
 #include "OdDbModel.h"
+#include "OdDbModelerEdges.h"
 #include "OdDxfCodec.h"
 
 namespace {
@@ -323,4 +327,32 @@ TEST(DxfRobustness, DuplicateHandlesAndOrphansAreRepairedAndReported) {
   EXPECT_NE(lines[0]->getDbHandle(), lines[1]->getDbHandle());
   EXPECT_EQ(lines[0]->layer(), OdString(L"A"));  // a layer missing from the table is made
   EXPECT_GE(audit.numErrors(), 4);
+}
+
+// From 2013 on the solids' modeller data sits in the ACDSDATA section, keyed by the entity's
+// handle; the same drawing saved as 2000 and 2018 gives the same edges.
+TEST(DxfReader, SolidsTakeTheirDataFromTheDataStorageSection) {
+  auto edgesOf = [](const char* name) {
+    std::map<std::string, std::vector<std::string>> out;
+    OdDbDatabasePtr db = readCorpus(name);
+    auto ms = odDbOpen<OdDbBlockTableRecord>(db->getModelSpaceId());
+    for (OdDbObjectId id : ms->entityIds()) {
+      auto m = odDbOpen<OdDbModelerGeometry>(id);
+      if (!m) continue;
+      std::vector<std::string>& lines = out[m->handle().ascii().toUtf8()];
+      char buf[160];
+      for (const OdDbModelerEdge& e : odDbModelerEdges(*m).edges) {
+        std::snprintf(buf, sizeof buf, "%.6f,%.6f,%.6f %.6f,%.6f,%.6f", e.start.x, e.start.y, e.start.z, e.end.x,
+                      e.end.y, e.end.z);
+        lines.push_back(buf);
+      }
+      std::sort(lines.begin(), lines.end());
+    }
+    return out;
+  };
+  auto r2000 = edgesOf("acadsharp_sample_AC1015_ascii.dxf");
+  ASSERT_EQ(r2000.size(), 3u);
+  for (const auto& [handle, lines] : r2000) EXPECT_GE(lines.size(), 7u) << handle;
+  EXPECT_EQ(edgesOf("acadsharp_sample_AC1027_ascii.dxf"), r2000);
+  EXPECT_EQ(edgesOf("acadsharp_sample_AC1032_binary.dxf"), r2000);
 }

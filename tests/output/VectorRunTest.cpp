@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -51,7 +52,84 @@ void expectNoPageError(const RunResult& r) {
   EXPECT_EQ(r.out.find("runtime error"), std::string::npos) << r.out;
 }
 
+// SAT text as a DXF keeps it: each character but the space as 159 minus itself, a group 1 a line.
+std::string satGroups(const std::string& sat) {
+  std::string out;
+  std::istringstream in(sat);
+  for (std::string line; std::getline(in, line);) {
+    for (char& c : line)
+      if (static_cast<unsigned char>(c) > 32) c = char(159 - static_cast<unsigned char>(c));
+    out += "  1\n" + line + "\n";
+  }
+  return out;
+}
+
+std::string modelerEntity(const std::string& kind, const std::string& handle, int color, const std::string& linetype,
+                          const std::string& records) {
+  const std::string sat = "400 20 1 0\n16 Autodesk AutoCAD 19 ASM 223.0.1.1930 NT 24 Thu Jan 01 00:00:00 2026\n"
+                          "1 9.9999999999999995e-07 1e-10\n" + records + "End-of-ACIS-data\n";
+  return "  0\n" + kind + "\n  5\n" + handle + "\n100\nAcDbEntity\n  8\n0\n 62\n" + std::to_string(color) +
+         "\n  6\n" + linetype + "\n100\nAcDbModelerGeometry\n 70\n1\n" + satGroups(sat);
+}
+
 }  // namespace
+
+TEST(VectorRun, SolidsAndRegionsAloneAreDrawnAsTheirEdges) {
+  // A red region: a 100 x 50 rectangle and a circle of radius 20 inside it.
+  const std::string region =
+      "body $-1 $1 $-1 $-1 #\nlump $-1 $-1 $2 $0 #\nshell $-1 $-1 $-1 $-1 $-1 $1 #\n"
+      "edge $-1 $8 $9 $-1 $13 forward #\nedge $-1 $9 $10 $-1 $14 forward #\n"
+      "edge $-1 $10 $11 $-1 $15 reversed #\nedge $-1 $11 $8 $-1 $16 forward #\n"
+      "edge $-1 $12 $12 $-1 $17 forward #\n"
+      "vertex $-1 $3 $18 #\nvertex $-1 $4 $19 #\nvertex $-1 $5 $20 #\nvertex $-1 $5 $21 #\nvertex $-1 $7 $22 #\n"
+      "straight-curve $-1 0 0 0 1 0 0 I I #\nstraight-curve $-1 100 0 0 0 1 0 I I #\n"
+      "straight-curve $-1 0 50 0 1 0 0 I I #\nstraight-curve $-1 0 50 0 0 -1 0 I I #\n"
+      "ellipse-curve $-1 50 25 0 0 0 1 20 0 0 1 I I #\n"
+      "point $-1 0 0 0 #\npoint $-1 100 0 0 #\npoint $-1 100 50 0 #\npoint $-1 0 50 0 #\npoint $-1 70 25 0 #\n";
+  // A blue dashed solid whose one edge is a B-spline arch from (0, 0) up to y 90 and down to
+  // (30, 0), placed 200 to the right: the page must reach it.
+  const std::string solid =
+      "body $-1 $1 $-1 $7 #\nedge $-1 $2 $3 $-1 $6 forward #\nvertex $-1 $1 $4 #\nvertex $-1 $1 $5 #\n"
+      "point $-1 0 0 0 #\npoint $-1 30 0 0 #\n"
+      "intcurve-curve $-1 forward { exactcur full nubs 3 open 2\n0 3 10 3\n0 0 0\n0 120 0\n30 120 0\n30 0 0\n0 } I I #\n"
+      "transform $-1 1 0 0 0 1 0 0 0 1 200 0 0 1 no_rotate no_reflect no_shear #\n";
+  const std::string dxf =
+      "  0\nSECTION\n  2\nHEADER\n  9\n$ACADVER\n  1\nAC1015\n  0\nENDSEC\n"
+      "  0\nSECTION\n  2\nTABLES\n  0\nTABLE\n  2\nLTYPE\n 70\n1\n  0\nLTYPE\n  5\n14\n  2\nDASHED\n 70\n0\n"
+      "  3\n__ __\n 72\n65\n 73\n2\n 40\n15\n 49\n10\n 74\n0\n 49\n-5\n 74\n0\n  0\nENDTAB\n"
+      "  0\nTABLE\n  2\nLAYER\n 70\n1\n  0\nLAYER\n  5\n10\n  2\n0\n 70\n0\n 62\n7\n"
+      "  6\nCONTINUOUS\n  0\nENDTAB\n  0\nENDSEC\n  0\nSECTION\n  2\nENTITIES\n" +
+      modelerEntity("REGION", "20", 1, "CONTINUOUS", region) + modelerEntity("3DSOLID", "21", 5, "DASHED", solid) +
+      "  0\nENDSEC\n  0\nEOF\n";
+  TempDir dir;
+  const std::string in = dir.path + "/solids.dxf", out = dir.path + "/solids.svg";
+  std::ofstream(in, std::ios::binary) << dxf;
+  RunResult r = runVector({in, out, "-F=SVG"});
+  expectNoPageError(r);
+  EXPECT_EQ(r.out.find("Empty View"), std::string::npos) << r.out;
+  ASSERT_TRUE(exists(out)) << r.out;
+  EXPECT_TRUE(wellFormed(out));
+  const std::string svg = readAll(out);
+  const std::string drawing = svg.substr(svg.find("sm_main_drawing"));
+  // The page is the box of both: 230 wide, 90 high (the arch's top).
+  std::smatch box;
+  ASSERT_TRUE(std::regex_search(svg, box, std::regex("viewBox=\"0 0 ([0-9.]+) ([0-9.]+)\""))) << svg.substr(0, 800);
+  EXPECT_NEAR(std::stod(box[2]) / std::stod(box[1]), 90.0 / 230.0, 0.01);
+  // The region in its red: the rectangle's sides and the circle.
+  std::smatch red;
+  ASSERT_TRUE(std::regex_search(drawing, red, std::regex("class=\"sRGB_1\" >([^]*?)</g>\\s*</g>"))) << drawing;
+  EXPECT_NE(red[1].str().find("<circle"), std::string::npos) << red[1];
+  EXPECT_NE(red[1].str().find("<path"), std::string::npos) << red[1];
+  // The solid in its blue and its line type, as the viewer dashes any other kind: the arch as one
+  // path of many points (a curve, not a chord).
+  std::smatch blue;
+  ASSERT_TRUE(std::regex_search(drawing, blue, std::regex("class=\"sRGB_5\" >\\s*<path[^>]* class=\"([^\"]*)\" d=\"([^\"]+)\"")))
+      << drawing;
+  EXPECT_NE(blue[1].str().find("sLt_DASHED"), std::string::npos) << blue[1];
+  const std::string arch = blue[2];
+  EXPECT_GT(std::count_if(arch.begin(), arch.end(), [](char c) { return c == 'L' || c == 'l' || c == 'C' || c == 'c'; }), 8)
+      << arch;
+}
 
 TEST(VectorRun, BundledSampleToSvg) {
   TempDir dir;

@@ -45,9 +45,10 @@ def ezdxf_render(dxf, png):
     # The recover loader reads only text DXF; binary files go through the plain loader.
     doc = ezdxf.readfile(dxf) if binary else recover.readfile(dxf)[0]
     sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
-    from ezdxf_reference import give_default_style, use_metric_twins
+    from ezdxf_reference import draw_acis_edges, give_default_style, use_metric_twins
     use_metric_twins()
     give_default_style(doc)
+    draw_acis_edges(doc)
     qsave(doc.modelspace(), png, bg="#FFFFFF", size_inches=(10, 10), dpi=SHOT // 10)
     return 0
 

@@ -19,7 +19,9 @@ extents. Where the whole extents differ, the file is compared again with texts, 
 attribute definitions left out on both sides; agreeing then ("TEXT" lines) says the difference
 lies in the text measures. A drawing of texts alone has no such second measure ("GUESS").
 XLINE and RAY are left out on both sides (qxvecdump draws them only inside a view frame, which
-world output does not have), and so are invisible entities and those on layers off or frozen."""
+world output does not have), and so are invisible entities and those on layers off or frozen.
+Regions, solids and bodies are measured by ezdxf's own reader of their modeller data (its
+extents leave them out); those it cannot read stay out on its side."""
 import glob
 import math
 import os
@@ -30,7 +32,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 try:
     import ezdxf
     from ezdxf import bbox
-    from ezdxf_reference import give_default_style, use_metric_twins
+    from ezdxf_reference import ACIS_KINDS, acis_edges, give_default_style, use_metric_twins
 except ImportError as exc:  # scripts/install-deps.sh installs it: a missing reader is a failure
     print(f"FAIL: this python3 has no ezdxf (Debian: python3-ezdxf): {exc}")
     sys.exit(2)
@@ -63,6 +65,9 @@ def ezdxf_extents(path, without_text=False):
             box.extend(prim.vertices())
     else:
         box = bbox.extents(ents, fast=False)
+    # ezdxf's extents leave regions, solids and bodies out; its own reader of their modeller data
+    # gives their edges where it can read it.
+    box.extend(p for e in ents if e.dxftype() in ACIS_KINDS for edge in acis_edges(e) for p in edge)
     if not box.has_data:
         return None
     return (box.extmin.x, box.extmin.y), (box.extmax.x, box.extmax.y)
