@@ -278,3 +278,23 @@ TEST(OleFrameRun, WithoutAPictureTheDataIsKeptAsAMetafileName) {
   EXPECT_NE(f.out.find("OLE Bitmap has Height and/or Width of zero"), std::string::npos) << f.out;
   EXPECT_FALSE(std::ifstream(flatOut + ".2D.wmf").good());
 }
+
+// libredwg_2000_TS1.dwg holds a Paintbrush picture of 300 x 199 pixels in a frame of 5.14 x 3.40
+// units. A DWG keeps the frame's corners only in the item's data (the frame came out as a dot
+// at the origin, its picture nowhere).
+TEST(OleFrameRun, TheCorpusFrameShowsItsPictureWhereItStands) {
+  TempDir dir;
+  const std::string out = dir.path + "/ts1.svg";
+  RunResult r = runVector({"../shared/corpus/dwg/libredwg_2000_TS1.dwg", out, "-F=SVG", "-MODEL"});
+  ASSERT_EQ(r.exitStatus, 0) << r.out;
+  const std::string image = imageElement(readAll(out));
+  ASSERT_FALSE(image.empty());
+  std::smatch w, h;
+  ASSERT_TRUE(std::regex_search(image, w, std::regex("width=\"([0-9.]+)\"")) &&
+              std::regex_search(image, h, std::regex("height=\"([0-9.]+)\"")))
+      << image.substr(0, 200);
+  EXPECT_NEAR(std::stod(w[1]) / std::stod(h[1]), 5.13586 / 3.40462, 0.01) << image.substr(0, 200);
+  const Png png = pictureOf(image, dir.path);
+  EXPECT_EQ(png.width, 300u);
+  EXPECT_EQ(png.height, 199u);
+}
