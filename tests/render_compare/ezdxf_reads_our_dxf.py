@@ -25,8 +25,7 @@ SKIP = 77
 # ("known") but do not fail. Take a name out once it draws.
 KNOWN = {
     "acadsharp_sample_AC1032.dwg": "a multiline style element with an empty line type: ezdxf makes its lines "
-                                   "with linetype \"\" and raises (the writer's mend of multiline styles is "
-                                   "issue 22 item 9)",
+                                   "with linetype \"\" and raises",
     "libredwg_example_2018.dwg": "a multiline style element with an empty line type, as above",
 }
 
