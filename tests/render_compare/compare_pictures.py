@@ -56,7 +56,7 @@ COLOUR_MARKS = {
 # picture agrees.
 EXCEPTIONS = {
     # Mended elsewhere in this round of work; take them out when the mends are in.
-    "ezdxf_colors.dxf": "block colours: entities with their own colour take the insert's inside blocks",
+    "ezdxf_colors.dxf": "block colours: entities with their own colour take the insert's colour inside blocks",
     "ezdxf_multi_insert_with_attribs.dxf": "block colours, as ezdxf_colors.dxf",
     "libredwg_example_2018.dwg": "ezdxf cannot draw our DXF of it: a multiline style element with an empty "
                                  "line type",
