@@ -105,24 +105,6 @@ OdGiRasterImagePtr odGiLoadRasterImage(const void* bytes, std::size_t size, cons
   return OdGiRasterImagePtr(new FreeImageRaster(bmp, name));
 }
 
-OdGiRasterImagePtr odGiRasterImageFromPixels(std::uint32_t width, std::uint32_t height, const std::uint32_t* argb) {
-  initFreeImage();
-  if (!argb || width == 0 || height == 0 || std::uint64_t(width) * height > (std::uint64_t(1) << 28)) return OdGiRasterImagePtr();
-  FIBITMAP* bmp = FreeImage_Allocate(int(width), int(height), 32);
-  if (!bmp) return OdGiRasterImagePtr();
-  for (std::uint32_t y = 0; y < height; ++y) {
-    BYTE* row = FreeImage_GetScanLine(bmp, int(height - 1 - y));  // FreeImage keeps rows bottom-up
-    const std::uint32_t* src = argb + std::size_t(y) * width;
-    for (std::uint32_t x = 0; x < width; ++x) {
-      row[x * 4 + FI_RGBA_RED] = BYTE(src[x] >> 16);
-      row[x * 4 + FI_RGBA_GREEN] = BYTE(src[x] >> 8);
-      row[x * 4 + FI_RGBA_BLUE] = BYTE(src[x]);
-      row[x * 4 + FI_RGBA_ALPHA] = BYTE(src[x] >> 24);
-    }
-  }
-  return OdGiRasterImagePtr(new FreeImageRaster(bmp, OdString()));
-}
-
 bool OdRxRasterServices::isRasterImageTypeSupported(std::uint32_t type) const {
   return type == kPNG || type == kBMP || type == kJPEG;
 }

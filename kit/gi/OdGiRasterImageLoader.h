@@ -13,9 +13,6 @@ OdGiRasterImagePtr odGiLoadRasterImage(const OdString& path);
 // The same from bytes in memory (tests, embedded pictures).
 OdGiRasterImagePtr odGiLoadRasterImage(const void* bytes, std::size_t size, const OdString& sourceName = OdString());
 
-// A 32-bit image (BGRA) from rows of 0xAARRGGBB pixels, the top row first.
-OdGiRasterImagePtr odGiRasterImageFromPixels(std::uint32_t width, std::uint32_t height, const std::uint32_t* argb);
-
 class OdRxRasterServices : public OdRxModule {
 public:
   OD_RX_DECLARE(OdRxRasterServices)

@@ -191,23 +191,20 @@ OdGiRasterImagePtr odGiDrawMetafile(const void* bytes, std::size_t size, unsigne
         w = std::max(1u, unsigned(w * fit));
         h = std::max(1u, unsigned(h * fit));
       }
-      device->type = wmf_gd_image;
+      // Drawn as a PNG into our buffer: libwmf keeps and frees its own image.
+      std::string png;
+      device->type = wmf_gd_png;
       device->bbox = box;
       device->width = w;
       device->height = h;
-      if (wmf_play(api, 0, &box) == wmf_E_None && device->gd_image) {
-        const int* pixels = wmf_gd_image_pixels(device->gd_image);
-        if (pixels) {
-          // gd's pixels carry a transparency of 0 (opaque) to 127 in their top bits.
-          std::vector<std::uint32_t> argb(std::size_t(w) * h);
-          for (std::size_t i = 0; i < argb.size(); ++i) {
-            const std::uint32_t p = std::uint32_t(pixels[i]);
-            const std::uint32_t alpha = 255 - ((p >> 24) & 0x7F) * 255 / 127;
-            argb[i] = (alpha << 24) | (p & 0xFFFFFF);
-          }
-          image = odGiRasterImageFromPixels(w, h, argb.data());
-        }
-      }
+      device->file = nullptr;
+      device->flags |= WMF_GD_OUTPUT_MEMORY | WMF_GD_OWN_BUFFER;
+      device->sink.context = &png;
+      device->sink.function = [](void* context, char* buffer, int length) -> int {
+        if (length > 0) static_cast<std::string*>(context)->append(buffer, std::size_t(length));
+        return length;
+      };
+      if (wmf_play(api, 0, &box) == wmf_E_None && !png.empty()) image = odGiLoadRasterImage(png.data(), png.size());
     }
     wmf_mem_close(api);
   }
