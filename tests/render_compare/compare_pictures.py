@@ -337,6 +337,16 @@ def strip_lines(dxf, work):
     return stripped if cut.returncode == 0 and os.path.exists(stripped) else None
 
 
+def remove_work(work):
+    """Chromium's helpers may still write into their profile for a moment after the shot."""
+    import time
+    for _ in range(10):
+        shutil.rmtree(work, ignore_errors=True)
+        if not os.path.exists(work):
+            return
+        time.sleep(0.5)
+
+
 def dwg_before_r13(path):
     with open(path, "rb") as f:
         v = f.read(6).decode("ascii", "replace")
@@ -400,7 +410,7 @@ def compare_one(args, name, drawing, dxf, pictures):
     except subprocess.TimeoutExpired as e:
         return name, None, None, "timed out: %s" % os.path.basename(str(e.cmd[0])), True
     finally:
-        shutil.rmtree(work, ignore_errors=True)
+        remove_work(work)
 
 
 def main():
