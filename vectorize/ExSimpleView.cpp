@@ -277,7 +277,7 @@ void ExSimpleView::drawRoad(const OdGiDrawable* drawable, DrawState& st) {
   // 2. Per-call resets.
   if (!g_KeepWidthFromEntity) g_WidthFromEntity = 0;
   g_KeepWidthFromEntity = 0;
-  g_OleImageFile.clear();
+  if (drawable != m_oleOutline) g_OleImageFile.clear();
   g_StrokeTextWithFont = 0;
   g_ForceFill = 0;
   // 3. Database objects only.
@@ -298,8 +298,8 @@ void ExSimpleView::drawRoad(const OdGiDrawable* drawable, DrawState& st) {
   g_CircleEntityRadius = 0.0;
   g_ObjectDxfName = names.dxfName;
   if (t) t->SetObjectClassName(names.name);
-  // 5. Object id.
-  if (obj->objectId().isNull() || !obj->objectId().isValid()) return;
+  // 5. Object id. An OLE frame's outline belongs to no drawing and still carries its picture.
+  if (drawable != m_oleOutline && (obj->objectId().isNull() || !obj->objectId().isValid())) return;
   st.baseWanted = true;
   g_PolylineContourType = 0;
   // 6. Sun objects draw nothing.
@@ -424,11 +424,7 @@ void ExSimpleView::drawRoad(const OdGiDrawable* drawable, DrawState& st) {
         return;
       }
     } else if (isClass(ent, OdDbOle2Frame::desc())) {
-      // The kit gives OLE frames no item handler: without one the frame goes the ordinary road.
-      if (isDebugMode()) {
-        printMessage("Processing OLE Frame");
-        printMessage("Done with OLE Frame");
-      }
+      if (oleFrameBranch(static_cast<OdDbOle2Frame*>(ent))) return;
     } else if (isClass(ent, OdDbCircle::desc())) {
       circleBranch(static_cast<OdDbCircle*>(ent));
     } else if (isClass(ent, OdDbEllipse::desc())) {

@@ -75,10 +75,14 @@ private:
   void solidBranch(OdDbSolid* solid, const OdString& layerName);
   bool hatchBranch(OdDbHatch* hatch, const OdString& layerName);
   bool rasterImageBranch(OdDbRasterImage* image);
+  bool oleFrameBranch(OdDbOle2Frame* frame);
   double textLineWeight(const OdDbEntity* entity) const;
 
   OdGiClipBoundary m_clip;
   OdGiGeometrySimplifier* m_sink = nullptr;
+  // The outline of the OLE frame whose picture is being placed: its own draw keeps the
+  // picture's file name for the point list it makes.
+  const OdGiDrawable* m_oleOutline = nullptr;
 };
 
 // Measures an entity by its kind; 1 when the box was set.

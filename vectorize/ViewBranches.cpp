@@ -17,10 +17,13 @@
 #include "JobTables.h"
 #include "Log.h"
 #include "OdGiEntityDraw.h"
+#include "OdGiRasterImageLoader.h"
+#include "OdOleItemHandler.h"
 #include "ParseCommandLine.h"
 #include "PenSetters.h"
 #include "RasterSink.h"
 #include "RasterUtils.h"
+#include "RunFiles.h"
 #include "SharedRecords.h"
 #include "SpaceExtents.h"
 #include "StringUtils.h"
@@ -821,5 +824,81 @@ bool ExSimpleView::rasterImageBranch(OdDbRasterImage* image) {
   def->setSourceFileName(OdString::fromUtf8(png));
   def->setActiveFileName(OdString::fromUtf8(png));
   def->setLoaded(true);
+  return false;
+}
+
+// An OLE frame: the picture of its item written as a PNG named after the output and the
+// frame's handle and placed in the frame (its outline, drawn through the view, becomes the
+// image record); an item without a picture leaves its data bytes as a ".wmf" file of the same
+// name. True when the frame is not drawn at all.
+bool ExSimpleView::oleFrameBranch(OdDbOle2Frame* frame) {
+  TRANS_BASE2* t = g_CurrentTranslator;
+  const bool debug = isDebugMode();
+  if (debug) printMessage("Processing OLE Frame");
+  OdOleItemHandlerPtr item = odGiOleItemHandler(*frame);
+  if (!item) {
+    if (debug) printMessage("Done with OLE Frame");
+    return false;
+  }
+  const OdDbOle2Frame::Rectangle at = frame->position();
+  const double width = std::fabs(at.upperRight.x - at.lowerLeft.x);
+  const double height = std::fabs(at.upperRight.y - at.lowerLeft.y);
+  if (width == 0.0 || height == 0.0) {
+    printMessage("OLE Bitmap has Height and/or Width of zero");
+    return true;
+  }
+  const std::string name = (t ? t->GetOutputFileName().toUtf8() : std::string()) + "." + frame->handle().asciiA();
+  auto create = [](const std::string& path) -> OdStreamBufPtr {
+    try {
+      return odSystemServices()->createFile(OdString::fromUtf8(path), Oda::kFileWrite, Oda::kShareDenyNo, Oda::kCreateAlways);
+    } catch (const OdError&) {
+      return OdStreamBufPtr();
+    }
+  };
+  if (OdGiRasterImagePtr picture = item->getRasterImage()) {
+    odRegisterRasterServices();
+    OdRxRasterServicesPtr services = OdRxRasterServices::cast(odrxDynamicLinker()->loadModule(L"RxRasterServices", true).get());
+    if (!services) throw OdError(OdString(L"OdRxRasterServices module is missing"));
+    if (services->isRasterImageTypeSupported(OdRxRasterServices::kPNG)) {
+      const std::string png = name + ".png";
+      // A file this run makes is the run's to delete once the page embeds it; one that was
+      // there before is replaced and left.
+      createRunFile(png);
+      OdStreamBufPtr out = create(png);
+      if (out) {
+        const bool written = services->convertRasterImage(picture.get(), OdRxRasterServices::kPNG, out.get());
+        out = OdStreamBufPtr();  // closes the file
+        if (written) {
+          if (debug) printMessage("PNG File Created from OLE Object");
+          g_OleImageFile = png;
+          g_OleImageWidth = picture->pixelWidth();
+          g_OleImageHeight = picture->pixelHeight();
+          OdSmartPtr<OdDbPolyline> outline = OdDbPolyline::createObject();
+          outline->setColor(frame->color());
+          const OdGePoint3d corners[5] = {at.upperLeft, at.upperRight, at.lowerRight, at.lowerLeft, at.upperLeft};
+          for (unsigned k = 0; k < 5; ++k) outline->addVertexAt(k, OdGePoint2d(corners[k].x, corners[k].y), 0.0, -1.0, -1.0);
+          outline->setClosed(true);
+          outline->setLayer(frame->layerId());
+          g_ForceFill = 0;
+          m_oleOutline = outline.get();
+          try {
+            draw(outline.get());
+          } catch (...) {
+            m_oleOutline = nullptr;
+            g_OleImageFile.clear();
+            throw;
+          }
+          m_oleOutline = nullptr;
+          g_OleImageFile.clear();
+        } else {
+          std::remove(png.c_str());
+        }
+      }
+    }
+  } else {
+    const std::string& bytes = item->dataBytes();
+    if (OdStreamBufPtr out = create(name + ".wmf")) out->putBytes(bytes.data(), bytes.size());
+  }
+  if (debug) printMessage("Done with OLE Frame");
   return false;
 }

@@ -1,6 +1,8 @@
 #include "OdDbEntities.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "OdDbDatabase.h"
 #include "OdDbSymbolTable.h"
@@ -249,4 +251,33 @@ bool OdDbViewport::isLayerFrozenInViewport(OdDbObjectId layerId) const {
 void OdDbViewport::getFrozenLayerList(OdDbObjectIdArray& ids) const {
   ids.clear();
   for (const OdDbObjectId& id : m_frozenLayerIds) ids.append(id);
+}
+
+bool OdDbOle2Frame::positionInData(Rectangle& r) const {
+  constexpr std::size_t kHead = 2, kDoubles = 12;
+  if (m_data.size() < kHead + kDoubles * sizeof(double)) return false;
+  double v[kDoubles];
+  std::memcpy(v, m_data.data() + kHead, sizeof v);
+  for (double x : v)
+    if (!std::isfinite(x) || std::fabs(x) > 1e15) return false;
+  r.upperLeft = OdGePoint3d(v[0], v[1], v[2]);
+  r.upperRight = OdGePoint3d(v[3], v[4], v[5]);
+  r.lowerRight = OdGePoint3d(v[6], v[7], v[8]);
+  r.lowerLeft = OdGePoint3d(v[9], v[10], v[11]);
+  // Four corners of a rectangle: opposite sides of equal length.
+  const double top = r.upperLeft.distanceTo(r.upperRight), bottom = r.lowerLeft.distanceTo(r.lowerRight);
+  const double left = r.upperLeft.distanceTo(r.lowerLeft), right = r.upperRight.distanceTo(r.lowerRight);
+  const double size = std::max(std::max(top, bottom), std::max(left, right));
+  const double tol = 1e-6 * std::max(1.0, size);
+  return std::fabs(top - bottom) <= tol && std::fabs(left - right) <= tol;
+}
+
+OdDbOle2Frame::Rectangle OdDbOle2Frame::position() const {
+  Rectangle r;
+  if (positionInData(r)) return r;
+  r.upperLeft = m_upperLeft;
+  r.lowerRight = m_lowerRight;
+  r.upperRight = OdGePoint3d(m_lowerRight.x, m_upperLeft.y, m_upperLeft.z);
+  r.lowerLeft = OdGePoint3d(m_upperLeft.x, m_lowerRight.y, m_upperLeft.z);
+  return r;
 }

@@ -774,6 +774,15 @@ public:
 class OdDbOle2Frame : public OdDbEntity {
 public:
   OD_RX_DECLARE(OdDbOle2Frame)
+  struct Rectangle {
+    OdGePoint3d upperLeft, upperRight, lowerLeft, lowerRight;
+  };
+  // Where the frame stands. The item's data opens with its four corners (two bytes, then
+  // upper-left, upper-right, lower-right and lower-left as three doubles each) and those are
+  // the frame's; the DXF's two corners (groups 10 and 11) stand in when the data holds none.
+  Rectangle position() const;
+  // The corners at the head of the item's data, false when the data holds no sane four.
+  bool positionInData(Rectangle& r) const;
   OdGePoint3d m_upperLeft, m_lowerRight;
   std::string m_description, m_data;
   std::int16_t m_version = 2, m_oleType = 2, m_tileMode = 0;

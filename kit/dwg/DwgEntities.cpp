@@ -968,6 +968,12 @@ OdDbObjectPtr decodeOle2Frame(DwgDecoder& d) {
   o->m_data.resize(n);
   r.readBytes(reinterpret_cast<uint8_t*>(o->m_data.data()), n);
   if (d.atLeast(V::R2000)) r.readRC();
+  // The DWG keeps the corners only in the item's data; the DXF's groups 10 and 11 repeat them.
+  OdDbOle2Frame::Rectangle at;
+  if (o->positionInData(at)) {
+    o->m_upperLeft = at.upperLeft;
+    o->m_lowerRight = at.lowerRight;
+  }
   return o;
 }
 

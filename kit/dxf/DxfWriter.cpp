@@ -782,6 +782,9 @@ void Writer::mleaderBody(OdDbMLeader* x) {
 // ------------------------------------------------------------------ entities
 
 bool Writer::canHold(OdDbEntity* e) const {
+  // A leader needs a line to lead along: one of fewer than two vertices draws nothing, and
+  // readers delete it as invalid or fail on it.
+  if (auto* l = as<OdDbLeader>(e); l && l->m_vertices.size() < 2) return false;
   if (!m_r12) {
     if (m_version < OdDb::vAC15 && (as<OdDbMLeader>(e) || as<OdDbTable>(e) || as<OdDbSubDMesh>(e) || as<OdDbUnderlayReference>(e) ||
                                     as<OdDbArcDimension>(e) || as<OdDbRadialDimensionLarge>(e)))

@@ -1024,12 +1024,13 @@ bool drawWipeout(const OdRxObject* d, OdGiWorldDraw* wd) {
 
 bool drawOle2Frame(const OdRxObject* d, OdGiWorldDraw* wd) {
   auto* e = static_cast<const OdDbOle2Frame*>(d);
-  if (!sane(e->m_upperLeft) || !sane(e->m_lowerRight)) return true;
+  const OdDbOle2Frame::Rectangle at = e->position();
+  if (!sane(at.upperLeft) || !sane(at.upperRight) || !sane(at.lowerRight) || !sane(at.lowerLeft)) return true;
   // The outline as a closed polyline of five vertices, the last repeating the first.
   OdGiPolylineData p;
-  double x0 = e->m_upperLeft.x, y0 = e->m_upperLeft.y, x1 = e->m_lowerRight.x, y1 = e->m_lowerRight.y;
-  p.points = {OdGePoint2d(x0, y0), OdGePoint2d(x1, y0), OdGePoint2d(x1, y1), OdGePoint2d(x0, y1), OdGePoint2d(x0, y0)};
-  p.elevationValue = e->m_upperLeft.z;
+  auto xy = [](const OdGePoint3d& q) { return OdGePoint2d(q.x, q.y); };
+  p.points = {xy(at.upperLeft), xy(at.upperRight), xy(at.lowerRight), xy(at.lowerLeft), xy(at.upperLeft)};
+  p.elevationValue = at.upperLeft.z;
   p.closed = true;
   wd->geometry().pline(p);
   return true;

@@ -447,4 +447,35 @@ TEST(DxfWriter, PolygonalWipeoutsAreClosedOnce) {
   }
 }
 
+// ezdxf_dimstyle-vars.dwg holds leaders of one vertex; a DXF reader deletes such a leader or
+// fails to draw it, so the writer leaves it out and keeps the leaders that have a line.
+TEST(DxfWriter, LeadersOfFewerThanTwoVerticesAreLeftOut) {
+  OdStaticRxObject<OdDbHostAppServices> services;
+  OdDbDatabasePtr db = services.createDatabase();
+  auto space = OdDbBlockTableRecord::cast(db->getModelSpaceId().openObject(OdDb::kForWrite).get());
+  ASSERT_TRUE(space);
+  std::vector<OdDbObjectId> ids;
+  for (std::size_t n : {0u, 1u, 2u, 3u}) {
+    auto leader = OdDbLeader::createObject();
+    for (std::size_t k = 0; k < n; ++k) leader->m_vertices.push_back(OdGePoint3d(double(k), 1.0, 0.0));
+    space->appendOdDbEntity(leader.get());
+    ids.push_back(leader->objectId());
+  }
+  for (OdDb::DwgVersion v : {OdDb::vAC12, OdDb::vAC15, OdDb::vAC32}) {
+    SCOPED_TRACE(int(v));
+    const std::string text = writeDxf(*db, v);
+    OdDbDatabasePtr back(new OdDbDatabase);
+    ASSERT_NO_THROW(odDxfReadDatabase(*back, text));
+    for (std::size_t n = 0; n < ids.size(); ++n) {
+      auto l = OdDbLeader::cast(back->getOdDbObjectId(ids[n].getHandle()).openObject().get());
+      if (n < 2) {
+        EXPECT_FALSE(l) << n << " vertices";
+      } else {
+        ASSERT_TRUE(l) << n << " vertices";
+        EXPECT_EQ(l->m_vertices.size(), n);
+      }
+    }
+  }
+}
+
 }  // namespace

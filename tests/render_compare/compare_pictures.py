@@ -1,19 +1,30 @@
 #!/usr/bin/python3
 """Compare our SVG of each corpus drawing with ezdxf's own picture of the same drawing.
 
-Each corpus DXF (and each DWG whose DXF twin is in the corpus) is converted with
-qx2023 -F=SVG in model space and rendered by headless Chromium; the DXF's model space
-is drawn by ezdxf's drawing add-on (matplotlib), with the font corrections of
-tests/ezdxf_reference.py (Arial drawn with its metric twin, a text without a style in STANDARD). Both pictures become ink masks,
-are cropped to their ink, fitted into one square and compared with a small dilation:
+Each corpus DXF and each corpus DWG is converted with qx2023 -F=SVG in model space and
+rendered by headless Chromium as the viewer shows it: in a copy of the SVG the line-weight
+scale (--brvLineWeightScale) is set so that the thinnest line is one screen pixel of the
+picture. The reference is ezdxf's drawing add-on (matplotlib) of the DXF: the drawing itself,
+a DWG's DXF twin in the corpus, or, for a DWG without a twin, the DXF that qx2023 writes of it.
+ezdxf draws with the font corrections of tests/ezdxf_reference.py (Arial drawn with its metric
+twin, a text without a style in STANDARD). Both pictures become ink masks (faint anti-aliased
+pixels count as ink), each ink pixel sorted into a colour family (dark, red, yellow, green,
+cyan, blue, magenta) by the hue of the colour it was drawn with; the masks are cropped to their
+ink, fitted into one square and compared with a small dilation:
 
-    score = (|A & dil(B)| + |B & dil(A)|) / (|A| + |B|)
+    score  = (|A & dil(B)| + |B & dil(A)|) / (|A| + |B|)
+    colour = the same sums taken family by family: ink agrees only with ink of its own family
 
 XLINE and RAY are infinite: we draw them to the edges of the view, ezdxf as short pieces, so
-either would set the ink box alone. A DXF that has them is compared through a copy without them
-(written by ezdxf, read by both sides). A DWG is compared as it is.
+either would set the ink box alone; ezdxf 0.18 draws no OLE frame (we draw its picture). A DXF
+that has any of them is compared through a copy without them (written by ezdxf, read by both
+sides); so is a DWG compared through our own DXF.
+A drawing whose reference picture is empty (ezdxf drew nothing) is skipped and said so.
 A person should look at the pictures (--pictures DIR keeps them, side by side).
-Exit code is 0 whatever the scores (FAIL lines tell), 77 when a tool is missing.
+
+Exit code 0 when every drawing holds its marks, 1 when one does not (a score below MIN_SCORE
+that EXCEPTIONS does not name, a colour figure below its mark, a median below MIN_MEDIAN, or a
+drawing that could not be compared), 77 when a tool is missing.
 """
 import argparse
 import concurrent.futures
@@ -29,8 +40,34 @@ SKIP = 77
 SHOT = 1600      # browser and ezdxf pictures are this many pixels on a side
 SQUARE = 400     # the comparison square
 DILATE = 2       # pixels
-MIN_SCORE = 0.6
-MIN_MEDIAN = 0.8
+INK = 0.03       # darkness from which a pixel is ink: anti-aliased hairlines are faint
+MIN_SCORE = 0.8
+MIN_MEDIAN = 0.95
+FAMILIES = ("dark", "red", "yellow", "green", "cyan", "blue", "magenta")
+
+# Drawings whose colour figure must reach the mark (their colours are what they test).
+COLOUR_MARKS = {
+    "ezdxf_colors.dxf": 0.95,
+    "ezdxf_multi_insert_with_attribs.dxf": 0.95,
+}
+
+# Drawings that may score below MIN_SCORE (or not be compared), each with the reason. They are
+# still compared and printed ("known"), and count in the median; take a name out once its
+# picture agrees.
+EXCEPTIONS = {
+    # Mended elsewhere in this round of work; take them out when the mends are in.
+    "ezdxf_colors.dxf": "block colours: entities with their own colour take the insert's colour inside blocks",
+    "ezdxf_multi_insert_with_attribs.dxf": "block colours, as ezdxf_colors.dxf",
+    "libredwg_example_2018.dwg": "ezdxf cannot draw our DXF of it: a multiline style element with an empty "
+                                 "line type",
+    # Where the whole-drawing picture cannot tell.
+    "ezdxf_dimstyle-vars.dwg": "its content fills 6 x 6 units at the origin and a mark of 0.06 units (insert "
+                               "33D) stands 4200 units away, so the picture of the whole drawing is two specks; "
+                               "ezdxf draws the mark as a one-pixel dot, we draw it below a pixel",
+    "ezdxf_viewport_frozen_layers.dxf": "three texts of 35 and 18 units are all the ink; our texts are 5.6% "
+                                        "wider (the text writer's width factor over 0.9) and set lower than "
+                                        "ezdxf's, so their strokes miss each other",
+}
 
 
 def ezdxf_render(dxf, png):
@@ -53,15 +90,20 @@ def ezdxf_render(dxf, png):
     return 0
 
 
+# Kinds that the two sides cannot agree on (see the notes above): left out of both.
+LEFT_OUT = ("XLINE", "RAY", "OLE2FRAME", "OLEFRAME")
+
+
 def strip_infinite_lines(dxf, out):
-    """Child mode: copy the DXF without its model-space XLINE and RAY; exit 3 when it has none."""
+    """Child mode: copy the DXF without its model-space entities of the LEFT_OUT kinds; exit 3
+    when it has none."""
     import ezdxf
     from ezdxf import recover
     with open(dxf, "rb") as f:
         binary = f.read(22).startswith(b"AutoCAD Binary DXF")
     doc = ezdxf.readfile(dxf) if binary else recover.readfile(dxf)[0]
     msp = doc.modelspace()
-    lines = [e for e in msp if e.dxftype() in ("XLINE", "RAY")]
+    lines = [e for e in msp if e.dxftype() in LEFT_OUT]
     if not lines:
         return 3
     for e in lines:
@@ -70,14 +112,17 @@ def strip_infinite_lines(dxf, out):
     return 0
 
 
-# DWGs whose DXF twin is not the file of the same name: libredwg_example_2018_binary.dxf is an
-# earlier, partial save of the drawing (it ends at handle 258 and lacks the "bloko" insert 756 that
-# every DWG save holds); the R12 file is AutoCAD's export of the whole drawing.
-TWINS = {"libredwg_example_2018.dwg": "libredwg_example_r12.dxf"}
+# DWGs whose DXF twin is not the file of the same name (None: compared through our own DXF).
+# libredwg_example_2018_binary.dxf is an earlier, partial save of the drawing (it ends at handle
+# 258 and lacks the "bloko" insert 756 that every DWG save holds), and the R12 export of it
+# (libredwg_example_r12.dxf) has turned the XLINE and the RAY into lines, which no copy can
+# leave out; so the DWG is compared through the DXF that we write of it.
+TWINS = {"libredwg_example_2018.dwg": None}
 
 
 def find_pairs(corpus):
-    """(name, drawing, dxf) for every DXF and every DWG that has a DXF twin."""
+    """(name, drawing, reference DXF) for every corpus DXF and DWG; the reference of a DWG
+    without a DXF twin is None (ezdxf then draws the DXF that we write of it)."""
     dxf_dir = os.path.join(corpus, "dxf")
     dwg_dir = os.path.join(corpus, "dwg")
     dxfs = sorted(glob.glob(os.path.join(dxf_dir, "*.dxf")))
@@ -85,15 +130,69 @@ def find_pairs(corpus):
     by_stem = {os.path.splitext(os.path.basename(p))[0]: p for p in dxfs}
     for dwg in sorted(glob.glob(os.path.join(dwg_dir, "*.dwg"))):
         stem = os.path.splitext(os.path.basename(dwg))[0]
-        twin = TWINS.get(os.path.basename(dwg))
-        if twin:
-            pairs.append((os.path.basename(dwg), dwg, os.path.join(dxf_dir, twin)))
+        if os.path.basename(dwg) in TWINS:
+            twin = TWINS[os.path.basename(dwg)]
+            pairs.append((os.path.basename(dwg), dwg, os.path.join(dxf_dir, twin) if twin else None))
             continue
-        for cand in (stem, stem + "_ascii", stem + "_binary"):
-            if cand in by_stem:
-                pairs.append((os.path.basename(dwg), dwg, by_stem[cand]))
-                break
+        found = [by_stem[c] for c in (stem, stem + "_ascii", stem + "_binary") if c in by_stem]
+        pairs.append((os.path.basename(dwg), dwg, found[0] if found else None))
     return pairs
+
+
+def viewer_copy(svg, out):
+    """Copy of our SVG with the line-weight scale that makes its thinnest line one pixel of the
+    SHOT x SHOT picture (the browser fits the root's width x height into it, and the view box
+    into that with "meet"). The thinnest line is the thinnest of the width classes that the
+    drawing's elements use. Returns the scale, or None when the file has no scale to set."""
+    import re
+    with open(svg, "r", encoding="utf-8", errors="replace") as f:
+        text = f.read()
+    end = text.find("]]></style>")
+    head = text[:end if end > 0 else 20000]
+    root = re.search(r"<svg\b[^>]*>", head, re.S)
+    if not root or "--brvLineWeightScale" not in head:
+        return None
+
+    def attr(name):
+        m = re.search(r'\b%s="([^"]*)"' % name, root.group(0))
+        return m.group(1) if m else None
+
+    def number(pattern):
+        m = re.search(pattern, head)
+        return float(m.group(1)) if m else None
+
+    try:
+        vb = [float(v) for v in attr("viewBox").replace(",", " ").split()]
+        w = float(re.match(r"[-+0-9.eE]+", attr("width")).group(0))
+        h = float(re.match(r"[-+0-9.eE]+", attr("height")).group(0))
+    except (AttributeError, ValueError, TypeError):
+        return None
+    if len(vb) != 4 or min(vb[2], vb[3], w, h) <= 0:
+        return None
+    px_per_unit = SHOT / max(w, h) * min(w / vb[2], h / vb[3])
+    min_line = number(r"--brvMinLineWidth:\s*([-+0-9.eE]+)") or 0.0
+    min_fixed = number(r"--brvMinFixedLineWidth:\s*([-+0-9.eE]+)") or 0.0
+    # Width of each class at a scale of 1, from its rule in the style sheet.
+    widths = {}
+    for name, value in re.findall(r"\.([A-Za-z0-9_]+)\s*\{\s*stroke-width:\s*([^;]+);", head):
+        base = min_line if "brvCalcMinLineWeight" in value else min_fixed if "brvCalcFixedLineWidth" in value else None
+        if base is None:
+            continue
+        factor = re.search(r"\*\s*([0-9.eE+-]+)\s*\)", value)
+        widths[name] = base * (float(factor.group(1)) if factor else 1.0)
+    used = set()
+    for classes in re.findall(r'class="([^"]*)"', text[len(head):]):
+        used.update(classes.split())
+    thinnest = [widths[c] for c in used if c in widths and widths[c] > 0]
+    if not thinnest:
+        thinnest = [min_line] if min_line > 0 else []
+    if not thinnest:
+        return None
+    scale = 1.0 / (px_per_unit * min(thinnest))
+    text = re.sub(r"(--brvLineWeightScale:\s*)[^;]*;", lambda m: "%s%.6g;" % (m.group(1), scale), text, count=1)
+    with open(out, "w", encoding="utf-8") as f:
+        f.write(text)
+    return scale
 
 
 def chromium_shot(chromium, svg, png, work):
@@ -114,23 +213,43 @@ def chromium_shot(chromium, svg, png, work):
     return os.path.exists(png)
 
 
-def ink_mask(png):
+def ink_families(png):
+    """Per colour family, the mask of the picture's ink (FAMILIES order, one plane each).
+
+    Drawn on white, a pixel is p = a * c + (1 - a) for the colour c drawn at coverage a; with a
+    taken as the pixel's darkest channel, c = 1 - (1 - p) / a has a zero channel and its hue
+    and saturation are the drawn colour's, faint or not. Weak saturation is dark ink (black,
+    greys); the rest falls into six hue sectors centred on red, yellow, green, cyan, blue and
+    magenta."""
     import numpy as np
     import matplotlib.image as mpimg
+    from matplotlib.colors import rgb_to_hsv
     img = mpimg.imread(png)
     if img.dtype != np.float32 and img.dtype != np.float64:
         img = img.astype(np.float32) / 255.0
     rgb = img[..., :3] if img.ndim == 3 else np.stack([img] * 3, axis=-1)
     if img.ndim == 3 and img.shape[2] == 4:      # transparent pixels are background
         rgb = rgb * img[..., 3:4] + (1.0 - img[..., 3:4])
-    return (1.0 - rgb.min(axis=2)) > 0.12
+    dark = 1.0 - rgb
+    a = dark.max(axis=2)
+    ink = a > INK
+    drawn = 1.0 - dark / np.maximum(a, 1e-6)[..., None]
+    hsv = rgb_to_hsv(np.clip(drawn, 0.0, 1.0))
+    coloured = hsv[..., 1] >= 0.35
+    sector = (np.floor(hsv[..., 0] * 6.0 + 0.5).astype(int) % 6) + 1
+    planes = np.zeros((len(FAMILIES),) + ink.shape, dtype=bool)
+    planes[0] = ink & ~coloured
+    for f in range(1, len(FAMILIES)):
+        planes[f] = ink & coloured & (sector == f)
+    return planes
 
 
-def fit_square(mask, n):
-    """Crop to the ink and fit into an n x n square keeping aspect; any ink in a cell marks it."""
+def fit_square(planes, n):
+    """Crop to the ink of all planes and fit into an n x n square keeping aspect; any ink of a
+    plane in a cell marks the cell in that plane."""
     import numpy as np
-    out = np.zeros((n, n), dtype=bool)
-    ys, xs = np.nonzero(mask)
+    out = np.zeros((planes.shape[0], n, n), dtype=bool)
+    ys, xs = np.nonzero(planes.any(axis=0))
     if len(ys) == 0:
         return out
     y0, x0 = ys.min(), xs.min()
@@ -138,9 +257,11 @@ def fit_square(mask, n):
     scale = (n - 1) / max(h - 1, w - 1, 1)
     oy = (n - 1 - (h - 1) * scale) / 2.0
     ox = (n - 1 - (w - 1) * scale) / 2.0
-    ty = np.clip(np.rint((ys - y0) * scale + oy).astype(int), 0, n - 1)
-    tx = np.clip(np.rint((xs - x0) * scale + ox).astype(int), 0, n - 1)
-    out[ty, tx] = True
+    for f in range(planes.shape[0]):
+        ys, xs = np.nonzero(planes[f])
+        ty = np.clip(np.rint((ys - y0) * scale + oy).astype(int), 0, n - 1)
+        tx = np.clip(np.rint((xs - x0) * scale + ox).astype(int), 0, n - 1)
+        out[f, ty, tx] = True
     return out
 
 
@@ -157,75 +278,140 @@ def dilate(mask, r):
     return out
 
 
-def score(a, b):
-    na, nb = int(a.sum()), int(b.sum())
-    if na + nb == 0:
-        return 1.0
-    agree = int((a & dilate(b, DILATE)).sum()) + int((b & dilate(a, DILATE)).sum())
-    return agree / (na + nb)
+def agreement(pairs):
+    """(agreeing ink, all ink) over (A, B) mask pairs."""
+    agree = total = 0
+    for a, b in pairs:
+        total += int(a.sum()) + int(b.sum())
+        agree += int((a & dilate(b, DILATE)).sum()) + int((b & dilate(a, DILATE)).sum())
+    return agree, total
+
+
+def scores(a, b):
+    """Plain and colour figures of two fitted plane stacks."""
+    agree, total = agreement([(a.any(axis=0), b.any(axis=0))])
+    plain = agree / total if total else 1.0
+    agree, total = agreement(list(zip(a, b)))
+    colour = agree / total if total else 1.0
+    return plain, colour
+
+
+# Colours of the families in the pictures kept with --pictures.
+SHOW = ((0, 0, 0), (0.9, 0, 0), (0.85, 0.75, 0), (0, 0.7, 0), (0, 0.75, 0.75), (0, 0, 0.9), (0.8, 0, 0.8))
 
 
 def save_side_by_side(a, b, png):
-    """ours | ezdxf | overlay (red: only ours, blue: only ezdxf, black: both)."""
+    """ours | ezdxf | overlay (red: only ours, blue: only ezdxf, black: both); ours and ezdxf
+    show each cell in the colour of its family."""
     import numpy as np
     import matplotlib.image as mpimg
-    n = a.shape[0]
-    da, db = dilate(a, DILATE), dilate(b, DILATE)
+    n = a.shape[1]
+    fa, fb = a.any(axis=0), b.any(axis=0)
+    da, db = dilate(fa, DILATE), dilate(fb, DILATE)
     white = np.ones((n, n, 3))
     left, mid, ov = white.copy(), white.copy(), white.copy()
-    left[a] = 0
-    mid[b] = 0
-    ov[a & ~db] = (1, 0, 0)
-    ov[b & ~da] = (0, 0, 1)
-    ov[(a & db) | (b & da)] = 0
+    for f in range(len(FAMILIES) - 1, -1, -1):
+        left[a[f]] = SHOW[f]
+        mid[b[f]] = SHOW[f]
+    ov[fa & ~db] = (1, 0, 0)
+    ov[fb & ~da] = (0, 0, 1)
+    ov[(fa & db) | (fb & da)] = 0
     sep = np.full((n, 4, 3), 0.6)
     mpimg.imsave(png, np.concatenate([left, sep, mid, sep, ov], axis=1))
 
 
+def run_qx(args, drawing, out, *options):
+    return subprocess.run([args.qx2023, os.path.abspath(drawing), out] + list(options),
+                          stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=300)
+
+
+def last_line(run):
+    tail = run.stdout.decode("utf-8", "replace").strip().splitlines()[-1:]
+    return tail[0] if tail else "no output"
+
+
+def strip_lines(dxf, work):
+    """The DXF without XLINE and RAY, or None when it has none."""
+    stripped = os.path.join(work, "no_xlines.dxf")
+    cut = subprocess.run([sys.executable, os.path.abspath(__file__), "--strip-lines", dxf, stripped],
+                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=300)
+    return stripped if cut.returncode == 0 and os.path.exists(stripped) else None
+
+
+def remove_work(work):
+    """Chromium's helpers may still write into their profile for a moment after the shot."""
+    import time
+    for _ in range(10):
+        shutil.rmtree(work, ignore_errors=True)
+        if not os.path.exists(work):
+            return
+        time.sleep(0.5)
+
+
+def dwg_before_r13(path):
+    with open(path, "rb") as f:
+        v = f.read(6).decode("ascii", "replace")
+    return not (v.startswith("AC") and v[2:].isdigit() and int(v[2:]) >= 1012)
+
+
 def compare_one(args, name, drawing, dxf, pictures):
+    """(name, plain, colour, note, failed): plain None when the drawing was not scored."""
     work = tempfile.mkdtemp(prefix="qxrc")
     try:
-        note = ""
-        if drawing == dxf:
-            stripped = os.path.join(work, "no_xlines.dxf")
-            cut = subprocess.run([sys.executable, os.path.abspath(__file__), "--strip-lines", dxf, stripped],
-                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=300)
-            if cut.returncode == 0 and os.path.exists(stripped):
+        notes = []
+        if drawing.lower().endswith(".dwg") and dwg_before_r13(drawing):
+            return name, None, None, "skipped: a DWG before R13, which the program does not read", False
+        if dxf is None:
+            dxf = os.path.join(work, "ours.dxf")
+            run = run_qx(args, drawing, dxf, "-F=DXF")
+            if not os.path.exists(dxf):
+                return name, None, None, "no DXF written for the reference (%s)" % last_line(run), True
+            notes.append("against our DXF")
+            stripped = strip_lines(dxf, work)
+            if stripped:
                 drawing = dxf = stripped
-                note = "(XLINE/RAY left out)"
-        svg = os.path.join(work, "out.svg")
-        run = subprocess.run([args.qx2023, os.path.abspath(drawing), svg, "-F=SVG", "-MODEL"],
-                             stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=300)
-        svgs = sorted(glob.glob(os.path.join(work, "*.svg")), key=os.path.getsize, reverse=True)
-        if not svgs:
-            tail = run.stdout.decode("utf-8", "replace").strip().splitlines()[-1:]
-            return name, None, "no SVG written (%s)" % (tail[0] if tail else "no output")
-        ours_png = os.path.join(work, "ours.png")
+                notes.append("XLINE/RAY/OLE left out")
+        elif drawing == dxf:
+            stripped = strip_lines(dxf, work)
+            if stripped:
+                drawing = dxf = stripped
+                notes.append("XLINE/RAY/OLE left out")
         ref_png = os.path.join(work, "ezdxf.png")
-        if not chromium_shot(args.chromium, svgs[0], ours_png, work):
-            return name, None, "chromium wrote no picture"
         ref = subprocess.run([sys.executable, os.path.abspath(__file__), "--ezdxf-render", dxf, ref_png],
                              stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, timeout=300)
         if ref.returncode != 0 or not os.path.exists(ref_png):
             err = ref.stderr.decode("utf-8", "replace").strip().splitlines()[-1:]
-            return name, None, "ezdxf drew nothing (%s)" % (err[0] if err else "?")
-        a = fit_square(ink_mask(ours_png), SQUARE)
-        b = fit_square(ink_mask(ref_png), SQUARE)
+            return name, None, None, "ezdxf failed to draw (%s)" % (err[0] if err else "?"), True
+        b = fit_square(ink_families(ref_png), SQUARE)
+        if not b.any():
+            return name, None, None, "skipped: ezdxf drew nothing", False
+        svg = os.path.join(work, "out.svg")
+        run = run_qx(args, drawing, svg, "-F=SVG", "-MODEL")
+        svgs = sorted(glob.glob(os.path.join(work, "*.svg")), key=os.path.getsize, reverse=True)
+        if not svgs:
+            return name, None, None, "no SVG written (%s)" % last_line(run), True
+        shown = os.path.join(work, "shown.svg")
+        scale = viewer_copy(svgs[0], shown)
+        if scale is None:
+            shown = svgs[0]
+            notes.append("line-weight scale not set")
+        ours_png = os.path.join(work, "ours.png")
+        if not chromium_shot(args.chromium, shown, ours_png, work):
+            return name, None, None, "chromium wrote no picture", True
+        a = fit_square(ink_families(ours_png), SQUARE)
         if not a.any():
-            note = "our picture is empty"
-        elif not b.any():
-            note = "ezdxf picture is empty"
-        s = score(a, b)
+            notes.append("our picture is empty")
+        plain, colour = scores(a, b)
         if pictures:
             stem = os.path.join(pictures, name.replace(".", "_"))
             shutil.copy(ours_png, stem + "_ours.png")
             shutil.copy(ref_png, stem + "_ezdxf.png")
             save_side_by_side(a, b, stem + "_compare.png")
-        return name, s, note
+        return name, plain, colour, ", ".join(notes), False
     except subprocess.TimeoutExpired as e:
-        return name, None, "timed out: %s" % os.path.basename(str(e.cmd[0]))
+        return name, None, None, "timed out: %s" % os.path.basename(str(e.cmd[0])), True
     finally:
-        shutil.rmtree(work, ignore_errors=True)
+        remove_work(work)
 
 
 def main():
@@ -255,27 +441,57 @@ def main():
         print("SKIP: %s not found" % args.qx2023)
         return SKIP
     pairs = find_pairs(args.corpus)
+    failures = []
     if args.only:
+        known = {p[0] for p in pairs}
+        failures += ["%s: not in the corpus" % n for n in args.only if n not in known]
         pairs = [p for p in pairs if p[0] in args.only]
+    # Every drawing the marks name must be there to be compared.
+    names = {p[0] for p in pairs}
+    wanted = [n for n in list(COLOUR_MARKS) + list(EXCEPTIONS) if not args.only or n in args.only]
+    failures += ["%s: named in the marks but not in the corpus" % n for n in wanted if n not in names]
+    if not pairs:
+        failures.append("no drawing to compare in %s" % args.corpus)
     if args.pictures:
         os.makedirs(args.pictures, exist_ok=True)
     with concurrent.futures.ThreadPoolExecutor(max_workers=max(1, args.jobs)) as pool:
         results = list(pool.map(lambda p: compare_one(args, p[0], p[1], p[2], args.pictures), pairs))
-    scores = []
-    for name, s, note in results:
-        if s is None:
-            print("NOSCORE %-45s %s" % (name, note))
+    plains = []
+    for name, plain, colour, note, failed in results:
+        if plain is None:
+            tag = "skip"
+            if failed and name in EXCEPTIONS:
+                tag = "known"
+                note += "; " + EXCEPTIONS[name]
+            elif failed:
+                tag = "FAIL"
+                failures.append("%s: %s" % (name, note))
+            print("%-4s %-45s %s" % (tag, name, note))
             continue
-        scores.append(s)
-        tag = "FAIL" if s < MIN_SCORE else "ok  "
-        print("%s %-45s %.3f %s" % (tag, name, s, note))
-    if scores:
-        med = statistics.median(scores)
+        plains.append(plain)
+        problems = []
+        if plain < MIN_SCORE:
+            problems.append("score below %.2f" % MIN_SCORE)
+        mark = COLOUR_MARKS.get(name)
+        if mark is not None and colour < mark:
+            problems.append("colour below %.2f" % mark)
+        tag = "ok  "
+        if problems and name in EXCEPTIONS:
+            tag = "known"
+            note = (note + "; " if note else "") + EXCEPTIONS[name]
+        elif problems:
+            tag = "FAIL"
+            failures.append("%s: %s" % (name, ", ".join(problems)))
+        print("%-4s %-45s %.3f colour %.3f %s" % (tag, name, plain, colour, note))
+    if plains:
+        med = statistics.median(plains)
         print("summary: %d scored, %d not scored, min %.3f, median %.3f"
-              % (len(scores), len(results) - len(scores), min(scores), med))
-        if med < MIN_MEDIAN:
-            print("FAIL: median %.3f below %.1f" % (med, MIN_MEDIAN))
-    return 0
+              % (len(plains), len(results) - len(plains), min(plains), med))
+        if med < MIN_MEDIAN and not args.only:
+            failures.append("median %.3f below %.2f" % (med, MIN_MEDIAN))
+    for f in failures:
+        print("FAIL: %s" % f)
+    return 1 if failures else 0
 
 
 if __name__ == "__main__":
