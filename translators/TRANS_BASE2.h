@@ -301,6 +301,11 @@ public:
   void ClearPendingViewWindow() { m_pendingWindowSet = 0; }
   int SaveViewSettings(const OdString& name);
   int ScaleViews(unsigned char firstPage);
+  // Page units (the device's) per drawing unit: the margin of a page whose drawing is one point.
+  void SetDrawingUnitLength(double length) { m_drawingUnitLength = length; }
+  // Gives a view whose extents are flat in one direction a thickness of 1% of the other side,
+  // and one whose extents are a single point a drawing unit each way. Empty views stay empty.
+  void PadFlatExtents(ViewRecord& view) const;
   int ScaleDisplayLists(std::list<LayerRecord>& layers, double s, double dx, double dy);
   int ReportViews() const;
 
@@ -444,6 +449,7 @@ public:
   std::vector<RectXY> m_viewportFrames;
   // Room labels of g_RoomLabels already mapped to paper coordinates.
   size_t m_mappedRoomLabels = 0;
+  double m_drawingUnitLength = 1.0;
 
   // State that the writers keep in the translator and reset per file (the base only holds it).
   std::string m_generatorName;      // nothing sets it

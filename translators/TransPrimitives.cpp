@@ -97,6 +97,14 @@ int TRANS_BASE2::DrawArc(const OdString& lineType, unsigned char continuous, int
     double a0 = startAngle * 0.017453, a1 = endAngle * 0.017453;
     UpdateExtents(1, c.x + R * std::cos(a0), c.y + R * std::sin(a0));
     UpdateExtents(1, c.x + R * std::cos(a1), c.y + R * std::sin(a1));
+    // The arc's bulge counts too: every quadrant point that the sweep passes (a half circle
+    // between its two ends would otherwise have no height at all).
+    static const double kQuadrant[4][2] = {{1, 0}, {0, 1}, {-1, 0}, {0, -1}};
+    if (std::fabs(startAngle) < 1e6 && std::fabs(endAngle) < 1e6 && endAngle - startAngle <= 720)
+      for (int k = int(std::floor(startAngle / 90)) + 1; k * 90.0 < endAngle; ++k) {
+        const double* q = kQuadrant[((k % 4) + 4) % 4];
+        UpdateExtents(1, c.x + R * q[0], c.y + R * q[1]);
+      }
     if (!m_currentColorGroup) {
       traceValue("No colour group, arc dropped", m_objectHandle);
       return 0;
@@ -317,6 +325,8 @@ bool TRANS_BASE2::FlipImageCopy(const std::string& input, std::string& output) {
 
 int TRANS_BASE2::DrawPoint(double x, double y) {
   SetPathAttributes(0);
+  // A point is drawn, so it belongs to the page: a drawing of points alone has extents.
+  UpdateExtents(1, x * m_drawingScale, y * m_drawingScale);
   if (!m_currentColorGroup) return 0;
   m_currentColorGroup->points.push_back(PointXY{x * m_drawingScale, y * m_drawingScale});
   return 0;

@@ -114,7 +114,8 @@ int TRANS_BASE2::SaveViewSettings(const OdString&) {
     v.extents.minY = m_extentsBox.minCorner.y;
     v.extents.maxX = m_extentsBox.maxCorner.x;
     v.extents.maxY = m_extentsBox.maxCorner.y;
-    v.extents.count = 2;
+    // A page on which nothing was drawn keeps an unset box (its corners are left-overs).
+    v.extents.count = m_extentsReset ? 0 : 2;
     v.viewBox.minX = m_viewBox.minCorner.x;
     v.viewBox.minY = m_viewBox.minCorner.y;
     v.viewBox.maxX = m_viewBox.maxCorner.x;
@@ -127,12 +128,33 @@ int TRANS_BASE2::SaveViewSettings(const OdString&) {
   return 1;
 }
 
+void TRANS_BASE2::PadFlatExtents(ViewRecord& v) const {
+  BoxRecord& e = v.extents;
+  if (!e.IsSet()) return;
+  const double ex = e.maxX - e.minX, ey = e.maxY - e.minY;
+  if (!std::isfinite(ex) || !std::isfinite(ey)) return;
+  // Flat up to the rounding of the transform that brought the points here.
+  const bool flatX = !(ex > ey * 1e-9), flatY = !(ey > ex * 1e-9);
+  if (!flatX && !flatY) return;
+  double padX = 0, padY = 0;
+  if (flatX && flatY) {
+    const double unit = m_drawingUnitLength > 0 && std::isfinite(m_drawingUnitLength) ? m_drawingUnitLength : 1.0;
+    padX = padY = unit;
+  } else if (flatX) {
+    padX = (ey * 0.01 - ex) / 2;
+  } else {
+    padY = (ex * 0.01 - ey) / 2;
+  }
+  e.SetCorners(e.minX - padX, e.minY - padY, e.maxX + padX, e.maxY + padY);
+}
+
 int TRANS_BASE2::ScaleViews(unsigned char firstPage) {
   const double W = double(m_paperWidth), H = double(m_paperHeight);
   const bool debug = isDebugMode();
   bool sharedMapped = false;
   for (ViewRecord& v : m_views) {
     traceValue("View", v.name);
+    PadFlatExtents(v);
     if (debug)
       std::cout << "       Extents: " << v.extents.minX << "/" << v.extents.minY << "  " << v.extents.maxX << "/"
                 << v.extents.maxY << std::endl;
