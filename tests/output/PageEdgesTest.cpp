@@ -109,3 +109,101 @@ TEST(PageEdges, AnEmptyDrawingStaysEmpty) {
   EXPECT_NE(p.run.out.find("Empty View"), std::string::npos) << p.run.out;
   EXPECT_TRUE(p.svg.empty());
 }
+
+namespace {
+
+// A 100 x 100 header box and a line across it, and a block reference far to the right that
+// makes the page ten times wider than the header's box.
+std::string infiniteLines(const std::string& lines) {
+  return "0 SECTION|2 HEADER|9 $ACADVER|1 AC1015|9 $EXTMIN|10 0|20 0|30 0|9 $EXTMAX|10 100|20 100|30 0|0 ENDSEC|"
+         "0 SECTION|2 TABLES|0 TABLE|2 LAYER|70 1|0 LAYER|5 10|2 0|70 0|62 7|6 CONTINUOUS|0 ENDTAB|0 ENDSEC|"
+         "0 SECTION|2 BLOCKS|0 BLOCK|8 0|2 FAR|70 0|10 0|20 0|30 0|3 FAR|"
+         "0 LINE|5 21|8 0|10 0|20 0|30 0|11 0|21 100|31 0|0 ENDBLK|8 0|0 ENDSEC|"
+         "0 SECTION|2 ENTITIES|0 LINE|5 22|8 0|10 0|20 0|30 0|11 100|21 100|31 0|"
+         "0 INSERT|5 23|8 0|2 FAR|10 1000|20 0|30 0|" +
+         lines + "0 ENDSEC|";
+}
+
+std::string xline(const char* handle, int color, const char* base, const char* direction) {
+  return std::string("0 XLINE|5 ") + handle + "|100 AcDbEntity|8 0|62 " + std::to_string(color) +
+         "|100 AcDbXline|" + base + "|" + direction + "|";
+}
+
+std::string ray(const char* handle, int color, const char* base, const char* direction) {
+  return std::string("0 RAY|5 ") + handle + "|100 AcDbEntity|8 0|62 " + std::to_string(color) + "|100 AcDbRay|" +
+         base + "|" + direction + "|";
+}
+
+// The paths of one colour group of the page.
+std::string colourGroup(const std::string& svg, int color) {
+  const std::string head = "class=\"sRGB_" + std::to_string(color) + "\" >\n";
+  size_t at = svg.find(head);
+  if (at == std::string::npos) return std::string();
+  at += head.size();
+  return svg.substr(at, svg.find("</g>", at) - at);
+}
+
+}  // namespace
+
+// Construction lines and rays run to the edges of the page (0..1000 x 0..100 in the drawing,
+// 2500 x 250 on paper), wherever their base lies; a ray that points away from the page is not
+// drawn, and none of them makes the page larger.
+TEST(PageEdges, XlinesAndRaysReachThePageEdges) {
+  TempDir dir;
+  const std::string in = dir.path + "/lines.dxf", out = dir.path + "/lines.svg";
+  writeFixture(in, infiniteLines(xline("30", 1, "10 50|20 50|30 0", "11 1|21 0|31 0") +
+                                 xline("31", 2, "10 500|20 -500|30 0", "11 0|21 1|31 0") +
+                                 ray("32", 3, "10 100|20 20|30 0", "11 1|21 0|31 0") +
+                                 ray("33", 4, "10 -50|20 50|30 0", "11 -1|21 0|31 0") +
+                                 ray("34", 5, "10 1000|20 100|30 0", "11 -0.6|21 -0.8|31 0")));
+  RunResult r = runProcess({QX_VECTOR_BINARY, in, out, "-F=SVG", "-MODEL"}, {"ASAN_OPTIONS=detect_leaks=0"});
+  ASSERT_EQ(r.exitStatus, 0) << r.out;
+  std::ifstream f(out, std::ios::binary);
+  std::stringstream s;
+  s << f.rdbuf();
+  const std::string svg = s.str();
+  EXPECT_NE(svg.find("viewBox=\"0 0 2500 250\""), std::string::npos) << svg.substr(0, 800);
+  const std::string part = drawingPart(svg);
+  EXPECT_EQ(colourGroup(part, 1), "<path id=\"sm_4\" class=\"ZW\" d=\"M0,125H2500\" />\n") << part;
+  EXPECT_NE(colourGroup(part, 2).find("d=\"M1250,250V0\""), std::string::npos) << part;
+  EXPECT_NE(colourGroup(part, 3).find("d=\"M250,200H2500\""), std::string::npos) << part;
+  EXPECT_EQ(colourGroup(part, 4).find("<path"), std::string::npos) << part;
+  // From the page's upper right corner down to its lower edge.
+  EXPECT_NE(colourGroup(part, 5).find("d=\"M2500,0L2312.5,250\""), std::string::npos) << part;
+}
+
+// The DWG's construction line crosses the whole page and its ray runs from its base to the
+// page's edge (they were a short piece in the middle, and nothing).
+TEST(PageEdges, CorpusXlineAndRayReachThePageEdges) {
+  TempDir dir;
+  const std::string out = dir.path + "/example.svg";
+  RunResult r = runProcess({QX_VECTOR_BINARY, "../shared/corpus/dwg/libredwg_example_2018.dwg", out, "-F=SVG", "-MODEL"},
+                           {"ASAN_OPTIONS=detect_leaks=0"});
+  ASSERT_EQ(r.exitStatus, 0) << r.out;
+  std::ifstream f(out, std::ios::binary);
+  std::stringstream s;
+  s << f.rdbuf();
+  const std::string svg = s.str();
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(svg, m, std::regex("viewBox=\"0 0 ([0-9.]+) ([0-9.]+)\""))) << r.out;
+  const double W = std::stod(m[1].str()), H = std::stod(m[2].str());
+  auto onEdge = [&](double x, double y) {
+    return std::fabs(x) < 0.5 || std::fabs(x - W) < 0.5 || std::fabs(y) < 0.5 || std::fabs(y - H) < 0.5;
+  };
+  // Segments "Mx,yLx,y" of a layer's group, with both ends on the page's edge or only the last.
+  auto edgeSegments = [&](const std::string& layer, bool bothEnds) {
+    size_t at = svg.find("<g id=\"layer_" + layer + "\"");
+    if (at == std::string::npos) return 0;
+    const std::string group = svg.substr(at, svg.find("\n<g id=\"layer_", at + 1) - at);
+    int found = 0;
+    const std::regex seg("M([-0-9.]+),([-0-9.]+)L([-0-9.]+),([-0-9.]+)");
+    for (auto it = std::sregex_iterator(group.begin(), group.end(), seg); it != std::sregex_iterator(); ++it) {
+      const double x1 = std::stod((*it)[1].str()), y1 = std::stod((*it)[2].str());
+      const double x2 = std::stod((*it)[3].str()), y2 = std::stod((*it)[4].str());
+      if (onEdge(x2, y2) && (onEdge(x1, y1) == bothEnds) && std::hypot(x2 - x1, y2 - y1) > 100) ++found;
+    }
+    return found;
+  };
+  EXPECT_EQ(edgeSegments("Tavolo_20_2", true), 1) << "the construction line";
+  EXPECT_EQ(edgeSegments("Tavolo_20_3", false), 1) << "the ray";
+}
