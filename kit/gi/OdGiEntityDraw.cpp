@@ -567,8 +567,9 @@ void mtextColumns(const OdDbMText* e, OdMTextLayoutInput& in) {
   }
 }
 
-// Draws the MText; box, when given, receives the four corners its attachment point places (top
-// left, top right, bottom left, bottom right) and the result says whether it was laid out.
+// Draws the MText; box, when given, receives the four corners of the box its attachment point
+// places, widened to the lines drawn (top left, top right, bottom left, bottom right), and the
+// result says whether it was laid out.
 bool drawMTextPlaced(const OdDbMText* e, OdGiWorldDraw* wd, OdGePoint3d* box);
 
 bool drawMText(const OdRxObject* d, OdGiWorldDraw* wd) {
@@ -618,7 +619,7 @@ bool drawMTextPlaced(const OdDbMText* e, OdGiWorldDraw* wd, OdGePoint3d* box) {
   OdMTextLayout layout = odLayoutMText(OdString::fromUtf8(e->m_contents).wstr(), in);
   if (!layout.valid) { skip(d, "text cannot be placed"); return false; }
   if (box)
-    for (int k = 0; k < 4; ++k) box[k] = layout.boundingPoints[k];
+    for (int k = 0; k < 4; ++k) box[k] = layout.drawnPoints[k];
   OdGiSubEntityTraits& traits = wd->subEntityTraits();
   const OdCmColor entityColor = traits.trueColor();
   int colouredAs = -1;  // props index whose colour the traits hold; -1 the entity's
