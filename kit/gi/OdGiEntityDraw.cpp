@@ -796,6 +796,26 @@ bool arrowBlock(OdGiWorldDraw* wd, OdDbObjectId blockId, const OdGePoint3d& tip,
   return true;
 }
 
+// The MText contents with every paragraph break ("\P") a blank; an escaped backslash stays.
+std::string paragraphsOnOneLine(const std::string& contents) {
+  std::string out;
+  out.reserve(contents.size());
+  for (size_t i = 0; i < contents.size(); ++i) {
+    if (contents[i] == '\\' && i + 1 < contents.size()) {
+      if (contents[i + 1] == 'P') {
+        out += ' ';
+        ++i;
+        continue;
+      }
+      out += contents[i];
+      out += contents[++i];
+      continue;
+    }
+    out += contents[i];
+  }
+  return out;
+}
+
 // Each leader line runs from its first vertex (the arrow's tip) to the landing point, then on by
 // its dog-leg when the dog-leg is on; the content is MText or a block.
 bool drawMLeader(const OdRxObject* d, OdGiWorldDraw* wd) {
@@ -824,10 +844,11 @@ bool drawMLeader(const OdRxObject* d, OdGiWorldDraw* wd) {
     OdDbMText text;
     text.m_location = e->m_textLocation;
     text.m_height = e->m_textHeight;
-    text.m_contents = e->m_text;
+    text.m_contents = e->m_textFlow == 3 ? paragraphsOnOneLine(e->m_text) : e->m_text;
     text.m_styleId = e->m_textStyleId;
     if (!e->m_textDirection.isZeroLength() && finite(e->m_textDirection.length())) text.m_direction = e->m_textDirection;
-    if (finite(e->m_textWidth) && e->m_textWidth > 0) text.m_width = e->m_textWidth;
+    // Vertical flow with the horizontal fonts: one line, not wrapped at the text's width.
+    if (finite(e->m_textWidth) && e->m_textWidth > 0 && e->m_textFlow != 3) text.m_width = e->m_textWidth;
     if (e->m_textAttachment >= 1 && e->m_textAttachment <= 9) text.m_attachment = e->m_textAttachment;
     OdGePoint3d box[4];
     if (drawMTextPlaced(&text, wd, e->m_textFrame ? box : nullptr) && e->m_textFrame) {

@@ -210,18 +210,21 @@ TEST(PageEdges, CorpusXlineAndRayReachThePageEdges) {
 
 namespace {
 
-// A multileader turned 15 degrees with a framed two-line text whose first word is wider than the
-// text's width of 20 (right aligned, so the word reaches out to the left of that width).
-const char* kRotatedMultileader =
-    "0 SECTION|2 HEADER|9 $ACADVER|1 AC1027|0 ENDSEC|"
-    "0 SECTION|2 TABLES|0 TABLE|2 LAYER|70 1|0 LAYER|5 10|2 0|70 0|62 7|6 CONTINUOUS|0 ENDTAB|"
-    "0 TABLE|2 STYLE|70 1|0 STYLE|5 11|100 AcDbSymbolTableRecord|100 AcDbTextStyleTableRecord|2 Standard|70 0|"
-    "40 0|41 1|50 0|71 0|42 2.5|3 arial.ttf|4 |0 ENDTAB|0 ENDSEC|"
-    "0 SECTION|2 ENTITIES|0 MULTILEADER|5 30|100 AcDbEntity|8 0|100 AcDbMLeader|270 2|300 CONTEXT_DATA{|40 1|"
-    "10 60|20 20|30 0|41 8|140 2|145 2|290 1|304 MULTILEADER\\PTEST|11 0|21 0|31 1|340 11|12 90|22 30|32 0|"
-    "13 0.9659258262890683|23 0.25881904510252074|33 0|42 0.2617993877991494|43 20|44 0|45 1|170 1|171 3|"
-    "302 LEADER{|290 1|291 1|10 50|20 20|30 0|11 0.9659258262890683|21 0.25881904510252074|31 0|40 8|"
-    "304 LEADER_LINE{|10 10|20 -20|30 0|305 }|303 }|301 }|170 1|290 1|291 1|292 1|0 ENDSEC|";
+// A multileader turned 15 degrees with a framed two-paragraph text whose first word is wider
+// than the text's width of 20 (right aligned, so the word reaches out to the left of that
+// width); flow 1 is horizontal, 3 vertical.
+std::string rotatedMultileader(int flow) {
+  return "0 SECTION|2 HEADER|9 $ACADVER|1 AC1027|0 ENDSEC|"
+         "0 SECTION|2 TABLES|0 TABLE|2 LAYER|70 1|0 LAYER|5 10|2 0|70 0|62 7|6 CONTINUOUS|0 ENDTAB|"
+         "0 TABLE|2 STYLE|70 1|0 STYLE|5 11|100 AcDbSymbolTableRecord|100 AcDbTextStyleTableRecord|2 Standard|70 0|"
+         "40 0|41 1|50 0|71 0|42 2.5|3 arial.ttf|4 |0 ENDTAB|0 ENDSEC|"
+         "0 SECTION|2 ENTITIES|0 MULTILEADER|5 30|100 AcDbEntity|8 0|100 AcDbMLeader|270 2|300 CONTEXT_DATA{|40 1|"
+         "10 60|20 20|30 0|41 8|140 2|145 2|290 1|304 MULTILEADER\\PTEST|11 0|21 0|31 1|340 11|12 90|22 30|32 0|"
+         "13 0.9659258262890683|23 0.25881904510252074|33 0|42 0.2617993877991494|43 20|44 0|45 1|170 1|171 3|"
+         "172 " + std::to_string(flow) + "|"
+         "302 LEADER{|290 1|291 1|10 50|20 20|30 0|11 0.9659258262890683|21 0.25881904510252074|31 0|40 8|"
+         "304 LEADER_LINE{|10 10|20 -20|30 0|305 }|303 }|301 }|170 1|290 1|291 1|292 1|0 ENDSEC|";
+}
 
 bool insideConvex(const std::vector<std::pair<double, double>>& ring, double x, double y) {
   int sign = 0;
@@ -238,30 +241,40 @@ bool insideConvex(const std::vector<std::pair<double, double>>& ring, double x, 
 }  // namespace
 
 // The frame of a rotated multileader encloses its text: every line starts inside it, the line
-// wider than the text's width included (the frame stood over the width alone).
+// wider than the text's width included (the frame stood over the width alone). With vertical
+// flow the paragraphs stand on one line, not wrapped at the width, as AutoCAD draws them with
+// horizontal fonts (its own graphics of such multileaders place the text so).
 TEST(PageEdges, ARotatedMultileaderFrameEnclosesItsText) {
-  TempDir dir;
-  const std::string in = dir.path + "/mleader.dxf", out = dir.path + "/mleader.svg";
-  writeFixture(in, kRotatedMultileader);
-  RunResult r = runProcess({QX_VECTOR_BINARY, in, out, "-F=SVG", "-MODEL"}, {"ASAN_OPTIONS=detect_leaks=0"});
-  ASSERT_EQ(r.exitStatus, 0) << r.out;
-  std::ifstream f(out, std::ios::binary);
-  std::stringstream s;
-  s << f.rdbuf();
-  const std::string part = drawingPart(s.str());
-  // The frame: the closed five-point run of the leader's path.
-  std::smatch m;
-  const std::string num = "([-0-9.]+),([-0-9.]+)";
-  ASSERT_TRUE(std::regex_search(part, m, std::regex("M" + num + "L" + num + "L" + num + "L" + num + "L" + num + "\"")))
-      << part;
-  std::vector<std::pair<double, double>> ring;
-  for (int k = 0; k < 5; ++k) ring.emplace_back(std::stod(m[1 + 2 * k].str()), std::stod(m[2 + 2 * k].str()));
-  EXPECT_NEAR(ring.front().first, ring.back().first, 0.02);
-  EXPECT_NEAR(ring.front().second, ring.back().second, 0.02);
-  int texts = 0;
-  const std::regex text("<text id=\"sm_[0-9]+\" transform=\"translate\\(([-0-9.]+) ([-0-9.]+)\\) rotate\\(345\\)");
-  for (auto it = std::sregex_iterator(part.begin(), part.end(), text); it != std::sregex_iterator(); ++it, ++texts)
-    EXPECT_TRUE(insideConvex(ring, std::stod((*it)[1].str()), std::stod((*it)[2].str())))
-        << (*it)[0].str() << "\n" << part;
-  EXPECT_EQ(texts, 2) << part;
+  struct Case {
+    int flow;
+    std::vector<std::string> lines;
+  };
+  for (const Case& c : {Case{1, {"MULTILEADER", "TEST"}}, Case{3, {"MULTILEADER TEST"}}}) {
+    TempDir dir;
+    const std::string in = dir.path + "/mleader.dxf", out = dir.path + "/mleader.svg";
+    writeFixture(in, rotatedMultileader(c.flow));
+    RunResult r = runProcess({QX_VECTOR_BINARY, in, out, "-F=SVG", "-MODEL"}, {"ASAN_OPTIONS=detect_leaks=0"});
+    ASSERT_EQ(r.exitStatus, 0) << r.out;
+    std::ifstream f(out, std::ios::binary);
+    std::stringstream s;
+    s << f.rdbuf();
+    const std::string part = drawingPart(s.str());
+    // The frame: the closed five-point run of the leader's path.
+    std::smatch m;
+    const std::string num = "([-0-9.]+),([-0-9.]+)";
+    ASSERT_TRUE(std::regex_search(part, m, std::regex("M" + num + "L" + num + "L" + num + "L" + num + "L" + num + "\"")))
+        << part;
+    std::vector<std::pair<double, double>> ring;
+    for (int k = 0; k < 5; ++k) ring.emplace_back(std::stod(m[1 + 2 * k].str()), std::stod(m[2 + 2 * k].str()));
+    EXPECT_NEAR(ring.front().first, ring.back().first, 0.02);
+    EXPECT_NEAR(ring.front().second, ring.back().second, 0.02);
+    std::vector<std::string> lines;
+    const std::regex text("<text id=\"sm_[0-9]+\" transform=\"translate\\(([-0-9.]+) ([-0-9.]+)\\) rotate\\(345\\)[^>]*>([^<]*)<");
+    for (auto it = std::sregex_iterator(part.begin(), part.end(), text); it != std::sregex_iterator(); ++it) {
+      lines.push_back((*it)[3].str());
+      EXPECT_TRUE(insideConvex(ring, std::stod((*it)[1].str()), std::stod((*it)[2].str())))
+          << "flow " << c.flow << ": " << (*it)[0].str() << "\n" << part;
+    }
+    EXPECT_EQ(lines, c.lines) << "flow " << c.flow << "\n" << part;
+  }
 }
