@@ -197,6 +197,8 @@ int ConvertToVectorByView(CJobSettings& job, const OdString& pageName) {
 
   traceValue("Generate Drawing", g_LayoutHelper ? 0 : 1);
   if (g_LayoutHelper) g_LayoutHelper->update();
+  if (t && g_LayoutHelper)
+    if (OdGsView* view = g_LayoutHelper->activeView()) t->SetDrawingUnitLength(view->worldToDeviceMatrix().scale());
 
   if (!g_EntityExtents.empty() && g_EntityExtents[0].isValidExtents() && g_LayoutHelper && t) {
     ExGsSimpleDevice::ProbeExtents(g_LayoutHelper.get(), g_EntityExtents[0]);

@@ -267,6 +267,13 @@ public:
                 const std::vector<PointXY>& clipPoints, unsigned char flag, PointXY first, PointXY second,
                 double value);
   int DrawPoint(double x, double y);
+  // Between these two, the lines and paths recorded are one line without ends through base along
+  // direction (from base only, for a ray); their points do not count in the extents.
+  void BeginInfiniteLine(const PointXY& base, const PointXY& direction, bool ray);
+  void EndInfiniteLine();
+  // Cuts every line without ends of the view to the view's extents; a line that misses them
+  // is removed.
+  void ExtendInfiniteLines(ViewRecord& view);
   int AddRoomLabel(RoomLabelRecord label);
   int FlushPendingPaths(const OdString& lineType, unsigned char continuous, int32_t widthFixed,
                         double lineTypeScale, double width);
@@ -307,6 +314,11 @@ public:
   void ClearPendingViewWindow() { m_pendingWindowSet = 0; }
   int SaveViewSettings(const OdString& name);
   int ScaleViews(unsigned char firstPage);
+  // Page units (the device's) per drawing unit: the margin of a page whose drawing is one point.
+  void SetDrawingUnitLength(double length) { m_drawingUnitLength = length; }
+  // Gives a view whose extents are flat in one direction a thickness of 1% of the other side,
+  // and one whose extents are a single point a drawing unit each way. Empty views stay empty.
+  void PadFlatExtents(ViewRecord& view) const;
   int ScaleDisplayLists(std::list<LayerRecord>& layers, double s, double dx, double dy);
   int ReportViews() const;
 
@@ -448,6 +460,11 @@ public:
   std::vector<RectXY> m_viewportFrames;
   // Room labels of g_RoomLabels already mapped to paper coordinates.
   size_t m_mappedRoomLabels = 0;
+  double m_drawingUnitLength = 1.0;
+  struct {
+    bool active = false, ray = false;
+    PointXY base, direction;
+  } m_infiniteLine;
 
   // State that the writers keep in the translator and reset per file (the base only holds it).
   int32_t m_svgVersion = 0;         // the header writes version 1.0 only for 1
@@ -474,5 +491,6 @@ private:
   void FillHead(PrimitiveRecord& r, unsigned char fixed, double width, const OdString& lineType,
                 unsigned char continuous, double lineTypeScale, bool withHyperlink);
   std::string EscapedHyperlink() const;
+  void NoteInfiniteLine(bool isPath, size_t index);
   const char* FormatCoordinate(double value, char* buffer, const char* errorMessage);
 };

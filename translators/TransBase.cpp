@@ -116,6 +116,7 @@ int TRANS_BASE2::Reset() {
   m_blockHandle.clear();
   m_insertionUnitsFactor = 1.0;
   m_drawingScale = 1.0;
+  m_drawingUnitLength = 1.0;
   return 1;
 }
 

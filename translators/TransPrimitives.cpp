@@ -82,8 +82,10 @@ int TRANS_BASE2::DrawLine(const OdString& lineType, unsigned char continuous, in
       for (int i = 0; i < 4; ++i) remember(m_lastLines[i], m_lastLines[i + 1].start, m_lastLines[i + 1].end);
       remember(m_lastLines[4], start, end);
     }
-    UpdateExtents(1, start.x, start.y);
-    UpdateExtents(1, end.x, end.y);
+    if (!m_infiniteLine.active) {
+      UpdateExtents(1, start.x, start.y);
+      UpdateExtents(1, end.x, end.y);
+    }
     SetPathAttributes(0);
     if (!m_currentColorGroup) {
       traceValue("No colour group, line dropped", m_objectHandle);
@@ -98,6 +100,7 @@ int TRANS_BASE2::DrawLine(const OdString& lineType, unsigned char continuous, in
       lines.pop_back();
       throw;
     }
+    if (m_infiniteLine.active) NoteInfiniteLine(false, lines.size() - 1);
     AddLinkBox(start.x, start.y, end.x, end.y);
   } catch (const std::exception&) {
     problem("DrawLine");
@@ -119,6 +122,14 @@ int TRANS_BASE2::DrawArc(const OdString& lineType, unsigned char continuous, int
     double a0 = startAngle * 0.017453, a1 = endAngle * 0.017453;
     UpdateExtents(1, c.x + R * std::cos(a0), c.y + R * std::sin(a0));
     UpdateExtents(1, c.x + R * std::cos(a1), c.y + R * std::sin(a1));
+    // The arc's bulge counts too: every quadrant point that the sweep passes (a half circle
+    // between its two ends would otherwise have no height at all).
+    static const double kQuadrant[4][2] = {{1, 0}, {0, 1}, {-1, 0}, {0, -1}};
+    if (std::fabs(startAngle) < 1e6 && std::fabs(endAngle) < 1e6 && endAngle - startAngle <= 720)
+      for (int k = int(std::floor(startAngle / 90)) + 1; k * 90.0 < endAngle; ++k) {
+        const double* q = kQuadrant[((k % 4) + 4) % 4];
+        UpdateExtents(1, c.x + R * q[0], c.y + R * q[1]);
+      }
     if (!m_currentColorGroup) {
       traceValue("No colour group, arc dropped", m_objectHandle);
       return 0;
@@ -227,11 +238,12 @@ int TRANS_BASE2::DrawPolyline(const std::vector<PointXY>& points, unsigned char 
     p.points.reserve(points.size());
     PointXY last{points[0].x * S, points[0].y * S};
     p.points.push_back(last);
-    UpdateExtents(1, last.x, last.y);
+    const bool counted = !m_infiniteLine.active;
+    if (counted) UpdateExtents(1, last.x, last.y);
     bool lastSkipped = false;
     for (size_t i = 1; i < points.size(); ++i) {
       PointXY q{points[i].x * S, points[i].y * S};
-      UpdateExtents(1, q.x, q.y);
+      if (counted) UpdateExtents(1, q.x, q.y);
       if (keepAll || std::fabs(q.x - last.x) >= 0.0001 || std::fabs(q.y - last.y) >= 0.0001) {
         p.points.push_back(q);
         last = q;
@@ -261,6 +273,7 @@ int TRANS_BASE2::DrawPolyline(const std::vector<PointXY>& points, unsigned char 
     p.ComputeBounds();
     std::vector<PathRecord>& into = filled ? m_currentColorGroup->fills : m_currentColorGroup->paths;
     into.push_back(std::move(p));
+    if (m_infiniteLine.active && !filled) NoteInfiniteLine(true, into.size() - 1);
     const PathRecord& stored = into.back();
     if (equalsNoCase(stored.className, "AcDbViewport")) {
       RectXY box = RectXY::Empty();
@@ -351,9 +364,30 @@ bool TRANS_BASE2::FlipImageCopy(const std::string& input, std::string& output) {
 
 int TRANS_BASE2::DrawPoint(double x, double y) {
   SetPathAttributes(0);
+  // A point is drawn, so it belongs to the page: a drawing of points alone has extents.
+  UpdateExtents(1, x * m_drawingScale, y * m_drawingScale);
   if (!m_currentColorGroup) return 0;
   m_currentColorGroup->points.push_back(PointXY{x * m_drawingScale, y * m_drawingScale});
   return 0;
+}
+
+void TRANS_BASE2::BeginInfiniteLine(const PointXY& base, const PointXY& direction, bool ray) {
+  m_infiniteLine.active = true;
+  m_infiniteLine.ray = ray;
+  m_infiniteLine.base = PointXY{base.x * m_drawingScale, base.y * m_drawingScale};
+  m_infiniteLine.direction = direction;
+}
+
+void TRANS_BASE2::EndInfiniteLine() { m_infiniteLine.active = false; }
+
+void TRANS_BASE2::NoteInfiniteLine(bool isPath, size_t index) {
+  InfiniteLineRecord r;
+  r.isPath = isPath;
+  r.index = index;
+  r.base = m_infiniteLine.base;
+  r.direction = m_infiniteLine.direction;
+  r.ray = m_infiniteLine.ray;
+  m_currentColorGroup->infiniteLines.push_back(r);
 }
 
 int TRANS_BASE2::AddRoomLabel(RoomLabelRecord label) {

@@ -245,6 +245,16 @@ struct FontRecord {
   std::vector<TextRecord> texts;
 };
 
+// A line of a colour group that has no ends (a construction line, or a ray from its base):
+// its record holds the part inside the view it was drawn in, and the page's edges cut it again
+// once the page's extents are known.
+struct InfiniteLineRecord {
+  bool isPath = false;  // the record is in paths, else in lines
+  size_t index = 0;
+  PointXY base, direction;
+  bool ray = false;
+};
+
 struct ColorGroupRecord {
   OdString layerName;
   int32_t colorIndex = 7;
@@ -256,6 +266,7 @@ struct ColorGroupRecord {
   std::vector<EllipseRecord> ellipses;
   std::vector<FontRecord> fonts;
   std::vector<ImageRecord> images;
+  std::vector<InfiniteLineRecord> infiniteLines;
   // Where each (size, font name) sits in fonts: a plan's thousands of text sizes made the search
   // for a text's font the costliest step of its drawing. A position that no longer matches is
   // searched again, so emptying fonts needs no care here.

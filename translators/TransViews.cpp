@@ -28,6 +28,60 @@ void mapPath(PathRecord& path, const Mapping& m) {
   if (path.boundsValid) path.centre = m(path.centre);
 }
 
+// The part of base + t * direction inside the box (t >= 0 for a ray), or false when the line
+// misses the box or only touches a corner of it.
+bool clipToBox(const PointXY& base, const PointXY& direction, bool ray, const BoxRecord& box, PointXY& a,
+               PointXY& b) {
+  double t0 = ray ? 0.0 : -HUGE_VAL, t1 = HUGE_VAL;
+  const double p[2] = {base.x, base.y}, d[2] = {direction.x, direction.y};
+  const double lo[2] = {box.minX, box.minY}, hi[2] = {box.maxX, box.maxY};
+  for (int k = 0; k < 2; ++k) {
+    if (d[k] == 0) {
+      if (p[k] < lo[k] || p[k] > hi[k]) return false;
+      continue;
+    }
+    double ta = (lo[k] - p[k]) / d[k], tb = (hi[k] - p[k]) / d[k];
+    if (ta > tb) std::swap(ta, tb);
+    t0 = std::max(t0, ta);
+    t1 = std::min(t1, tb);
+  }
+  if (!(t0 < t1) || !std::isfinite(t0) || !std::isfinite(t1)) return false;
+  a = PointXY{p[0] + d[0] * t0, p[1] + d[1] * t0};
+  b = PointXY{p[0] + d[0] * t1, p[1] + d[1] * t1};
+  return true;
+}
+
+void extendInfiniteLines(std::list<LayerRecord>& layers, const BoxRecord& box) {
+  for (LayerRecord& layer : layers)
+    for (ColorGroupRecord& g : layer.colorGroups) {
+      if (g.infiniteLines.empty()) continue;
+      std::vector<size_t> goneLines, gonePaths;
+      for (const InfiniteLineRecord& r : g.infiniteLines) {
+        if (r.index >= (r.isPath ? g.paths.size() : g.lines.size())) continue;
+        PointXY a, b;
+        const bool shown = clipToBox(r.base, r.direction, r.ray, box, a, b);
+        if (!shown) {
+          (r.isPath ? gonePaths : goneLines).push_back(r.index);
+        } else if (r.isPath) {
+          PathRecord& path = g.paths[r.index];
+          path.points.assign({a, b});
+          path.pointCount = 2;
+          path.ComputeBounds();
+        } else {
+          g.lines[r.index].start = a;
+          g.lines[r.index].end = b;
+        }
+      }
+      g.infiniteLines.clear();
+      for (auto* gone : {&goneLines, &gonePaths}) {
+        std::sort(gone->rbegin(), gone->rend());
+        gone->erase(std::unique(gone->begin(), gone->end()), gone->end());
+      }
+      for (size_t i : goneLines) g.lines.erase(g.lines.begin() + std::ptrdiff_t(i));
+      for (size_t i : gonePaths) g.paths.erase(g.paths.begin() + std::ptrdiff_t(i));
+    }
+}
+
 void guarded(const char* message, const std::function<void()>& step) {
   try {
     step();
@@ -114,7 +168,8 @@ int TRANS_BASE2::SaveViewSettings(const OdString&) {
     v.extents.minY = m_extentsBox.minCorner.y;
     v.extents.maxX = m_extentsBox.maxCorner.x;
     v.extents.maxY = m_extentsBox.maxCorner.y;
-    v.extents.count = 2;
+    // A page on which nothing was drawn keeps an unset box (its corners are left-overs).
+    v.extents.count = m_extentsReset ? 0 : 2;
     v.viewBox.minX = m_viewBox.minCorner.x;
     v.viewBox.minY = m_viewBox.minCorner.y;
     v.viewBox.maxX = m_viewBox.maxCorner.x;
@@ -127,12 +182,40 @@ int TRANS_BASE2::SaveViewSettings(const OdString&) {
   return 1;
 }
 
+void TRANS_BASE2::PadFlatExtents(ViewRecord& v) const {
+  BoxRecord& e = v.extents;
+  if (!e.IsSet()) return;
+  const double ex = e.maxX - e.minX, ey = e.maxY - e.minY;
+  if (!std::isfinite(ex) || !std::isfinite(ey)) return;
+  // Flat up to the rounding of the transform that brought the points here.
+  const bool flatX = !(ex > ey * 1e-9), flatY = !(ey > ex * 1e-9);
+  if (!flatX && !flatY) return;
+  double padX = 0, padY = 0;
+  if (flatX && flatY) {
+    const double unit = m_drawingUnitLength > 0 && std::isfinite(m_drawingUnitLength) ? m_drawingUnitLength : 1.0;
+    padX = padY = unit;
+  } else if (flatX) {
+    padX = (ey * 0.01 - ex) / 2;
+  } else {
+    padY = (ex * 0.01 - ey) / 2;
+  }
+  e.SetCorners(e.minX - padX, e.minY - padY, e.maxX + padX, e.maxY + padY);
+}
+
+void TRANS_BASE2::ExtendInfiniteLines(ViewRecord& v) {
+  if (!v.extents.IsSet()) return;
+  extendInfiniteLines(v.layers, v.extents);
+  for (GroupRecord& g : v.groups) extendInfiniteLines(g.layers, v.extents);
+}
+
 int TRANS_BASE2::ScaleViews(unsigned char firstPage) {
   const double W = double(m_paperWidth), H = double(m_paperHeight);
   const bool debug = isDebugMode();
   bool sharedMapped = false;
   for (ViewRecord& v : m_views) {
     traceValue("View", v.name);
+    PadFlatExtents(v);
+    ExtendInfiniteLines(v);
     if (debug)
       std::cout << "       Extents: " << v.extents.minX << "/" << v.extents.minY << "  " << v.extents.maxX << "/"
                 << v.extents.maxY << std::endl;

@@ -1,5 +1,6 @@
 #include "GeometrySink.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -243,12 +244,43 @@ void OdGiConveyorGeometryDumper::polygonProc(std::int32_t n, const OdGePoint3d* 
 
 void OdGiConveyorGeometryDumper::xlineProc(const OdGePoint3d& a, const OdGePoint3d& b) {
   g_PathClosed = 0;
-  OdGiGeometrySimplifier::xlineProc(a, b);
+  infiniteLine(a, b, false);
 }
 
 void OdGiConveyorGeometryDumper::rayProc(const OdGePoint3d& a, const OdGePoint3d& b) {
   g_PathClosed = 0;
-  OdGiGeometrySimplifier::rayProc(a, b);
+  infiniteLine(a, b, true);
+}
+
+// A line without ends is drawn to the page's edges, and the page is what the drawing's other
+// entities cover (as in the kit's own extents, the line itself does not count). The kit's view
+// is not the page (it is fitted to what the kit measured, which leaves out block references
+// and more), so cutting the line to that view gave a short piece or nothing: the translator
+// keeps its base and direction and cuts it once the page is known.
+void OdGiConveyorGeometryDumper::infiniteLine(const OdGePoint3d& a, const OdGePoint3d& b, bool ray) {
+  TRANS_BASE2* t = g_CurrentTranslator;
+  const OdGeVector3d d = b - a;
+  const double length = std::hypot(d.x, d.y);
+  if (!t || !(length > 0) || !std::isfinite(length) || !std::isfinite(a.x) || !std::isfinite(a.y)) {
+    if (ray) OdGiGeometrySimplifier::rayProc(a, b);
+    else OdGiGeometrySimplifier::xlineProc(a, b);
+    return;
+  }
+  const PointXY base{a.x, a.y}, direction{d.x / length, d.y / length};
+  // Long enough for every drop rule of a line; the page's edges set its ends later.
+  const OdGeExtents3d& frame = infiniteLineFrame();
+  double reach = 1000.0;
+  if (frame.isValidExtents()) {
+    const double w = frame.maxPoint().x - frame.minPoint().x, h = frame.maxPoint().y - frame.minPoint().y;
+    if (std::isfinite(w) && std::isfinite(h)) reach = std::max(reach, std::hypot(w, h));
+  }
+  const OdGePoint3d pts[2] = {a, OdGePoint3d(a.x + direction.x * reach, a.y + direction.y * reach, a.z)};
+  struct Scope {
+    TRANS_BASE2* t;
+    ~Scope() { t->EndInfiniteLine(); }
+  } scope{t};
+  t->BeginInfiniteLine(base, direction, ray);
+  output(2, pts);
 }
 
 void OdGiConveyorGeometryDumper::meshProc(std::int32_t r, std::int32_t c, const OdGePoint3d* v, const OdGiEdgeData* e,

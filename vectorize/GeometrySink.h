@@ -131,6 +131,7 @@ public:
 
 private:
   void output(std::int32_t n, const OdGePoint3d* points);
+  void infiniteLine(const OdGePoint3d& base, const OdGePoint3d& through, bool ray);
   OdGiDumperPtr m_dumper;
 };
 

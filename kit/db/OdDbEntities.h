@@ -691,6 +691,9 @@ public:
   OdGeVector3d m_textDirection{1.0, 0.0, 0.0};
   double m_textWidth = 0.0;
   std::int16_t m_textAttachment = 1;  // MText attachment point
+  // The text's flow: 1 horizontal, 3 vertical (with fonts that have no vertical form, AutoCAD
+  // sets the paragraphs on one line), 6 by style.
+  std::int16_t m_textFlow = 1;
   OdGeVector3d m_blockNormal{0.0, 0.0, 1.0}, m_blockScale{1.0, 1.0, 1.0};
   double m_blockRotation = 0.0;
   bool m_textFrame = false;         // a frame around the text, the landing gap off it

@@ -1138,7 +1138,7 @@ OdDbObjectPtr decodeMLeader(DwgDecoder& d) {
     r.readBS();
     d.cmc();
     m->m_textAttachment = int16_t(r.readBS());
-    r.readBS();
+    m->m_textFlow = int16_t(r.readBS());
     d.cmc();
     r.readBD();
     r.readBL();

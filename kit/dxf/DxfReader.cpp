@@ -1903,6 +1903,7 @@ void Reader::parseMLeader(OdDbMLeader& e) {
       else if (g.code == 13) e.m_textDirection = pt(g).asVector();
       else if (g.code == 43) e.m_textWidth = g.xyz[0];
       else if (g.code == 171) e.m_textAttachment = i16(g);
+      else if (g.code == 172) e.m_textFlow = i16(g);
       else if (g.code == 41) e.m_textHeight = g.xyz[0];
       else if (g.code == 140) e.m_arrowSize = g.xyz[0];
       else if (g.code == 145) e.m_landingGap = g.xyz[0];

@@ -710,7 +710,7 @@ void Writer::mleaderBody(OdDbMLeader* x) {
     pt(12, x->m_textLocation);
     pt(13, x->m_textDirection);
     d(42, 0.0); d(43, x->m_textWidth); d(44, 0.0); d(45, 1.0);
-    i(170, 1); i(90, -1056964608); i(171, x->m_textAttachment); i(172, 1); i(91, -939524096); d(141, 0.0); i(92, 0);
+    i(170, 1); i(90, -1056964608); i(171, x->m_textAttachment); i(172, x->m_textFlow); i(91, -939524096); d(141, 0.0); i(92, 0);
     i(291, 0); i(292, 0); i(173, 0); i(293, 0); d(142, 0.0); d(143, 0.0); i(294, 0); i(295, 0); i(296, 0);
   }
   i(290, block ? 1 : 0);

@@ -537,6 +537,15 @@ void Layouter::emit() {
   m_out.boundingPoints[1] = at(boxRight, 0.0);
   m_out.boundingPoints[2] = at(boxLeft, m_boxBottom);
   m_out.boundingPoints[3] = at(boxRight, m_boxBottom);
+  for (const Line& line : m_lines) {
+    if (!(line.contentWidth > 0) || !isFiniteValue(line.x) || !isFiniteValue(line.contentWidth)) continue;
+    boxLeft = std::min(boxLeft, line.x);
+    boxRight = std::max(boxRight, line.x + line.contentWidth);
+  }
+  m_out.drawnPoints[0] = at(boxLeft, 0.0);
+  m_out.drawnPoints[1] = at(boxRight, 0.0);
+  m_out.drawnPoints[2] = at(boxLeft, m_boxBottom);
+  m_out.drawnPoints[3] = at(boxRight, m_boxBottom);
 }
 
 }  // namespace

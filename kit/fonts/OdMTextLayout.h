@@ -97,6 +97,9 @@ struct OdMTextLayout {
   // right. It reaches from the first line's height above its baseline to the font's descent
   // below the last baseline, over the reference width (or the widest line without one).
   OdGePoint3d boundingPoints[4];
+  // The same box widened to every line drawn: a word wider than the reference width keeps its
+  // own line and reaches out of the placed box.
+  OdGePoint3d drawnPoints[4];
   bool valid = false;         // false: zero or non-finite height or location
 };
 

@@ -623,8 +623,9 @@ void mtextColumns(const OdDbMText* e, OdMTextLayoutInput& in) {
   }
 }
 
-// Draws the MText; box, when given, receives the four corners its attachment point places (top
-// left, top right, bottom left, bottom right) and the result says whether it was laid out.
+// Draws the MText; box, when given, receives the four corners of the box its attachment point
+// places, widened to the lines drawn (top left, top right, bottom left, bottom right), and the
+// result says whether it was laid out.
 bool drawMTextPlaced(const OdDbMText* e, OdGiWorldDraw* wd, OdGePoint3d* box);
 
 bool drawMText(const OdRxObject* d, OdGiWorldDraw* wd) {
@@ -674,7 +675,7 @@ bool drawMTextPlaced(const OdDbMText* e, OdGiWorldDraw* wd, OdGePoint3d* box) {
   OdMTextLayout layout = odLayoutMText(OdString::fromUtf8(e->m_contents).wstr(), in);
   if (!layout.valid) { skip(d, "text cannot be placed"); return false; }
   if (box)
-    for (int k = 0; k < 4; ++k) box[k] = layout.boundingPoints[k];
+    for (int k = 0; k < 4; ++k) box[k] = layout.drawnPoints[k];
   OdGiSubEntityTraits& traits = wd->subEntityTraits();
   const OdCmColor entityColor = traits.trueColor();
   int colouredAs = -1;  // props index whose colour the traits hold; -1 the entity's
@@ -851,6 +852,26 @@ bool arrowBlock(OdGiWorldDraw* wd, OdDbObjectId blockId, const OdGePoint3d& tip,
   return true;
 }
 
+// The MText contents with every paragraph break ("\P") a blank; an escaped backslash stays.
+std::string paragraphsOnOneLine(const std::string& contents) {
+  std::string out;
+  out.reserve(contents.size());
+  for (size_t i = 0; i < contents.size(); ++i) {
+    if (contents[i] == '\\' && i + 1 < contents.size()) {
+      if (contents[i + 1] == 'P') {
+        out += ' ';
+        ++i;
+        continue;
+      }
+      out += contents[i];
+      out += contents[++i];
+      continue;
+    }
+    out += contents[i];
+  }
+  return out;
+}
+
 // Each leader line runs from its first vertex (the arrow's tip) to the landing point, then on by
 // its dog-leg when the dog-leg is on; the content is MText or a block.
 bool drawMLeader(const OdRxObject* d, OdGiWorldDraw* wd) {
@@ -879,10 +900,11 @@ bool drawMLeader(const OdRxObject* d, OdGiWorldDraw* wd) {
     OdDbMText text;
     text.m_location = e->m_textLocation;
     text.m_height = e->m_textHeight;
-    text.m_contents = e->m_text;
+    text.m_contents = e->m_textFlow == 3 ? paragraphsOnOneLine(e->m_text) : e->m_text;
     text.m_styleId = e->m_textStyleId;
     if (!e->m_textDirection.isZeroLength() && finite(e->m_textDirection.length())) text.m_direction = e->m_textDirection;
-    if (finite(e->m_textWidth) && e->m_textWidth > 0) text.m_width = e->m_textWidth;
+    // Vertical flow with the horizontal fonts: one line, not wrapped at the text's width.
+    if (finite(e->m_textWidth) && e->m_textWidth > 0 && e->m_textFlow != 3) text.m_width = e->m_textWidth;
     if (e->m_textAttachment >= 1 && e->m_textAttachment <= 9) text.m_attachment = e->m_textAttachment;
     OdGePoint3d box[4];
     if (drawMTextPlaced(&text, wd, e->m_textFrame ? box : nullptr) && e->m_textFrame) {
