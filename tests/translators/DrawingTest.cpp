@@ -1,12 +1,11 @@
 #include <gtest/gtest.h>
 
+#include "JobTables.h"
 #include "OdDbDatabase.h"
 #include "OdDbHostAppServices.h"
 #include "OdDbModel.h"
 #include "OdDbSymbolTable.h"
 #include "TestSupport.h"
-
-OdDbDatabasePtr g_Database;
 
 namespace {
 void addLayer(OdDbDatabase& db, const char* name, bool off, bool frozen, bool plottable) {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "OutputTables.h"
 #include "TestSupport.h"
 
 namespace {
@@ -203,8 +204,6 @@ TEST(StandardizeLayerNames, BaseRule) {
   EXPECT_NE(printed.find("Original Layer Name: Walls (new)"), std::string::npos);
   EXPECT_NE(printed.find("Modified Layer Name: Walls&#x20;&#x28;new&#x29;"), std::string::npos);
 }
-
-std::vector<double> g_LayoutScales;
 
 TEST(ScaleViews, OutputScaleAsTheWritersAskForIt) {
   TRANS_BASE2 t;
