@@ -55,15 +55,7 @@ COLOUR_MARKS = {
 # still compared and printed ("known"), and count in the median; take a name out once its
 # picture agrees.
 EXCEPTIONS = {
-    # Mended elsewhere in this round of work; take them out when the mends are in.
-    "ezdxf_colors.dxf": "block colours: entities with their own colour take the insert's colour inside blocks",
-    "ezdxf_multi_insert_with_attribs.dxf": "block colours, as ezdxf_colors.dxf",
-    "libredwg_example_2018.dwg": "ezdxf cannot draw our DXF of it: a multiline style element with an empty "
-                                 "line type",
     # Where the whole-drawing picture cannot tell.
-    "ezdxf_dimstyle-vars.dwg": "its content fills 6 x 6 units at the origin and a mark of 0.06 units (insert "
-                               "33D) stands 4200 units away, so the picture of the whole drawing is two specks; "
-                               "ezdxf draws the mark as a one-pixel dot, we draw it below a pixel",
     "ezdxf_viewport_frozen_layers.dxf": "three texts of 35 and 18 units are all the ink; our texts are 5.6% "
                                         "wider (the text writer's width factor over 0.9) and set lower than "
                                         "ezdxf's, so their strokes miss each other",

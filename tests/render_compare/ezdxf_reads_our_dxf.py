@@ -23,11 +23,7 @@ SKIP = 77
 
 # Drawings whose DXF ezdxf cannot draw yet, each with the reason; they are checked and printed
 # ("known") but do not fail. Take a name out once it draws.
-KNOWN = {
-    "acadsharp_sample_AC1032.dwg": "a multiline style element with an empty line type: ezdxf makes its lines "
-                                   "with linetype \"\" and raises",
-    "libredwg_example_2018.dwg": "a multiline style element with an empty line type, as above",
-}
+KNOWN = {}
 
 
 def draw_child(dxf):
