@@ -9,11 +9,13 @@
 #include <FreeImage.h>
 
 #include "FileUtils.h"
+#include "FormatCodes.h"
 #include "JobTables.h"
 #include "Log.h"
 #include "OdError.h"
 #include "OdRxModule.h"
 #include "PendingRoads.h"
+#include "ResultCodes.h"
 #include "StringUtils.h"
 #include "TRANS_BASE2.h"
 #include "Unicode.h"
@@ -310,31 +312,31 @@ int CConversionJob::StartConversion()
 {
   traceMessage("Start Conversion");
   if (m_inputLoaded != 1)
-    return -666;
+    return kResultInputMissing;
   if (m_outputProduced)
     return 0;
   if (g_Database.isNull()) {
     printMessage("No valid Input File");
-    return -667;
+    return kResultNoValidInput;
   }
   if (OdString(m_defaultFont).iCompare(L"Arial") == 0 || g_DefaultBigFont.isEmpty())
     PickDefaultFontForCodePage();
   PreprocessFile(g_Database);
 
   switch (m_outputFormat) {
-    case 2000: case 2001: case 2002: case 2003:
-    case 2101: case 2102: case 2103:
+    case kFormatJpeg: case kFormatPng: case kFormatGif: case kFormatTiff:
+    case kFormatCals: case kFormatTiffG4: case kFormatCcitt:
       return ConvertToRaster(this, m_outputFormat, true, false);
-    case 1007:
-    case 1016: case 1017: case 1018: case 1019:
+    case kFormatPdf:
+    case kFormatViewerSvg: case kFormatViewerSvgz: case kFormatSimpleSvg: case kFormatExtents:
       return ConvertToVector(this, m_outputFormat, true, false);
-    case 1013:
+    case kFormatDwg:
       return SaveAsDwgOrDxf(false, 0);
-    case 1014:
+    case kFormatDxf:
       return SaveAsDwgOrDxf(true, 0);
     default:
       printValue("Unsupported Output Format", int(m_outputFormat));
-      return -1000;
+      return kResultUnsupportedOutputFormat;
   }
 }
 
@@ -342,10 +344,10 @@ int CConversionJob::StartMySQLConversion()
 {
   traceMessage("Start MySQL Conversion");
   if (m_inputLoaded != 1)
-    return -666;
+    return kResultInputMissing;
   if (g_Database.isNull()) {
     printMessage("No valid Input File");
-    return -667;
+    return kResultNoValidInput;
   }
   return 0;
 }
@@ -385,9 +387,9 @@ int writeDrawingFile(OdDbDatabase& database, const OdString& fileName, bool dxf,
 
 int CConversionJob::SaveAsDwgOrDxf(bool dxf, int32_t version)
 {
-  if ((!dxf && m_inputKind == 1013) || (dxf && m_inputKind == 1014)) {
+  if ((!dxf && m_inputKind == kFormatDwg) || (dxf && m_inputKind == kFormatDxf)) {
     printMessage("Input and Output Formats must differ");
-    return -1002;
+    return kResultSameFormats;
   }
   try {
     OdDb::DwgVersion fileVersion = OdDb::DwgVersion(version);

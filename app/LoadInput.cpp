@@ -12,12 +12,14 @@
 #include "AuditInfo.h"
 #include "DrawingVersion.h"
 #include "FileUtils.h"
+#include "FormatCodes.h"
 #include "HostServices.h"
 #include "Log.h"
 #include "OdDbModel.h"
 #include "OdError.h"
 #include "PendingRoads.h"
 #include "ProgramEntry.h"
+#include "ResultCodes.h"
 #include "StringUtils.h"
 #include "Unicode.h"
 
@@ -141,7 +143,7 @@ int CConversionJob::ReadDrawing(const OdString& path, OdDbDatabasePtr& database)
   // Printed in its escaped byte form: an OdString value already shown (the "Input file" line)
   // would hide this line, and a failed read must always be reported.
   printValue("Error reading DWG file", toEscapedString(path));
-  return -1012;
+  return kResultDrawingNotRead;
 }
 
 bool CConversionJob::ExamineXref(int32_t depth, const OdString& name, const OdString& path, const OdString& parent)
@@ -232,7 +234,7 @@ int CConversionJob::LoadInput(const OdString& inputFile)
 
   if (inputName.iCompare(m_outputName) == 0) {
     printMessage("Input and Output Names must differ");
-    return -100;
+    return kResultInputIsOutput;
   }
   g_DwfImported = 0;
 
@@ -245,7 +247,7 @@ int CConversionJob::LoadInput(const OdString& inputFile)
     if (!HasImporter("DWF"))
       printMessage("Could not create dwf importer");
   } else if (beginsWith(extension, ".pdf")) {
-    if (m_outputFormat == 1007) {
+    if (m_outputFormat == kFormatPdf) {
       const std::string from = escapeUnicode(inputName, OdString(L"\\u"), OdString());
       const std::string to = escapeUnicode(m_outputName, OdString(L"\\u"), OdString());
       if (copyFile(from, to, true)) {
@@ -253,7 +255,7 @@ int CConversionJob::LoadInput(const OdString& inputFile)
         return 1;
       }
       printMessage("Error copying Input PDF file to Output PDF File");
-      return -101;
+      return kResultPdfCopyFailed;
     }
     if (!HasImporter("PDF"))
       printMessage("Could not create PDF importer");
@@ -265,11 +267,11 @@ int CConversionJob::LoadInput(const OdString& inputFile)
     m_outputProduced = true;
     return ConvertRasterInput(this, inputName) ? 0 : 1;
   } else if (beginsWith(extension, ".dwg") || beginsWith(extension, ".dxf")) {
-    m_inputKind = beginsWith(extension, ".dwg") ? 1013 : 1014;
+    m_inputKind = beginsWith(extension, ".dwg") ? kFormatDwg : kFormatDxf;
     traceMessage("Read input DWG/DXF file");
     m_readResult = ReadDrawing(inputName, g_Database);
   } else {
-    return -1001;
+    return kResultUnsupportedInput;
   }
   m_inputName = inputName;
   return LoadDrawingCompletion();

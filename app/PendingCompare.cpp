@@ -5,9 +5,10 @@
 #include "ConversionJob.h"
 #include "Log.h"
 #include "ParseCommandLine.h"
+#include "ResultCodes.h"
 
 int CompareDrawings(CConversionJob* job, OdDbDatabasePtr compareDrawing, OdDbDatabasePtr baseDrawing)
 {
   printMessage("Drawing comparison is not available in this build");
-  return -2020;
+  return kResultOutputStepFailed;
 }

@@ -13,6 +13,7 @@
 #include "FileUtils.h"
 #include "Log.h"
 #include "ParseCommandLine.h"
+#include "ResultCodes.h"
 #include "StringUtils.h"
 #include "Unicode.h"
 
@@ -80,7 +81,7 @@ int checkOutput(const OdString& outputName)
       printValue("Can not rewrite output file. Check if file is in use or directory permissions don't allow write",
                  outputName);
       printPermissions(output);
-      return -668;
+      return kExitOutputNotRewritable;
     }
     traceValue("Output File Exists", outputName);
     return 0;
@@ -99,7 +100,7 @@ int checkOutput(const OdString& outputName)
   if (access(directoryPath.c_str(), W_OK) != 0) {
     printValue("Can not write to output directory. Check directory permissions", directory);
     printPermissions(directoryPath);
-    return -669;
+    return kExitOutputDirectoryNotWritable;
   }
   return 0;
 }

@@ -11,6 +11,7 @@
 #include "ConversionJob.h"
 #include "CriticalLog.h"
 #include "FileUtils.h"
+#include "FormatCodes.h"
 #include "HostServices.h"
 #include "JobTables.h"
 #include "Log.h"
@@ -20,6 +21,7 @@
 #include "ParseCommandLine.h"
 #include "PendingRoads.h"
 #include "ProgramEntry.h"
+#include "ResultCodes.h"
 
 namespace {
 
@@ -280,7 +282,7 @@ int runTranslatorRoad(CParseCommandLine& params, const OdString& logFileName, bo
     if (job.m_readResult < 0)
       return job.m_readResult;
     printMessage("No output file was written");
-    return -1003;
+    return kResultNothingWritten;
   } catch (const OdError& error) {
     job.ReleaseDatabase(false);
     printMessage((std::string("Error in ") + step + ": " + error.description().toUtf8()).c_str());
@@ -299,7 +301,7 @@ bool takesPdfRoad(const CParseCommandLine& params)
 {
   OdString directory, baseName, extension;
   splitPath(params.GetInputFile(), directory, baseName, extension);
-  if (params.GetFormat() != 1007)
+  if (params.GetFormat() != kFormatPdf)
     return false;
   for (const wchar_t* kind : {L"dwf", L"dgn", L"pcf", L"dwg", L"dxf"})
     if (extension.iCompare(kind) == 0)

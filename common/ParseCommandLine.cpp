@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "FileUtils.h"
+#include "FormatCodes.h"
 #include "Log.h"
 #include "StringUtils.h"
 #include "Unicode.h"
@@ -97,7 +98,7 @@ void CParseCommandLine::SetDefaults()
   Orientation = -1;
   Units = 0;
   LineTypeDivisor = 0.125;
-  Format = 1016;
+  Format = kFormatViewerSvg;
   Precision = 2;
   SubDirectories = false;
   HighPrecision = false;

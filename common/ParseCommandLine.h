@@ -15,6 +15,7 @@
 
 #include <rapidjson/document.h>
 
+#include "FormatCodes.h"
 #include "OdString.h"
 
 // Attribute values requested for one block, or for one reference of it (by handle).
@@ -404,7 +405,7 @@ public:
   int Orientation{-1};
   int Units{0};
   double LineTypeDivisor{0.125};
-  int Format{1016};
+  int Format{kFormatViewerSvg};
   int Precision{2};
   bool SubDirectories{false};
   bool HighPrecision{false};

@@ -4,6 +4,7 @@
 // five chains in order; in each chain the first test that matches acts, so one name can act once
 // per chain (LANDSCAPE runs the language branch of chain 1 and sets the orientation in chain 2).
 // The chain in which a test stands is what matters, not its place inside the chain.
+#include "FormatCodes.h"
 #include "ParseCommandLine.h"
 
 #include <cmath>
@@ -180,13 +181,13 @@ Chain formatOption(CParseCommandLine& s, Option& o)
     if (upper != row.value)
       continue;
     s.Format = row.code;
-    if (row.code == 1016 || row.code == 1017 || row.code == 1018)
+    if (row.code == kFormatViewerSvg || row.code == kFormatViewerSvgz || row.code == kFormatSimpleSvg)
       s.MinLineWidth = 0.6;
     if (upper == L"RPDF") {
       s.RasterPdf = true;
       s.FormatExt = L"pdf";
       if (s.RasterFormat == 0)
-        s.RasterFormat = 2001;
+        s.RasterFormat = kFormatPng;
     } else if (upper == L"DXFB") {
       s.FormatExt = L"dxf";
     } else if (upper == L"JPEG" || upper == L"JPG0") {
@@ -218,13 +219,13 @@ void setTreatAs(CParseCommandLine& s, const OdString& value)
 {
   s.TreatAs = 0;
   if (is(value, L"DGN") || is(value, L"PCF"))
-    s.TreatAs = 1021;
+    s.TreatAs = kFormatDgn;
   else if (is(value, L"DWF"))
-    s.TreatAs = 1000;
+    s.TreatAs = kFormatDwf;
   else if (is(value, L"DWG"))
-    s.TreatAs = 1013;
+    s.TreatAs = kFormatDwg;
   else if (is(value, L"DXF"))
-    s.TreatAs = 1014;
+    s.TreatAs = kFormatDxf;
 }
 
 // ---- shared branches of several names ----
@@ -374,7 +375,7 @@ const TwoLetter kTwoLetter[] = {
     // formats
     {L"TA", [](CParseCommandLine& s, Option& o) { setTreatAs(s, o.value); }},
     {L"JS", [](CParseCommandLine& s, Option&) {
-       setFormat(s, 1023, L"js");
+       setFormat(s, kFormatJavaScript, L"js");
        s.Precision = 2;
        s.DefaultSize = false;
        s.Width = 3000;
@@ -382,7 +383,7 @@ const TwoLetter kTwoLetter[] = {
        s.MinLineWidth = 0.6;
      }},
     {L"G4", [](CParseCommandLine& s, Option&) {
-       setFormat(s, 2102, L"g4");
+       setFormat(s, kFormatTiffG4, L"g4");
        s.ColorMode = 1;
      }},
     // layers, blocks and attributes
@@ -660,15 +661,15 @@ Chain chain1(CParseCommandLine& s, Option& o)
   else if (is(n, L"F")) {
     return formatOption(s, o);
   } else if (is(n, L"DWF")) {
-    setFormat(s, 1000, L"dwf");
+    setFormat(s, kFormatDwf, L"dwf");
   } else if (is(n, L"PDF")) {
-    setFormat(s, 1007, L"pdf");
+    setFormat(s, kFormatPdf, L"pdf");
   } else if (is(n, L"SVG")) {
-    setFormat(s, 1016, L"svg");
+    setFormat(s, kFormatViewerSvg, L"svg");
   } else if (is(n, L"SVGZ")) {
-    setFormat(s, 1017, L"svg");
+    setFormat(s, kFormatViewerSvgz, L"svg");
   } else if (is(n, L"SSVG") || is(n, L"SIMPLESVG")) {
-    setFormat(s, 1018, L"svg");
+    setFormat(s, kFormatSimpleSvg, L"svg");
   } else if (is(n, L"DXF") || is(n, L"DXFB") || is(n, L"DWG") || is(n, L"WMF") || is(n, L"TXT") || is(n, L"TEXT")) {
     // The output-format names the help lists as options of their own: each acts as -F=name.
     Option format = o;
@@ -854,27 +855,27 @@ Chain chain2(CParseCommandLine& s, Option& o)
   }
   // raster formats
   else if (is(n, L"JPG") || is(n, L"JPEG") || is(n, L"JPG0")) {
-    setFormat(s, 2000, L"jpg");
+    setFormat(s, kFormatJpeg, L"jpg");
     if (is(n, L"JPG0"))
       s.RasterQuality = 2;
   } else if (is(n, L"TIFF") || is(n, L"TIF")) {
-    setFormat(s, 2003, L"tif");
+    setFormat(s, kFormatTiff, L"tif");
   } else if (is(n, L"CCITT")) {
-    setFormat(s, 2103, L"tiff");
+    setFormat(s, kFormatCcitt, L"tiff");
     s.ColorMode = 1;
   } else if (is(n, L"RPDF")) {
     setFormat(s, 2017, L"pdf");
     s.ColorMode = 1;
   } else if (is(n, L"GIF")) {
-    setFormat(s, 2002, L"gif");
+    setFormat(s, kFormatGif, L"gif");
   } else if (is(n, L"PNG")) {
-    setFormat(s, 2001, L"png");
+    setFormat(s, kFormatPng, L"png");
   } else if (is(n, L"CAL") || is(n, L"CALS")) {
-    setFormat(s, 2101, L"cal");
+    setFormat(s, kFormatCals, L"cal");
     s.ColorMode = 1;
   } else if (is(n, L"JSR")) {
     setFormat(s, 2018, L"png");
-    s.RasterFormat = 2001;
+    s.RasterFormat = kFormatPng;
   }
   // colour and precision
   else if (is(n, L"MONO")) {

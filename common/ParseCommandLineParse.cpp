@@ -1,5 +1,6 @@
 // The command line: tokens, positional files, the options the parser handles itself, the output
 // name derived from the input, and the splitting and path functions the dispatcher shares.
+#include "FormatCodes.h"
 #include "ParseCommandLine.h"
 
 #include <charconv>
@@ -280,7 +281,7 @@ int CParseCommandLine::Parse(int argc, char** argv)
       Margin = 0;
       Orientation = -1;
       Units = 0;
-      Format = 1000;
+      Format = kFormatDwf;
       Precision = 2;
       SubDirectories = false;
       HighPrecision = false;
@@ -340,7 +341,7 @@ int CParseCommandLine::Parse(int argc, char** argv)
   const bool protectedPdf = !UserPassword.isEmpty() || !MasterPassword.isEmpty() || PreventEdit || PreventCopy ||
                             PreventPrint || PreventAnnotate || PreventAssembly || PreventHiResPrint ||
                             PreventDocOpen || PreventDocSecure || PreventFillForms || PreventAccessSupport;
-  if (protectedPdf && (Format == 1007 || Format == 2017))
+  if (protectedPdf && (Format == kFormatPdf || Format == 2017))
     printMessage("PDF passwords and restrictions are not supported: the PDF is written without protection");
   return 0;
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "FormatCodes.h"
 #include "LayerSwitch.h"
 #include "OdArray.h"
 #include "OdString.h"
@@ -72,8 +73,8 @@ public:
   // The treat-as code (TREATAS): 1000 DWF, 1021 DGN, 0 none.
   void SetInputFormat(int32_t v) { m_inputFormat = v; }
   int32_t GetInputFormat() const { return m_inputFormat; }
-  bool IsTreatAsDgn() const { return m_inputFormat == 1021; }
-  bool IsTreatAsDwf() const { return m_inputFormat == 1000; }
+  bool IsTreatAsDgn() const { return m_inputFormat == kFormatDgn; }
+  bool IsTreatAsDwf() const { return m_inputFormat == kFormatDwf; }
   // How the input was read: 1000 DWF, 1007 PDF, 1013 DWG, 1014 DXF, 0 otherwise.
   int32_t GetInputKind() const { return m_inputKind; }
   OdString GetInputName() const { return m_inputName; }
@@ -107,9 +108,9 @@ public:
   bool GetRepository() const { return m_repository; }
   void SetSpaceMode(int32_t v) { m_spaceMode = v; }
   int32_t GetSpaceMode() const { return m_spaceMode; }
-  void SetSpaceModeLastSavedView() { m_spaceMode = 0; }
-  void SetSpaceModeModel() { m_spaceMode = 1; }
-  void SetSpaceModePaper() { m_spaceMode = 2; }
+  void SetSpaceModeLastSavedView() { m_spaceMode = kSpaceLastSavedView; }
+  void SetSpaceModeModel() { m_spaceMode = kSpaceModel; }
+  void SetSpaceModePaper() { m_spaceMode = kSpacePaper; }
   void SetVersion(int32_t v) { m_version = v; }
   int32_t GetVersion() const { return m_version; }
   void SetOutputFormat(int32_t v) { m_outputFormat = v; }

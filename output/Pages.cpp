@@ -2,6 +2,7 @@
 #include <cmath>
 #include <iostream>
 
+#include "FormatCodes.h"
 #include "JobSettings.h"
 #include "DrawingHelpers.h"
 #include "ExGsSimpleDevice.h"
@@ -10,6 +11,7 @@
 #include "OdDbModel.h"
 #include "OdGsPalette.h"
 #include "OdGsViewSetup.h"
+#include "ResultCodes.h"
 #include "SpaceExtents.h"
 #include "StringUtils.h"
 #include "SvgEscape.h"
@@ -56,17 +58,17 @@ void reportPageFailure(int result, bool printed) {
 
 OdString PageExtensionFor(int format) {
   switch (format) {
-    case 1000: return OdString(L".dwf");
-    case 1007: return OdString(L".pdf");
-    case 1016:
-    case 1017:
-    case 1018: return OdString(L".svg");
-    case 1019: return OdString(L".txt");
-    case 1023: return OdString(L".js");
-    case 2000: return OdString(L".jpg");
-    case 2002: return OdString(L".gif");
-    case 2003:
-    case 2103: return OdString(L".tif");
+    case kFormatDwf: return OdString(L".dwf");
+    case kFormatPdf: return OdString(L".pdf");
+    case kFormatViewerSvg:
+    case kFormatViewerSvgz:
+    case kFormatSimpleSvg: return OdString(L".svg");
+    case kFormatExtents: return OdString(L".txt");
+    case kFormatJavaScript: return OdString(L".js");
+    case kFormatJpeg: return OdString(L".jpg");
+    case kFormatGif: return OdString(L".gif");
+    case kFormatTiff:
+    case kFormatCcitt: return OdString(L".tif");
     default: return OdString(L".png");
   }
 }
@@ -140,7 +142,7 @@ int ConvertToVectorByView(CJobSettings& job, const OdString& pageName) {
     return e.code() < 0 ? e.code() : -int(e.code());
   } catch (...) {
     printMessage("ERROR: Problem creating LayoutHelper");
-    return -2002;
+    return kResultLayoutHelperMissing;
   }
 
   const int level = job.GetBackground();
@@ -148,7 +150,7 @@ int ConvertToVectorByView(CJobSettings& job, const OdString& pageName) {
   ODCOLORREF helperBackground = ODRGB(255, 255, 255), contextBackground = ODRGB(255, 255, 255);
   unsigned char white = 1;
   if (level == -1) {
-    if (job.GetInputKind() != 1000 && g_Database && !g_Database->getTILEMODE()) helperBackground = ODRGB(168, 168, 168);
+    if (job.GetInputKind() != kFormatDwf && g_Database && !g_Database->getTILEMODE()) helperBackground = ODRGB(168, 168, 168);
   } else if (level == 0) {
     helperBackground = contextBackground = ODRGB(0, 0, 0);
     white = 0;
@@ -221,7 +223,7 @@ int ConvertToVectorByView(CJobSettings& job, const OdString& pageName) {
 int ConvertPage(CJobSettings& job, const OdString& pageName, int pageMode, bool firstPage) {
   traceValue("ViewName", pageName);
   TRANS_BASE2* t = job.m_translator;
-  if (!t) return -670;
+  if (!t) return kResultTranslatorOpenFailed;
   t->Reset();
   g_EntityExtents.clear();
   ResetGeometryExtents();
@@ -290,11 +292,11 @@ int ConvertPage(CJobSettings& job, const OdString& pageName, int pageMode, bool 
     }
   }
 
-  if (t->ScaleViews(firstPage ? 1 : 0) != 0) result = -2020;
+  if (t->ScaleViews(firstPage ? 1 : 0) != 0) result = kResultOutputStepFailed;
   traceMessage("Garbage Collection");
   t->ClearDisplayLists();
 
-  if (!job.GetUnified() && job.GetOutputFormat() == 1017) CompressPage(job);
+  if (!job.GetUnified() && job.GetOutputFormat() == kFormatViewerSvgz) CompressPage(job);
   return result;
 }
 
@@ -302,7 +304,7 @@ int ProcessLayouts(CJobSettings& job) {
   traceValue("Convert", job.GetSpaceMode());
   TRANS_BASE2* t = job.m_translator;
   OdDbDatabase* db = g_Database.get();
-  if (!t || !db) return -666;
+  if (!t || !db) return kResultInputMissing;
   const std::vector<LayoutEntry> layouts = layoutEntries(db);
   int paperLayouts = 0;
   for (const LayoutEntry& e : layouts)
@@ -343,19 +345,19 @@ int ProcessLayouts(CJobSettings& job) {
   g_EntityExtents.clear();
   g_SpaceHasEntityExtents.clear();
 
-  const bool dwf = job.GetInputKind() == 1000;
-  const bool pdf = job.GetInputKind() == 1007;
+  const bool dwf = job.GetInputKind() == kFormatDwf;
+  const bool pdf = job.GetInputKind() == kFormatPdf;
   bool firstLayoutWanted = false;
   if (mode == 4 && paperLayouts == 0) {
     printMessage("No PaperSpace Layouts in Drawing, using ModelSpace instead");
     if (job.IsModelSpaceEmpty()) {
       printMessage("ModelSpace is also empty - nothing to process");
-      return -666;
+      return kResultInputMissing;
     }
     mode = 1;
   } else if (mode == 5 && dwf) {
     printMessage("AllModel is not allowed with DWF files - Only Layouts are present, use LayoutOnly");
-    return -670;
+    return kResultTranslatorOpenFailed;
   } else if (mode == 10) {
     if (paperLayouts > 0) {
       if (!job.GetLayoutName().isEmpty()) printMessage("Use of -first overrides Layout Name set using -layout");
@@ -366,7 +368,7 @@ int ProcessLayouts(CJobSettings& job) {
       printMessage("No PaperSpace Layouts in Drawing, using ModelSpace instead");
       if (job.IsModelSpaceEmpty()) {
         printMessage("ModelSpace is also empty - nothing to process");
-        return -666;
+        return kResultInputMissing;
       }
       mode = 1;
     }
@@ -386,7 +388,7 @@ int ProcessLayouts(CJobSettings& job) {
 
   // ---- the page list ----
   const int format = job.GetOutputFormat();
-  const OdString svg = format == 1017 ? OdString(L".svgz") : OdString(L".svg");
+  const OdString svg = format == kFormatViewerSvgz ? OdString(L".svgz") : OdString(L".svg");
   const OdString extension = PageExtensionFor(format);
   OdString outputName = job.GetOutputName();
   t->SetOutputBaseName(outputName);
@@ -567,7 +569,7 @@ int ProcessLayouts(CJobSettings& job) {
       }
       printMessage("PaperSpace is Empty, using ModelSpace instead");
       mode = 1;
-      job.SetSpaceMode(1);
+      job.SetSpaceMode(kSpaceModel);
       job.SetLayoutName(OdString());
     }
     if (!job.GetLayoutName().isEmpty() || firstLayoutWanted) {
@@ -587,7 +589,7 @@ int ProcessLayouts(CJobSettings& job) {
         }
         if (!found) {
           printMessage("No Layouts Defined in file");
-          return -672;
+          return kResultNoLayouts;
         }
       }
       OdString name = job.GetLayoutName();
@@ -647,7 +649,7 @@ int ProcessLayouts(CJobSettings& job) {
     t->EndDrawing();
     traceMessage("Garbage Collection");
     t->ClearDisplayLists();
-    if (format == 1017) CompressPage(job);
+    if (format == kFormatViewerSvgz) CompressPage(job);
   }
   traceValue(" Exit Convert", result);
   return result;

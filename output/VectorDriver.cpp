@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include "DrawingHelpers.h"
+#include "FormatCodes.h"
 #include "JobGlobals.h"
 #include "JobSettings.h"
 #include "DRAWSVG.h"
@@ -11,6 +12,7 @@
 #include "HostServices.h"
 #include "Log.h"
 #include "OdDbModel.h"
+#include "ResultCodes.h"
 #include "StringUtils.h"
 #include "TRANS_BASE2.h"
 #include "Unicode.h"
@@ -27,7 +29,7 @@ void applyLayerLists(CJobSettings& job, OdDbDatabase* db, int format) {
   OdSmartPtr<OdDbLayerTable> table = odDbOpen<OdDbLayerTable>(db->getLayerTableId());
   if (!table) return;
   TRANS_BASE2* t = job.m_translator;
-  if (job.GetAllLayers() && (format == 1016 || format == 1017)) {
+  if (job.GetAllLayers() && (format == kFormatViewerSvg || format == kFormatViewerSvgz)) {
     for (OdDbSymbolTableIteratorPtr it = table->newIterator(true, true); !it->done(); it->step()) {
       OdSmartPtr<OdDbLayerTableRecord> layer = OdDbLayerTableRecord::cast(it->getRecord(OdDb::kForWrite).get());
       if (!layer) continue;
@@ -81,7 +83,7 @@ void copySettings(CJobSettings& job, TRANS_BASE2* t, OdDbDatabase* db) {
     t->SetHandleLayers(layers);
   }
   t->SetThumbSize(job.GetCanvasFraction());
-  t->SetLineWidthScale(job.GetLineWidthScale() * (job.GetInputFormat() == 1000 ? 0.2 : 1.0));
+  t->SetLineWidthScale(job.GetLineWidthScale() * (job.GetInputFormat() == kFormatDwf ? 0.2 : 1.0));
   t->SetLineTypeScale(job.GetRDPIFactor());
   if (job.GetToleranceGiven()) t->m_tolerance = job.GetTolerance();
   if (job.HasBlankAttributes()) t->SetBlankAttributes(job.GetBlankAttributes());
@@ -142,28 +144,28 @@ int CompressPage(CJobSettings& job) {
 
 int ConvertToVector(CJobSettings* jobPtr, int format, bool releaseDatabase, bool /*unused*/) {
   traceMessage("Convert to Vector");
-  if (format < 1016 || format > 1019) {
+  if (format < kFormatViewerSvg || format > kFormatExtents) {
     printMessage("Unsupported Output Format");
-    return -1000;
+    return kResultUnsupportedOutputFormat;
   }
-  if (format == 1018) {
+  if (format == kFormatSimpleSvg) {
     printMessage("Simple SVG output is not available in this build");
-    return -1000;
+    return kResultUnsupportedOutputFormat;
   }
-  if (format == 1019) {
+  if (format == kFormatExtents) {
     printMessage("Extents output is not available in this build");
-    return -1000;
+    return kResultUnsupportedOutputFormat;
   }
   if (!jobPtr || g_Database.isNull()) {
     printMessage("No valid Input File");
-    return -667;
+    return kResultNoValidInput;
   }
   CJobSettings& job = *jobPtr;
   OdDbDatabase* db = g_Database.get();
 
   DRAWSVG* svg = new DRAWSVG();
   svg->SetUnified(job.GetUnified() ? 1 : 0);
-  svg->SetCompressedPages(format == 1017);
+  svg->SetCompressedPages(format == kFormatViewerSvgz);
   TRANS_BASE2* t = svg;
   job.m_translator = t;
 
@@ -203,7 +205,7 @@ int ConvertToVector(CJobSettings* jobPtr, int format, bool releaseDatabase, bool
   if (job.GetCompare()) t->SetAllHandleLayers();
   t->SetAllAttributes(job.GetInvisibleAttributes() ? 1 : 0);
 
-  if ((format == 1016 || format == 1017) && job.GetLayerListCSV())
+  if ((format == kFormatViewerSvg || format == kFormatViewerSvgz) && job.GetLayerListCSV())
     WriteLayerListCSV(job, db, job.IsCSVFileNameEmpty() ? outputName : job.GetCSVFileName());
 
   if (!gSameSize) applyLayerLists(job, db, format);
@@ -226,7 +228,7 @@ int ConvertToVector(CJobSettings* jobPtr, int format, bool releaseDatabase, bool
 
   if (t->OpenOutput() != 0) {
     releaseDriverObjects();
-    return -670;
+    return kResultTranslatorOpenFailed;
   }
   // The pages' own result is the conversion's: an error there must not pass for success.
   int result = 0;

@@ -13,6 +13,7 @@
 #include "OdGsView.h"
 #include "OdString.h"
 #include "OutputTables.h"
+#include "ResultCodes.h"
 
 class CJobSettings;
 class SFILE;
@@ -63,10 +64,6 @@ int wm_rgb(CJobSettings& job, OdDbDatabase* db, const OdString& pageName);
 // The content with its first kind of date or time field replaced by the time given.
 OdString ReplaceWatermarkFields(const OdString& content, const struct tm& when);
 void ReadGpsMarkers(CJobSettings& job);
-
-// The result of a conversion whose model space and paper space are both empty ("Drawing is
-// Empty, halting processing"); no other step gives it.
-constexpr int kDrawingIsEmpty = -671;
 
 // ---- SVGZ ----
 // Compresses the pages the translator wrote under private names since the last call, each into

@@ -2,6 +2,7 @@
 #include <cmath>
 #include <iostream>
 
+#include "FormatCodes.h"
 #include "JobSettings.h"
 #include "DrawingHelpers.h"
 #include "JobGlobals.h"
@@ -101,7 +102,7 @@ void ComputeViewSize(CJobSettings& job, double w, double h) {
     double W = w * scale, H = h * scale;
     std::cout << "DPI: " << job.GetDPI() << "   dx: " << w << "   dy: " << h << std::endl;
     std::cout << "rat: " << scale << "   width: " << W << "   height: " << H << std::endl;
-    if (job.GetOutputFormat() == 2101) {
+    if (job.GetOutputFormat() == kFormatCals) {
       const long r = long(W) % 8;
       if (r != 0) W = W + 8 - r;
     }
@@ -161,7 +162,7 @@ int SetView(CJobSettings& job) {
       if (!empty) {
         traceValue("Process PaperSpace", layoutName);
         ProcessPaperSpace(job, layoutName);
-      } else if (job.GetInputKind() == 1000) {
+      } else if (job.GetInputKind() == kFormatDwf) {
         printValue("Empty Layout Ignored from DWF", layoutName);
       } else if (job.GetUninitializedLayouts()) {
         printValue("Empty Layout, Creating Modelspace Viewport", layoutName);
@@ -215,7 +216,7 @@ void ProcessPaperSpace(CJobSettings& job, const OdString& layoutName) {
 
   OdSmartPtr<OdDbDictionary> dict = odDbOpen<OdDbDictionary>(db->getLayoutDictionaryId(true));
   OdDbObjectId id;
-  if (!layoutName.isEmpty() || job.GetSpaceMode() != 0) {
+  if (!layoutName.isEmpty() || job.GetSpaceMode() != kSpaceLastSavedView) {
     if (!layoutName.isEmpty()) {
       traceValue("Processing Layout", layoutName);
       OdString decoded = layoutName;
@@ -335,7 +336,7 @@ void ProcessModelSpace(CJobSettings& job, const OdString& viewName) {
   openNewSpace();
 
   OdSmartPtr<OdDbViewportTable> vpt = odDbOpen<OdDbViewportTable>(db->getViewportTableId());
-  if (job.GetSpaceMode() != 0) {
+  if (job.GetSpaceMode() != kSpaceLastSavedView) {
     const OdDbObjectId model = db->findLayoutNamed(OdString(L"Model"));
     if (model.isValid()) {
       traceMessage("   setCurrentLayout");
@@ -431,7 +432,7 @@ void ProcessModelSpace(CJobSettings& job, const OdString& viewName) {
       else pe.zoomExtents(o);
     }
   };
-  if (job.GetSpaceMode() != 0 && !job.m_viewSizeComputed) {
+  if (job.GetSpaceMode() != kSpaceLastSavedView && !job.m_viewSizeComputed) {
     traceMessage("Not LastSavedView and View Not Set");
     if (activeId.isValid()) {
       traceMessage("    Zoom To Header");

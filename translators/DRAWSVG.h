@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "CompareTables.h"
+#include "FormatCodes.h"
 #include "SMEMORYFILE.h"
 #include "TRANS_BASE2.h"
 
@@ -66,7 +67,7 @@ public:
   int WriterFlagA() override { return GetCapability14(); }
   int WriterFlagB() override { return GetCapability15(); }
   int CanAddColors() override { return 1; }
-  int GetOutputFormat() override { return 1016; }
+  int GetOutputFormat() override { return kFormatViewerSvg; }
   int WriterFlagC() override { return GetCapability18(); }
   int GetCapability14() const { return 1; }
   int GetCapability15() const { return 0; }

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "DRAWSVG.h"
+#include "FormatCodes.h"
 #include "Log.h"
 #include "JobTables.h"
 #include "ParseCommandLine.h"
@@ -211,7 +212,7 @@ void DRAWSVG::OutputPages(bool first) {
     S() << "<text id=\"sylmora_geoLocation\"></text>\n";
     S() << "<text id=\"sylmora_vqBuilding\"></text>\n";
     S() << "<text id=\"sylmora_vqFloor\"></text>\n";
-    OutputMultiPageList(GetInputType() == 1007 ? GetPageNumber() : 1, suffix);
+    OutputMultiPageList(GetInputType() == kFormatPdf ? GetPageNumber() : 1, suffix);
     g_UnifiedPageNumber = 0;
   }
   for (ViewRecord& view : m_views) {
@@ -347,7 +348,7 @@ void DRAWSVG::OutputHeader(const ViewRecord& view) {
   S() << "<text id=\"sylmora_vqBuilding" << S1 << "\">" << svgText(jsonString(m_buildingName)) << "</text>\n";
   S() << "<text id=\"sylmora_vqFloor" << S1 << "\">" << svgText(jsonString(m_floorName)) << "</text>\n";
   int32_t current;
-  if (GetInputType() == 1007) {
+  if (GetInputType() == kFormatPdf) {
     current = GetPageNumber();
   } else {
     current = 1 + FindPageByName(escapeUnicode(view.name, OdString(L"\\u")));

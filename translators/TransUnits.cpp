@@ -1,6 +1,7 @@
 // Unit names and factors, the paper table, pages and space frames.
 #include <cmath>
 
+#include "FormatCodes.h"
 #include "Log.h"
 #include "StringUtils.h"
 #include "TRANS_BASE2.h"
@@ -93,7 +94,7 @@ int TRANS_BASE2::GetPaperSize(double& width, double& height) const {
 int TRANS_BASE2::GetPaperSizeByType(int code, int formatCode, int, int orientation, double& width, double& height) {
   if (code <= 0 || code > 18) return 0;
   double s = kPaperSizes[code][0], l = kPaperSizes[code][1];
-  if (formatCode == 1007) {
+  if (formatCode == kFormatPdf) {
     double f = (code >= 6 && code <= 11) ? 2.834645669291339 : 72.0;
     s *= f;
     l *= f;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "FormatCodes.h"
 #include "OdGeCircArc3d.h"
 #include "OdGeEllipArc3d.h"
 #include "OdGeTol.h"
@@ -114,7 +115,7 @@ void OdGiDumperImpl::Output(int32_t n, const OdGePoint3d* pts) {
         if (r > 0 && r <= h / 2) {
           const double scale = g_CircleEntityRadius != 0 ? r / g_CircleEntityRadius : 1.0;
           double w0 = g_LineWidth;
-          if (t && t->GetOutputFormat() == 1016) w0 = 0.75 * w0;
+          if (t && t->GetOutputFormat() == kFormatViewerSvg) w0 = 0.75 * w0;
           const PointXY centre{c.GetCenter().x, c.GetCenter().y};
           if (w0 >= r || g_FillOn) {
             g_LineWidth = 0.0;

@@ -7,6 +7,7 @@
 #include "FileUtils.h"
 #include "FontLookup.h"
 #include "FontMapFile.h"
+#include "FormatCodes.h"
 #include "GeometrySink.h"
 #include "HostServices.h"
 #include "JobGlobals.h"
@@ -468,7 +469,7 @@ void OdGiConveyorGeometryDumper::textProc(const OdGePoint3d& position, const OdG
   double widthLen = dirLen;
   if (dirLen / upLen < 0.1) widthLen = 0.67 * upLen;
   const int format = t ? t->GetOutputFormat() : 0;
-  const double advance = height * widthLen / upLen * (isFormat(format, {1016, 1017, 1023, 1007}) ? 0.9 : 1.3);
+  const double advance = height * widthLen / upLen * (isFormat(format, {kFormatViewerSvg, kFormatViewerSvgz, kFormatJavaScript, kFormatPdf}) ? 0.9 : 1.3);
   if (oblique < 0.01) {
     OdGeVector3d d2(direction.x, direction.y, 0), u2(upVector.x, upVector.y, 0);
     oblique = 90.0 - d2.angleTo(u2) * kRadToDeg;
