@@ -259,8 +259,8 @@ TEST(DrawnContent, LinkAreasTakeThePointerInABrowser)
   for (const char* name : {"chromium", "chromium-browser", "google-chrome"})
     if (chromium.empty())
       chromium = findProgram(name);
-  if (chromium.empty())
-    GTEST_SKIP() << "chromium is not installed (scripts/install-deps.sh installs it)";
+  // scripts/install-deps.sh installs it: without it the check cannot be made, which is a failure.
+  ASSERT_FALSE(chromium.empty()) << "chromium is not installed (scripts/install-deps.sh installs it)";
   const Groups entities = concat({
       line("0", 0, 0, 100, 0), urlData("http://line.example/"),
       Groups{{0, "CIRCLE"}, {8, "0"}, {10, "50"}, {20, "50"}, {30, "0"}, {40, "10"}}, urlData("http://circle.example/"),

@@ -21,19 +21,6 @@
 
 namespace {
 
-RunResult runVector(const std::vector<std::string>& args) {
-  std::vector<std::string> argv = {QX_VECTOR_BINARY};
-  argv.insert(argv.end(), args.begin(), args.end());
-  return runProcess(argv, {"ASAN_OPTIONS=detect_leaks=0"});
-}
-
-std::string readAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 void le(std::string& out, std::uint64_t v, int bytes) {
   for (int k = 0; k < bytes; ++k) out.push_back(char((v >> (8 * k)) & 0xFF));
 }

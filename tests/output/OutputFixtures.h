@@ -4,10 +4,12 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "OdDbModel.h"
 #include "OdDxfCodec.h"
 #include "OdStreamBuf.h"
+#include "ProcessRunner.h"
 #include "VecDump.h"
 
 inline std::string dxfText(const std::string& compact) { return vecdumpDxfText(compact); }
@@ -17,6 +19,21 @@ inline OdDbDatabasePtr readFixture(const std::string& compact) {
   static OdStaticRxObject<OdDbHostAppServices> services;
   OdSmartPtr<OdMemoryStream> s = OdMemoryStream::createCopy(dxfText(compact), OdString("fixture.dxf"));
   return services.readFile(s.get());
+}
+
+// Runs the program under test; the font libraries keep caches for the process's life, and leaks
+// are not what these runs test.
+inline RunResult runVector(const std::vector<std::string>& args) {
+  std::vector<std::string> argv = {QX_VECTOR_BINARY};
+  argv.insert(argv.end(), args.begin(), args.end());
+  return runProcess(argv, {"ASAN_OPTIONS=detect_leaks=0"});
+}
+
+inline std::string readAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
 }
 
 inline void writeFixture(const std::string& path, const std::string& compact) {

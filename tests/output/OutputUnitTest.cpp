@@ -25,13 +25,6 @@ std::string tempDir() {
   return d ? d : "/tmp";
 }
 
-std::string readAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 }  // namespace
 
 TEST(OutputNames, StripExtensionCutsOnlyAKnownEnding) {

@@ -19,13 +19,6 @@ RunResult convert(const std::string& dxf, const std::string& svg) {
   return runProcess({QX_VECTOR_BINARY, dxf, svg, "-F=SVG", "-MODEL"}, {"ASAN_OPTIONS=detect_leaks=0"});
 }
 
-std::string readAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 struct Box {
   double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
   void add(double x, double y) {

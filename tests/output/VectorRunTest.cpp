@@ -17,20 +17,6 @@ namespace {
 
 const std::string kCorpus = "../shared/corpus/";
 
-RunResult runVector(const std::vector<std::string>& args) {
-  std::vector<std::string> argv = {QX_VECTOR_BINARY};
-  argv.insert(argv.end(), args.begin(), args.end());
-  // The font libraries keep caches for the process's life; leaks are not what these runs test.
-  return runProcess(argv, {"ASAN_OPTIONS=detect_leaks=0"});
-}
-
-std::string readAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 bool exists(const std::string& path) {
   struct stat st;
   return ::stat(path.c_str(), &st) == 0;
