@@ -52,7 +52,10 @@ void TRANS_BASE2::PairRoomTextLayers(const std::vector<std::string>& rooms, cons
 }
 
 int TRANS_BASE2::IsTextLayer(const OdString& name) const { return containsNoCase(m_textLayers, escaped(name)) ? 1 : 0; }
-int TRANS_BASE2::IsRoomLayer(const OdString& name) const { return containsNoCase(m_roomLayers, escaped(name)) ? 1 : 0; }
+// Asked for every entity drawn: without room layers the name is not escaped at all.
+int TRANS_BASE2::IsRoomLayer(const OdString& name) const {
+  return !m_roomLayers.empty() && containsNoCase(m_roomLayers, escaped(name)) ? 1 : 0;
+}
 
 void TRANS_BASE2::SetBlockName(const OdString& names) {
   m_blockNameText = names;
