@@ -19,6 +19,7 @@
 #include "OdError.h"
 #include "PendingRoads.h"
 #include "ProgramEntry.h"
+#include "RasterInput.h"
 #include "ResultCodes.h"
 #include "StringUtils.h"
 #include "Unicode.h"
@@ -265,7 +266,14 @@ int CConversionJob::LoadInput(const OdString& inputFile)
     return -1;
   } else if (isRaster) {
     m_outputProduced = true;
-    return ConvertRasterInput(this, inputName) ? 0 : 1;
+    if (ConvertRasterInput(this, inputName))
+      return 0;
+    // The run ends with the failure: an output format this road does not write, or a step that
+    // failed.
+    const bool served = m_outputFormat == kFormatViewerSvg || m_outputFormat == kFormatViewerSvgz ||
+                        m_outputFormat == kFormatPdf;
+    m_readResult = served ? -1 : kResultUnsupportedOutputFormat;
+    return 1;
   } else if (beginsWith(extension, ".dwg") || beginsWith(extension, ".dxf")) {
     m_inputKind = beginsWith(extension, ".dwg") ? kFormatDwg : kFormatDxf;
     traceMessage("Read input DWG/DXF file");
