@@ -39,31 +39,10 @@ bool endsWithNoCase(const std::string& text, const std::string& end)
   return text.size() >= end.size() && equalsNoCase(text.substr(text.size() - end.size()), end);
 }
 
-// The directory part of a path with its separator ("" for a bare name).
-std::string directoryOf(const std::string& path)
-{
-  const size_t slash = path.find_last_of("/\\");
-  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
 std::string fileNameOf(const std::string& path)
 {
   const size_t slash = path.find_last_of("/\\");
   return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-// A new empty file "<directory>qx_<kind>_XXXXXX<suffix>" that no other file had; its path, or ""
-// when none could be made.
-std::string makeOwnFile(const std::string& directory, const std::string& kind, const std::string& suffix)
-{
-  std::string path = directory + "qx_" + kind + "_XXXXXX" + suffix;
-  const int fd = mkstemps(path.data(), int(suffix.size()));
-  if (fd < 0) {
-    printValue("Unable to create a temporary file in", directory.empty() ? std::string(".") : directory);
-    return std::string();
-  }
-  ::close(fd);
-  return path;
 }
 
 void removeOwnPng(const RasterPng& png)
@@ -85,6 +64,20 @@ void keepUncompressedPage(const std::string& ownSvg, const std::string& svgName)
 }
 
 }  // namespace
+
+std::string MakeOwnRasterFile(const std::string& besidePath, const std::string& kind, const std::string& suffix)
+{
+  const size_t slash = besidePath.find_last_of("/\\");
+  const std::string directory = slash == std::string::npos ? std::string() : besidePath.substr(0, slash + 1);
+  std::string path = directory + "qx_" + kind + "_XXXXXX" + suffix;
+  const int fd = mkstemps(path.data(), int(suffix.size()));
+  if (fd < 0) {
+    printValue("Unable to create a temporary file in", directory.empty() ? std::string(".") : directory);
+    return std::string();
+  }
+  ::close(fd);
+  return path;
+}
 
 void CapRasterSize(uint64_t w, uint64_t h, uint64_t cap, uint64_t& cappedW, uint64_t& cappedH)
 {
@@ -154,7 +147,7 @@ int PrepareRasterPng(CJobSettings* job, const std::string& inputPath, RasterPng&
   }
   // The PNG is this run's own file: a file the user already has under the input's base name
   // with ".png" is never written or removed.
-  png.path = makeOwnFile(png.path, "raster", ".png");
+  png.path = MakeOwnRasterFile(png.path, "raster", ".png");
   if (png.path.empty())
     return 0;
   png.temporary = true;
@@ -270,8 +263,8 @@ int ConvertRasterInput(CJobSettings* job, const OdString& inputName)
   if (inputIsPng && format != kFormatPdf) {
     png.path = input;
   } else {
-    // The directory the temporary PNG is made in.
-    png.path = directoryOf(output);
+    // The temporary PNG is made beside the output.
+    png.path = output;
     if (!PrepareRasterPng(job, input, png))
       return 0;
   }
@@ -298,7 +291,7 @@ int ConvertRasterInput(CJobSettings* job, const OdString& inputName)
   }
 
   // SVGZ: the page is written under a private name and compressed from there.
-  const std::string ownSvg = makeOwnFile(directoryOf(output), "page", ".svg");
+  const std::string ownSvg = MakeOwnRasterFile(output, "page", ".svg");
   if (ownSvg.empty()) {
     removeOwnPng(png);
     return 0;

@@ -20,7 +20,7 @@ struct RasterPng {
 // 1 the output was written, 0 failed or an output format this road does not serve.
 int ConvertRasterInput(CJobSettings* job, const OdString& inputName);
 // Makes png.path ready: the input itself when it is a PNG, else a new temporary PNG beside the
-// output. 1 ready, 0 the input was not found or could not be converted.
+// path png.path holds on entry (the output). 1 ready, 0 the input was not found or could not be converted.
 int PrepareRasterPng(CJobSettings* job, const std::string& inputPath, RasterPng& png);
 // Loads the source and saves it as a PNG under pngPath. 1 converted, 0 failed.
 int ConvertRasterFile(CJobSettings* job, const std::string& source, const std::string& pngPath);
@@ -34,6 +34,9 @@ int WriteRasterPdfPage(CJobSettings* job, const RasterPng& png, const std::strin
 // svgzPath left).
 int CompressRasterSvg(const std::string& svgPath, const std::string& svgzPath);
 
+// A new empty file "qx_<kind>_XXXXXX<suffix>" in the directory of besidePath, under a name no
+// other file had: its path, or "" when none could be made.
+std::string MakeOwnRasterFile(const std::string& besidePath, const std::string& kind, const std::string& suffix);
 // The size w x h with its longer side capped at `cap` and the shorter scaled with it (rounded
 // up from 0.01 of a unit).
 void CapRasterSize(uint64_t w, uint64_t h, uint64_t cap, uint64_t& cappedW, uint64_t& cappedH);

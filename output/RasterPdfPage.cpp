@@ -76,11 +76,22 @@ int WriteRasterPdfPage(CJobSettings* job, const RasterPng& png, const std::strin
   HPDF_SetCompressionMode(pdf, HPDF_COMP_ALL);
   HPDF_Page page = HPDF_AddPage(pdf);
   HPDF_Image image = nullptr;
+  RasterPng own;
+  own.temporary = true;
   if (page) {
     HPDF_Page_SetWidth(page, HPDF_REAL(plan.width));
     HPDF_Page_SetHeight(page, HPDF_REAL(plan.height));
     printValue("PDF Image", png.path);
     image = HPDF_LoadPngImageFromFile(pdf, png.path.c_str());
+    // libharu reads no interlaced PNG: a user's PNG that it refuses is written again, plainly.
+    if (!image && !png.temporary && errors.first == HPDF_LIBPNG_ERROR) {
+      own.path = MakeOwnRasterFile(pdfPath, "raster", ".png");
+      if (!own.path.empty() && ConvertRasterFile(job, png.path, own.path)) {
+        HPDF_ResetError(pdf);
+        errors = PdfErrors();
+        image = HPDF_LoadPngImageFromFile(pdf, own.path.c_str());
+      }
+    }
   }
   if (image && errors.first == HPDF_OK) {
     // The image is drawn one unit a pixel in a space of 1/scale points a unit; its corner is
@@ -95,6 +106,8 @@ int WriteRasterPdfPage(CJobSettings* job, const RasterPng& png, const std::strin
   bool written = image && errors.first == HPDF_OK && HPDF_SaveToFile(pdf, pdfPath.c_str()) == HPDF_OK &&
                  errors.first == HPDF_OK;
   HPDF_Free(pdf);
+  if (!own.path.empty())
+    std::remove(own.path.c_str());
   if (!written) {
     char code[64];
     std::snprintf(code, sizeof code, "0x%04X, detail %u", unsigned(errors.first), unsigned(errors.detail));
