@@ -297,8 +297,8 @@ int ConvertRasterInput(CJobSettings* job, const OdString& inputName)
     return 0;
   }
   if (gDebug) {
-    printValue("Temporary File: ", ownSvg);
-    printValue("Compressed File: ", output);
+    printValue("Temporary File", ownSvg);
+    printValue("Compressed File", output);
   }
   const int written = WriteRasterSvgPage(job, png, ownSvg, pageFileName);
   removeOwnPng(png);
