@@ -357,6 +357,30 @@ TEST(RasterInputRun, SvgzHoldsThePageAndLeavesAUsersSvgAlone)
   EXPECT_TRUE(hasLine(linesOf(page), "\" /></g></g></svg>"));
 }
 
+// A compression that fails (here: the SVGZ name is taken by a directory) keeps the uncompressed
+// page under its own name, or, where the user has a file of that name, under the run's name.
+TEST(RasterInputRun, AFailedSvgzKeepsTheUncompressedPage)
+{
+  for (const bool userSvg : {false, true}) {
+    TempDir dir;
+    dir.file("plan.jpg", readAll(kImages + "im_rgb_150dpi.jpg"));
+    ASSERT_EQ(::mkdir((dir.path + "/plan.svgz").c_str(), 0755), 0);
+    if (userSvg)
+      dir.file("plan.svg", "the user's page");
+    const RunResult r = runQx2023({dir.path + "/plan.jpg", dir.path + "/plan.svg", "-F=SVGZ"});
+    EXPECT_EQ(r.exitStatus, 255) << r.out;
+    std::string kept = dir.path + "/plan.svg";
+    for (const std::string& name : filesIn(dir.path))
+      if (name.rfind("qx_page_", 0) == 0)
+        kept = dir.path + "/" + name;
+    EXPECT_EQ(filesIn(dir.path).size(), userSvg ? 4u : 3u) << r.out;
+    EXPECT_TRUE(hasLine(r.lines(), "Uncompressed SVG kept: " + kept)) << r.out;
+    EXPECT_TRUE(hasLine(linesOf(readAll(kept)), "<g id=\"layer_plan\" display=\"inline\">")) << kept;
+    if (userSvg)
+      EXPECT_EQ(readAll(dir.path + "/plan.svg"), "the user's page");
+  }
+}
+
 // Each corpus image as a PDF: one page of the image and its margins, a sound file, PDF 1.3.
 TEST(RasterInputRun, CorpusImagesBecomeOnePagePdfs)
 {
