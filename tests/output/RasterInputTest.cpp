@@ -299,6 +299,36 @@ TEST(RasterInputRun, CorpusImagesBecomePagesOfTheirOwnPixels)
   }
 }
 
+// The page as a browser shows it, at the image's own size, is the image.
+TEST(RasterInputRun, TheBrowserShowsThePageAsTheImage)
+{
+  struct Case {
+    const char* file;
+    int w, h;
+    double error;
+  };
+  const Case cases[] = {{"im_rgb_150dpi.jpg", 400, 300, 0.01}, {"im_scan_bilevel_g4_300dpi.tif", 1200, 850, 0.001}};
+  for (const Case& c : cases) {
+    TempDir dir;
+    const std::string input = std::string(QX_ROOT) + "/" + kImages + c.file;
+    ASSERT_EQ(runQx2023({input, dir.path + "/page.svg", "-F=SVG"}).exitStatus, 0) << c.file;
+    const std::string size = "width:" + std::to_string(c.w) + "px;height:" + std::to_string(c.h) + "px";
+    dir.file("page.html", "<!DOCTYPE html><html><body style=\"margin:0;background:#fff\"><img src=\"file://" +
+                              dir.path + "/page.svg\" style=\"" + size + ";display:block\"></body></html>");
+    std::vector<std::string> argv = {"/usr/bin/chromium", "--headless", "--disable-gpu", "--no-first-run",
+                                     "--disable-background-networking", "--disable-component-update",
+                                     "--disable-sync", "--hide-scrollbars", "--user-data-dir=" + dir.path + "/profile",
+                                     "--screenshot=" + dir.path + "/shot.png",
+                                     "--window-size=" + std::to_string(c.w) + "," + std::to_string(c.h),
+                                     "file://" + dir.path + "/page.html"};
+    if (::geteuid() == 0)
+      argv.insert(argv.begin() + 1, "--no-sandbox");
+    runProcess(argv);
+    ASSERT_TRUE(exists(dir.path + "/shot.png")) << "Chromium made no picture of " << c.file;
+    EXPECT_LT(pixelError(dir.path + "/shot.png", input), c.error) << c.file;
+  }
+}
+
 TEST(RasterInputRun, LargeImagesGetTheViewersCanvasSize)
 {
   TempDir dir;
