@@ -296,7 +296,7 @@ int ConvertRasterInput(CJobSettings* job, const OdString& inputName)
     removeOwnPng(png);
     return 0;
   }
-  if (gDebug) {
+  if (gDebug && !inputIsPng) {
     printValue("Temporary File", ownSvg);
     printValue("Compressed File", output);
   }
