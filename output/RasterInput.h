@@ -20,7 +20,8 @@ struct RasterPng {
 // 1 the output was written, 0 failed or an output format this road does not serve.
 int ConvertRasterInput(CJobSettings* job, const OdString& inputName);
 // Makes png.path ready: the input itself when it is a PNG, else a new temporary PNG beside the
-// path png.path holds on entry (the output). 1 ready, 0 the input was not found or could not be converted.
+// path png.path holds on entry (the output). 1 ready, 0 the input was not found or could not
+// be converted.
 int PrepareRasterPng(CJobSettings* job, const std::string& inputPath, RasterPng& png);
 // Loads the source and saves it as a PNG under pngPath. 1 converted, 0 failed.
 int ConvertRasterFile(CJobSettings* job, const std::string& source, const std::string& pngPath);
