@@ -1,5 +1,7 @@
 #include "CompareEntities.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -39,7 +41,18 @@ private:
 
 bool textsDiffer(const OdString& a, const OdString& b) { return a.iCompare(b) != 0; }
 
-bool vectorsDiffer(const OdGeVector3d& a, const OdGeVector3d& b) { return a.x != b.x || a.y != b.y || a.z != b.z; }
+// Lengths of the geometry (radii, axes, widths) differ as points do: by more than the tolerance
+// of the drawings' size.
+bool lengthsDiffer(double a, double b) { return std::fabs(a - b) > g_ComparePointTolerance; }
+bool vectorsDiffer(const OdGeVector3d& a, const OdGeVector3d& b) {
+  return lengthsDiffer(a.x, b.x) || lengthsDiffer(a.y, b.y) || lengthsDiffer(a.z, b.z);
+}
+// Angles, bulges, knots, weights and the numbers of dimension settings: equal to their last few
+// digits, which a file rewritten in decimal may change. Exact when points are compared exactly.
+bool ratiosDiffer(double a, double b) {
+  if (g_ComparePointTolerance <= 0.0) return a != b;
+  return std::fabs(a - b) > 1e-10 * std::max({1.0, std::fabs(a), std::fabs(b)});
+}
 
 // Two ids of two drawings name the same thing when both are null or both name records of the
 // same name: the ids themselves never agree across drawings.
@@ -78,7 +91,7 @@ void compareVariables(Tests& t, const OdDbDimension* a, const OdDbDimension* b, 
     const OdDbDimVarValue va = a->dimensionVariable(name), vb = b->dimensionVariable(name);
     bool differ = false;
     switch (va.kind) {
-      case OdDbDimVarKind::kDouble: differ = va.real != vb.real; break;
+      case OdDbDimVarKind::kDouble: differ = ratiosDiffer(va.real, vb.real); break;
       case OdDbDimVarKind::kInt: differ = va.integer != vb.integer; break;
       case OdDbDimVarKind::kColor: differ = va.color() != vb.color(); break;
       case OdDbDimVarKind::kId: differ = idsDiffer(va.id, vb.id); break;
@@ -109,16 +122,16 @@ int CompareLines(const OdDbLine* n, const OdDbLine* b, CompareFlags& flags) {
 int CompareCircles(const OdDbCircle* n, const OdDbCircle* b, CompareFlags& flags) {
   Tests t(flags);
   t.moved(n->center(), b->center());
-  t.size(n->radius() != b->radius());
+  t.size(lengthsDiffer(n->radius(), b->radius()));
   return t.code();
 }
 
 int CompareArcs(const OdDbArc* n, const OdDbArc* b, CompareFlags& flags) {
   Tests t(flags);
   t.moved(n->center(), b->center());
-  t.size(n->radius() != b->radius());
-  t.angle(n->startAngle() != b->startAngle());
-  t.angle(n->endAngle() != b->endAngle());
+  t.size(lengthsDiffer(n->radius(), b->radius()));
+  t.angle(ratiosDiffer(n->startAngle(), b->startAngle()));
+  t.angle(ratiosDiffer(n->endAngle(), b->endAngle()));
   return t.code();
 }
 
@@ -127,15 +140,15 @@ int CompareEllipses(const OdDbEllipse* n, const OdDbEllipse* b, CompareFlags& fl
   t.moved(n->center(), b->center());
   t.size(vectorsDiffer(n->majorAxis(), b->majorAxis()));
   t.size(vectorsDiffer(n->minorAxis(), b->minorAxis()));
-  t.angle(n->startAngle() != b->startAngle());
-  t.angle(n->endAngle() != b->endAngle());
+  t.angle(ratiosDiffer(n->startAngle(), b->startAngle()));
+  t.angle(ratiosDiffer(n->endAngle(), b->endAngle()));
   return t.code();
 }
 
 int Compare2dPolylines(const OdDb2dPolyline* n, const OdDb2dPolyline* b, CompareFlags& flags) {
   Tests t(flags);
-  t.lineWeight(n->defaultStartWidth() != b->defaultStartWidth());
-  t.lineWeight(n->defaultEndWidth() != b->defaultEndWidth());
+  t.lineWeight(lengthsDiffer(n->defaultStartWidth(), b->defaultStartWidth()));
+  t.lineWeight(lengthsDiffer(n->defaultEndWidth(), b->defaultEndWidth()));
   t.parameter(n->isClosed() != b->isClosed());
   comparePointLists(t, vertexPositions(n), vertexPositions(b));
   return t.code();
@@ -153,12 +166,12 @@ int ComparePolylines(const OdDbPolyline* n, const OdDbPolyline* b, CompareFlags&
   t.parameter(n->isClosed() != b->isClosed());
   t.parameter(n->hasWidth() != b->hasWidth());
   t.parameter(n->hasBulges() != b->hasBulges());
-  t.parameter(n->elevation() != b->elevation());
+  t.parameter(lengthsDiffer(n->elevation(), b->elevation()));
   t.coordinates(n->numVerts() != b->numVerts());
   for (unsigned i = 0; i < n->numVerts() && i < b->numVerts(); ++i) {
     t.moved(n->pointAt2d(i), b->pointAt2d(i));
     t.parameter(n->segType(i) != b->segType(i));
-    if (n->segType(i) == OdDbPolyline::kArc) t.parameter(n->getBulgeAt(i) != b->getBulgeAt(i));
+    if (n->segType(i) == OdDbPolyline::kArc) t.parameter(ratiosDiffer(n->getBulgeAt(i), b->getBulgeAt(i)));
   }
   return t.code();
 }
@@ -177,10 +190,10 @@ int CompareSplines(const OdDbSpline* n, const OdDbSpline* b, CompareFlags& flags
   for (std::size_t i = 0; i < n->m_controlPoints.size() && i < b->m_controlPoints.size(); ++i)
     t.movedBeyondTol(n->m_controlPoints[i], b->m_controlPoints[i]);
   for (std::size_t i = 0; i < n->m_knots.size() && i < b->m_knots.size(); ++i)
-    t.coordinates(n->m_knots[i] != b->m_knots[i]);
+    t.coordinates(ratiosDiffer(n->m_knots[i], b->m_knots[i]));
   if (n->isRational())
     for (std::size_t i = 0; i < n->m_weights.size() && i < b->m_weights.size(); ++i)
-      t.coordinates(n->m_weights[i] != b->m_weights[i]);
+      t.coordinates(ratiosDiffer(n->m_weights[i], b->m_weights[i]));
   return t.code();
 }
 
@@ -244,8 +257,8 @@ int CompareHatches(const OdDbHatch* n, const OdDbHatch* b, CompareFlags& flags) 
   Tests t(flags);
   t.coordinates(extentsDiffer(n, b));
   t.style(textsDiffer(n->patternName(), b->patternName()));
-  t.angle(n->patternAngle() != b->patternAngle());
-  t.size(n->patternScale() != b->patternScale());
+  t.angle(ratiosDiffer(n->patternAngle(), b->patternAngle()));
+  t.size(ratiosDiffer(n->patternScale(), b->patternScale()));
   return t.code();
 }
 
@@ -288,8 +301,8 @@ int CompareDimensions(const OdDbDimension* n, const OdDbDimension* b, CompareFla
   t.parameter(n->dimtaln() != b->dimtaln());
   t.parameter(n->dimfxl() != b->dimfxl());
   t.parameter(n->textAttachment() != b->textAttachment());
-  t.coordinates(n->measurement() != b->measurement());
-  t.coordinates(n->horizontalRotation() != b->horizontalRotation());
+  t.coordinates(lengthsDiffer(n->measurement(), b->measurement()));
+  t.coordinates(ratiosDiffer(n->horizontalRotation(), b->horizontalRotation()));
   t.parameter(n->textLineSpacingFactor() != b->textLineSpacingFactor());
   t.parameter(n->textLineSpacingStyle() != b->textLineSpacingStyle());
   t.movedBeyondTol(n->textPosition(), b->textPosition());

@@ -1,6 +1,7 @@
 // Copying entities from one drawing into another (write-block cloning), with the records they
 // refer to.
 #include <string>
+#include <unordered_set>
 
 #include "OdDbDatabase.h"
 #include "OdDbEntities.h"
@@ -233,9 +234,15 @@ void OdDbDatabase::wblockCloneObjects(const OdDbObjectIdArray& ids, OdDbObjectId
     throw OdError(eInvalidInput, OdString("the owner is not a block of the destination drawing"));
   mapping.setDestDb(destination);
   Cloner cloner(*this, *destination, mapping);
+  // Attributes and vertices whose owner is in the list too are copied with it, not on their own.
+  std::unordered_set<OdDbObjectId> listed(ids.asArrayPtr(), ids.asArrayPtr() + ids.size());
   for (unsigned i = 0; i < ids.size(); ++i) {
     if (ids[i].database() != this) continue;
+    OdDbIdPair done(ids[i]);
+    if (mapping.compute(done)) continue;
     OdSmartPtr<OdDbEntity> entity = odDbOpen<OdDbEntity>(ids[i]);
-    if (entity) cloner.entityInto(entity.get(), block.get());
+    if (!entity) continue;
+    if ((OdDbAttribute::cast(entity.get()) || OdDbVertex::cast(entity.get())) && listed.count(entity->ownerId())) continue;
+    cloner.entityInto(entity.get(), block.get());
   }
 }

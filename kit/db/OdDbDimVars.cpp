@@ -52,7 +52,13 @@ void take(const OdDxfGroup& g, OdDbDatabase* db, OdDbDimVarValue& v) {
     case K::kInt:
     case K::kColor: v.integer = g.kind() == OdDxfValueKind::kDouble ? std::int32_t(std::lround(g.real())) : std::int32_t(g.integer); break;
     case K::kString: v.text = g.string(); break;
-    case K::kId: v.id = db ? db->getOdDbObjectId(g.handle()) : OdDbObjectId(); break;
+    case K::kId: {
+      // Extended data keeps a handle as its hexadecimal text, a style's variables as a number.
+      OdDbHandle h = g.handle();
+      if (!g.text.empty()) OdDbHandle::parse(g.text, h);
+      v.id = db ? db->getOdDbObjectId(h) : OdDbObjectId();
+      break;
+    }
   }
 }
 

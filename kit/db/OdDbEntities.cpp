@@ -299,7 +299,10 @@ std::vector<OdGePoint3d> OdDbWipeout::gripPoints() const {
   // Clip points are in pixels from the image's corner, measured to pixel centres (-0.5 at the edge).
   auto at = [&](double px, double py) { return m_origin + m_u * (px + 0.5) + m_v * (py + 0.5); };
   if (m_clipPoints.size() >= 3) {
-    for (const OdGePoint2d& p : m_clipPoints) points.push_back(at(p.x, p.y));
+    // A closed outline may repeat its first point at the end: one corner, not two.
+    std::size_t n = m_clipPoints.size();
+    if (n > 3 && m_clipPoints.front().isEqualTo(m_clipPoints.back())) --n;
+    for (std::size_t i = 0; i < n; ++i) points.push_back(at(m_clipPoints[i].x, m_clipPoints[i].y));
   } else if (m_clipPoints.size() == 2) {
     const OdGePoint2d a = m_clipPoints[0], b = m_clipPoints[1];
     points = {at(a.x, a.y), at(b.x, a.y), at(b.x, b.y), at(a.x, b.y)};
