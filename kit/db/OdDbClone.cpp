@@ -102,11 +102,15 @@ public:
     } else if (auto* lt = OdDbLinetypeTableRecord::cast(copy.get()).get()) {
       for (OdDbLinetypeDash& dash : lt->m_dashes) dash.styleId = record(dash.styleId);
     }
-    if (copiedBlock) {
+    // Blocks nest through their references; a hostile drawing could nest them deeper than the
+    // stack allows, so the copy stops going down at a depth no real drawing reaches.
+    if (copiedBlock && m_blockDepth < kMaxBlockDepth) {
+      ++m_blockDepth;
       for (OdDbObjectId entityId : block->entityIds()) {
         OdSmartPtr<OdDbEntity> entity = odDbOpen<OdDbEntity>(entityId);
         if (entity) entityInto(entity.get(), copiedBlock);
       }
+      --m_blockDepth;
     }
     return id;
   }
@@ -222,6 +226,8 @@ private:
   OdDbDatabase& m_src;
   OdDbDatabase& m_dst;
   OdDbIdMapping& m_map;
+  static constexpr int kMaxBlockDepth = 128;
+  int m_blockDepth = 0;
 };
 
 }  // namespace

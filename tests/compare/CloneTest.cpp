@@ -6,6 +6,8 @@
 #include "OdDbSymbolTable.h"
 #include "OdError.h"
 
+#include <string>
+
 namespace {
 
 // Source: a reference (40) of block PART (a circle on layer INNER) on layer WALLS (colour 1)
@@ -80,4 +82,26 @@ TEST(WblockClone, AnOwnerOutsideTheDestinationIsRefused) {
   ids.push_back(entityOf(src.get(), "41")->objectId());
   OdDbIdMapping mapping(dst.get());
   EXPECT_THROW(src->wblockCloneObjects(ids, src->getModelSpaceId(), mapping, OdDb::kDrcIgnore, false), OdError);
+}
+
+// Blocks nested far deeper than any real drawing nests them: the copy ends, and the blocks near
+// the top come along.
+TEST(WblockClone, DeeplyNestedBlocksEndTheCopy) {
+  const int depth = 50000;
+  std::string items = "0 SECTION|2 HEADER|9 $ACADVER|1 AC1015|0 ENDSEC|0 SECTION|2 BLOCKS|";
+  for (int i = 0; i < depth; ++i) {
+    const std::string name = "N" + std::to_string(i);
+    items += "0 BLOCK|8 0|2 " + name + "|70 0|10 0|20 0|30 0|3 " + name + "|";
+    if (i + 1 < depth) items += "0 INSERT|8 0|2 N" + std::to_string(i + 1) + "|10 1|20 0|30 0|";
+    items += "0 ENDBLK|8 0|";
+  }
+  items += "0 ENDSEC|0 SECTION|2 ENTITIES|0 INSERT|5 40|8 0|2 N0|10 0|20 0|30 0|0 ENDSEC|";
+  OdDbDatabasePtr src = readDxfText(dxfFromItems(items)), dst = readDxfText(dxfFromItems(kDestination));
+  OdDbObjectIdArray ids;
+  ids.push_back(entityOf(src.get(), "40")->objectId());
+  OdDbIdMapping mapping(dst.get());
+  src->wblockCloneObjects(ids, dst->getModelSpaceId(), mapping, OdDb::kDrcIgnore, false);
+  OdSmartPtr<OdDbBlockTable> blocks = odDbOpen<OdDbBlockTable>(dst->getBlockTableId());
+  EXPECT_TRUE(blocks->has(OdString(L"N0")));
+  EXPECT_TRUE(blocks->has(OdString(L"N100")));
 }
