@@ -10,6 +10,7 @@
 #include <fstream>
 
 #include "AuditInfo.h"
+#include "CompareDrawings.h"
 #include "DrawingVersion.h"
 #include "FileUtils.h"
 #include "FormatCodes.h"
@@ -374,7 +375,7 @@ int CConversionJob::CompareSetUp()
   }
   OdDbDatabasePtr compare;
   ReadDrawing(name, compare);
-  if (compare.isNull() || CompareDrawings(this, compare, g_Database) < 0)
+  if (compare.isNull() || CompareDrawings(compare, g_Database, GetMappedBlockName) < 0)
     return -1;
   compare.release();
   return 0;

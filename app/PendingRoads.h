@@ -1,4 +1,4 @@
-// The roads of later parts of the program: output drivers, importers and the comparison. Each
+// The roads of later parts of the program: output drivers and importers. Each
 // stands in through a Pending*.cpp file of its own, which its real road deletes. Each
 // says on the console that it is not part of this build and reports failure, so that no run
 // pretends to have produced what it could not. A real road notes each output file it completes
@@ -12,8 +12,6 @@ class CConversionJob;
 
 // Raster outputs: the failure of the missing device.
 int ConvertToRaster(CConversionJob* job, int format, bool releaseDatabase, bool toMemory);
-// The drawing comparison: negative on failure.
-int CompareDrawings(CConversionJob* job, OdDbDatabasePtr compareDrawing, OdDbDatabasePtr baseDrawing);
 // Whether this build has an importer for DWF, PDF or DGN input (it has none yet).
 bool HasImporter(const char* kind);
 // The PDF export road of main: the exit code of the run.

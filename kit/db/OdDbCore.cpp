@@ -174,6 +174,11 @@ OD_RX_DEFINE(OdDbObject, OdRxObject, "")
 
 OdDbObject::~OdDbObject() = default;
 
+OdDbObject::OdDbObject(const OdDbObject& other)
+    : OdRxObject(other), m_database(other.database()), m_ownerId() {
+  if (other.m_extras && !other.m_extras->xdata.empty()) extras().xdata = other.m_extras->xdata;
+}
+
 void OdDbObject::erase(bool erasing) {
   if (!m_stub) throw OdError(eNotInDatabase);
   if (erasing) m_stub->flags |= OdDbStub::kErased;
@@ -229,6 +234,13 @@ bool OdDbObject::createExtensionDictionary() {
 // ---------------------------------------------------------------- entities
 
 OD_RX_DEFINE(OdDbEntity, OdDbObject, "")
+
+OdDbEntity::OdDbEntity(const OdDbEntity& o)
+    : OdDbObject(o), m_layerId(o.m_layerId), m_linetypeId(o.m_linetypeId), m_materialId(o.m_materialId),
+      m_plotStyleId(o.m_plotStyleId), m_color(o.m_color), m_linetypeScale(o.m_linetypeScale),
+      m_transparency(o.m_transparency), m_lineWeight(o.m_lineWeight), m_invisible(o.m_invisible),
+      m_plotStyleType(o.m_plotStyleType),
+      m_entityExtras(o.m_entityExtras ? std::make_unique<OdDbEntityExtras>(*o.m_entityExtras) : nullptr) {}
 
 OdString OdDbEntity::layer() const {
   OdSmartPtr<OdDbSymbolTableRecord> rec = OdDbSymbolTableRecord::cast(m_layerId.openObject().get());

@@ -21,6 +21,7 @@
 class OdDbHostAppServices;
 class OdDbBlockTableRecord;
 class OdDbLayout;
+class OdDbIdMapping;
 
 // A header variable ("$ACADVER") and its groups, in the order the drawing gave them.
 struct OdDbHeaderVariable {
@@ -72,6 +73,16 @@ public:
   std::size_t numObjects() const { return m_slots.size(); }
   // Every slot in the order objects were added; absent objects included.
   const std::deque<OdDbStub>& slots() const { return m_slots; }
+
+  // Copies entities of this drawing into the block owner of the mapping's destination drawing,
+  // with what they refer to: layers, line types, text and dimension styles and blocks are found
+  // there by name and kept as they are (the kDrcIgnore rule, the only one modelled), copied when
+  // missing.
+  // Attributes, vertices and the graphics blocks of dimensions are copied with their owners.
+  // Each source id maps to its copy in mapping. Throws OdError(eInvalidInput) when owner is not
+  // a block of the destination.
+  void wblockCloneObjects(const OdDbObjectIdArray& ids, OdDbObjectId owner, OdDbIdMapping& mapping,
+                          OdDb::DuplicateRecordCloning drc, bool deferXlation = false);
 
   // --- tables and dictionaries ---
   OdDbObjectId getBlockTableId() const { return m_blockTable; }

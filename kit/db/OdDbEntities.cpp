@@ -281,3 +281,33 @@ OdDbOle2Frame::Rectangle OdDbOle2Frame::position() const {
   r.lowerLeft = OdGePoint3d(m_upperLeft.x, m_lowerRight.y, m_upperLeft.z);
   return r;
 }
+
+OdDbPolyline::SegType OdDbPolyline::segType(unsigned int i) const {
+  const unsigned n = numVerts();
+  if (i >= n) return kEmpty;
+  if (n == 1) return kPoint;
+  const unsigned next = i + 1 < n ? i + 1 : 0;
+  if (next == 0 && !isClosed()) return kEmpty;  // the last vertex of an open polyline starts nothing
+  if (m_points[i].isEqualTo(m_points[next])) return kCoincident;
+  return getBulgeAt(i) != 0.0 ? kArc : kLine;
+}
+
+// ---- wipeout
+
+std::vector<OdGePoint3d> OdDbWipeout::gripPoints() const {
+  std::vector<OdGePoint3d> points;
+  // Clip points are in pixels from the image's corner, measured to pixel centres (-0.5 at the edge).
+  auto at = [&](double px, double py) { return m_origin + m_u * (px + 0.5) + m_v * (py + 0.5); };
+  if (m_clipPoints.size() >= 3) {
+    // A closed outline may repeat its first point at the end: one corner, not two.
+    std::size_t n = m_clipPoints.size();
+    if (n > 3 && m_clipPoints.front().isEqualTo(m_clipPoints.back())) --n;
+    for (std::size_t i = 0; i < n; ++i) points.push_back(at(m_clipPoints[i].x, m_clipPoints[i].y));
+  } else if (m_clipPoints.size() == 2) {
+    const OdGePoint2d a = m_clipPoints[0], b = m_clipPoints[1];
+    points = {at(a.x, a.y), at(b.x, a.y), at(b.x, b.y), at(a.x, b.y)};
+  } else {
+    points = {m_origin, m_origin + m_u * m_size.x, m_origin + m_u * m_size.x + m_v * m_size.y, m_origin + m_v * m_size.y};
+  }
+  return points;
+}

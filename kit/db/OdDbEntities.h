@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "OdDbDimVars.h"
 #include "OdDbEntity.h"
+#include "OdGeMatrix3d.h"
 #include "OdGePoint2d.h"
 #include "OdGePoint3d.h"
 #include "OdGeVector2d.h"
@@ -121,6 +123,9 @@ public:
   void getPointAt(unsigned int i, OdGePoint3d& p) const;
   OdGePoint2d pointAt2d(unsigned int i) const { return m_points.at(i); }
   double getBulgeAt(unsigned int i) const { return i < m_bulges.size() ? m_bulges[i] : 0.0; }
+  enum SegType { kLine = 0, kArc = 1, kCoincident = 2, kPoint = 3, kEmpty = 4 };
+  // The kind of the segment that starts at vertex i.
+  SegType segType(unsigned int i) const;
   void getWidthsAt(unsigned int i, double& startWidth, double& endWidth) const;
   double getConstantWidth() const { return m_constantWidth; }
   bool hasWidth() const;
@@ -557,6 +562,28 @@ public:
   std::int16_t dimensionType() const { return m_dimType; }  // group 70, low bits the kind
   bool isUsingDefaultTextPosition() const { return (m_dimType & 128) == 0; }
 
+  // The dimension's own value of a variable ("dimasz"): override, else style, else default.
+  OdDbDimVarValue dimensionVariable(const char* name) const;
+  // The override group that the "DSTYLE" list of the "ACAD" extended data holds for a variable's
+  // group code; null when there is none.
+  const OdDxfGroup* dimStyleOverride(int groupCode) const;
+  double dimfxl() const { return dimensionVariable("dimfxl").real; }
+  // The flag of the "ACAD_DSTYLE_DIMTALN" extended data (false when absent).
+  bool dimtaln() const;
+  bool isArrowFirstIsFlipped() const { return m_flipArrow1; }
+  bool isArrowSecondIsFlipped() const { return m_flipArrow2; }
+  std::int16_t textAttachment() const { return m_attachment; }
+  std::int16_t textLineSpacingStyle() const { return m_lineSpacingStyle; }
+  double textLineSpacingFactor() const { return m_lineSpacingFactor; }
+  double elevation() const { return m_defPoint10.z; }
+  // Where the graphics block is inserted (group 12) and the block's placement.
+  OdGePoint3d dimBlockPosition() const { return m_insert12; }
+  OdGeMatrix3d dimBlockTransform() const;
+  // The jog of a jogged linear dimension.
+  bool jogSymbolOn() const { return m_jogSymbolOn; }
+  double jogSymbolHeight() const { return m_jogSymbolHeight; }
+  OdGePoint3d jogSymbolPosition() const { return m_jogSymbolPosition; }
+
   OdDbObjectId m_blockId, m_dimStyleId;
   OdGePoint3d m_defPoint10, m_textPosition, m_insert12, m_def13, m_def14, m_def15, m_def16;
   double m_measurement = 0.0, m_textRotation = 0.0, m_horizontalRotation = 0.0;
@@ -567,6 +594,10 @@ public:
   // arc dimensions
   double m_arcStartParam = 0.0, m_arcEndParam = 0.0;
   bool m_hasLeader = false;
+  bool m_flipArrow1 = false, m_flipArrow2 = false;
+  bool m_jogSymbolOn = false;
+  double m_jogSymbolHeight = 0.0;
+  OdGePoint3d m_jogSymbolPosition;
 };
 
 class OdDbAlignedDimension : public OdDbDimension {
@@ -771,6 +802,12 @@ public:
 class OdDbWipeout : public OdDbRasterImage {
 public:
   OD_RX_DECLARE(OdDbWipeout)
+  // The frame's corners in world coordinates (the clip boundary, else the image's rectangle).
+  std::vector<OdGePoint3d> gripPoints() const;
+  // The size of one pixel along the width and the height.
+  OdGeVector2d scale() const { return OdGeVector2d(m_u.length(), m_v.length()); }
+  std::int16_t brightness() const { return m_brightness; }
+  std::int16_t fade() const { return m_fade; }
 };
 
 // OLE2FRAME (and the older OLEFRAME): the item's data kept as bytes.

@@ -27,6 +27,8 @@ struct OdDbEntityExtras {
 class OdDbEntity : public OdDbObject {
 public:
   OD_RX_DECLARE(OdDbEntity)
+  OdDbEntity() = default;
+  OdDbEntity(const OdDbEntity& other);
 
   // The owning block table record (model space, a layout's paper space or a block).
   OdDbObjectId blockId() const { return ownerId(); }

@@ -32,6 +32,7 @@ struct OdDbObjectExtras {
 class OdDbObject : public OdRxObject {
 public:
   OD_RX_DECLARE(OdDbObject)
+  OdDbObject() = default;
   ~OdDbObject() override;
 
   OdDbObjectId objectId() const { return OdDbObjectId(m_stub); }
@@ -82,6 +83,11 @@ public:
 
   // Checks the object's own data; the base has nothing to check.
   virtual void audit(OdDbAuditInfo* info) {}
+
+protected:
+  // A copy that belongs to no database yet: the data and the extended data, with the source's
+  // drawing as the one its names refer to. Reactors and the extension dictionary stay behind.
+  OdDbObject(const OdDbObject& other);
 
 private:
   friend class OdDbDatabase;
