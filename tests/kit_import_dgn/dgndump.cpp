@@ -7,10 +7,16 @@
 #include <string>
 #include <vector>
 
+#include <map>
+
 #include "DgnImport.h"
+#include "DgnV7Reader.h"
 #include "OdDbModel.h"
 
 namespace {
+
+// The colour number each entity's element gave (version 7 files).
+std::map<OdDbObjectId, int> g_elementColours;
 
 std::string num(double v) {
   char buffer[40];
@@ -31,8 +37,13 @@ std::string quoted(const std::string& s) {
 
 void dumpBlock(OdDbObjectId blockId, int depth);
 
+int colourOf(const OdDbEntity* e) {
+  auto found = g_elementColours.find(e->objectId());
+  return found == g_elementColours.end() ? e->colorIndex() : found->second;
+}
+
 void dumpEntity(const OdDbEntity* e, int depth) {
-  std::string head = "{\"layer\":" + quoted(e->layer().toUtf8()) + ",\"colour\":" + std::to_string(e->colorIndex()) +
+  std::string head = "{\"layer\":" + quoted(e->layer().toUtf8()) + ",\"colour\":" + std::to_string(colourOf(e)) +
                      ",\"weight\":" + std::to_string(int(e->lineWeight())) + ",\"linetype\":" + quoted(e->linetype().toUtf8());
   std::string body;
   if (const OdDbLine* line = OdDbLine::cast(e).get()) {
@@ -115,8 +126,10 @@ int main(int argc, char** argv) {
   const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   OdStaticRxObject<OdDbHostAppServices> services;
   OdDbDatabasePtr db = services.createDatabase(true);
-  const auto result = odReadDgn(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), *db);
-  if (result != OdDgnImporter::success) {
+  const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
+  if (dgn::looksLikeV7(data, bytes.size())) {
+    for (const auto& [id, colour] : dgn::readV7(data, bytes.size(), *db, true).elementColours) g_elementColours[id] = colour;
+  } else if (const auto result = odReadDgn(data, bytes.size(), *db); result != OdDgnImporter::success) {
     std::fprintf(stderr, "not read: %d\n", int(result));
     return 1;
   }

@@ -27,6 +27,46 @@ std::uint32_t defaultColour(int index) {
   return (channel(r) << 16) | (channel(g) << 8) | channel(b);
 }
 
+namespace {
+
+// The indexed colours: nine named ones, 24 hues in five shades, each full and pale, and six greys.
+struct IndexedColours {
+  std::uint32_t rgb[256] = {};
+  IndexedColours() {
+    static const std::uint32_t kNamed[10] = {0, 0xff0000, 0xffff00, 0x00ff00, 0x00ffff,
+                                             0x0000ff, 0xff00ff, 0xffffff, 0x808080, 0xc0c0c0};
+    for (int i = 1; i < 10; ++i) rgb[i] = kNamed[i];
+    static const double kShades[5] = {1.0, 0.65, 0.5, 0.3, 0.15};
+    for (int i = 10; i < 250; ++i) {
+      const double hue = (i / 10 - 1) * 15.0, value = kShades[(i % 10) / 2];
+      const double saturation = (i % 2) ? 0.5 : 1.0;
+      const double c = value * saturation, x = c * (1.0 - std::fabs(std::fmod(hue / 60.0, 2.0) - 1.0)), m = value - c;
+      double r = 0, g = 0, b = 0;
+      if (hue < 60) { r = c; g = x; } else if (hue < 120) { r = x; g = c; } else if (hue < 180) { g = c; b = x; }
+      else if (hue < 240) { g = x; b = c; } else if (hue < 300) { r = x; b = c; } else { r = c; b = x; }
+      auto channel = [m](double v) { return std::uint32_t(std::lround((v + m) * 255.0)) & 0xff; };
+      rgb[i] = (channel(r) << 16) | (channel(g) << 8) | channel(b);
+    }
+    static const std::uint32_t kGreys[6] = {51, 91, 132, 173, 214, 255};
+    for (int i = 0; i < 6; ++i) rgb[250 + i] = (kGreys[i] << 16) | (kGreys[i] << 8) | kGreys[i];
+  }
+};
+
+}  // namespace
+
+std::int16_t nearestIndexedColour(std::uint32_t rgb) {
+  static const IndexedColours kColours;
+  auto distance = [](std::uint32_t a, std::uint32_t b) {
+    const int dr = int((a >> 16) & 0xff) - int((b >> 16) & 0xff), dg = int((a >> 8) & 0xff) - int((b >> 8) & 0xff),
+              db = int(a & 0xff) - int(b & 0xff);
+    return dr * dr + dg * dg + db * db;
+  };
+  int best = 7;
+  for (int i = 1; i < 256; ++i)
+    if (distance(kColours.rgb[i], rgb) < distance(kColours.rgb[best], rgb)) best = i;
+  return std::int16_t(best);
+}
+
 OdDb::LineWeight lineWeightFor(int weight) {
   static const int kWeights[16] = {0, 13, 30, 40, 53, 70, 80, 100, 106, 120, 140, 158, 158, 200, 200, 211};
   if (weight < 0) weight = 0;

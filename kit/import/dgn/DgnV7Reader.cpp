@@ -140,8 +140,12 @@ private:
   void readColourTable(const Element& e) {
     Fields f(e);
     if (!f.has(38, 768)) return;
-    for (int i = 0; i < 256; ++i)
-      m_palette[i] = (std::uint32_t(e.p[38 + 3 * i]) << 16) | (std::uint32_t(e.p[39 + 3 * i]) << 8) | e.p[40 + 3 * i];
+    // The background colour comes first and is colour 255; colours 0 to 254 follow.
+    auto rgbAt = [&](std::size_t at) {
+      return (std::uint32_t(e.p[at]) << 16) | (std::uint32_t(e.p[at + 1]) << 8) | e.p[at + 2];
+    };
+    for (int i = 0; i < 255; ++i) m_palette[i] = rgbAt(41 + 3 * std::size_t(i));
+    m_palette[255] = rgbAt(38);
     m_hasPalette = true;
   }
 
@@ -196,12 +200,17 @@ private:
     return id;
   }
 
-  OdCmColor colourFor(int index) const {
+  // The element's colour as a true colour with the nearest indexed colour beside it: the
+  // drawing's viewers take the index.
+  OdCmColor colourFor(int index) {
+    index &= 0xff;
+    if (m_nearest[index] == 0) m_nearest[index] = nearestIndexedColour(rgbOf(index));
     OdCmColor colour;
-    colour.setColorIndex(std::int16_t(index == 0 ? 0 : index));
-    colour.setRGB(m_hasPalette ? m_palette[index & 0xff] : defaultColour(index));
+    colour.setColorIndex(m_nearest[index]);
+    colour.setRGB(rgbOf(index));
     return colour;
   }
+  std::uint32_t rgbOf(int index) const { return m_hasPalette ? m_palette[index & 0xff] : defaultColour(index); }
 
   void applySymbology(OdDbEntity* entity, const Element& e) {
     Fields f(e);
@@ -209,6 +218,7 @@ private:
     if (!f.has(36, 0)) return;
     const std::uint8_t styleWeight = e.p[34], colour = e.p[35];
     entity->setColor(colourFor(colour));
+    m_pendingColour = colour;
     entity->setLineWeight(lineWeightFor(styleWeight >> 3));
     const OdDbObjectId linetype = linetypeFor(m_db, styleWeight & 7);
     if (!linetype.isNull()) entity->setLinetype(linetype);
@@ -219,6 +229,7 @@ private:
     OdDbBlockTableRecordPtr block = owner.safeOpenObject(OdDb::kForWrite);
     const OdDbObjectId id = block->appendOdDbEntity(entity);
     ++m_summary.entities;
+    if (m_summary.keepElementColours) m_summary.elementColours.emplace_back(id, m_pendingColour);
     return id;
   }
 
@@ -569,8 +580,10 @@ private:
   double m_scale = 1.0;
   OdGePoint3d m_origin;
   std::uint32_t m_palette[256] = {};
+  std::int16_t m_nearest[256] = {};
   bool m_hasPalette = false;
   std::map<int, OdDbObjectId> m_layers;
+  int m_pendingColour = 0;
 };
 
 }  // namespace
@@ -579,8 +592,9 @@ bool looksLikeV7(const std::uint8_t* data, std::size_t size) {
   return size >= 4 && (data[0] & 0x3f) == 8 && (data[1] & 0x7f) == kControl;
 }
 
-ReadSummary readV7(const std::uint8_t* data, std::size_t size, OdDbDatabase& db) {
+ReadSummary readV7(const std::uint8_t* data, std::size_t size, OdDbDatabase& db, bool keepElementColours) {
   ReadSummary summary;
+  summary.keepElementColours = keepElementColours;
   const std::vector<Element> elements = walk(data, size, summary);
   Reader(elements, db, summary).run();
   return summary;

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "OdDbDatabase.h"
 
@@ -21,6 +23,10 @@ struct ReadSummary {
   double uorPerMaster = 1.0;
   OdGePoint3d globalOrigin;     // in master units
   std::string masterUnits, subUnits;
+  // Each entity with the colour number of its element (0 to 255), when asked for: the drawing
+  // keeps the colour itself and the nearest indexed colour, not the file's number.
+  bool keepElementColours = false;
+  std::vector<std::pair<OdDbObjectId, int>> elementColours;
 };
 
 // Whether the bytes start as a version 7 design file (a design file control element).
@@ -28,6 +34,6 @@ bool looksLikeV7(const std::uint8_t* data, std::size_t size);
 
 // Reads the elements into db (which must have its defaults): one layer per level used, named
 // "Level N", cells as blocks. Never throws on malformed input: what cannot be read is skipped.
-ReadSummary readV7(const std::uint8_t* data, std::size_t size, OdDbDatabase& db);
+ReadSummary readV7(const std::uint8_t* data, std::size_t size, OdDbDatabase& db, bool keepElementColours = false);
 
 }  // namespace dgn
