@@ -6,7 +6,7 @@
 #include <map>
 #include <vector>
 
-#include "DgnSymbology.h"
+#include "DgnEntities.h"
 #include "OdDbModel.h"
 #include "OdGeMatrix3d.h"
 
@@ -96,15 +96,17 @@ std::vector<Element> walk(const std::uint8_t* data, std::size_t size, ReadSummar
 class Reader {
 public:
   Reader(const std::vector<Element>& elements, OdDbDatabase& db, ReadSummary& summary)
-      : m_elements(elements), m_db(db), m_summary(summary) {}
+      : m_elements(elements), m_db(db), m_summary(summary), m_make(db) {}
 
   void run() {
     readControl();
     for (const Element& e : m_elements)
       if (e.type == kGroupData && e.level == 1 && !e.deleted) readColourTable(e);
+    if (m_summary.keepElementColours) m_make.keepElementColours(&m_summary.elementColours);
     const OdDbObjectId modelSpace = m_db.getModelSpaceId();
     std::size_t i = 0;
     while (i < m_elements.size()) i = readElement(i, modelSpace, 0);
+    m_summary.entities = m_make.entities();
   }
 
 private:
@@ -144,9 +146,10 @@ private:
     auto rgbAt = [&](std::size_t at) {
       return (std::uint32_t(e.p[at]) << 16) | (std::uint32_t(e.p[at + 1]) << 8) | e.p[at + 2];
     };
-    for (int i = 0; i < 255; ++i) m_palette[i] = rgbAt(41 + 3 * std::size_t(i));
-    m_palette[255] = rgbAt(38);
-    m_hasPalette = true;
+    std::uint32_t palette[256];
+    for (int i = 0; i < 255; ++i) palette[i] = rgbAt(41 + 3 * std::size_t(i));
+    palette[255] = rgbAt(38);
+    m_make.setPalette(palette);
   }
 
   // ---- coordinates ----
@@ -184,53 +187,15 @@ private:
     return (bits & 0x80000000u) ? -magnitude : magnitude;
   }
 
-  // ---- symbology ----
-  OdDbObjectId layerFor(int level) {
-    auto found = m_layers.find(level);
-    if (found != m_layers.end()) return found->second;
-    OdDbLayerTablePtr table = m_db.getLayerTableId().safeOpenObject(OdDb::kForWrite);
-    const OdString name = OdString(L"Level ") + OdString(std::to_string(level).c_str());
-    OdDbObjectId id = table->getAt(name);
-    if (id.isNull()) {
-      OdSmartPtr<OdDbLayerTableRecord> layer = OdDbLayerTableRecord::createObject();
-      layer->setName(name);
-      id = table->add(layer.get());
+  Symbology lookOf(const Element& e) const {
+    Symbology look;
+    look.level = e.level;
+    if (e.size >= 36) {
+      look.colour = e.p[35];
+      look.weight = e.p[34] >> 3;
+      look.style = e.p[34] & 7;
     }
-    m_layers[level] = id;
-    return id;
-  }
-
-  // The element's colour as a true colour with the nearest indexed colour beside it: the
-  // drawing's viewers take the index.
-  OdCmColor colourFor(int index) {
-    index &= 0xff;
-    if (m_nearest[index] == 0) m_nearest[index] = nearestIndexedColour(rgbOf(index));
-    OdCmColor colour;
-    colour.setColorIndex(m_nearest[index]);
-    colour.setRGB(rgbOf(index));
-    return colour;
-  }
-  std::uint32_t rgbOf(int index) const { return m_hasPalette ? m_palette[index & 0xff] : defaultColour(index); }
-
-  void applySymbology(OdDbEntity* entity, const Element& e) {
-    Fields f(e);
-    entity->m_layerId = layerFor(e.level);
-    if (!f.has(36, 0)) return;
-    const std::uint8_t styleWeight = e.p[34], colour = e.p[35];
-    entity->setColor(colourFor(colour));
-    m_pendingColour = colour;
-    entity->setLineWeight(lineWeightFor(styleWeight >> 3));
-    const OdDbObjectId linetype = linetypeFor(m_db, styleWeight & 7);
-    if (!linetype.isNull()) entity->setLinetype(linetype);
-  }
-
-  OdDbObjectId append(OdDbObjectId owner, OdDbEntity* entity, const Element& e) {
-    applySymbology(entity, e);
-    OdDbBlockTableRecordPtr block = owner.safeOpenObject(OdDb::kForWrite);
-    const OdDbObjectId id = block->appendOdDbEntity(entity);
-    ++m_summary.entities;
-    if (m_summary.keepElementColours) m_summary.elementColours.emplace_back(id, m_pendingColour);
-    return id;
+    return look;
   }
 
   // ---- elements ----
@@ -261,17 +226,7 @@ private:
   void readLine(const Element& e, OdDbObjectId owner) {
     Fields f(e);
     const OdGePoint3d a = intPoint(f, 36), b = intPoint(f, 36 + pointSize());
-    if (!f.ok()) return;
-    if (a == b) {
-      OdSmartPtr<OdDbPoint> point = OdDbPoint::createObject();
-      point->setPosition(a);
-      append(owner, point.get(), e);
-      return;
-    }
-    OdSmartPtr<OdDbLine> line = OdDbLine::createObject();
-    line->setStartPoint(a);
-    line->setEndPoint(b);
-    append(owner, line.get(), e);
+    if (f.ok()) m_make.line(owner, a, b, lookOf(e));
   }
 
   std::vector<OdGePoint3d> vertices(const Element& e, std::size_t countAt) {
@@ -283,29 +238,6 @@ private:
     return points;
   }
 
-  void appendPolyline(const Element& e, OdDbObjectId owner, const std::vector<OdGePoint3d>& points, bool closed) {
-    if (points.empty()) return;
-    const bool flat = std::all_of(points.begin(), points.end(), [&](const OdGePoint3d& p) { return p.z == points[0].z; });
-    if (flat) {
-      OdSmartPtr<OdDbPolyline> polyline = OdDbPolyline::createObject();
-      for (const OdGePoint3d& p : points) polyline->m_points.emplace_back(p.x, p.y);
-      polyline->setElevation(points[0].z);
-      polyline->setClosed(closed);
-      append(owner, polyline.get(), e);
-      return;
-    }
-    OdSmartPtr<OdDb3dPolyline> polyline = OdDb3dPolyline::createObject();
-    if (closed) polyline->makeClosed();
-    const OdDbObjectId id = append(owner, polyline.get(), e);
-    OdSmartPtr<OdDb3dPolyline> open = id.safeOpenObject(OdDb::kForWrite);
-    for (const OdGePoint3d& p : points) {
-      OdSmartPtr<OdDb3dPolylineVertex> vertex = OdDb3dPolylineVertex::createObject();
-      vertex->setPosition(p);
-      vertex->setPropertiesFrom(open.get());
-      open->appendVertex(vertex);
-    }
-  }
-
   void readVertices(const Element& e, OdDbObjectId owner) {
     std::vector<OdGePoint3d> points = vertices(e, 36);
     if (e.type == kCurve && points.size() > 4) {
@@ -313,27 +245,12 @@ private:
       points = std::vector<OdGePoint3d>(points.begin() + 2, points.end() - 2);
     }
     const bool closed = e.type == kShape;
-    if (closed && points.size() > 1 && points.front() == points.back()) points.pop_back();
-    appendPolyline(e, owner, points, closed);
-    if (closed && points.size() > 2) appendFill(e, owner, points);
+    m_make.polyline(owner, points, closed, lookOf(e));
+    int fillColour = -1;
+    if (closed && fillColourOf(e, fillColour)) m_make.fill(owner, points, fillColour, lookOf(e));
   }
 
   // A shape with a fill linkage in its attribute data is drawn filled as well.
-  void appendFill(const Element& e, OdDbObjectId owner, const std::vector<OdGePoint3d>& points) {
-    int fillColour = -1;
-    if (!fillColourOf(e, fillColour)) return;
-    OdSmartPtr<OdDbHatch> hatch = OdDbHatch::createObject();
-    hatch->setPattern(OdDbHatch::kPreDefined, OdString(L"SOLID"));
-    hatch->m_solidFill = true;
-    hatch->m_elevation = points[0].z;
-    OdDbHatchLoop loop;
-    loop.flags = OdDbHatchLoop::kPolyline | OdDbHatchLoop::kExternal;
-    for (const OdGePoint3d& p : points) loop.vertices.emplace_back(p.x, p.y);
-    hatch->m_loops.push_back(loop);
-    append(owner, hatch.get(), e);
-    hatch->setColor(colourFor(fillColour));
-  }
-
   static bool fillColourOf(const Element& e, int& colour) {
     Fields f(e);
     const std::size_t start = 32 + std::size_t(f.word(30)) * 2;
@@ -352,11 +269,7 @@ private:
   }
 
   void readPointString(const Element& e, OdDbObjectId owner) {
-    for (const OdGePoint3d& p : vertices(e, 36)) {
-      OdSmartPtr<OdDbPoint> point = OdDbPoint::createObject();
-      point->setPosition(p);
-      append(owner, point.get(), e);
-    }
+    for (const OdGePoint3d& p : vertices(e, 36)) m_make.point(owner, p, lookOf(e));
   }
 
   void readEllipse(const Element& e, OdDbObjectId owner, bool isArc) {
@@ -368,7 +281,7 @@ private:
       sweep = sweepOf(f.vaxLong(40));
       at = 44;
     }
-    const double primary = std::fabs(f.dfloat(at) * m_scale), secondary = std::fabs(f.dfloat(at + 8) * m_scale);
+    const double primary = f.dfloat(at) * m_scale, secondary = f.dfloat(at + 8) * m_scale;
     OdGeMatrix3d rotation;
     std::size_t originAt;
     if (m_is3d) {
@@ -381,60 +294,7 @@ private:
       originAt = at + 20;
     }
     const OdGePoint3d centre = floatPoint(f, originAt);
-    if (!f.ok() || !(primary > 0.0) || !(secondary > 0.0) || !std::isfinite(primary) || !std::isfinite(secondary)) return;
-    OdGeVector3d xAxis = rotation * OdGeVector3d(1, 0, 0), yAxis = rotation * OdGeVector3d(0, 1, 0);
-    OdGeVector3d normal = xAxis.crossProduct(yAxis);
-    if (normal.length() < 1e-12) return;
-    normal = normal.normal();
-    const bool full = std::fabs(std::fabs(sweep) - kTwoPi) < 1e-12;
-    double begin = start, end = start + sweep;
-    if (sweep < 0) std::swap(begin, end);
-    const bool flat = std::fabs(std::fabs(normal.z) - 1.0) < 1e-12;
-    if (flat && std::fabs(primary - secondary) <= 1e-12 * std::max(primary, secondary)) {
-      if (full) {
-        OdSmartPtr<OdDbCircle> circle = OdDbCircle::createObject();
-        circle->setCenter(centre);
-        circle->setRadius(primary);
-        append(owner, circle.get(), e);
-      } else {
-        // Seen from above, an arc whose plane faces down runs clockwise.
-        const OdGeVector3d from = xAxis * std::cos(begin) + yAxis * std::sin(begin);
-        const OdGeVector3d to = xAxis * std::cos(end) + yAxis * std::sin(end);
-        double a1 = std::atan2(from.y, from.x), a2 = std::atan2(to.y, to.x);
-        if (normal.z < 0) std::swap(a1, a2);
-        OdSmartPtr<OdDbArc> arc = OdDbArc::createObject();
-        arc->setCenter(centre);
-        arc->setRadius(primary);
-        arc->setStartAngle(normalAngle(a1));
-        arc->setEndAngle(normalAngle(a2));
-        append(owner, arc.get(), e);
-      }
-      return;
-    }
-    OdSmartPtr<OdDbEllipse> ellipse = OdDbEllipse::createObject();
-    ellipse->m_center = centre;
-    ellipse->m_normal = normal;
-    if (primary >= secondary) {
-      ellipse->m_majorAxis = xAxis * primary;
-      ellipse->m_radiusRatio = secondary / primary;
-    } else {
-      // The major axis lies along the element's second axis: parameters turn back a quarter.
-      ellipse->m_majorAxis = yAxis * secondary;
-      ellipse->m_radiusRatio = primary / secondary;
-      begin -= kTwoPi / 4;
-      end -= kTwoPi / 4;
-    }
-    if (!full) {
-      ellipse->m_startParam = normalAngle(begin);
-      ellipse->m_endParam = normalAngle(end);
-      if (ellipse->m_endParam <= ellipse->m_startParam) ellipse->m_endParam += kTwoPi;
-    }
-    append(owner, ellipse.get(), e);
-  }
-
-  static double normalAngle(double a) {
-    a = std::fmod(a, kTwoPi);
-    return a < 0 ? a + kTwoPi : a;
+    if (f.ok()) m_make.ellipse(owner, centre, primary, secondary, rotation, start, sweep, lookOf(e));
   }
 
   void readText(const Element& e, OdDbObjectId owner) {
@@ -467,14 +327,7 @@ private:
     } else {
       for (std::size_t k = 0; k < std::min(count, available); ++k) wide += wchar_t(text[k]);
     }
-    OdSmartPtr<OdDbText> entity = OdDbText::createObject();
-    entity->setPosition(origin);
-    entity->setAlignmentPoint(origin);
-    entity->setHeight(heightMult * m_scale * 6.0 / 1000.0);
-    entity->setRotation(normalAngle(angle));
-    entity->setTextString(OdString(wide.c_str()));
-    entity->setTextStyle(m_db.getTextStyleStandardId());
-    append(owner, entity.get(), e);
+    m_make.text(owner, origin, heightMult * m_scale * 6.0 / 1000.0, angle, wide, lookOf(e));
   }
 
   // A cell becomes a block of its components and one reference to it. The components are
@@ -504,7 +357,7 @@ private:
     OdSmartPtr<OdDbBlockReference> reference = OdDbBlockReference::createObject();
     reference->setBlockTableRecord(blockId);
     reference->setPosition(origin);
-    append(owner, reference.get(), header);
+    m_make.append(owner, reference.get(), lookOf(header));
     return next;
   }
 
@@ -569,7 +422,7 @@ private:
       spline->m_flags |= 4;
     }
     if (closed) spline->m_flags |= 1;
-    append(owner, spline.get(), header);
+    m_make.append(owner, spline.get(), lookOf(header));
     return next;
   }
 
@@ -579,11 +432,7 @@ private:
   bool m_is3d = false;
   double m_scale = 1.0;
   OdGePoint3d m_origin;
-  std::uint32_t m_palette[256] = {};
-  std::int16_t m_nearest[256] = {};
-  bool m_hasPalette = false;
-  std::map<int, OdDbObjectId> m_layers;
-  int m_pendingColour = 0;
+  EntityMaker m_make;
 };
 
 }  // namespace
