@@ -171,15 +171,17 @@ int CConversionJob::ImportDgnInput(OdString& inputName, bool& goOn)
       for (int i = 1; i < 32; ++i) g_DgnPenWidths[i] = i;
     }
 
-    OdString* lists[4] = {&m_layersOffText, &m_layersOnText, &m_partialOffText, &m_partialOnText};
-    void (CConversionJob::*setters[4])(const OdString&) = {&CConversionJob::SetLayersOff, &CConversionJob::SetLayersOn,
-                                                           &CConversionJob::SetPartialOff, &CConversionJob::SetPartialOn};
-    for (int i = 0; i < 4; ++i) {
-      OdString list = *lists[i];
-      if (!MapLevelsToLayers(list)) continue;
-      lists[i]->empty();
-      (this->*setters[i])(list);
-    }
+    // Level lists in the order layers off, layers on, partial off, partial on.
+    auto translate = [this](OdString& text, void (CConversionJob::*set)(const OdString&)) {
+      OdString list = text;
+      if (!MapLevelsToLayers(list)) return;
+      text.empty();
+      (this->*set)(list);
+    };
+    translate(m_layersOffText, &CConversionJob::SetLayersOff);
+    translate(m_layersOnText, &CConversionJob::SetLayersOn);
+    translate(m_partialOffText, &CConversionJob::SetPartialOff);
+    translate(m_partialOnText, &CConversionJob::SetPartialOn);
   } catch (const OdError& error) {
     printValue("Teigha Error", error.description());
   } catch (...) {

@@ -258,3 +258,27 @@ TEST(DgnImporter, ResultsAndTheDrawing) {
     }
   }
 }
+
+// A version 8 file cut short or damaged inside its container: read as far as it goes, or
+// refused, never a crash.
+TEST(DgnReader, DamagedVersion8Files)
+{
+  const std::vector<std::uint8_t> whole = corpus("gdal_test_dgnv8.dgn");
+  ASSERT_GT(whole.size(), 4096u);
+  {
+    OdDbDatabasePtr db = newDrawing();
+    EXPECT_EQ(odReadDgn(whole.data(), whole.size(), *db), OdDgnImporter::success);
+    EXPECT_GE(entitiesOf(db->getModelSpaceId()).size(), 30u);
+  }
+  for (std::size_t n : {std::size_t(8), std::size_t(512), std::size_t(4096), whole.size() / 2, whole.size() - 1}) {
+    std::vector<std::uint8_t> part(whole.begin(), whole.begin() + std::ptrdiff_t(n));
+    OdDbDatabasePtr db = newDrawing();
+    odReadDgn(part.data(), part.size(), *db);
+  }
+  for (std::size_t at = 512; at < whole.size(); at += 97) {
+    std::vector<std::uint8_t> damaged = whole;
+    damaged[at] ^= 0x5a;
+    OdDbDatabasePtr db = newDrawing();
+    odReadDgn(damaged.data(), damaged.size(), *db);
+  }
+}

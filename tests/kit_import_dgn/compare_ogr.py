@@ -1,7 +1,11 @@
 #!/usr/bin/env python3
 """Compares what our DGN reader makes of each version 7 design file with GDAL's reading of it.
 
-usage: compare_ogr.py DGNDUMP FILE.dgn...
+usage: compare_ogr.py DGNDUMP FILE.dgn... [FILE.dgn=REFERENCE.csv]...
+
+A version 8 file is compared with GDAL's own dump of it (a CSV of WKT, Type, Level, ColorIndex,
+Text and ogr_style), as GDAL reads version 8 only through a library Debian does not ship; the
+element kinds our reader leaves out of version 8 files (NOT_READ_V8) are listed, not failed.
 
 For every element GDAL lists (ogrinfo -al) there must be an entity of ours on the layer of its
 level, with its colour index, of the matching kind and at the same place within 1e-6 of the
@@ -44,6 +48,29 @@ def ogr_features(path):
             numbers = [float(v) for v in re.findall(r"-?\d+(?:\.\d*)?(?:[eE][-+]?\d+)?", m.group(3))]
             current["points"] = [tuple(numbers[i:i + dim]) + ((0.0,) if dim == 2 else ())
                                  for i in range(0, len(numbers) - dim + 1, dim)]
+    return features
+
+
+# Element kinds of version 8 files that our reader does not make entities of: curves (11),
+# B-spline curves (27), shared cells (35) and multi-lines (36).
+NOT_READ_V8 = {11, 27, 35, 36}
+
+
+def wkt_points(wkt):
+    dim = 3 if re.match(r"\w+ Z", wkt) else 2
+    numbers = [float(v) for v in re.findall(r"-?\d+(?:\.\d*)?(?:[eE][-+]?\d+)?", wkt)]
+    return [tuple(numbers[i:i + dim]) + ((0.0,) if dim == 2 else ()) for i in range(0, len(numbers) - dim + 1, dim)]
+
+
+def csv_features(path):
+    import csv
+    features = []
+    with open(path, newline="", encoding="utf-8") as f:
+        for row in csv.DictReader(f):
+            kind = re.match(r"\w+", row["WKT"]).group(0)
+            features.append({"fields": {"Type": row["Type"], "Level": row["Level"], "ColorIndex": row["ColorIndex"],
+                                        "Text": row["Text"]},
+                             "style": row["ogr_style"], "points": wkt_points(row["WKT"]), "wkt": kind})
     return features
 
 
@@ -123,7 +150,7 @@ def arc_ends(e):
     return ellipse_point(e, e["start"]), ellipse_point(e, e["end"])
 
 
-def check_file(dump, path):
+def check_file(dump, path, reference=None):
     ours = [json.loads(line) for line in subprocess.run([dump, path], check=True, capture_output=True,
                                                         text=True).stdout.splitlines()]
     used = [False] * len(ours)
@@ -143,8 +170,10 @@ def check_file(dump, path):
 
     problems, compared, relaxed = [], 0, 0
     with open(path, "rb") as fh:
-        is3d = (fh.read(1)[0] & 0x40) != 0
-    for f in ogr_features(path):
+        is3d = not reference and (fh.read(1)[0] & 0x40) != 0
+    features = csv_features(reference) if reference else ogr_features(path)
+    not_read = 0
+    for f in features:
         fields, pts = f["fields"], f["points"]
         kind = int(fields.get("Type", "0"))
         level = "Level " + fields.get("Level", "0")
@@ -160,7 +189,9 @@ def check_file(dump, path):
         elif kind == 6:
             ring = pts[:-1] if len(pts) > 1 and close(pts[0], pts[-1]) else pts
             ok = take(level, colour, "polyline", lambda e: e["closed"] and same_points([tuple(v) for v in e["points"]], ring))
-            if ok and "BRUSH" in f["style"]:
+            if ok and "BRUSH" in f["style"] and reference:
+                not_read += 1  # the fill of a version 8 shape is not read; its outline is
+            elif ok and "BRUSH" in f["style"]:
                 ok = any(same_points([tuple(v) for v in ours[i]["points"]], ring)
                          for i in by_level.get(level, []) if ours[i]["kind"] == "fill")
         elif kind in (15, 16):
@@ -179,16 +210,31 @@ def check_file(dump, path):
             text = fields.get("Text", "")
             m = re.search(r"s:([0-9.]+)g", f["style"])
             height = float(m.group(1)) if m else None
+            m = re.search(r"a:(-?[0-9.]+)", f["style"])
+            angle = math.radians(float(m.group(1))) if m else None
             ok = take(level, colour, "text", lambda e: same_points([tuple(v) for v in e["points"]], pts) and
-                      e["text"] == text and (height is None or abs(e["height"] - height) < 1e-3))
+                      e["text"] == text and (height is None or abs(e["height"] - height) < 1e-3) and
+                      (angle is None or abs(math.remainder(e["rotation"] - angle, 2 * math.pi)) < 1e-9))
+        elif kind == 22:
+            ok = all(take(level, colour, "point", lambda e, p=p: same_points([tuple(v) for v in e["points"]], [p]))
+                     for p in pts)
         elif kind in (12, 14):
             ok = all(any(on_entity(ours[i], p) for i in by_level.get(level, [])) for p in pts)
+        elif kind == 2:
+            # A cell's components keep their own levels.
+            ok = all(any(on_entity(e, p) for e in ours if e["kind"] != "cell") for p in pts)
+        elif reference and kind in NOT_READ_V8:
+            not_read += 1
+            continue
         else:
             problems.append("%s: element type %d is not compared" % (path, kind))
             continue
         compared += 1
         if not ok:
             problems.append("%s: no match for type %d on %s colour %d at %s" % (path, kind, level, colour, pts[:2]))
+    if not_read:
+        print("%s: %d elements of kinds %s or shape fills not read from version 8 files" %
+              (path, not_read, sorted(NOT_READ_V8)))
     if relaxed:
         print("%s: %d curves of a 3D file compared by centre and axes only" % (path, relaxed))
     return compared, problems
@@ -199,8 +245,9 @@ def main():
         print(__doc__)
         return 2
     total, problems = 0, []
-    for path in sys.argv[2:]:
-        n, p = check_file(sys.argv[1], path)
+    for arg in sys.argv[2:]:
+        path, _, reference = arg.partition("=")
+        n, p = check_file(sys.argv[1], path, reference or None)
         print("%s: %d elements compared, %d problems" % (path, n, len(p)))
         total += n
         problems += p

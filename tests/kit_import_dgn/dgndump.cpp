@@ -11,6 +11,7 @@
 
 #include "DgnImport.h"
 #include "DgnV7Reader.h"
+#include "DgnV8Reader.h"
 #include "OdDbModel.h"
 
 namespace {
@@ -129,6 +130,13 @@ int main(int argc, char** argv) {
   const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
   if (dgn::looksLikeV7(data, bytes.size())) {
     for (const auto& [id, colour] : dgn::readV7(data, bytes.size(), *db, true).elementColours) g_elementColours[id] = colour;
+  } else if (dgn::looksLikeV8(data, bytes.size())) {
+    std::vector<std::pair<OdDbObjectId, int>> colours;
+    if (!dgn::readV8(data, bytes.size(), *db, &colours).opened) {
+      std::fprintf(stderr, "not read\n");
+      return 1;
+    }
+    for (const auto& [id, colour] : colours) g_elementColours[id] = colour;
   } else if (const auto result = odReadDgn(data, bytes.size(), *db); result != OdDgnImporter::success) {
     std::fprintf(stderr, "not read: %d\n", int(result));
     return 1;

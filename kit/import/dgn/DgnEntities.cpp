@@ -61,7 +61,7 @@ OdDbObjectId EntityMaker::append(OdDbObjectId owner, OdDbEntity* entity, const S
   OdDbBlockTableRecordPtr block = owner.safeOpenObject(OdDb::kForWrite);
   const OdDbObjectId id = block->appendOdDbEntity(entity);
   ++m_entities;
-  if (m_colours) m_colours->emplace_back(id, look.colour & 0xff);
+  if (m_colours) m_colours->emplace_back(id, look.colour);
   return id;
 }
 

@@ -20,7 +20,7 @@ namespace dgn {
 // What an element says of its own look.
 struct Symbology {
   int level = 0;
-  int colour = 0;  // 0..255, a colour number of the file
+  int colour = 0;  // a colour number of the file: 0..255 (a larger one draws as 0)
   int weight = 0;  // 0..31
   int style = 0;   // 0..7
 };

@@ -4,6 +4,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 #include "OdDbDatabase.h"
 
@@ -17,6 +19,9 @@ struct V8Summary {
 // Whether the bytes start with the compound document signature.
 bool looksLikeV8(const std::uint8_t* data, std::size_t size);
 
-V8Summary readV8(const std::uint8_t* data, std::size_t size, OdDbDatabase& db);
+// Reads the first model's graphic elements into model space; colours, when given, receives each
+// entity with the colour number of its element.
+V8Summary readV8(const std::uint8_t* data, std::size_t size, OdDbDatabase& db,
+                 std::vector<std::pair<OdDbObjectId, int>>* colours = nullptr);
 
 }  // namespace dgn
