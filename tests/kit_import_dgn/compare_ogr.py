@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Compares what our DGN reader makes of each version 7 design file with GDAL's reading of it.
 
-usage: compare_ogr.py DGNDUMP FILE.dgn... [FILE.dgn=REFERENCE.csv]...
+usage: compare_ogr.py DGNDUMP FILE.dgn... [FILE.dgn=REFERENCE.csv[=LEVEL:NAME,...]]...
 
 A version 8 file is compared with GDAL's own dump of it (a CSV of WKT, Type, Level, ColorIndex,
 Text and ogr_style), as GDAL reads version 8 only through a library Debian does not ship; the
@@ -150,7 +150,7 @@ def arc_ends(e):
     return ellipse_point(e, e["start"]), ellipse_point(e, e["end"])
 
 
-def check_file(dump, path, reference=None):
+def check_file(dump, path, reference=None, level_names=None):
     ours = [json.loads(line) for line in subprocess.run([dump, path], check=True, capture_output=True,
                                                         text=True).stdout.splitlines()]
     used = [False] * len(ours)
@@ -176,7 +176,7 @@ def check_file(dump, path, reference=None):
     for f in features:
         fields, pts = f["fields"], f["points"]
         kind = int(fields.get("Type", "0"))
-        level = "Level " + fields.get("Level", "0")
+        level = (level_names or {}).get(fields.get("Level", "0"), "Level " + fields.get("Level", "0"))
         colour = int(fields.get("ColorIndex", "0"))
         ok = True
         if kind == 3 and (f["wkt"] == "POINT" or all(close(p, pts[0]) for p in pts)):
@@ -247,7 +247,9 @@ def main():
     total, problems = 0, []
     for arg in sys.argv[2:]:
         path, _, reference = arg.partition("=")
-        n, p = check_file(sys.argv[1], path, reference or None)
+        reference, _, names = reference.partition("=")
+        level_names = dict(item.split(":", 1) for item in names.split(",") if item)
+        n, p = check_file(sys.argv[1], path, reference or None, level_names)
         print("%s: %d elements compared, %d problems" % (path, n, len(p)))
         total += n
         problems += p

@@ -41,7 +41,9 @@ OdDbObjectId EntityMaker::layerFor(int level) {
   auto found = m_layers.find(level);
   if (found != m_layers.end()) return found->second;
   OdDbLayerTablePtr table = m_db.getLayerTableId().safeOpenObject(OdDb::kForWrite);
-  const OdString name = OdString(L"Level ") + OdString(std::to_string(level).c_str());
+  auto named = m_levelNames.find(level);
+  const OdString name = named != m_levelNames.end() ? named->second
+                                                    : OdString(L"Level ") + OdString(std::to_string(level).c_str());
   OdDbObjectId id = table->getAt(name);
   if (id.isNull()) {
     OdSmartPtr<OdDbLayerTableRecord> layer = OdDbLayerTableRecord::createObject();

@@ -33,6 +33,8 @@ public:
   // Each entity made with the colour number of its element, when asked for.
   void keepElementColours(std::vector<std::pair<OdDbObjectId, int>>* out) { m_colours = out; }
   std::size_t entities() const { return m_entities; }
+  // The layer of a level is named after it; a level without a name gives "Level N".
+  void nameLevel(int level, const OdString& name) { m_levelNames[level] = name; }
 
   OdCmColor colourFor(int index);
   OdDbObjectId append(OdDbObjectId owner, OdDbEntity* entity, const Symbology& look);
@@ -57,6 +59,7 @@ private:
   bool m_hasPalette = false;
   std::int16_t m_nearest[256] = {};
   std::map<int, OdDbObjectId> m_layers;
+  std::map<int, OdString> m_levelNames;
   std::vector<std::pair<OdDbObjectId, int>>* m_colours = nullptr;
   std::size_t m_entities = 0;
 };

@@ -202,6 +202,42 @@ private:
   OdDbObjectId m_owner;
 };
 
+// The level names of the file's level table ("Dgn^Nm"): elements of kind 95, the level's number
+// at 32 and, after the bytes 0xff 0xfd at 116, its name in 16-bit characters (length in bytes at 112).
+void readLevelNames(GsfInfile* ole, EntityMaker& make) {
+  GsfInput* tableInput = gsf_infile_child_by_name(ole, "Dgn^Nm");
+  if (!tableInput) return;
+  GObject<GsfInput> table(tableInput);
+  if (!GSF_IS_INFILE(table.p)) return;
+  for (int i = 0; i < gsf_infile_num_children(GSF_INFILE(table.p)); ++i) {
+    GsfInput* chunkInput = gsf_infile_child_by_index(GSF_INFILE(table.p), i);
+    if (!chunkInput) continue;
+    GObject<GsfInput> chunk(chunkInput);
+    const std::vector<std::uint8_t> d = inflateStream(readStream(chunk.p));
+    auto u32 = [&](std::size_t at) {
+      std::uint32_t v;
+      std::memcpy(&v, &d[at], 4);
+      return v;
+    };
+    std::size_t o = 4;
+    while (o + 8 <= d.size()) {
+      const std::size_t size = 4 + 2 * std::size_t(u32(o + 4));
+      if (size < 8 || size > d.size() - o) break;
+      if ((d[o] & 0x7f) == 95 && size >= 120 && d[o + 116] == 0xff && d[o + 117] == 0xfd) {
+        const std::size_t bytes = std::min<std::size_t>(u32(o + 112), size - 118);
+        std::wstring name;
+        for (std::size_t k = 0; k + 1 < bytes; k += 2) {
+          const wchar_t c = wchar_t(d[o + 118 + k] | (d[o + 119 + k] << 8));
+          if (c == 0) break;
+          name += c;
+        }
+        if (!name.empty()) make.nameLevel(int(u32(o + 32) & 0xffff), OdString(name.c_str()));
+      }
+      o += size;
+    }
+  }
+}
+
 // Units of resolution per master unit, from the model header (where the corpus file keeps it).
 double unitsOfResolution(GsfInfile* model) {
   GsfInput* header = gsf_infile_child_by_name(model, "Dgn~Mh");
@@ -244,6 +280,7 @@ V8Summary readV8(const std::uint8_t* data, std::size_t size, OdDbDatabase& db, s
   summary.opened = true;
   EntityMaker make(db);
   make.keepElementColours(colours);
+  readLevelNames(ole.p, make);
   const double scale = 1.0 / unitsOfResolution(GSF_INFILE(model.p));
   GsfInput* graphicsInput = gsf_infile_child_by_name(GSF_INFILE(model.p), "Dgn^G");
   if (!graphicsInput) return summary;
