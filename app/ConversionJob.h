@@ -110,6 +110,15 @@ public:
   int PreprocessFile(OdDbDatabasePtr database);
   int ReadDrawing(const OdString& path, OdDbDatabasePtr& database);
   bool ExamineXref(int32_t depth, const OdString& name, const OdString& path, const OdString& parent);
+  // The DGN branch of LoadInput: goOn tells whether LoadInput goes on with its completion
+  // steps; otherwise it returns the result.
+  int ImportDgnInput(OdString& inputName, bool& goOn);
+  // The sheet size of a drawing imported with a stamp sheet template: 0, -665, -668 or -669.
+  int DetectBorder();
+  // The boxes of the A to D border layers among the block's entities; the number found.
+  int CalculateBorderExtents(OdDbBlockTableRecord* block, bool& foundA, OdGeExtents3d& boxA, bool& foundB,
+                             OdGeExtents3d& boxB, bool& foundC, OdGeExtents3d& boxC, bool& foundD,
+                             OdGeExtents3d& boxD);
 
   // Layer and space queries on the working drawing.
   bool IsLayerVisible(const OdString& name) const;

@@ -262,9 +262,10 @@ int CConversionJob::LoadInput(const OdString& inputFile)
     if (!HasImporter("PDF"))
       printMessage("Could not create PDF importer");
   } else if (beginsWith(extension, ".dgn") || beginsWith(extension, ".pcf") || IsTreatAsDgn()) {
-    HasImporter("DGN");
-    printMessage("Could not create DGN Importer");
-    return -1;
+    bool goOn = false;
+    const int result = ImportDgnInput(inputName, goOn);
+    if (!goOn)
+      return result;
   } else if (isRaster) {
     m_outputProduced = true;
     if (ConvertRasterInput(this, inputName))

@@ -96,7 +96,7 @@ TEST(ProgramEntry, ExistingWritableOutputIsAccepted)
   const std::string output = dir.file("out.svg", "old");
   const RunResult run = runQx({input, "\"" + output + "\"", "-Q"});
   EXPECT_EQ(run.exitStatus, 255) << run.out;  // past the checks, the DGN import fails
-  EXPECT_TRUE(hasLine(run, "Could not create DGN Importer")) << run.out;
+  EXPECT_TRUE(hasLine(run, "Invalid file: in.dgn")) << run.out;
   EXPECT_EQ(run.out.find("qx2023 drawing converter"), std::string::npos);
 }
 
