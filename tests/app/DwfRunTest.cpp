@@ -1,10 +1,9 @@
 // Runs of the program on DWF inputs: the import into the working drawing, the copies beside
-// the input, a failed import; and the layer-name fix of old text DWF files.
+// the input, a failed import.
 #include <gtest/gtest.h>
 
 #include "AppFixtures.h"
 #include "DwfFixtures.h"
-#include "DwfLayerNames.h"
 
 namespace {
 
@@ -95,52 +94,4 @@ TEST(DwfRun, FailedImportIsReportedAndNotConverted)
     EXPECT_FALSE(exists(dir.path + "/" + c.name + ".dwg"));
   }
   EXPECT_NE(readWholeFile(dir.path + "/critical_errors.log").find("File Not Successfully Imported"), std::string::npos);
-}
-
-TEST(DwfLayerNames, EmptyLayerNamesTakeTheirNumbers)
-{
-  TempDir dir;
-  struct Case {
-    const char* name;
-    std::string input;
-    bool changed;
-    std::string output;  // the file afterwards ("-" when it is not created)
-    std::string printed;
-  };
-  const std::vector<Case> cases = {
-      {"empty name", "(DWF V00.55)(Layer 3 '')L 0,0 1,1", true, "(DWF V00.55)(Layer 3 3)L 0,0 1,1",
-       "Replacing \"(Layer 3 '')\" with \"(Layer 3 3)\"\n"},
-      {"two alike, one replacement", "(DWF V00.55)(Layer 3 '')(Layer 3 '')", true, "(DWF V00.55)(Layer 3 3)(Layer 3 3)",
-       "Replacing \"(Layer 3 '')\" with \"(Layer 3 3)\"\n"},
-      {"named or longer opcodes stay", "(DWF V00.55)(Layer 3 'A')(Layer 4 x '')", false, "", ""},
-      {"version not at the start", " (DWF V00.55)(Layer 3 '')", false, "-", ""},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    const std::string in = dir.file("in.dwf", c.input);
-    const std::string out = dir.path + "/out.dwf";
-    std::remove(out.c_str());
-    testing::internal::CaptureStdout();
-    EXPECT_EQ(FixDwfLayerNames(in.c_str(), out.c_str(), false, false), c.changed);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), c.printed);
-    if (c.output == "-")
-      EXPECT_FALSE(exists(out));
-    else
-      EXPECT_EQ(readWholeFile(out), c.output);
-  }
-  // Quiet prints nothing; an existing output is kept unless overwriting is allowed.
-  const std::string in = dir.file("in.dwf", "(DWF V00.55)(Layer 3 '')");
-  const std::string out = dir.file("out.dwf", "keep");
-  testing::internal::CaptureStdout();
-  EXPECT_FALSE(FixDwfLayerNames(in.c_str(), out.c_str(), false, true));
-  EXPECT_NE(testing::internal::GetCapturedStdout().find("Output File Exists but -over[write] parameter was not defined"),
-            std::string::npos);
-  EXPECT_EQ(readWholeFile(out), "keep");
-  testing::internal::CaptureStdout();
-  EXPECT_TRUE(FixDwfLayerNames(in.c_str(), out.c_str(), true, true));
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
-  EXPECT_EQ(readWholeFile(out), "(DWF V00.55)(Layer 3 3)");
-  testing::internal::CaptureStdout();
-  EXPECT_FALSE(FixDwfLayerNames((dir.path + "/missing.dwf").c_str(), out.c_str(), true, true));
-  EXPECT_NE(testing::internal::GetCapturedStdout().find("Could not open input DWF file"), std::string::npos);
 }

@@ -2,9 +2,6 @@
 
 #include <zip.h>
 
-#include <libxml/parser.h>
-#include <libxml/tree.h>
-
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -12,6 +9,7 @@
 #include <vector>
 
 #include "DwfDrawing.h"
+#include "DwfXml.h"
 #include "W2dReader.h"
 #include "XpsPage.h"
 
@@ -106,56 +104,6 @@ private:
   zip_t* m_zip = nullptr;
 };
 
-// A parsed XML part, freed with the object.
-class XmlPart {
-public:
-  explicit XmlPart(const std::string& text)
-      : m_doc(xmlReadMemory(text.data(), int(std::min<std::size_t>(text.size(), 0x7fffffff)), "part.xml", nullptr,
-                            XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING))
-  {
-  }
-  ~XmlPart()
-  {
-    if (m_doc)
-      xmlFreeDoc(m_doc);
-  }
-  XmlPart(const XmlPart&) = delete;
-  XmlPart& operator=(const XmlPart&) = delete;
-  xmlNode* root() const { return m_doc ? xmlDocGetRootElement(m_doc) : nullptr; }
-
-private:
-  xmlDoc* m_doc;
-};
-
-std::string attr(xmlNode* node, const char* name)
-{
-  xmlChar* v = xmlGetProp(node, reinterpret_cast<const xmlChar*>(name));
-  if (!v)
-    return std::string();
-  std::string s(reinterpret_cast<const char*>(v));
-  xmlFree(v);
-  return s;
-}
-
-bool isElement(xmlNode* node, const char* name)
-{
-  return node->type == XML_ELEMENT_NODE && std::strcmp(reinterpret_cast<const char*>(node->name), name) == 0;
-}
-
-// Every element of that local name below node, in document order (bounded depth).
-void collect(xmlNode* node, const char* name, std::vector<xmlNode*>& out, int depth = 0)
-{
-  if (depth > 64)
-    return;
-  for (xmlNode* c = node->children; c; c = c->next) {
-    if (c->type != XML_ELEMENT_NODE)
-      continue;
-    if (isElement(c, name))
-      out.push_back(c);
-    collect(c, name, out, depth + 1);
-  }
-}
-
 // A reference of one part to another: absolute ("/Documents/1/x") or relative to the
 // referring part's folder.
 std::string resolve(const std::string& from, const std::string& target)
@@ -224,7 +172,7 @@ DwfImportReport importDwf6(const Package& package, DwfDrawing& drawing, const Dw
   std::string text;
   if (!package.read("manifest.xml", text))
     return fail(DwfImportResult::kInvalidFile, "the package has no manifest");
-  XmlPart manifest(text);
+  dwfxml::Document manifest(text);
   if (!manifest.root())
     return fail(DwfImportResult::kInvalidFile, "the package's manifest is not well-formed XML");
   struct Page {
@@ -232,19 +180,19 @@ DwfImportReport importDwf6(const Package& package, DwfDrawing& drawing, const Dw
   };
   std::vector<Page> pages;
   std::vector<xmlNode*> sections;
-  collect(manifest.root(), "Section", sections);
+  dwfxml::collect(manifest.root(), "Section", sections);
   for (xmlNode* section : sections) {
-    if (attr(section, "type") != "com.autodesk.dwf.ePlot")
+    if (dwfxml::attribute(section, "type") != "com.autodesk.dwf.ePlot")
       continue;
     std::vector<xmlNode*> resources;
-    collect(section, "Resource", resources);
+    dwfxml::collect(section, "Resource", resources);
     Page page;
     for (xmlNode* r : resources) {
-      const std::string role = attr(r, "role");
+      const std::string role = dwfxml::attribute(r, "role");
       if (role == "2d streaming graphics" && page.stream.empty())
-        page.stream = attr(r, "href");
+        page.stream = dwfxml::attribute(r, "href");
       else if (role == "descriptor")
-        page.descriptor = attr(r, "href");
+        page.descriptor = dwfxml::attribute(r, "href");
     }
     if (!page.stream.empty())
       pages.push_back(page);
@@ -256,16 +204,16 @@ DwfImportReport importDwf6(const Package& package, DwfDrawing& drawing, const Dw
   const Page& page = pages[std::size_t(index)];
   double mmPerUnit = 0.0;
   if (package.read(page.descriptor, text)) {
-    XmlPart descriptor(text);
+    dwfxml::Document descriptor(text);
     if (xmlNode* root = descriptor.root()) {
       std::vector<xmlNode*> papers, graphics;
-      collect(root, "Paper", papers);
-      collect(root, "GraphicResource", graphics);
-      const double unit = !papers.empty() && attr(papers[0], "units") == "mm" ? 1.0 : 25.4;
+      dwfxml::collect(root, "Paper", papers);
+      dwfxml::collect(root, "GraphicResource", graphics);
+      const double unit = !papers.empty() && dwfxml::attribute(papers[0], "units") == "mm" ? 1.0 : 25.4;
       for (xmlNode* g : graphics) {
-        if (attr(g, "role") != "2d streaming graphics")
+        if (dwfxml::attribute(g, "role") != "2d streaming graphics")
           continue;
-        const std::string transform = attr(g, "transform");
+        const std::string transform = dwfxml::attribute(g, "transform");
         const double scale = std::strtod(transform.c_str(), nullptr);
         if (scale > 0 && std::isfinite(scale))
           mmPerUnit = scale * unit;
@@ -286,35 +234,35 @@ DwfImportReport importXps(const Package& package, DwfDrawing& drawing, const Dwf
   report.kind = dwfx ? "DWFx package" : "XPS document";
   std::string text, sequence;
   if (package.read("_rels/.rels", text)) {
-    XmlPart rels(text);
+    dwfxml::Document rels(text);
     std::vector<xmlNode*> list;
     if (rels.root())
-      collect(rels.root(), "Relationship", list);
+      dwfxml::collect(rels.root(), "Relationship", list);
     for (xmlNode* r : list) {
-      const std::string type = attr(r, "Type");
+      const std::string type = dwfxml::attribute(r, "Type");
       if (type.size() >= 20 && type.compare(type.size() - 20, 20, "/fixedrepresentation") == 0)
-        sequence = resolve("", attr(r, "Target"));
+        sequence = resolve("", dwfxml::attribute(r, "Target"));
     }
   }
   if (sequence.empty() || !package.read(sequence, text))
     return fail(DwfImportResult::kNoGraphics, "the package has no fixed document sequence");
   std::vector<std::string> pages;
   {
-    XmlPart seq(text);
+    dwfxml::Document seq(text);
     std::vector<xmlNode*> docs;
     if (seq.root())
-      collect(seq.root(), "DocumentReference", docs);
+      dwfxml::collect(seq.root(), "DocumentReference", docs);
     for (xmlNode* d : docs) {
-      const std::string docName = resolve(sequence, attr(d, "Source"));
+      const std::string docName = resolve(sequence, dwfxml::attribute(d, "Source"));
       std::string docText;
       if (!package.read(docName, docText))
         continue;
-      XmlPart doc(docText);
+      dwfxml::Document doc(docText);
       std::vector<xmlNode*> contents;
       if (doc.root())
-        collect(doc.root(), "PageContent", contents);
+        dwfxml::collect(doc.root(), "PageContent", contents);
       for (xmlNode* c : contents)
-        pages.push_back(resolve(docName, attr(c, "Source")));
+        pages.push_back(resolve(docName, dwfxml::attribute(c, "Source")));
     }
   }
   const int index = pageIndex(settings.layoutNumber, pages.size());

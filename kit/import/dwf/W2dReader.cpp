@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "OdString.h"
+
 namespace {
 
 constexpr int kMaxDepth = 32;
@@ -29,32 +31,13 @@ bool parsePair(std::string_view text, double& x, double& y)
          parseDouble(text.substr(comma + 1), y);
 }
 
-void appendUtf8(std::string& out, std::uint32_t c)
-{
-  if (c < 0x80) {
-    out += char(c);
-  } else if (c < 0x800) {
-    out += char(0xC0 | (c >> 6));
-    out += char(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += char(0xE0 | (c >> 12));
-    out += char(0x80 | ((c >> 6) & 0x3F));
-    out += char(0x80 | (c & 0x3F));
-  } else {
-    out += char(0xF0 | (c >> 18));
-    out += char(0x80 | ((c >> 12) & 0x3F));
-    out += char(0x80 | ((c >> 6) & 0x3F));
-    out += char(0x80 | (c & 0x3F));
-  }
-}
-
 // Text of the file's own 8-bit strings: Latin-1.
 std::string latin1ToUtf8(std::string_view text)
 {
-  std::string out;
+  std::wstring wide;
   for (const char c : text)
-    appendUtf8(out, (unsigned char)c);
-  return out;
+    wide += wchar_t((unsigned char)c);
+  return OdString(std::move(wide)).toUtf8();
 }
 
 bool isPng(std::string_view b) { return b.size() >= 8 && std::memcmp(b.data(), "\x89PNG\r\n\x1a\n", 8) == 0; }
@@ -512,6 +495,7 @@ bool W2dReader::parseList(Item& out, int depth)
         m_stop = "string longer than the stream";
         return false;
       }
+      std::wstring wide;
       for (std::uint32_t i = 0; i < n; ++i) {
         std::uint32_t ch = u16();
         if (ch >= 0xD800 && ch < 0xDC00 && i + 1 < n) {
@@ -519,8 +503,10 @@ bool W2dReader::parseList(Item& out, int depth)
           ++i;
           ch = 0x10000 + ((ch - 0xD800) << 10) + (low & 0x3FF);
         }
-        appendUtf8(item.text, ch);
+        if (ch < 0xD800 || (ch >= 0xE000 && ch <= 0x10FFFF))
+          wide += wchar_t(ch);
       }
+      item.text = OdString(std::move(wide)).toUtf8();
       if (m_data[m_pos] != '}') {
         m_stop = "string without its end";
         return false;

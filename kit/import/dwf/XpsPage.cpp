@@ -1,15 +1,17 @@
 #include "XpsPage.h"
 
-#include <libxml/parser.h>
-#include <libxml/tree.h>
-
 #include <charconv>
 #include <cmath>
 #include <cstring>
 
+#include "DwfXml.h"
 #include "W2dReader.h"
 
 namespace {
+
+using dwfxml::attribute;
+using dwfxml::child;
+using dwfxml::named;
 
 constexpr int kMaxDepth = 64;
 constexpr double kMmPerUnit = 25.4 / 96.0;
@@ -117,29 +119,6 @@ void arc(std::vector<OdGePoint2d>& out, OdGePoint2d p0, double rx, double ry, do
     out.emplace_back(cs * ex - sn * ey + cx, sn * ex + cs * ey + cy);
   }
   out.back() = p1;
-}
-
-std::string attribute(xmlNode* node, const char* name)
-{
-  xmlChar* v = xmlGetProp(node, reinterpret_cast<const xmlChar*>(name));
-  if (!v)
-    return std::string();
-  std::string s(reinterpret_cast<const char*>(v));
-  xmlFree(v);
-  return s;
-}
-
-bool named(xmlNode* node, const char* name)
-{
-  return node->type == XML_ELEMENT_NODE && std::strcmp(reinterpret_cast<const char*>(node->name), name) == 0;
-}
-
-xmlNode* child(xmlNode* node, const char* name)
-{
-  for (xmlNode* c = node->children; c; c = c->next)
-    if (named(c, name))
-      return c;
-  return nullptr;
 }
 
 // "m11,m12,m21,m22,dx,dy"
@@ -478,19 +457,18 @@ std::vector<XpsFigure> parseXpsPathData(std::string_view data)
 
 bool readXpsPage(std::string_view xml, DwfDrawing& drawing, std::string& message)
 {
-  xmlDoc* doc = xmlReadMemory(xml.data(), int(std::min<std::size_t>(xml.size(), 0x7fffffff)), "page.fpage", nullptr,
-                              XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
-  if (!doc) {
+  xmlResetLastError();
+  dwfxml::Document doc(xml);
+  xmlNode* page = doc.root();
+  if (!page) {
     const xmlError* e = xmlGetLastError();
     message = e && e->message ? e->message : "the page is not well-formed XML";
     while (!message.empty() && (message.back() == '\n' || message.back() == ' '))
       message.pop_back();
     return false;
   }
-  xmlNode* page = xmlDocGetRootElement(doc);
-  if (!page || !named(page, "FixedPage")) {
+  if (!named(page, "FixedPage")) {
     message = "the part is not a fixed page";
-    xmlFreeDoc(doc);
     return false;
   }
   double height = 0;
@@ -499,6 +477,5 @@ bool readXpsPage(std::string_view xml, DwfDrawing& drawing, std::string& message
   // Page units to millimetres, y up, the page's lower-left corner at the origin.
   const DwfAffine toDrawing{kMmPerUnit, 0, 0, -kMmPerUnit, 0, height * kMmPerUnit};
   PageWalker(drawing).walk(page, toDrawing, 0);
-  xmlFreeDoc(doc);
   return true;
 }
