@@ -81,8 +81,9 @@ void DwfDrawing::setLineWeightMm(double mm)
 
 void DwfDrawing::append(OdDbEntity* entity, bool stroked)
 {
-  OdDbBlockTableRecordPtr space = m_modelSpace.safeOpenObject(OdDb::kForWrite);
-  space->appendOdDbEntity(entity);
+  if (m_space.isNull())
+    m_space = m_modelSpace.safeOpenObject(OdDb::kForWrite);
+  m_space->appendOdDbEntity(entity);
   entity->m_layerId = m_layer;
   entity->m_color = m_color;
   entity->m_linetypeId = m_db.getLinetypeByLayerId();

@@ -10,6 +10,7 @@
 #include "OdCmColor.h"
 #include "OdDb.h"
 #include "OdDbDatabase.h"
+#include "OdDbSymbolTable.h"
 #include "OdGePoint2d.h"
 #include "OdGeVector2d.h"
 
@@ -51,6 +52,7 @@ private:
   OdDbDatabase& m_db;
   std::string m_imageDirectory;
   OdDbObjectId m_modelSpace, m_layer;
+  OdDbBlockTableRecordPtr m_space;  // opened on the first entity
   std::map<std::string, OdDbObjectId> m_layers;
   OdCmColor m_color = OdCmColor::fromIndex(7);
   OdDb::LineWeight m_lineWeight = OdDb::kLnWtByLayer;

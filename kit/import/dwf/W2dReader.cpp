@@ -143,25 +143,15 @@ OdGePoint2d W2dReader::relative(std::int64_t dx, std::int64_t dy)
   return OdGePoint2d(double(m_x), double(m_y));
 }
 
-bool W2dReader::relative16(std::vector<OdGePoint2d>& points, std::size_t n)
+// n points, each a step of 16 or 32 bits in x and y from the one before.
+bool W2dReader::relativePoints(std::vector<OdGePoint2d>& points, std::size_t n, bool wide)
 {
-  if (n > kMaxPoints || !need(n * 4))
+  const std::size_t size = wide ? 4 : 2;
+  if (n > kMaxPoints || !need(n * 2 * size))
     return false;
   for (std::size_t i = 0; i < n; ++i) {
-    const std::int16_t dx = i16();
-    const std::int16_t dy = i16();
-    points.push_back(relative(dx, dy));
-  }
-  return true;
-}
-
-bool W2dReader::relative32(std::vector<OdGePoint2d>& points, std::size_t n)
-{
-  if (n > kMaxPoints || !need(n * 8))
-    return false;
-  for (std::size_t i = 0; i < n; ++i) {
-    const std::int32_t dx = i32();
-    const std::int32_t dy = i32();
+    const std::int64_t dx = wide ? std::int64_t(i32()) : std::int64_t(i16());
+    const std::int64_t dy = wide ? std::int64_t(i32()) : std::int64_t(i16());
     points.push_back(relative(dx, dy));
   }
   return true;
@@ -210,19 +200,19 @@ bool W2dReader::step()
   switch ((unsigned char)op) {
   case 0x0C:  // line, 16-bit relative
   case 'l':   // line, 32-bit relative
-    if (!(op == 'l' ? relative32(points, 2) : relative16(points, 2)))
+    if (!relativePoints(points, 2, op == 'l'))
       return false;
     drawPoints(points, false);
     return true;
   case 0x10:  // polyline or polygon, 16-bit relative
   case 'p':
-    if (!count(n) || !(op == 'p' ? relative32(points, n) : relative16(points, n)))
+    if (!count(n) || !relativePoints(points, n, op == 'p'))
       return false;
     drawPoints(points, true);
     return true;
   case 0x14:  // triangle strip
   case 't': {
-    if (!count(n) || !(op == 't' ? relative32(points, n) : relative16(points, n)))
+    if (!count(n) || !relativePoints(points, n, op == 't'))
       return false;
     for (OdGePoint2d& p : points)
       p = toDrawing(p);
@@ -246,7 +236,7 @@ bool W2dReader::step()
     std::vector<std::vector<OdGePoint2d>> contours;
     for (const std::size_t s : sizes) {
       std::vector<OdGePoint2d> loop;
-      if (!(op == 'k' ? relative32(loop, s) : relative16(loop, s)))
+      if (!relativePoints(loop, s, op == 'k'))
         return false;
       for (OdGePoint2d& p : loop)
         p = toDrawing(p);

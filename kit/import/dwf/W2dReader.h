@@ -49,8 +49,7 @@ private:
   std::int32_t i32();
   std::uint32_t u32();
   bool count(std::size_t& n);
-  bool relative16(std::vector<OdGePoint2d>& points, std::size_t n);
-  bool relative32(std::vector<OdGePoint2d>& points, std::size_t n);
+  bool relativePoints(std::vector<OdGePoint2d>& points, std::size_t n, bool wide);
   OdGePoint2d relative(std::int64_t dx, std::int64_t dy);
 
   // ASCII arguments of single-letter opcodes.
