@@ -89,17 +89,16 @@ private:
     zip_file_t* file = zip_fopen_index(m_zip, index, 0);
     if (!file)
       return false;
-    out.resize(std::size_t(st.size));
-    zip_int64_t done = 0;
-    while (zip_uint64_t(done) < st.size) {
-      const zip_int64_t got = zip_fread(file, out.data() + done, st.size - zip_uint64_t(done));
+    // Grown as the data comes: the size field of a hostile archive decides no allocation.
+    char buffer[65536];
+    while (out.size() < st.size) {
+      const zip_int64_t got = zip_fread(file, buffer, std::min<zip_uint64_t>(sizeof buffer, st.size - out.size()));
       if (got <= 0)
         break;
-      done += got;
+      out.append(buffer, std::size_t(got));
     }
     zip_fclose(file);
-    out.resize(std::size_t(done));
-    return zip_uint64_t(done) == st.size;
+    return out.size() == st.size;
   }
   zip_t* m_zip = nullptr;
 };
