@@ -284,6 +284,11 @@ TEST(DwfPackage, Dwf6PackagePagesAndTheirFailures)
                                     "(DWF V06.00)");
   DwfImportSettings settings;
   EXPECT_EQ(importBytes(package, settings).all<OdDbPolyline>().size(), 1u);
+  // Offsets counted from the archive's start (not the file's) are read as well.
+  EXPECT_EQ(importBytes("(DWF V06.00)" + zipOf({{"manifest.xml", manifest(section("a/one.w2d"))}, {"a/one.w2d", one}}))
+                .all<OdDbPolyline>()
+                .size(),
+            1u);
   settings.layoutNumber = 2;
   EXPECT_EQ(importBytes(package, settings).all<OdDbCircle>().size(), 2u);
   settings.layoutNumber = 3;

@@ -288,10 +288,19 @@ DwfImportReport importDwfBytes(OdDbDatabase& db, std::string_view bytes, const D
                           ? (bytes[6] - '0') * 10 + (bytes[7] - '0')
                           : 0;
     if (major >= 6) {
-      Package package(bytes);
-      if (!package.isOpen())
+      // The archive's offsets count from the file's start (the banner included); some writers
+      // count them from the archive's own start.
+      auto package = std::make_unique<Package>(bytes);
+      std::string probe;
+      const std::size_t banner = bytes.find(')') + 1;
+      if (!package->read("manifest.xml", probe)) {
+        auto shifted = std::make_unique<Package>(bytes.substr(banner));
+        if (shifted->read("manifest.xml", probe) || !package->isOpen())
+          package = std::move(shifted);
+      }
+      if (!package->isOpen())
         return fail(DwfImportResult::kInvalidFile, "the DWF package is not a readable zip archive");
-      report = importDwf6(package, drawing, settings);
+      report = importDwf6(*package, drawing, settings);
     } else {
       report.kind = bytes.find('\0') == std::string_view::npos && bytes.rfind("(DWF V00.55)", 0) == 0 ? "text DWF" : "DWF";
       readStream(bytes, 0.0, drawing, report);
