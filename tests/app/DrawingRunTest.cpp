@@ -279,9 +279,8 @@ TEST(DrawingRun, UnavailableInputKindsFailTheLoad)
     int status;
   };
   // -1003: no step failed, but nothing was written; -1: the DGN import failed.
-  for (const Case& c : {Case{"plan.dwf", "Could not create dwf importer", 21},
-                        Case{"plan.dwfx", "Could not create dwf importer", 21},
-                        Case{"doc.pdf", "Could not create PDF importer", 21},
+  // (A DWF input that is no drawing: DwfRun.FailedImportIsReportedAndNotConverted.)
+  for (const Case& c : {Case{"doc.pdf", "Could not create PDF importer", 21},
                         Case{"site.dgn", "Could not create DGN Importer", 255},
                         Case{"scan.tiff", "Raster input is not available in this build: scan.tiff", 21}}) {
     dir.file(c.input, "not a drawing");
