@@ -167,6 +167,23 @@ TEST(DwfBinaryStream, EachDrawingOpcodeGivesItsEntity)
   }
 }
 
+TEST(DwfBinaryStream, EllipseAxesAndArcAngles)
+{
+  // Tilted a quarter turn, axes 40 and 20, from a quarter to half a turn; then the ASCII form.
+  const Imported r = importBytes(oldDwf("e" + le32(100) + le32(0) + le32(40) + le32(20) + le16(16384) + le16(32768) +
+                                        le16(16384) + "E 0,0 30,10 0,0 0 "));
+  const auto ellipses = r.all<OdDbEllipse>();
+  ASSERT_EQ(ellipses.size(), 2u);
+  EXPECT_TRUE(ellipses[0]->center().isEqualTo(OdGePoint3d(100, 0, 0)));
+  EXPECT_TRUE(ellipses[0]->majorAxis().isEqualTo(OdGeVector3d(0, 40, 0)));
+  EXPECT_DOUBLE_EQ(ellipses[0]->radiusRatio(), 0.5);
+  EXPECT_NEAR(ellipses[0]->startParam(), M_PI / 2, 1e-12);
+  EXPECT_NEAR(ellipses[0]->endParam(), M_PI, 1e-12);
+  // Equal start and end: the whole ellipse.
+  EXPECT_TRUE(ellipses[1]->majorAxis().isEqualTo(OdGeVector3d(30, 0, 0)));
+  EXPECT_NEAR(ellipses[1]->endParam() - ellipses[1]->startParam(), 2 * M_PI, 1e-12);
+}
+
 TEST(DwfBinaryStream, RelativePointsChainAcrossOpcodes)
 {
   // A 32-bit line from (1000, 2000) to (1010, 2000), then a 16-bit polyline that starts 5 to

@@ -170,6 +170,21 @@ void W2dReader::drawPoints(const std::vector<OdGePoint2d>& logical, bool polylin
     m_drawing.addPolyline(points, false);
 }
 
+// Angles in 65536ths of a turn; an end at or before the start goes round past a full turn.
+void W2dReader::drawEllipse(const OdGePoint2d& center, double major, double minor, double start, double end,
+                            double tilt)
+{
+  start *= 2 * M_PI / kTurnUnits;
+  end *= 2 * M_PI / kTurnUnits;
+  tilt *= 2 * M_PI / kTurnUnits;
+  if (end <= start)
+    end += 2 * M_PI;
+  const OdGePoint2d c = toDrawing(center);
+  const OdGePoint2d tip = toDrawing(OdGePoint2d(center.x + major * std::cos(tilt), center.y + major * std::sin(tilt)));
+  if (major > 0)
+    m_drawing.addEllipse(c, tip - c, minor / major, start, end);
+}
+
 void W2dReader::setColorIndex(int index)
 {
   if (index >= 0 && std::size_t(index) < m_colorMap.size()) {
@@ -275,15 +290,8 @@ bool W2dReader::step()
     const std::int32_t dx = i32(), dy = i32();
     const OdGePoint2d center = relative(dx, dy);
     const double major = u32(), minor = u32();
-    const double start = u16() * 2 * M_PI / kTurnUnits;
-    double end = u16() * 2 * M_PI / kTurnUnits;
-    const double tilt = u16() * 2 * M_PI / kTurnUnits;
-    if (end <= start)
-      end += 2 * M_PI;
-    const OdGePoint2d c = toDrawing(center);
-    const OdGePoint2d tip = toDrawing(OdGePoint2d(center.x + major * std::cos(tilt), center.y + major * std::sin(tilt)));
-    if (major > 0)
-      m_drawing.addEllipse(c, tip - c, minor / major, start, end);
+    const double start = u16(), end = u16(), tilt = u16();
+    drawEllipse(center, major, minor, start, end, tilt);
     return true;
   }
   case 'c':  // colour by index
@@ -397,21 +405,11 @@ bool W2dReader::asciiOpcode(char op)
     m_drawing.addCircle(toDrawing(p), toDrawing(v));
     return true;
   case 'E': {  // "E x,y major,minor start,end tilt", angles in 65536ths of a turn
-    double major = 0, minor = 0, start = 0, end = 0, tilt = 0;
+    double tilt = 0;
     OdGePoint2d axes, angles;
     if (!asciiPoint(p) || !asciiPoint(axes) || !asciiPoint(angles) || !asciiNumber(tilt))
       return false;
-    major = axes.x;
-    minor = axes.y;
-    start = angles.x * 2 * M_PI / kTurnUnits;
-    end = angles.y * 2 * M_PI / kTurnUnits;
-    tilt = tilt * 2 * M_PI / kTurnUnits;
-    if (end <= start)
-      end += 2 * M_PI;
-    const OdGePoint2d c = toDrawing(p);
-    const OdGePoint2d tip = toDrawing(OdGePoint2d(p.x + major * std::cos(tilt), p.y + major * std::sin(tilt)));
-    if (major > 0)
-      m_drawing.addEllipse(c, tip - c, minor / major, start, end);
+    drawEllipse(p, axes.x, axes.y, angles.x, angles.y, tilt);
     return true;
   }
   case 'C': {  // "C index" or "C r,g,b,a"

@@ -60,6 +60,7 @@ private:
   OdGePoint2d toDrawing(const OdGePoint2d& logical) const { return m_toDrawing.apply(logical.x, logical.y); }
   double toDrawing(double logicalLength) const { return logicalLength * m_toDrawing.scale(); }
   void drawPoints(const std::vector<OdGePoint2d>& logical, bool polylineOpcode);
+  void drawEllipse(const OdGePoint2d& center, double major, double minor, double start, double end, double tilt);
   void setColorIndex(int index);
 
   DwfDrawing& m_drawing;
