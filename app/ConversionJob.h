@@ -133,6 +133,8 @@ public:
 
 private:
   int LoadDrawingCompletion();
+  // The DWF branch of LoadInput: 0 imported, 1 not (g_Database is then empty).
+  int ImportDwf(const OdString& inputName);
   int CompareSetUp();
 };
 

@@ -246,8 +246,7 @@ int CConversionJob::LoadInput(const OdString& inputFile)
       isRaster = true;
 
   if (beginsWith(extension, ".dwf") || IsTreatAsDwf()) {
-    if (!HasImporter("DWF"))
-      printMessage("Could not create dwf importer");
+    ImportDwf(inputName);
   } else if (beginsWith(extension, ".pdf")) {
     if (m_outputFormat == kFormatPdf) {
       const std::string from = escapeUnicode(inputName, OdString(L"\\u"), OdString());

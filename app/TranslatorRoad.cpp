@@ -15,6 +15,7 @@
 #include "HostServices.h"
 #include "JobTables.h"
 #include "Log.h"
+#include "DwfImport.h"
 #include "OdDwgCodec.h"
 #include "OdDxfCodec.h"
 #include "OdError.h"
@@ -93,6 +94,7 @@ void startPlatform()
 {
   odRegisterDxfCodec();
   odRegisterDwgCodec();
+  odRegisterDwfImport();
   g_Services.disableOutput(true);
   installRasterFindFileHook();
   g_VersionText = g_VersionLabel;
