@@ -1,5 +1,6 @@
 #include "OdGsCairoDevice.h"
 
+#include "OdGiContextForDbDatabase.h"
 #include "OdRxObjectImpl.h"
 
 OD_RX_DEFINE(OdGsCairoView, OdGsBaseVectorizeView, "")
@@ -60,6 +61,12 @@ void OdGsCairoDevice::update(OdGsDCRect* updatedRect) {
   const ODCOLORREF* palette = getLogicalPalette(count);
   m_canvas.setPalette(palette, count);
   m_canvas.setBackground(getBackgroundColor());
+  // The drawing context's plot style table, unless the owner gave the canvas pens of its own.
+  if (!m_canvas.penMapper() || m_canvas.penMapper() == m_contextPens) {
+    auto* ctx = dynamic_cast<OdGiContextForDbDatabase*>(userGiContext());
+    m_contextPens = ctx ? dynamic_cast<const OdCairoPenMapper*>(ctx->plotStyleTable()) : nullptr;
+    m_canvas.setPenMapper(m_contextPens);
+  }
   if (m_paintBackground) m_canvas.paint(getBackgroundColor());
   OdGsBaseVectorizeDevice::update(updatedRect);
   m_canvas.flush();

@@ -36,11 +36,13 @@ public:
 
   OdGsViewPtr createView(const OdGsClientViewInfo* viewInfo = nullptr,
                          bool enableLayerVisibilityPerView = false) override;
-  // Palette and background go to the canvas, then every view draws, then the canvas flushes.
+  // Palette, background and the drawing context's plot style table (when the canvas has no pen
+  // mapper of the owner's) go to the canvas, then every view draws, then the canvas flushes.
   void update(OdGsDCRect* updatedRect = nullptr) override;
 
 private:
   OdCairoCanvas m_canvas;
   bool m_paintBackground = true;
+  const OdCairoPenMapper* m_contextPens = nullptr;
 };
 using OdGsCairoDevicePtr = OdSmartPtr<OdGsCairoDevice>;
