@@ -17,6 +17,8 @@
 #include "Log.h"
 #include "OdDwgCodec.h"
 #include "OdDxfCodec.h"
+#include "OdDbPlotSettingsValidator.h"
+#include "OdGsBitmapDevice.h"
 #include "OdError.h"
 #include "ParseCommandLine.h"
 #include "PendingRoads.h"
@@ -93,6 +95,8 @@ void startPlatform()
 {
   odRegisterDxfCodec();
   odRegisterDwgCodec();
+  odRegisterBitmapModule();
+  odRegisterPlotSettingsValidator();
   g_Services.disableOutput(true);
   installRasterFindFileHook();
   g_VersionText = g_VersionLabel;
