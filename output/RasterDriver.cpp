@@ -44,21 +44,12 @@ OdGsDevicePtr CreateBitmapDevice() {
 }
 
 // Palette, device background and the context's background for the job's background setting.
-void setBackground(CJobSettings& job, OdDbDatabase* db) {
+void setBackground(CJobSettings& job) {
   const int bg = job.GetBackground();
   const bool dark = bg == 0;
-  ODCOLORREF device = ODRGB(255, 255, 255), context = ODRGB(255, 255, 255);
-  if (bg == -1) {
-    // The drawing's own background: the drawings read here keep no screen colour, so they are
-    // shown on paper white, like DWF input.
-    device = ODRGB(255, 255, 255);
-  } else if (dark) {
-    device = context = ODRGB(0, 0, 0);
-  } else if (bg != 255) {
-    device = ODRGB(168, 168, 168);
-  }
+  const ODCOLORREF context = dark ? ODRGB(0, 0, 0) : ODRGB(255, 255, 255);
   g_LayoutHelper->setLogicalPalette(dark ? odcmAcadDarkPalette() : odcmAcadLightPalette(), 256);
-  g_LayoutHelper->setBackgroundColor(device);
+  g_LayoutHelper->setBackgroundColor(RasterPageColor(bg));
   if (OdGiContextForDbDatabase* ctx = g_LayoutHelper->giContext()) ctx->setPaletteBackground(context);
   if (g_GiContext) g_GiContext->setPaletteBackground(context);
 }
@@ -78,6 +69,14 @@ bool modelSpaceExtents(OdDbDatabase* db, OdGeExtents3d& box) {
 }
 
 }  // namespace
+
+ODCOLORREF RasterPageColor(int background) {
+  // The drawing's own background (-1): the drawings read here keep no screen colour, so they
+  // are shown on paper white, as DWF input is.
+  if (background == -1 || background == 255) return ODRGB(255, 255, 255);
+  if (background == 0) return ODRGB(0, 0, 0);
+  return ODRGB(168, 168, 168);
+}
 
 RasterSize RasterSizeFor(double dx, double dy, int dpi, std::int64_t pageWidth, std::int64_t pageHeight,
                          std::int64_t startWidth, std::int64_t startHeight, bool cals, std::int64_t maxSide) {
@@ -156,6 +155,10 @@ int ConvertToRaster(CJobSettings* jobPtr, int, bool releaseDatabase, bool toMemo
   }
   const OdRxObjectPtr table(g_GiContext->plotStyleTable());
 
+  // The page as the job asked for it: the view set-up below sizes the vector road's views
+  // on the job and is no measure of the bitmap.
+  const std::int64_t pageW = std::clamp<std::int64_t>(job.GetWidth(), 1, 1000000000);
+  const std::int64_t pageH = std::clamp<std::int64_t>(job.GetHeight(), 1, 1000000000);
   try {
     SetView(job);
   } catch (const OdError& e) {
@@ -174,9 +177,8 @@ int ConvertToRaster(CJobSettings* jobPtr, int, bool releaseDatabase, bool toMemo
   }
   // The helper may draw with a context of its own: the table goes with it.
   if (OdGiContextForDbDatabase* ctx = g_LayoutHelper->giContext()) ctx->setPlotStyleTable(table);
-  setBackground(job, db);
+  setBackground(job);
 
-  const std::int64_t pageW = job.GetWidth(), pageH = job.GetHeight();
   std::int64_t width = pageW - 2 * std::int64_t(job.GetMargin()), height = pageH - 2 * std::int64_t(job.GetMargin());
   width = std::max<std::int64_t>(width, 1);
   height = std::max<std::int64_t>(height, 1);

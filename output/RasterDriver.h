@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "OdGiRasterImage.h"
+#include "OdGsDefs.h"
 #include "OdString.h"
 
 class CJobSettings;
@@ -15,6 +16,10 @@ class CJobSettings;
 int ConvertToRaster(CJobSettings* job, int format, bool releaseDatabase, bool toMemory);
 // 0 written, -1 a format code without a raster format, -2000 the save failed.
 int PostProcessRaster(CJobSettings& job, const OdGiRasterImage& image, bool toMemory);
+
+// The colour of the page the bitmap device renders on for a background setting: black for 0,
+// white for 255 and -1 (the drawing's own), the program's grey for any other.
+ODCOLORREF RasterPageColor(int background);
 
 // The bitmap's sides from the extents (drawing units) and the DPI, from the start size (the
 // page less its margins); each side at most maxSide, keeping the proportions. Flat extents

@@ -2,6 +2,7 @@
 #include <FreeImage.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <fstream>
@@ -123,14 +124,19 @@ int PostProcessRaster(CJobSettings& job, const OdGiRasterImage& image, bool) {
   FreeImage_FillBackground(bmp, &fill, 0);
   traceMessage("Process Image");
   const bool blackWhite = job.GetMonochrome();
+  // Black and white: the page takes the fill colour, everything drawn on it the mark colour.
+  const ODCOLORREF page = RasterPageColor(job.GetBackground());
+  auto onPage = [&](const std::uint8_t* bgr) {
+    return std::abs(int(bgr[2]) - ODGETRED(page)) < 6 && std::abs(int(bgr[1]) - ODGETGREEN(page)) < 6 &&
+           std::abs(int(bgr[0]) - ODGETBLUE(page)) < 6;
+  };
   std::vector<std::uint8_t> line(std::size_t(image.scanLineSize()) + 4 * std::size_t(w));
   for (std::uint32_t i = 0; i < h; ++i) {
     image.scanLines(line.data(), i, 1);
     for (std::uint32_t j = 0; j < w; ++j) {
       const std::uint8_t* p = line.data() + 3 * std::size_t(j);
       RGBQUAD c{p[0], p[1], p[2], 0};
-      // Black and white: the page (pure white) takes the fill colour, everything drawn the mark.
-      if (blackWhite) c = (p[0] > 249 && p[1] > 249 && p[2] > 249) ? fill : mark;
+      if (blackWhite) c = onPage(p) ? fill : mark;
       FreeImage_SetPixelColor(bmp, unsigned(m + int(j)), unsigned(m + int(i)), &c);
     }
   }
