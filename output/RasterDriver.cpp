@@ -54,7 +54,9 @@ void setBackground(CJobSettings& job) {
   if (g_GiContext) g_GiContext->setPaletteBackground(context);
 }
 
-// The union of model space's entity boxes.
+// The union of model space's entity boxes, and of what its entities draw: the boxes by kind
+// miss what they do not know (faces, the cells of an array insert, the glyphs beyond a text's
+// nominal box, dimensions), and a picture zoomed to them alone would cut the drawing off.
 bool modelSpaceExtents(OdDbDatabase* db, OdGeExtents3d& box) {
   g_ViewNestingDepth = 0;
   OdSmartPtr<OdDbBlockTableRecord> ms = odDbOpen<OdDbBlockTableRecord>(db->getModelSpaceId());
@@ -64,6 +66,11 @@ bool modelSpaceExtents(OdDbDatabase* db, OdGeExtents3d& box) {
     if (!e) continue;
     OdGeExtents3d b;
     if (GetEntityExtents(e.get(), b, 0) && b.isValidExtents()) box.addExt(b);
+  }
+  OdGeExtents3d drawn;
+  try {
+    if (odGsBlockExtents(db->getModelSpaceId(), drawn) && drawn.isValidExtents()) box.addExt(drawn);
+  } catch (const OdError&) {
   }
   return box.isValidExtents();
 }
