@@ -10,6 +10,21 @@ inline void putLe32(std::string& out, std::uint32_t v) {
   for (int i = 0; i < 4; ++i) out.push_back(char((v >> (8 * i)) & 0xFF));
 }
 
+// The file of a table's text: the header line of the kind ("CTBVER1", "STBVER1"), the codec
+// line, the sizes and the zlib stream.
+inline std::string packPlotStyleText(const std::string& text, const std::string& kind) {
+  uLongf packedSize = compressBound(uLong(text.size()));
+  std::string packed(packedSize, '\0');
+  compress(reinterpret_cast<Bytef*>(packed.data()), &packedSize, reinterpret_cast<const Bytef*>(text.data()),
+           uLong(text.size()));
+  packed.resize(packedSize);
+  std::string file = "PIAFILEVERSION_2.0," + kind + ",compress\r\npmzlibcodec";
+  putLe32(file, 0);
+  putLe32(file, std::uint32_t(text.size()));
+  putLe32(file, std::uint32_t(packed.size()));
+  return file + packed;
+}
+
 // A colour-dependent table whose colour 1 draws in `color` (the file's colour word) with line
 // weight index `weight` (index 2 is 0.50 mm); the other colours keep the object's.
 inline std::string makeCtb(const std::string& color1, int weight1) {
@@ -20,15 +35,6 @@ inline std::string makeCtb(const std::string& color1, int weight1) {
     text += "  lineweight=" + std::to_string(i == 0 ? weight1 : 0) + "\n }\n";
   }
   text += "}\ncustom_lineweight_table{\n 0=0.0\n 1=0.25\n 2=0.5\n}\n";
-  uLongf packedSize = compressBound(uLong(text.size()));
-  std::string packed(packedSize, '\0');
-  compress(reinterpret_cast<Bytef*>(packed.data()), &packedSize, reinterpret_cast<const Bytef*>(text.data()),
-           uLong(text.size()));
-  packed.resize(packedSize);
-  std::string file = "PIAFILEVERSION_2.0,CTBVER1,compress\r\npmzlibcodec";
-  putLe32(file, 0);
-  putLe32(file, std::uint32_t(text.size()));
-  putLe32(file, std::uint32_t(packed.size()));
-  return file + packed;
+  return packPlotStyleText(text, "CTBVER1");
 }
 
