@@ -23,7 +23,8 @@ one() {
     "$qx" "$work/large-plan.dxf" "$work/out.png" -F=PNG -MODEL "$@" > "$work/log" 2>&1 || true
     w=$(echo "$(date +%s.%N) - $start" | bc); u=?; m=?
   fi
-  size=$(identify -format '%wx%h' "$work/out.png" 2>/dev/null || echo none)
+  size=$(file -b "$work/out.png" 2>/dev/null | grep -o '[0-9]* x [0-9]*' | tr -d ' ' || true)
+  [ -n "$size" ] || size=none
   bytes=$(stat -c %s "$work/out.png" 2>/dev/null || echo 0)
   printf '%-22s %14s pixels %12d bytes PNG  %7s s wall  %7s s user  %9s KiB peak RSS\n' \
     "$label" "$size" "$bytes" "$w" "$u" "$m"

@@ -13,6 +13,7 @@
 #include "OutputFixtures.h"
 #include "ProcessRunner.h"
 #include "JobSettings.h"
+#include "OdRxModule.h"
 #include "RasterDriver.h"
 
 namespace {
@@ -350,4 +351,16 @@ TEST(RasterPostProcessing, OneBitLuminance) {
     EXPECT_EQ(pixel(dir.path + "/a.tif", 1, 6), c.shown) << std::hex << c.dot;
     EXPECT_EQ(pixel(dir.path + "/a.tif", 4, 4), "gray(255)");
   }
+}
+
+// Without the bitmap module the driver says so and fails before anything is drawn.
+TEST(RasterDriver, NoBitmapDeviceWithoutTheModule) {
+  ASSERT_FALSE(odrxDynamicLinker()->isRegistered(OdString(L"WinBitmap.txv")));
+  TestJob job;
+  job.m_outputFormat = kFormatPng;
+  testing::internal::CaptureStdout();
+  const int rc = ConvertToRaster(&job, kFormatPng, false, false);
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(rc, -1);
+  EXPECT_NE(out.find("ERROR: Output Device is NULL"), std::string::npos) << out;
 }
