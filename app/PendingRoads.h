@@ -10,8 +10,6 @@
 
 class CConversionJob;
 
-// Raster outputs: the failure of the missing device.
-int ConvertToRaster(CConversionJob* job, int format, bool releaseDatabase, bool toMemory);
 // Whether this build has an importer for DWF, PDF or DGN input (it has none yet).
 bool HasImporter(const char* kind);
 // The PDF export road of main: the exit code of the run.
