@@ -278,10 +278,11 @@ TEST(DrawingRun, UnavailableInputKindsFailTheLoad)
     std::string input, line;
     int status;
   };
-  // -1003: no step failed, but nothing was written; -1: the DGN import failed.
+  // -1003: no step failed, but nothing was written; -1: the DGN import failed; -2: the PDF
+  // import failed.
   for (const Case& c : {Case{"plan.dwf", "Could not create dwf importer", 21},
                         Case{"plan.dwfx", "Could not create dwf importer", 21},
-                        Case{"doc.pdf", "Could not create PDF importer", 21},
+                        Case{"doc.pdf", "*** PDF Import Threw an Error", 254},
                         Case{"site.dgn", "Could not create DGN Importer", 255},
                         Case{"scan.tiff", "Raster input is not available in this build: scan.tiff", 21}}) {
     dir.file(c.input, "not a drawing");
