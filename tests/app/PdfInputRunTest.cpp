@@ -34,6 +34,19 @@ TEST(PdfInputRun, EveryPageIsImportedIntoALayoutOfItsOwn)
   EXPECT_TRUE(hasLine(layouts, "Page 2 True True")) << layouts.out;
 }
 
+TEST(PdfInputRun, ThePreprocessedImportIsSavedBesideTheOutputOnRequest)
+{
+  TempDir dir;
+  const RunResult run = runQx({kTwoPages, dir.path + "/out.svg", "-F=SVG", "-SAVEDXF"}, dir.path);
+  EXPECT_EQ(run.exitStatus, 0) << run.out;
+  EXPECT_TRUE(exists(dir.path + "/out.svg")) << run.out;
+  const RunResult saved = runEzdxf("import ezdxf, sys\n"
+                                   "doc = ezdxf.readfile(sys.argv[1])\n"
+                                   "print(sorted(l.name for l in doc.layouts))\n",
+                                   dir.path + "/out.svgpostbind.dxf");
+  EXPECT_TRUE(hasLine(saved, "['Model', 'Page 1', 'Page 2']")) << saved.out;
+}
+
 TEST(PdfInputRun, ThePageNumberChoosesTheShownPage)
 {
   TempDir dir;

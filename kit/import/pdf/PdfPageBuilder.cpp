@@ -74,6 +74,13 @@ OdDbObjectId PdfPageBuilder::textStyle(const PdfTextRun& run) {
     // The family finds the installed font that stands in for the embedded one.
     style->m_typeface = run.family.empty() ? run.fontName : run.family;
     style->m_fontFlags = (run.bold ? 0x2000000 : 0) | (run.italic ? 0x1000000 : 0) | 0x22;
+    // Written drawings carry a TrueType style's font as its "ACAD" extended data.
+    OdDxfGroup typeface, flags;
+    typeface.code = 1000;
+    typeface.text = style->m_typeface;
+    flags.code = 1071;
+    flags.integer = style->m_fontFlags;
+    style->xdataAppsForWrite().push_back(OdDbXDataApp{"ACAD", {typeface, flags}});
     id = table->add(style.get());
   }
   m_styles[name] = id;

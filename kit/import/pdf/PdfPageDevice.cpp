@@ -323,9 +323,21 @@ std::string fontNameOf(fz_context* ctx, fz_font* font) {
   return n;
 }
 
-std::string familyOf(fz_context* ctx, fz_font* font) {
+// The font's family: from the font itself, or (subsets often drop their names) from its
+// PostScript name without the style and the foundry's suffix: "ArialMT" and "Arial-BoldMT" are
+// "Arial". Font look-ups compare families without their blanks, so "DejaVuSans" finds "DejaVu Sans".
+std::string familyOf(fz_context* ctx, fz_font* font, const std::string& postScriptName) {
   auto* face = static_cast<FT_Face>(fz_font_ft_face(ctx, font));
-  return face && face->family_name ? std::string(face->family_name) : std::string();
+  if (face && face->family_name && *face->family_name) return face->family_name;
+  std::string family = postScriptName.substr(0, postScriptName.find_first_of("-,"));
+  for (const char* suffix : {"PSMT", "MT", "PS"}) {
+    const std::size_t n = std::char_traits<char>::length(suffix);
+    if (family.size() > n && family.compare(family.size() - n, n, suffix) == 0) {
+      family.erase(family.size() - n);
+      break;
+    }
+  }
+  return family;
 }
 
 // Capital height over the em of the font: from its 'H' when it has one.
@@ -399,7 +411,7 @@ void glyphAsGeometry(fz_context* ctx, DeviceState& s, fz_font* font, int gid, fz
 void textSpan(fz_context* ctx, DeviceState& s, const fz_text_span* span, fz_matrix ctm, PdfRgb colour, double alpha) {
   if (!span->font || span->len <= 0) return;
   const std::string fontName = fontNameOf(ctx, span->font);
-  const std::string family = familyOf(ctx, span->font);
+  const std::string family = familyOf(ctx, span->font, fontName);
   const double capRatio = capRatioOf(ctx, span->font);
   const bool bold = fz_font_is_bold(ctx, span->font) != 0, italic = fz_font_is_italic(ctx, span->font) != 0;
 
