@@ -155,6 +155,32 @@ TEST(PdfImport, StrokesBecomePolylinesInMillimetresWithTheirWidthAndColour)
   EXPECT_NEAR(clipped->pointAt2d(1).x, 60 * kMm, 1e-3);
 }
 
+TEST(PdfImport, DashedStrokesTakeALineTypeOfTheirPattern)
+{
+  OdDbDatabasePtr db = newDatabase();
+  const std::string content =
+      "[6 3] 0 d 0 700 m 100 700 l S\n"
+      "[6 3] 0 d 0 600 m 100 600 l S\n"  // the same pattern: the same line type
+      "[4] 0 d 0 500 m 100 500 l S\n"    // an odd pattern repeats: 4 on, 4 off
+      "[] 0 d 0 400 m 100 400 l S\n";
+  ASSERT_EQ(importAll(pdfPage(content), db), OdPdfImporter::success);
+  auto polys = entitiesOf<OdDbPolyline>(pageEntities(db, 1));
+  ASSERT_EQ(polys.size(), 4u);
+  EXPECT_EQ(polys[0]->linetypeId(), polys[1]->linetypeId());
+  auto dashed = odDbOpen<OdDbLinetypeTableRecord>(polys[0]->linetypeId());
+  ASSERT_TRUE(dashed);
+  ASSERT_EQ(dashed->numDashes(), 2);
+  EXPECT_NEAR(dashed->dashLengthAt(0), 6 * kMm, 1e-4);
+  EXPECT_NEAR(dashed->dashLengthAt(1), -3 * kMm, 1e-4);
+  EXPECT_NEAR(dashed->patternLength(), 9 * kMm, 1e-4);
+  auto odd = odDbOpen<OdDbLinetypeTableRecord>(polys[2]->linetypeId());
+  ASSERT_TRUE(odd);
+  ASSERT_EQ(odd->numDashes(), 2);
+  EXPECT_NEAR(odd->dashLengthAt(1), -4 * kMm, 1e-4);
+  EXPECT_NE(polys[2]->linetypeId(), polys[0]->linetypeId());
+  EXPECT_EQ(polys[3]->linetypeId(), db->getLinetypeByLayerId()) << "a solid line keeps its layer's";
+}
+
 TEST(PdfImport, FillsBecomeSolidHatchesAndTheBackgroundColourGoesToTheBackgroundLayer)
 {
   OdDbDatabasePtr db = newDatabase();

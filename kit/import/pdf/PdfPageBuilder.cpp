@@ -87,6 +87,41 @@ OdDbObjectId PdfPageBuilder::textStyle(const PdfTextRun& run) {
   return id;
 }
 
+// A line type of the dash pattern, one for each pattern met: "PDF_Dash_1", "PDF_Dash_2", ...
+OdDbObjectId PdfPageBuilder::linetype(const std::vector<double>& dashesInMm) {
+  std::vector<double> pattern = dashesInMm;
+  // An odd pattern repeats with its parts exchanged; the line types take at most 12 dashes.
+  if (pattern.size() % 2 == 1) pattern.insert(pattern.end(), dashesInMm.begin(), dashesInMm.end());
+  pattern.resize(std::min<std::size_t>(pattern.size(), 12));
+  double total = 0.0;
+  for (double& d : pattern) {
+    if (!std::isfinite(d) || d < 0.0) d = 0.0;
+    total += d;
+  }
+  if (pattern.empty() || !(total > 1e-6)) return m_db.getLinetypeContinuousId();
+  std::string key;
+  for (double d : pattern) key += std::to_string(std::lround(d * 1000.0)) + ",";
+  auto it = m_linetypes.find(key);
+  if (it != m_linetypes.end()) return it->second;
+  auto table = odDbOpen<OdDbSymbolTable>(m_db.getLinetypeTableId(), OdDb::kForWrite);
+  std::string name;
+  for (std::size_t n = m_linetypes.size() + 1;; ++n) {
+    name = "PDF_Dash_" + std::to_string(n);
+    if (m_db.findRecord(m_db.getLinetypeTableId(), name).isNull()) break;
+  }
+  OdSmartPtr<OdDbLinetypeTableRecord> record = OdDbLinetypeTableRecord::createObject();
+  record->setNameA(name);
+  record->m_patternLength = total;
+  for (std::size_t i = 0; i < pattern.size(); ++i) {
+    OdDbLinetypeDash dash;
+    dash.length = i % 2 == 0 ? pattern[i] : -pattern[i];
+    record->m_dashes.push_back(dash);
+  }
+  const OdDbObjectId id = table->add(record.get());
+  m_linetypes[key] = id;
+  return id;
+}
+
 void PdfPageBuilder::place(OdDbEntity* entity, const char* layerName, PdfRgb colour, double alpha) {
   entity->setLayer(layer(layerName));
   OdCmColor c;
@@ -98,7 +133,9 @@ void PdfPageBuilder::place(OdDbEntity* entity, const char* layerName, PdfRgb col
   block->appendOdDbEntity(entity);
 }
 
-void PdfPageBuilder::stroke(const std::vector<PdfSubpath>& subpaths, PdfRgb colour, double alpha, double widthInMm) {
+void PdfPageBuilder::stroke(const std::vector<PdfSubpath>& subpaths, PdfRgb colour, double alpha, double widthInMm,
+                            const std::vector<double>& dashesInMm) {
+  const OdDbObjectId lineType = dashesInMm.empty() ? OdDbObjectId() : linetype(dashesInMm);
   for (const PdfSubpath& s : subpaths) {
     if (s.points.size() < 2) continue;
     OdSmartPtr<OdDbPolyline> poly = OdDbPolyline::createObject();
@@ -112,6 +149,7 @@ void PdfPageBuilder::stroke(const std::vector<PdfSubpath>& subpaths, PdfRgb colo
     if (poly->m_points.size() < 2) continue;
     poly->setClosed(closed && poly->m_points.size() > 2);
     poly->setLineWeight(m_applyLineweight ? OdDb::LineWeight(pdfNearestLineWeight(widthInMm)) : OdDb::kLnWtByLayer);
+    if (!lineType.isNull()) poly->setLinetype(lineType);
     m_points += poly->m_points.size();
     place(poly.get(), kGeometryLayer, colour, alpha);
   }

@@ -46,7 +46,9 @@ public:
   // Entities go to `block`; layers and text styles are found or made in `db`.
   PdfPageBuilder(OdDbDatabase& db, OdDbObjectId block, bool applyLineweight);
 
-  void stroke(const std::vector<PdfSubpath>& subpaths, PdfRgb colour, double alpha, double widthInMm);
+  // dashesInMm: the dash pattern (on, off, on, ...), empty for a solid line.
+  void stroke(const std::vector<PdfSubpath>& subpaths, PdfRgb colour, double alpha, double widthInMm,
+              const std::vector<double>& dashesInMm = {});
   void fill(const std::vector<PdfSubpath>& subpaths, PdfRgb colour, double alpha);
   void text(const PdfTextRun& run, PdfRgb colour, double alpha);
   void image(const PdfImagePlacement& placement);
@@ -57,12 +59,13 @@ public:
 private:
   OdDbObjectId layer(const char* name);
   OdDbObjectId textStyle(const PdfTextRun& run);
+  OdDbObjectId linetype(const std::vector<double>& dashesInMm);
   void place(class OdDbEntity* entity, const char* layerName, PdfRgb colour, double alpha);
 
   OdDbDatabase& m_db;
   OdDbObjectId m_block;
   bool m_applyLineweight;
-  std::map<std::string, OdDbObjectId> m_layers, m_styles;
+  std::map<std::string, OdDbObjectId> m_layers, m_styles, m_linetypes;
   std::size_t m_points = 0;
 };
 

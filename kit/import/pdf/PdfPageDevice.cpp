@@ -252,8 +252,12 @@ void strokePath(fz_context* ctx, fz_device* dev, const fz_path* path, const fz_s
     std::vector<PdfSubpath> clipped;
     for (const PdfSubpath& p : flatten(ctx, path, ctm))
       for (PdfSubpath& piece : clipStroke(s, p)) clipped.push_back(std::move(piece));
-    const double width = stroke ? double(stroke->linewidth) * fz_matrix_expansion(ctm) : 0.0;
-    s.builder->stroke(clipped, rgbOf(ctx, cs, color), alpha, width);
+    const double expansion = fz_matrix_expansion(ctm);
+    const double width = stroke ? double(stroke->linewidth) * expansion : 0.0;
+    std::vector<double> dashes;
+    if (stroke)
+      for (int i = 0; i < std::min(stroke->dash_len, 32); ++i) dashes.push_back(double(stroke->dash_list[i]) * expansion);
+    s.builder->stroke(clipped, rgbOf(ctx, cs, color), alpha, width, dashes);
   } catch (...) {
   }
 }
