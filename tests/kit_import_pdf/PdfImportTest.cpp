@@ -271,6 +271,25 @@ TEST(PdfImport, ImagesAreWrittenAsPngFilesAndPlacedByTheirMatrix)
   EXPECT_EQ(png[23], 1) << "height in the header";
 }
 
+TEST(PdfImport, StencilMasksBecomePicturesInTheirColour)
+{
+  OdDbDatabasePtr db = newDatabase();
+  // An 8 x 1 mask, its first half painted, in red.
+  const std::string content = std::string("q 80 0 0 10 10 20 cm 1 0 0 rg BI /W 8 /H 1 /IM true /BPC 1 ID ") +
+                              std::string("\x0f", 1) + " EI Q\n";
+  ASSERT_EQ(importAll(pdfPage(content), db), OdPdfImporter::success);
+  auto images = entitiesOf<OdDbRasterImage>(pageEntities(db, 1));
+  ASSERT_EQ(images.size(), 1u);
+  EXPECT_DOUBLE_EQ(images[0]->imageSize().x, 8);
+  auto def = odDbOpen<OdDbRasterImageDef>(images[0]->imageDefId());
+  ASSERT_TRUE(def);
+  const std::string png = readFile(def->sourceFileName().toUtf8());
+  ASSERT_GT(png.size(), 26u);
+  EXPECT_EQ(png.substr(1, 3), "PNG");
+  EXPECT_EQ(png[19], 8);
+  EXPECT_EQ(png[25], 6) << "colour with alpha: the unpainted half shows what lies beneath";
+}
+
 TEST(PdfImport, SwitchedOffKindsAreLeftOut)
 {
   const std::string content = "0 0 m 10 10 l S 1 0 0 rg 0 0 5 5 re f BT /F1 12 Tf 72 700 Td (A) Tj ET\n";

@@ -1,6 +1,7 @@
 #include "PdfPageDevice.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <new>
 #include <stdexcept>
@@ -159,11 +160,32 @@ void crossings(const ClipLevel& level, const OdGePoint2d& a, const OdGePoint2d& 
   }
 }
 
+// Whether the clip is one axis-aligned rectangle holding the whole box: most pages open with
+// such a clip of their own size, and it cuts nothing.
+bool rectangleHolds(const ClipLevel& level, double minX, double minY, double maxX, double maxY) {
+  if (level.polygons.size() != 1 || level.polygons.front().points.size() != 4) return false;
+  const std::vector<OdGePoint2d>& p = level.polygons.front().points;
+  for (std::size_t i = 0; i < 4; ++i) {
+    const OdGePoint2d& a = p[i];
+    const OdGePoint2d& b = p[(i + 1) % 4];
+    if (a.x != b.x && a.y != b.y) return false;
+  }
+  return minX >= level.minX && maxX <= level.maxX && minY >= level.minY && maxY <= level.maxY;
+}
+
 // The pieces of a stroked subpath inside every clip of the stack.
 std::vector<PdfSubpath> clipStroke(const DeviceState& s, const PdfSubpath& path) {
-  bool anyPolygon = false;
-  for (const ClipLevel& level : s.clips) anyPolygon |= !level.polygons.empty();
-  if (!anyPolygon) return {path};
+  double minX = HUGE_VAL, minY = HUGE_VAL, maxX = -HUGE_VAL, maxY = -HUGE_VAL;
+  for (const OdGePoint2d& q : path.points) {
+    minX = std::min(minX, q.x);
+    minY = std::min(minY, q.y);
+    maxX = std::max(maxX, q.x);
+    maxY = std::max(maxY, q.y);
+  }
+  bool cuts = false;
+  for (const ClipLevel& level : s.clips)
+    cuts |= !level.polygons.empty() && !rectangleHolds(level, minX, minY, maxX, maxY);
+  if (!cuts) return {path};
   std::vector<OdGePoint2d> points = path.points;
   if (path.closed && points.size() > 2) points.push_back(points.front());
   std::vector<PdfSubpath> out;
@@ -519,40 +541,91 @@ bool writePng(fz_context* ctx, fz_image* image, const char* path) {
   return ok != 0;
 }
 
-int g_imageCounter = 0;
+std::atomic<int> g_imageCounter{0};
 
-void fillImage(fz_context* ctx, fz_device* dev, fz_image* image, fz_matrix ctm, float alpha, fz_color_params) {
-  DeviceState& s = stateOf(dev);
+bool writeMaskPng(fz_context* ctx, fz_image* image, PdfRgb colour, const char* path);
+
+// Places an image of the page: the picture written by `write` into the image folder.
+template <class Write>
+void placeImage(DeviceState& s, fz_image* image, fz_matrix ctm, Write write) {
   if (!s.options->images || !budgetLeft(s) || !image) return;
+  if (image->w <= 0 || image->h <= 0 || (long long)image->w * image->h > kMaxImagePixels) return;
+  if (s.options->imageFolder.empty()) {
+    s.imageFileError = true;
+    return;
+  }
+  // mupdf's unit square: (0,0) is the image's first pixel (top-left), (0,1) its lower-left.
+  const fz_point lowerLeft = fz_transform_point(fz_point{0, 1}, ctm);
+  const fz_point lowerRight = fz_transform_point(fz_point{1, 1}, ctm);
+  const fz_point upperLeft = fz_transform_point(fz_point{0, 0}, ctm);
+  const fz_point upperRight = fz_transform_point(fz_point{1, 0}, ctm);
+  const double minX = std::min({lowerLeft.x, lowerRight.x, upperLeft.x, upperRight.x});
+  const double maxX = std::max({lowerLeft.x, lowerRight.x, upperLeft.x, upperRight.x});
+  const double minY = std::min({lowerLeft.y, lowerRight.y, upperLeft.y, upperRight.y});
+  const double maxY = std::max({lowerLeft.y, lowerRight.y, upperLeft.y, upperRight.y});
+  if (outsideClipBounds(s, minX, minY, maxX, maxY)) return;
+  const std::string path = s.options->imageFolder + "/image" + std::to_string(++g_imageCounter) + ".png";
+  if (!write(path.c_str())) {
+    s.imageFileError = true;
+    return;
+  }
+  PdfImagePlacement placement;
+  placement.pngPath = path;
+  placement.width = image->w;
+  placement.height = image->h;
+  placement.origin = toPoint(lowerLeft);
+  placement.u = OdGeVector2d((lowerRight.x - lowerLeft.x) / image->w, (lowerRight.y - lowerLeft.y) / image->w);
+  placement.v = OdGeVector2d((upperLeft.x - lowerLeft.x) / image->h, (upperLeft.y - lowerLeft.y) / image->h);
+  s.builder->image(placement);
+}
+
+void fillImage(fz_context* ctx, fz_device* dev, fz_image* image, fz_matrix ctm, float, fz_color_params) {
   try {
-    if (image->w <= 0 || image->h <= 0 || (long long)image->w * image->h > kMaxImagePixels) return;
-    if (s.options->imageFolder.empty()) {
-      s.imageFileError = true;
-      return;
-    }
-    // mupdf's unit square: (0,0) is the image's first pixel (top-left), (0,1) its lower-left.
-    const fz_point lowerLeft = fz_transform_point(fz_point{0, 1}, ctm);
-    const fz_point lowerRight = fz_transform_point(fz_point{1, 1}, ctm);
-    const fz_point upperLeft = fz_transform_point(fz_point{0, 0}, ctm);
-    double minX = std::min({lowerLeft.x, lowerRight.x, upperLeft.x}), maxX = std::max({lowerLeft.x, lowerRight.x, upperLeft.x});
-    double minY = std::min({lowerLeft.y, lowerRight.y, upperLeft.y}), maxY = std::max({lowerLeft.y, lowerRight.y, upperLeft.y});
-    if (outsideClipBounds(s, minX, minY, maxX, maxY)) return;
-    const std::string path = s.options->imageFolder + "/image" + std::to_string(++g_imageCounter) + ".png";
-    if (!writePng(ctx, image, path.c_str())) {
-      s.imageFileError = true;
-      return;
-    }
-    PdfImagePlacement placement;
-    placement.pngPath = path;
-    placement.width = image->w;
-    placement.height = image->h;
-    placement.origin = toPoint(lowerLeft);
-    placement.u = OdGeVector2d((lowerRight.x - lowerLeft.x) / image->w, (lowerRight.y - lowerLeft.y) / image->w);
-    placement.v = OdGeVector2d((upperLeft.x - lowerLeft.x) / image->h, (upperLeft.y - lowerLeft.y) / image->h);
-    s.builder->image(placement);
-    (void)alpha;
+    placeImage(stateOf(dev), image, ctm, [&](const char* path) { return writePng(ctx, image, path); });
   } catch (...) {
   }
+}
+
+void fillImageMask(fz_context* ctx, fz_device* dev, fz_image* image, fz_matrix ctm, fz_colorspace* cs, const float* color,
+                   float, fz_color_params) {
+  try {
+    const PdfRgb colour = rgbOf(ctx, cs, color);
+    placeImage(stateOf(dev), image, ctm, [&](const char* path) { return writeMaskPng(ctx, image, colour, path); });
+  } catch (...) {
+  }
+}
+
+// A stencil mask (a scanned sheet is often one) drawn in its colour: written as a picture of
+// that colour where the mask lets paint through and transparent elsewhere.
+bool writeMaskPng(fz_context* ctx, fz_image* image, PdfRgb colour, const char* path) {
+  fz_pixmap* mask = nullptr;
+  fz_pixmap* out = nullptr;
+  int ok = 1;
+  fz_var(mask);
+  fz_var(out);
+  fz_try(ctx) {
+    mask = fz_get_pixmap_from_image(ctx, image, nullptr, nullptr, nullptr, nullptr);
+    const int w = fz_pixmap_width(ctx, mask), h = fz_pixmap_height(ctx, mask), n = fz_pixmap_components(ctx, mask);
+    out = fz_new_pixmap(ctx, fz_device_rgb(ctx), w, h, nullptr, 1);
+    const unsigned char* src = fz_pixmap_samples(ctx, mask);
+    unsigned char* dst = fz_pixmap_samples(ctx, out);
+    const std::ptrdiff_t srcStride = fz_pixmap_stride(ctx, mask), dstStride = fz_pixmap_stride(ctx, out);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        unsigned char* p = dst + y * dstStride + 4 * x;
+        p[0] = colour.r;
+        p[1] = colour.g;
+        p[2] = colour.b;
+        p[3] = src[y * srcStride + n * x + (n - 1)];  // the coverage: the mask's last component
+      }
+    fz_save_pixmap_as_png(ctx, out, path);
+  }
+  fz_always(ctx) {
+    fz_drop_pixmap(ctx, out);
+    fz_drop_pixmap(ctx, mask);
+  }
+  fz_catch(ctx) { ok = 0; }
+  return ok != 0;
 }
 
 int beginTile(fz_context*, fz_device*, fz_rect, fz_rect, float, float, fz_matrix, int) { return 0; }
@@ -584,6 +657,7 @@ fz_device* newDevice(fz_context* ctx, DeviceState* state) {
   dev->super.clip_text = clipText;
   dev->super.clip_stroke_text = clipStrokeText;
   dev->super.fill_image = fillImage;
+  dev->super.fill_image_mask = fillImageMask;
   dev->super.clip_image_mask = clipImageMask;
   dev->super.pop_clip = popClip;
   dev->super.begin_mask = beginMask;
