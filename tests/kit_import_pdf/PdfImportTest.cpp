@@ -290,6 +290,24 @@ TEST(PdfImport, StencilMasksBecomePicturesInTheirColour)
   EXPECT_EQ(png[25], 6) << "colour with alpha: the unpainted half shows what lies beneath";
 }
 
+TEST(PdfImport, OptionalContentNamesTheLayer)
+{
+  OdDbDatabasePtr db = newDatabase();
+  PdfFixturePage page{"/OC /walls BDC 0 0 m 10 10 l S 1 0 0 rg 0 0 5 5 re f 1 1 1 rg 0 0 9 9 re f EMC\n"
+                      "0 0 m 20 20 l S\n",
+                      595, 842, "/Properties << /walls << /Type /OCG /Name (A-WALL: outer) >> >>"};
+  ASSERT_EQ(importAll(pdfDocument({page}), db), OdPdfImporter::success);
+  const auto all = pageEntities(db, 1);
+  auto polys = entitiesOf<OdDbPolyline>(all);
+  auto hatches = entitiesOf<OdDbHatch>(all);
+  ASSERT_EQ(polys.size(), 2u);
+  ASSERT_EQ(hatches.size(), 2u);
+  EXPECT_EQ(layerOf(polys[0].get()), "A-WALL_ outer") << "a character no layer name takes is replaced";
+  EXPECT_EQ(layerOf(hatches[0].get()), "A-WALL_ outer");
+  EXPECT_EQ(layerOf(hatches[1].get()), "PDF_Solid Fills") << "the page's own colour stays beneath everything";
+  EXPECT_EQ(layerOf(polys[1].get()), "PDF_Geometry") << "after the content ends";
+}
+
 TEST(PdfImport, SwitchedOffKindsAreLeftOut)
 {
   const std::string content = "0 0 m 10 10 l S 1 0 0 rg 0 0 5 5 re f BT /F1 12 Tf 72 700 Td (A) Tj ET\n";

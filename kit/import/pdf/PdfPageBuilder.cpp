@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 #include "OdDbEntities.h"
 #include "OdDbObjects.h"
@@ -23,14 +24,17 @@ constexpr int kLineWeights[] = {0,  5,  9,  13, 15, 18, 20,  25,  30,  35,  40, 
 
 bool finite(const OdGePoint2d& p) { return std::isfinite(p.x) && std::isfinite(p.y); }
 
-// A style name from a font name: the characters a symbol table takes.
-std::string styleNameOf(const PdfTextRun& run) {
-  std::string name = "PDF_" + (run.fontName.empty() ? std::string("Font") : run.fontName);
+// A name with only the characters a symbol table takes.
+std::string tableName(std::string name) {
   for (char& c : name)
     if (c == '<' || c == '>' || c == '/' || c == '\\' || c == '"' || c == ':' || c == ';' || c == '?' || c == '*' ||
         c == '|' || c == ',' || c == '=' || c == '`' || static_cast<unsigned char>(c) < 32)
       c = '_';
-  return name;
+  return name.substr(0, 255);
+}
+
+std::string styleNameOf(const PdfTextRun& run) {
+  return tableName("PDF_" + (run.fontName.empty() ? std::string("Font") : run.fontName));
 }
 
 }  // namespace
@@ -47,7 +51,8 @@ int pdfNearestLineWeight(double widthInMm) {
 PdfPageBuilder::PdfPageBuilder(OdDbDatabase& db, OdDbObjectId block, bool applyLineweight)
     : m_db(db), m_block(block), m_applyLineweight(applyLineweight) {}
 
-OdDbObjectId PdfPageBuilder::layer(const char* name) {
+OdDbObjectId PdfPageBuilder::layer(const char* given) {
+  const std::string name = tableName(given);
   auto it = m_layers.find(name);
   if (it != m_layers.end()) return it->second;
   OdDbObjectId id = m_db.findRecord(m_db.getLayerTableId(), name);
@@ -123,7 +128,8 @@ OdDbObjectId PdfPageBuilder::linetype(const std::vector<double>& dashesInMm) {
 }
 
 void PdfPageBuilder::place(OdDbEntity* entity, const char* layerName, PdfRgb colour, double alpha) {
-  entity->setLayer(layer(layerName));
+  const bool background = std::strcmp(layerName, kBackgroundFillLayer) == 0;
+  entity->setLayer(layer(m_contentLayer.empty() || background ? layerName : m_contentLayer.c_str()));
   OdCmColor c;
   c.setRGB(colour.r, colour.g, colour.b);
   entity->setColor(c);

@@ -53,6 +53,10 @@ public:
   void text(const PdfTextRun& run, PdfRgb colour, double alpha);
   void image(const PdfImagePlacement& placement);
 
+  // The layer that the page's optional content in force names ("" for none): strokes, text,
+  // images and coloured fills go to it in place of the layers of their kinds.
+  void setContentLayer(const std::string& name) { m_contentLayer = name; }
+
   // The points given so far; the device stops adding geometry past its budget.
   std::size_t pointCount() const { return m_points; }
 
@@ -67,6 +71,7 @@ private:
   bool m_applyLineweight;
   std::map<std::string, OdDbObjectId> m_layers, m_styles, m_linetypes;
   std::size_t m_points = 0;
+  std::string m_contentLayer;
 };
 
 // The standard line weight (hundredths of a millimetre) nearest to a width in millimetres.

@@ -32,6 +32,7 @@ struct DeviceState {
   const PdfPageOptions* options = nullptr;
   PdfPageBuilder* builder = nullptr;
   std::vector<ClipLevel> clips;
+  std::vector<std::string> layers;  // optional content in force, innermost last
   bool imageFileError = false;
   bool overBudget = false;
 };
@@ -628,6 +629,25 @@ bool writeMaskPng(fz_context* ctx, fz_image* image, PdfRgb colour, const char* p
   return ok != 0;
 }
 
+// Optional content (the layers of a CAD program's PDF) names the layer of what it holds.
+void beginLayer(fz_context*, fz_device* dev, const char* name) {
+  DeviceState& s = stateOf(dev);
+  try {
+    s.layers.push_back(name && *name ? name : (s.layers.empty() ? std::string() : s.layers.back()));
+    s.builder->setContentLayer(s.layers.back());
+  } catch (...) {
+  }
+}
+
+void endLayer(fz_context*, fz_device* dev) {
+  DeviceState& s = stateOf(dev);
+  if (!s.layers.empty()) s.layers.pop_back();
+  try {
+    s.builder->setContentLayer(s.layers.empty() ? std::string() : s.layers.back());
+  } catch (...) {
+  }
+}
+
 int beginTile(fz_context*, fz_device*, fz_rect, fz_rect, float, float, fz_matrix, int) { return 0; }
 
 // Runs the page; the only frame between mupdf's throws and their catch holds no C++ objects.
@@ -662,6 +682,8 @@ fz_device* newDevice(fz_context* ctx, DeviceState* state) {
   dev->super.pop_clip = popClip;
   dev->super.begin_mask = beginMask;
   dev->super.begin_tile = beginTile;
+  dev->super.begin_layer = beginLayer;
+  dev->super.end_layer = endLayer;
   return &dev->super;
 }
 

@@ -2,9 +2,7 @@
 // drawing coordinates, to the page builder.
 #pragma once
 
-extern "C" {
 #include <mupdf/fitz.h>
-}
 
 #include <string>
 
