@@ -8,7 +8,7 @@ packages=(
   libfreeimage-dev libfontconfig-dev libfreetype-dev zlib1g-dev libgsf-1-dev libwmf-dev fonts-urw-base35
   rapidjson-dev libfccp-dev libcairo2-dev
   imagemagick python3-ezdxf fonts-dejavu-core fonts-liberation libxml2-utils rsync chromium python3-matplotlib
-  libmupdf-dev libharfbuzz-dev libopenjp2-7-dev libjbig2dec0-dev libmujs-dev libgumbo-dev poppler-utils qpdf
+  libmupdf-dev libjpeg-dev libharfbuzz-dev libopenjp2-7-dev libjbig2dec0-dev libmujs-dev libgumbo-dev poppler-utils qpdf
 )
 
 missing=()
