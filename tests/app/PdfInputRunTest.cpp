@@ -34,6 +34,17 @@ TEST(PdfInputRun, EveryPageIsImportedIntoALayoutOfItsOwn)
   EXPECT_TRUE(hasLine(layouts, "Page 2 True True")) << layouts.out;
 }
 
+TEST(PdfInputRun, ADocumentWithoutPagesGoesOnWithAnEmptyDrawing)
+{
+  TempDir dir;
+  dir.file("none.pdf", pdfDocument({}));
+  const RunResult run = runQx({"none.pdf", "out.svg", "-F=SVG"}, dir.path);
+  EXPECT_FALSE(hasLineStartingWith(run, "PDF Importing Page")) << run.out;
+  EXPECT_FALSE(hasLineStartingWith(run, "*** PDF Import")) << run.out;
+  EXPECT_TRUE(hasLine(run, "No output file was written")) << run.out;
+  EXPECT_EQ(run.exitStatus, 21) << run.out;  // -1003: the import did not fail, the drawing is empty
+}
+
 TEST(PdfInputRun, ThePreprocessedImportIsSavedBesideTheOutputOnRequest)
 {
   TempDir dir;
