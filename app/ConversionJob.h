@@ -136,7 +136,14 @@ private:
   // The DWF branch of LoadInput: 0 imported, 1 not (g_Database is then empty).
   int ImportDwf(const OdString& inputName);
   int CompareSetUp();
+  // The PDF import into a new g_Database: 0 to go on with the completion steps, otherwise
+  // LoadInput's result.
+  int ImportPdf(const OdString& inputName);
 };
+
+// Prints the message of a failed PDF import result (1 to 7) and raises its error; returns for
+// any other result.
+void ReportPdfImportFailure(int result);
 
 // Writes a drawing file through the kit's writer of that format: 0 written, -1 when this build
 // has no writer for it (said on the console). Kit errors pass to the caller.

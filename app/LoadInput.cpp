@@ -258,8 +258,9 @@ int CConversionJob::LoadInput(const OdString& inputFile)
       printMessage("Error copying Input PDF file to Output PDF File");
       return kResultPdfCopyFailed;
     }
-    if (!HasImporter("PDF"))
-      printMessage("Could not create PDF importer");
+    const int imported = ImportPdf(inputName);
+    if (imported != 0)
+      return imported;
   } else if (beginsWith(extension, ".dgn") || beginsWith(extension, ".pcf") || IsTreatAsDgn()) {
     bool goOn = false;
     const int result = ImportDgnInput(inputName, goOn);

@@ -10,7 +10,5 @@
 
 class CConversionJob;
 
-// Whether this build has an importer for DWF, PDF or DGN input (it has none yet).
-bool HasImporter(const char* kind);
 // The PDF export road of main: the exit code of the run.
 int RunPdfRoad(class CParseCommandLine& params);

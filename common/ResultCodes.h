@@ -3,6 +3,8 @@
 #pragma once
 
 constexpr int kExitUsage = 1;
+constexpr int kResultPdfSavedAsDwg = -1;             // the imported PDF saved as DWG (EFR), not converted
+constexpr int kResultPdfImportFailed = -2;           // "*** PDF Import Threw an Error", "*** PDF Import Failed"
 constexpr int kResultInputIsOutput = -100;           // "Input and Output Names must differ"
 constexpr int kResultPdfCopyFailed = -101;           // "Error copying Input PDF file to Output PDF File"
 constexpr int kResultInputMissing = -666;            // input missing or not loaded; model space also empty

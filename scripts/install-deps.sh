@@ -9,6 +9,7 @@ packages=(
   rapidjson-dev libfccp-dev libcairo2-dev libzip-dev libxml2-dev
   gdal-bin imagemagick libtiff-tools python3-ezdxf fonts-dejavu-core fonts-liberation libxml2-utils rsync chromium python3-matplotlib
   libhpdf-dev qpdf poppler-utils
+  libmupdf-dev libjpeg-dev libharfbuzz-dev libopenjp2-7-dev libjbig2dec0-dev libmujs-dev libgumbo-dev
 )
 
 missing=()

@@ -278,8 +278,8 @@ TEST(DrawingRun, UnavailableInputKindsFailTheLoad)
     int status;
   };
   // -1003: no step failed, but nothing was written; -1: the DGN import refused the file, or the
-  // image could not be read. (A DWF input that is no drawing: DwfRun.FailedImportIsReportedAndNotConverted.)
-  for (const Case& c : {Case{"doc.pdf", "Could not create PDF importer", 21},
+  // image could not be read; -2: the PDF import failed. (A DWF input that is no drawing: DwfRun.FailedImportIsReportedAndNotConverted.)
+  for (const Case& c : {Case{"doc.pdf", "*** PDF Import Threw an Error", 254},
                         Case{"site.dgn", "Invalid file: site.dgn", 255},
                         Case{"scan.tiff", "Error loading or converting raster file: scan.tiff", 255}}) {
     dir.file(c.input, "not a drawing");
