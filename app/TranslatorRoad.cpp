@@ -15,6 +15,7 @@
 #include "HostServices.h"
 #include "JobTables.h"
 #include "Log.h"
+#include "OdAssert.h"
 #include "OdDwgCodec.h"
 #include "OdDxfCodec.h"
 #include "OdError.h"
@@ -91,6 +92,7 @@ void assertHandler(const char* expression, const char* fileName, int line)
 
 void startPlatform()
 {
+  odSetAssertFunc(assertHandler);
   odRegisterDxfCodec();
   odRegisterDwgCodec();
   g_Services.disableOutput(true);

@@ -6,7 +6,7 @@ packages=(
   g++ clang libclang-rt-14-dev cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   libfreeimage-dev libfontconfig-dev libfreetype-dev zlib1g-dev libgsf-1-dev libwmf-dev fonts-urw-base35
-  rapidjson-dev libfccp-dev libcairo2-dev
+  rapidjson-dev libfccp-dev libcairo2-dev qpdf poppler-utils
   imagemagick python3-ezdxf fonts-dejavu-core fonts-liberation libxml2-utils rsync chromium python3-matplotlib
 )
 
