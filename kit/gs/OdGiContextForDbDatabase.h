@@ -4,6 +4,9 @@
 #include "OdGiWorldDraw.h"
 #include "OdGsDefs.h"
 #include "OdRxObject.h"
+#include "OdStreamBuf.h"
+
+#include <functional>
 
 class OdDbDatabase;
 
@@ -21,6 +24,13 @@ public:
   bool isPlotGeneration() const override { return m_plot; }
   void setMaxPatternLines(unsigned n) { m_maxPatternLines = n; }
   unsigned maxPatternLines() const override { return m_maxPatternLines; }
+  // The plot style table views draw with (colour and line weight per colour), or null. Its
+  // reader sits above the graphics system and registers itself as the loader.
+  bool loadPlotStyleTable(OdStreamBuf* stream);
+  void setPlotStyleTable(OdRxObjectPtr table) { m_plotStyleTable = std::move(table); }
+  OdRxObject* plotStyleTable() const { return m_plotStyleTable.get(); }
+  using PlotStyleLoader = std::function<OdRxObjectPtr(OdStreamBuf&)>;
+  static void setPlotStyleLoader(PlotStyleLoader loader);
 
 private:
   OdDbDatabase* m_db = nullptr;
@@ -28,5 +38,6 @@ private:
   ODCOLORREF m_paletteBackground = ODRGB(255, 255, 255);
   bool m_plot = false;
   unsigned m_maxPatternLines = 100000;
+  OdRxObjectPtr m_plotStyleTable;
 };
 using OdGiContextForDbDatabasePtr = OdSmartPtr<OdGiContextForDbDatabase>;
