@@ -166,8 +166,13 @@ std::uint32_t OdPdfExport::exportPdf(PDFExportParams& params)
   case PDFExportParams::kPDFv1_5: version = CAIRO_PDF_VERSION_1_5; break;
   default: return exUnsupportedVersion;
   }
-  if (params.layouts().empty())
-    return exNoLayouts;
+  // Without a list the active layout is printed, as a viewer would show the drawing.
+  if (params.layouts().empty()) {
+    const OdString active = db->findActiveLayout(true);
+    if (active.isEmpty())
+      return exNoLayouts;
+    params.layouts().push_back(active);
+  }
 
   // Every page is checked before the file is touched.
   std::vector<OdDbObjectId> layoutIds;
