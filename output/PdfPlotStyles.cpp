@@ -2,10 +2,12 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
+
 #include <iostream>
 #include <string>
 
-#include "FileUtils.h"
+#include "OdDbPlotSettingsValidator.h"
 #include "Log.h"
 #include "OdDbObjects.h"
 #include "OdPdfExport.h"
@@ -19,24 +21,18 @@ std::string workingDirectory()
   return getcwd(buffer, sizeof buffer) ? std::string(buffer) : std::string(".");
 }
 
-// The style sheets a layout may take: the tables found in the export's directories.
-int setCurrentStyleSheet(OdDbLayout& layout, const OdString& name, const std::string& directory)
-{
-  const std::string utf8 = name.toUtf8();
-  const std::string path = !utf8.empty() && utf8[0] == '/' ? utf8 : directory + "/" + utf8;
-  if (!fileExists(path, false))
-    return int(eFileNotFound);
-  layout.setCurrentStyleSheet(name);
-  return 0;
-}
-
 }  // namespace
 
 void ApplyPdfPlotStyles(const CPdfExportOptions& options, OdDbDatabase* db, PDFExportParams& params)
 {
-  // The tables are looked up in the working directory, which the export is told directly.
+  // The export reads the tables from the directory it is given; the validator, which lists the
+  // tables a layout may take, reads its directories from the environment only, so the variable
+  // names the same directory, by its full path.
   const std::string directory = workingDirectory();
   params.setPlotStyleDirectories(OdString::fromUtf8(directory));
+  odRegisterPlotSettingsValidator();
+  setenv("DDPLOTSTYLEPATHS", directory.c_str(), 1);
+  OdDbPlotSettingsValidator* validator = odPlotSettingsValidator();
   const OdString monochrome(db->getPSTYLEMODE() ? L"monochrome.ctb" : L"monochrome.stb");
 
   OdSmartPtr<OdDbDictionary> layouts = odDbOpen<OdDbDictionary>(db->getLayoutDictionaryId(true));
@@ -55,14 +51,23 @@ void ApplyPdfPlotStyles(const CPdfExportOptions& options, OdDbDatabase* db, PDFE
         printValue("Unable to modify layout", it->name());
         continue;
       }
-      if (const int result = setCurrentStyleSheet(*layout, ctb, directory))
-        printValue("Error Setting Current Style Sheet", result);
+      if (!validator) {
+        printValue("Error Setting Current Style Sheet", int(eNullObjectPointer));
+        continue;
+      }
+      validator->refreshLists(layout.get());
+      if (const OdResult result = validator->setCurrentStyleSheet(layout.get(), ctb))
+        printValue("Error Setting Current Style Sheet", int(result));
     }
     return;
   }
   if (!options.IsMonochrome())
     return;
+  if (!validator)
+    return;
   for (const OdString& name : params.layouts())
-    if (OdSmartPtr<OdDbLayout> layout = odDbOpen<OdDbLayout>(db->findLayoutNamed(name), OdDb::kForWrite))
-      setCurrentStyleSheet(*layout, monochrome, directory);
+    if (OdSmartPtr<OdDbLayout> layout = odDbOpen<OdDbLayout>(db->findLayoutNamed(name), OdDb::kForWrite)) {
+      validator->refreshLists(layout.get());
+      validator->setCurrentStyleSheet(layout.get(), monochrome);
+    }
 }
