@@ -30,7 +30,7 @@ constexpr double kMaxPageSide = 14400.0;
 double snapped(double value)
 {
   const double decimal = std::round(value * 1e6) / 1e6;
-  return std::fabs(decimal - value) <= 1e-9 * std::max(1.0, std::fabs(value)) ? decimal : value;
+  return std::fabs(decimal - value) <= 1e-13 * std::max(1.0, std::fabs(value)) ? decimal : value;
 }
 
 // The PDF is written to a private file beside the output and renamed over it once complete,
