@@ -13,6 +13,7 @@
 #include <string>
 
 #include "OdDbObjects.h"
+#include "OdDbSymbolTable.h"
 #include "OdPdfPage.h"
 
 OD_RX_DEFINE(OdPdfExport, OdRxObject, "")
@@ -142,6 +143,35 @@ bool pageArea(const PDFExportParams& params, std::size_t index, const OdDbLayout
   return area.width > 0 && area.height > 0;
 }
 
+// Layers that a plot leaves out (not plottable, and "Defpoints", which is never plotted) are
+// switched off while the pages are drawn and measured, and switched back on after.
+class NonPlottedLayersOff {
+public:
+  explicit NonPlottedLayersOff(OdDbDatabase* db)
+  {
+    OdSmartPtr<OdDbSymbolTable> layers = odDbOpen<OdDbSymbolTable>(db->getLayerTableId());
+    if (!layers)
+      return;
+    for (OdDbObjectId id : layers->recordIds()) {
+      OdSmartPtr<OdDbLayerTableRecord> layer = odDbOpen<OdDbLayerTableRecord>(id, OdDb::kForWrite);
+      if (layer && !layer->isOff() && (!layer->isPlottable() || layer->getName().iCompare(L"Defpoints") == 0)) {
+        layer->setIsOff(true);
+        m_switched.push_back(layer);
+      }
+    }
+  }
+  ~NonPlottedLayersOff()
+  {
+    for (const OdSmartPtr<OdDbLayerTableRecord>& layer : m_switched)
+      layer->setIsOff(false);
+  }
+  NonPlottedLayersOff(const NonPlottedLayersOff&) = delete;
+  NonPlottedLayersOff& operator=(const NonPlottedLayersOff&) = delete;
+
+private:
+  std::vector<OdSmartPtr<OdDbLayerTableRecord>> m_switched;
+};
+
 void setMetadata(cairo_surface_t* surface, cairo_pdf_metadata_t key, const OdString& value)
 {
   if (!value.isEmpty())
@@ -201,6 +231,7 @@ std::uint32_t OdPdfExport::exportPdf(PDFExportParams& params)
   setMetadata(surface.get(), CAIRO_PDF_METADATA_AUTHOR, params.author());
   setMetadata(surface.get(), CAIRO_PDF_METADATA_CREATOR, params.creator());
 
+  const NonPlottedLayersOff notPlotted(db);
   std::unique_ptr<cairo_t, ContextDeleter> cr(cairo_create(surface.get()));
   for (std::size_t i = 0; i < layoutIds.size(); ++i) {
     cairo_pdf_surface_set_size(surface.get(), areas[i].pageWidth, areas[i].pageHeight);

@@ -100,6 +100,9 @@ bool odPdfDrawLayout(cairo_t* cr, OdDbDatabase* db, OdDbObjectId layoutId, const
   const long top = std::lround(area.top * dotsPerPoint), bottom = std::lround((area.top + area.height) * dotsPerPoint);
   // Device y grows downwards, as on the page.
   helper->onSize(OdGsDCRect(left, right, bottom, top));
+  // Xlines and rays reach the edges of the printable area.
+  canvas.setInfiniteLineFrame(OdGeExtents3d(OdGePoint3d(double(left), double(top), -1e300),
+                                            OdGePoint3d(double(right), double(bottom), 1e300)));
 
   OdGsView* view = helper->activeView();
   OdGeExtents3d extents;
