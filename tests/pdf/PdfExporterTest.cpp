@@ -9,6 +9,7 @@
 #include "AppFixtures.h"
 #include "OdDbModel.h"
 #include "OdDbObjects.h"
+#include "OdDbSymbolTable.h"
 #include "OdPdfExport.h"
 #include "PdfExportDriver.h"
 #include "PdfFixtures.h"
@@ -246,6 +247,51 @@ TEST(PdfText, TrueTypeTextIsRealTextAndShapeTextIsDrawn)
   ASSERT_EQ(OdPdfExport().exportPdf(params), exOk);
   EXPECT_EQ(pdfText(out).find("Searchable"), std::string::npos);
   EXPECT_GT(renderPage(out, 1, 72).count(isDark), 20);
+}
+
+OdDbObjectId addLayer(OdDbDatabase* db, const char* name, bool plottable)
+{
+  OdSmartPtr<OdDbLayerTableRecord> layer = OdDbLayerTableRecord::createObject();
+  layer->setNameA(name);
+  layer->setIsPlottable(plottable);
+  return odDbOpen<OdDbSymbolTable>(db->getLayerTableId(), OdDb::kForWrite)->add(layer.get());
+}
+
+TEST(PdfLayers, LayersThatAPlotLeavesOutAreNeitherDrawnNorMeasured)
+{
+  TempDir dir;
+  OdDbDatabasePtr db = newDrawing();
+  addLine(db.get(), OdDbObjectId(), 0, 0, 100, 0, 5);
+  const OdDbObjectId lines[] = {addLayer(db.get(), "NOPLOT", false), addLayer(db.get(), "DEFPOINTS", true)};
+  for (OdDbObjectId layerId : lines) {
+    OdSmartPtr<OdDbLine> far = OdDbLine::createObject();
+    far->setDatabaseDefaults(db.get());
+    far->setLayer(layerId);
+    far->setColorIndex(1);
+    far->setStartPoint(OdGePoint3d(5000, 5000, 0));
+    far->setEndPoint(OdGePoint3d(5100, 5000, 0));
+    odDbOpen<OdDbBlockTableRecord>(db->getModelSpaceId(), OdDb::kForWrite)->appendOdDbEntity(far.get());
+  }
+  const std::string out = dir.path + "/plot.pdf";
+  PDFExportParams params = paramsFor(db.get(), out, {"Model"});
+  ASSERT_EQ(OdPdfExport().exportPdf(params), exOk);
+  const PagePixels page = renderPage(out, 1, 36);
+  EXPECT_EQ(page.count(isRed), 0);
+  // The blue line alone sets the extents: it spans the page.
+  int left = page.width, right = -1;
+  for (int y = 0; y < page.height; ++y)
+    for (int x = 0; x < page.width; ++x) {
+      const unsigned char* p = &page.rgb[(std::size_t(y) * page.width + x) * 3];
+      if (p[2] > 150 && p[0] < 100) {
+        left = std::min(left, x);
+        right = std::max(right, x);
+      }
+    }
+  EXPECT_LT(left, page.width / 20);
+  EXPECT_GT(right, page.width - page.width / 20);
+  // The layers are as they were once the export is over.
+  EXPECT_FALSE(odDbOpen<OdDbLayerTableRecord>(lines[0])->isOff());
+  EXPECT_FALSE(odDbOpen<OdDbLayerTableRecord>(lines[1])->isOff());
 }
 
 TEST(PdfTransparency, AClosedPolylinePrintsHalfTransparent)
