@@ -84,7 +84,10 @@ bool odPdfDrawLayout(cairo_t* cr, OdDbDatabase* db, OdDbObjectId layoutId, const
   OdGsPdfDevicePtr device(new OdGsPdfDevice());
   device->setLogicalPalette(odcmAcadLightPalette(), 256);
   device->setBackgroundColor(ODRGB(255, 255, 255));
-  device->setPaintBackground(false);
+  // The page is painted white first. Besides giving every page its paper, this keeps cairo's
+  // record of the page's drawn region one rectangle: without it, each of a large drawing's
+  // strokes adds a piece to that record, at a cost that grows with the pieces already there.
+  device->setPaintBackground(true);
   device->textNode().setSearchableTrueType((params.searchableTextType() & PDFExportParams::kSearchableTrueType) != 0);
   OdCairoCanvas& canvas = device->canvas();
   canvas.setCairo(cr);
