@@ -1,6 +1,8 @@
 // The kit's PDF export module ("TD_PdfExport"): layouts of a drawing drawn as vector pages of one
-// PDF file on cairo PDF surfaces. One page per layout name, in the order of the list; the page
-// size comes from the page record (millimetres) or, when that is 0, from the layout's paper.
+// PDF file on cairo PDF surfaces. One page per layout name, in the order of the list (an empty
+// list prints the active layout); the page size comes from the page record (millimetres) or,
+// when that is 0, from the layout's paper. Layers a plot leaves out (not plottable, and
+// "Defpoints") are neither drawn nor counted in the extents.
 #pragma once
 
 #include <cstdint>

@@ -294,6 +294,33 @@ TEST(PdfLayers, LayersThatAPlotLeavesOutAreNeitherDrawnNorMeasured)
   EXPECT_FALSE(odDbOpen<OdDbLayerTableRecord>(lines[1])->isOff());
 }
 
+// The page content of a PDF, its streams uncompressed.
+std::string pageContent(const std::string& pdf, const std::string& dir)
+{
+  const std::string plain = dir + "/plain.pdf";
+  EXPECT_EQ(std::system(("qpdf --qdf --object-streams=disable '" + pdf + "' '" + plain + "'").c_str()), 0);
+  return readWholeFile(plain);
+}
+
+TEST(PdfLineWeights, StrokesHaveTheirLineWeightsInPoints)
+{
+  // 2 mm is 5.669 pt, and a line without a weight of its own takes the default 0.25 mm (0.709 pt).
+  TempDir dir;
+  OdDbDatabasePtr db = newDrawing();
+  addLine(db.get(), OdDbObjectId(), 0, 0, 100, 0);
+  OdSmartPtr<OdDbLine> heavy = OdDbLine::createObject();
+  heavy->setDatabaseDefaults(db.get());
+  heavy->setEndPoint(OdGePoint3d(0, 100, 0));
+  heavy->setLineWeight(OdDb::kLnWt200);
+  odDbOpen<OdDbBlockTableRecord>(db->getModelSpaceId(), OdDb::kForWrite)->appendOdDbEntity(heavy.get());
+  const std::string out = dir.path + "/weights.pdf";
+  PDFExportParams params = paramsFor(db.get(), out, {"Model"});
+  ASSERT_EQ(OdPdfExport().exportPdf(params), exOk);
+  const std::string content = pageContent(out, dir.path);
+  EXPECT_NE(content.find("5.669291 w"), std::string::npos);
+  EXPECT_NE(content.find("0.708661 w"), std::string::npos);
+}
+
 TEST(PdfTransparency, AClosedPolylinePrintsHalfTransparent)
 {
   TempDir dir;
@@ -312,9 +339,7 @@ TEST(PdfTransparency, AClosedPolylinePrintsHalfTransparent)
   testing::internal::CaptureStdout();
   ASSERT_EQ(ExportPdf(options, db.get()), 1);
   testing::internal::GetCapturedStdout();
-  const std::string plain = dir.path + "/plain.pdf";
-  ASSERT_EQ(std::system(("qpdf --qdf --object-streams=disable '" + out + "' '" + plain + "'").c_str()), 0);
-  EXPECT_NE(readWholeFile(plain).find("/CA 0.498"), std::string::npos);
+  EXPECT_NE(pageContent(out, dir.path).find("/CA 0.498"), std::string::npos);
 }
 
 TEST(PdfDriver, AFailingExportPrintsItsCodeInHexAndGivesZero)
