@@ -13,6 +13,7 @@
 #include "JobTables.h"
 #include "Log.h"
 #include "OdError.h"
+#include "RasterDriver.h"
 #include "OdRxModule.h"
 #include "PendingRoads.h"
 #include "ResultCodes.h"

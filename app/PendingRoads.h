@@ -10,8 +10,6 @@
 
 class CConversionJob;
 
-// Raster outputs: the failure of the missing device.
-int ConvertToRaster(CConversionJob* job, int format, bool releaseDatabase, bool toMemory);
 // A raster image as the input: 1 done, 0 failed.
 int ConvertRasterInput(CConversionJob* job, const OdString& inputName);
 // The drawing comparison: negative on failure.

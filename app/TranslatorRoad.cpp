@@ -18,6 +18,8 @@
 #include "OdAssert.h"
 #include "OdDwgCodec.h"
 #include "OdDxfCodec.h"
+#include "OdDbPlotSettingsValidator.h"
+#include "OdGsBitmapDevice.h"
 #include "OdError.h"
 #include "ParseCommandLine.h"
 #include "PendingRoads.h"
@@ -95,6 +97,8 @@ void startPlatform()
   odSetAssertFunc(assertHandler);
   odRegisterDxfCodec();
   odRegisterDwgCodec();
+  odRegisterBitmapModule();
+  odRegisterPlotSettingsValidator();
   g_Services.disableOutput(true);
   installRasterFindFileHook();
   g_VersionText = g_VersionLabel;

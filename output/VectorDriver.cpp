@@ -12,6 +12,8 @@
 #include "HostServices.h"
 #include "Log.h"
 #include "OdDbModel.h"
+#include "OdDbPlotSettingsValidator.h"
+#include "OdPsPlotStyleTable.h"
 #include "ResultCodes.h"
 #include "StringUtils.h"
 #include "TRANS_BASE2.h"
@@ -222,8 +224,35 @@ int ConvertToVector(CJobSettings* jobPtr, int format, bool releaseDatabase, bool
     traceValue("DDPLOTSTYLEPATHS", paths);
     const OdString full = g_Services.findFile(job.GetCTBFileName(), db);
     traceValue("sPlotStyleFullPath", full);
-    // This build reads no plot style tables: there is no validator to take the file.
-    printMessage("Unable to load Plot Settings Validator, CTB File Ignored");
+    odrxLoadModule(OdString(L"PlotSettingsValidator"), true);
+    OdDbPlotSettingsValidator* validator = odPlotSettingsValidator();
+    if (!validator) {
+      printMessage("Unable to load Plot Settings Validator, CTB File Ignored");
+    } else {
+      validator->refreshLists(nullptr);
+      std::vector<OdString> sheets;
+      validator->plotStyleSheetList(sheets);
+      OdSmartPtr<OdDbDictionary> layouts = odDbOpen<OdDbDictionary>(db->getLayoutDictionaryId(true));
+      for (OdDbDictionaryIteratorPtr it = layouts ? layouts->newIterator() : OdDbDictionaryIteratorPtr();
+           it && !it->done(); it->next()) {
+        OdDbLayoutPtr layout = odDbOpen<OdDbLayout>(it->objectId(), OdDb::kForWrite);
+        if (!layout) {
+          printValue("Unable to modify layout", it->name());
+          continue;
+        }
+        validator->refreshLists(layout.get());
+        const OdResult rc = validator->setCurrentStyleSheet(layout.get(), job.GetCTBFileName());
+        if (rc != eOk) printValue("Error Setting Current Style Sheet", int(rc));
+      }
+    }
+    if (!full.isEmpty() && odSystemServices()->accessFile(full, Oda::kFileRead)) {
+      try {
+        OdStreamBufPtr stream = odSystemServices()->createFile(full, Oda::kFileRead, Oda::kShareDenyNo, Oda::kOpenExisting);
+        odPsRegisterPlotStyleServices();
+        g_GiContext->loadPlotStyleTable(stream.get());
+      } catch (const OdError&) {
+      }
+    }
   }
 
   if (t->OpenOutput() != 0) {

@@ -7,7 +7,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libfreeimage-dev libfontconfig-dev libfreetype-dev zlib1g-dev libgsf-1-dev libwmf-dev fonts-urw-base35
   rapidjson-dev libfccp-dev libcairo2-dev qpdf poppler-utils
-  imagemagick python3-ezdxf fonts-dejavu-core fonts-liberation libxml2-utils rsync chromium python3-matplotlib
+  imagemagick libtiff-tools python3-ezdxf fonts-dejavu-core fonts-liberation libxml2-utils rsync chromium python3-matplotlib
 )
 
 missing=()

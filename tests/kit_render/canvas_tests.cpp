@@ -96,6 +96,41 @@ TEST(BitmapDevice, WipeoutMasksWhatWasDrawnBefore) {
   }
 }
 
+// TrueType glyphs are filled areas whose counters stay open; shape-font glyphs are strokes.
+TEST(BitmapDevice, TextThroughTheTextEngine) {
+  const std::string styles =
+      "0 SECTION|2 TABLES|0 TABLE|2 STYLE|"
+      "0 STYLE|2 LIB|70 0|40 0|41 1|50 0|71 0|42 2.5|3 LiberationSans-Regular.ttf|4 |"
+      "0 STYLE|2 ISO|70 0|40 0|41 1|50 0|71 0|42 2.5|3 ezdxf_iso3098.shx|4 |"
+      "0 ENDTAB|0 ENDSEC|";
+  OdDbDatabasePtr db = vecdumpReadDxfText(
+      vecdumpDxfText(styles + "0 SECTION|2 ENTITIES|0 TEXT|8 0|62 7|7 LIB|10 10|20 30|30 0|40 60|1 O|0 ENDSEC|"),
+      OdString(L"../shared/corpus/fonts"));
+  ASSERT_FALSE(db.isNull());
+  Pixels p = renderModel(db.get());
+  // The O's ring is about 6 units thick: ink on its left and right sides, none in its middle.
+  const int middleRow = 100 - 30 - 21;
+  int ink = 0;
+  for (int x = 0; x <= 100; ++x) ink += p.at(x, middleRow) == kBlack;
+  EXPECT_GT(ink, 8);
+  int firstInk = -1, lastInk = -1;
+  for (int x = 0; x <= 100; ++x)
+    if (p.at(x, middleRow) == kBlack) {
+      if (firstInk < 0) firstInk = x;
+      lastInk = x;
+    }
+  ASSERT_GT(lastInk, firstInk + 20);
+  EXPECT_EQ(p.at((firstInk + lastInk) / 2, middleRow), kWhite);
+
+  OdDbDatabasePtr shx = vecdumpReadDxfText(
+      vecdumpDxfText(styles + "0 SECTION|2 ENTITIES|0 TEXT|8 0|62 7|7 ISO|10 10|20 30|30 0|40 60|1 O|0 ENDSEC|"),
+      OdString(L"../shared/corpus/fonts"));
+  Pixels q = renderModel(shx.get());
+  EXPECT_GT(q.count(kBlack), 40);
+  // Strokes one pixel wide: no filled area.
+  EXPECT_LT(q.count(kBlack), 600);
+}
+
 // A layout with one viewport showing model space: the model line runs far beyond it.
 TEST(BitmapDevice, ViewportClipsModelGeometry) {
   const std::string tables =

@@ -1,13 +1,13 @@
 // Plot style tables (.ctb, .stb) from the corpus and from hand-made files, the validator's list
 // from DDPLOTSTYLEPATHS, and the table's colours and weights in the pixels.
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "CtbFixture.h"
 #include "OdDbPlotSettingsValidator.h"
 #include "OdPsPlotStyleTable.h"
 #include "RenderFixture.h"
@@ -19,31 +19,6 @@ std::string fileBytes(const std::string& path) {
   std::ostringstream s;
   s << in.rdbuf();
   return s.str();
-}
-
-void put32(std::string& out, std::uint32_t v) {
-  for (int i = 0; i < 4; ++i) out.push_back(char((v >> (8 * i)) & 0xFF));
-}
-
-// A colour-dependent table whose colour 1 draws in `color` with line weight index `weight`.
-std::string makeCtb(const std::string& color1, int weight1) {
-  std::string text = "description=\"test\naci_table_available=TRUE\nscale_factor=1.0\napply_factor=FALSE\naci_table{\n}\nplot_style{\n";
-  for (int i = 0; i < 255; ++i) {
-    text += " " + std::to_string(i) + "{\n  name=\"Color_" + std::to_string(i + 1) + "\n";
-    text += "  mode_color=" + (i == 0 ? color1 : std::string("-1006632961")) + "\n";
-    text += "  lineweight=" + std::to_string(i == 0 ? weight1 : 0) + "\n }\n";
-  }
-  text += "}\ncustom_lineweight_table{\n 0=0.0\n 1=0.25\n 2=0.5\n}\n";
-  uLongf packedSize = compressBound(uLong(text.size()));
-  std::string packed(packedSize, '\0');
-  compress(reinterpret_cast<Bytef*>(packed.data()), &packedSize, reinterpret_cast<const Bytef*>(text.data()),
-           uLong(text.size()));
-  packed.resize(packedSize);
-  std::string file = "PIAFILEVERSION_2.0,CTBVER1,compress\r\npmzlibcodec";
-  put32(file, 0);
-  put32(file, std::uint32_t(text.size()));
-  put32(file, std::uint32_t(packed.size()));
-  return file + packed;
 }
 
 TEST(PlotStyleTable, CorpusTablesParse) {

@@ -434,9 +434,24 @@ TEST(VectorRun, UnsupportedVectorFormats) {
   TempDir dir;
   RunResult simple = runVector({"samples/sample.dxf", dir.path + "/s.svg", "-F=SSVG"});
   EXPECT_NE(simple.out.find("Simple SVG output is not available in this build"), std::string::npos) << simple.out;
-  RunResult ctb = runVector({"samples/sample.dxf", dir.path + "/c.svg", "-F=SVG", "-CTB=monochrome.ctb"});
-  EXPECT_TRUE(hasLine(ctb, "Unable to load Plot Settings Validator, CTB File Ignored")) << ctb.out;
+}
+
+// A plot style table on the vector road: the validator takes a name found in the folders of
+// DDPLOTSTYLEPATHS for every layout, and refuses any other; the page is written either way.
+TEST(VectorRun, PlotStyleSheetSetOnEveryLayout) {
+  TempDir dir;
+  std::ofstream(dir.path + "/mono.ctb") << "x";
+  RunResult missing = runProcess({QX_VECTOR_BINARY, QX_ROOT "/samples/sample.dxf", dir.path + "/c.svg", "-F=SVG",
+                                  "-CTB=monochrome.ctb"},
+                                 {"ASAN_OPTIONS=detect_leaks=0", "DDPLOTSTYLEPATHS=" + dir.path});
+  EXPECT_FALSE(hasLine(missing, "Unable to load Plot Settings Validator, CTB File Ignored")) << missing.out;
+  EXPECT_TRUE(hasLine(missing, "Error Setting Current Style Sheet: 3")) << missing.out;
   EXPECT_TRUE(exists(dir.path + "/c.svg"));
+  RunResult found = runProcess({QX_VECTOR_BINARY, QX_ROOT "/samples/sample.dxf", dir.path + "/d.svg", "-F=SVG",
+                                "-CTB=mono.ctb"},
+                               {"ASAN_OPTIONS=detect_leaks=0", "DDPLOTSTYLEPATHS=" + dir.path});
+  EXPECT_EQ(found.out.find("Error Setting Current Style Sheet"), std::string::npos) << found.out;
+  EXPECT_TRUE(exists(dir.path + "/d.svg"));
 }
 
 // Every drawing of the corpus that the readers take converts in each space mode, to well-formed

@@ -22,6 +22,10 @@ sides); so is a DWG compared through our own DXF.
 A drawing whose reference picture is empty (ezdxf drew nothing) is skipped and said so.
 A person should look at the pictures (--pictures DIR keeps them, side by side).
 
+With --road png the raster road is compared instead: each corpus DXF converted with -F=PNG in
+model space on a SHOT x SHOT page, the picture as written, against the same reference; its
+mark is the median (MIN_MEDIAN_PNG), the drawings' own scores are printed.
+
 Exit code 0 when every drawing holds its marks, 1 when one does not (a score below MIN_SCORE
 that EXCEPTIONS does not name, a colour figure below its mark, a median below MIN_MEDIAN, or a
 drawing that could not be compared), 77 when a tool is missing.
@@ -43,6 +47,7 @@ DILATE = 2       # pixels
 INK = 0.03       # darkness from which a pixel is ink: anti-aliased hairlines are faint
 MIN_SCORE = 0.8
 MIN_MEDIAN = 0.95
+MIN_MEDIAN_PNG = 0.9
 FAMILIES = ("dark", "red", "yellow", "green", "cyan", "blue", "magenta")
 
 # Drawings whose colour figure must reach the mark (their colours are what they test).
@@ -377,6 +382,21 @@ def compare_one(args, name, drawing, dxf, pictures):
         b = fit_square(ink_families(ref_png), SQUARE)
         if not b.any():
             return name, None, None, "skipped: ezdxf drew nothing", False
+        if args.road == "png":
+            png = os.path.join(work, "out.png")
+            run = run_qx(args, drawing, png, "-F=PNG", "-MODEL", "-RWD=%d" % SHOT, "-RHT=%d" % SHOT)
+            if not os.path.exists(png):
+                return name, None, None, "no PNG written (%s)" % last_line(run), True
+            a = fit_square(ink_families(png), SQUARE)
+            if not a.any():
+                notes.append("our picture is empty")
+            plain, colour = scores(a, b)
+            if pictures:
+                stem = os.path.join(pictures, name.replace(".", "_"))
+                shutil.copy(png, stem + "_ours.png")
+                shutil.copy(ref_png, stem + "_ezdxf.png")
+                save_side_by_side(a, b, stem + "_compare.png")
+            return name, plain, colour, ", ".join(notes), False
         svg = os.path.join(work, "out.svg")
         run = run_qx(args, drawing, svg, "-F=SVG", "-MODEL")
         svgs = sorted(glob.glob(os.path.join(work, "*.svg")), key=os.path.getsize, reverse=True)
@@ -418,6 +438,7 @@ def main():
     ap.add_argument("--only", action="append", default=[], help="drawing file names to compare (repeatable)")
     ap.add_argument("--chromium", default=shutil.which("chromium") or shutil.which("chromium-browser"))
     ap.add_argument("-j", "--jobs", type=int, default=4)
+    ap.add_argument("--road", choices=("svg", "png"), default="svg", help="our SVG in the browser, or our PNG")
     args = ap.parse_args()
     try:
         import numpy  # noqa: F401
@@ -426,13 +447,16 @@ def main():
     except ImportError as e:
         print("SKIP: %s" % e)
         return SKIP
-    if not args.chromium:
+    if not args.chromium and args.road == "svg":
         print("SKIP: chromium not found")
         return SKIP
     if not os.path.exists(args.qx2023):
         print("SKIP: %s not found" % args.qx2023)
         return SKIP
     pairs = find_pairs(args.corpus)
+    if args.road == "png":
+        # The raster road's mark is over the corpus DXFs.
+        pairs = [p for p in pairs if p[0].lower().endswith(".dxf")]
     failures = []
     if args.only:
         known = {p[0] for p in pairs}
@@ -441,6 +465,8 @@ def main():
     # Every drawing the marks name must be there to be compared.
     names = {p[0] for p in pairs}
     wanted = [n for n in list(COLOUR_MARKS) + list(EXCEPTIONS) if not args.only or n in args.only]
+    if args.road == "png":
+        wanted = []
     failures += ["%s: named in the marks but not in the corpus" % n for n in wanted if n not in names]
     if not pairs:
         failures.append("no drawing to compare in %s" % args.corpus)
@@ -462,6 +488,9 @@ def main():
             continue
         plains.append(plain)
         problems = []
+        if args.road == "png":
+            print("     %-45s %.3f colour %.3f %s" % (name, plain, colour, note))
+            continue
         if plain < MIN_SCORE:
             problems.append("score below %.2f" % MIN_SCORE)
         mark = COLOUR_MARKS.get(name)
@@ -479,8 +508,9 @@ def main():
         med = statistics.median(plains)
         print("summary: %d scored, %d not scored, min %.3f, median %.3f"
               % (len(plains), len(results) - len(plains), min(plains), med))
-        if med < MIN_MEDIAN and not args.only:
-            failures.append("median %.3f below %.2f" % (med, MIN_MEDIAN))
+        mark = MIN_MEDIAN_PNG if args.road == "png" else MIN_MEDIAN
+        if med < mark and not args.only:
+            failures.append("median %.3f below %.2f" % (med, mark))
     for f in failures:
         print("FAIL: %s" % f)
     return 1 if failures else 0
