@@ -15,7 +15,6 @@
 #include "OdError.h"
 #include "RasterDriver.h"
 #include "OdRxModule.h"
-#include "PendingRoads.h"
 #include "ResultCodes.h"
 #include "StringUtils.h"
 #include "TRANS_BASE2.h"

@@ -18,7 +18,6 @@
 #include "Log.h"
 #include "OdDbModel.h"
 #include "OdError.h"
-#include "PendingRoads.h"
 #include "ProgramEntry.h"
 #include "RasterInput.h"
 #include "ResultCodes.h"

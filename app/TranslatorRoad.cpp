@@ -16,13 +16,14 @@
 #include "JobTables.h"
 #include "Log.h"
 #include "DwfImport.h"
+#include "OdAssert.h"
 #include "OdDwgCodec.h"
 #include "OdDxfCodec.h"
 #include "OdDbPlotSettingsValidator.h"
 #include "OdGsBitmapDevice.h"
 #include "OdError.h"
 #include "ParseCommandLine.h"
-#include "PendingRoads.h"
+#include "PdfRoad.h"
 #include "ProgramEntry.h"
 #include "ResultCodes.h"
 
@@ -94,6 +95,7 @@ void assertHandler(const char* expression, const char* fileName, int line)
 
 void startPlatform()
 {
+  odSetAssertFunc(assertHandler);
   odRegisterDxfCodec();
   odRegisterDwgCodec();
   odRegisterDwfImport();

@@ -260,8 +260,7 @@ TEST(DrawingRun, UnavailableOutputsSayTheyAreMissing)
   for (const Case& c : {Case{"-F=DWF", "Unsupported Output Format: 1000", "out.dwf", 24},  // -1000
                         Case{"-F=SSVG", "Simple SVG output is not available in this build", "out.svg", 24},
                         Case{"-F=EXT", "Extents output is not available in this build", "out.extents", 24},
-                        Case{"-F=BOGUS", "Unsupported Output Format: 0", "out.svg", 24},
-                        Case{"-F=PDF", "PDF output is not available in this build", "out.pdf", 255}}) {
+                        Case{"-F=BOGUS", "Unsupported Output Format: 0", "out.svg", 24}}) {
     const RunResult run = runQx({"plan.dxf", c.file, c.format}, dir.path);
     EXPECT_TRUE(hasLine(run, c.line)) << c.format << "\n" << run.out;
     EXPECT_FALSE(exists(dir.path + "/" + c.file)) << c.format;
