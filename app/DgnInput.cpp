@@ -12,6 +12,7 @@
 #include "DgnServices.h"
 #include "FileUtils.h"
 #include "HostServices.h"
+#include "ImportSteps.h"
 #include "JobSettings.h"
 #include "Log.h"
 #include "OdError.h"
@@ -61,7 +62,10 @@ OdArray<OdString> resourceFiles(const OdString& fontPath) {
   return files;
 }
 
-const char* importMessage(int result) {
+
+}  // namespace
+
+const char* dgnImportMessage(int result) {
   switch (result) {
     case OdDgnImporter::fail: return "Unknown error";
     case OdDgnImporter::bad_password: return "Invalid password";
@@ -72,7 +76,41 @@ const char* importMessage(int result) {
   }
 }
 
-}  // namespace
+int importDgnDrawing(const OdString& fileName, const OdString& directory, MyDgnServices& dgnServices,
+                     const OdString& fontPath, OdDbDatabasePtr& drawing)
+{
+  odRegisterDgnImportModule();
+  OdDgnImportModulePtr module = OdDgnImportModule::cast(odrxDynamicLinker()->loadModule(OdString(L"TD_DgnImport"), false).get());
+  OdDgnImporterPtr importer = module.isNull() ? OdDgnImporterPtr() : module->create();
+  if (importer.isNull()) return kDgnImporterMissing;
+  const OdArray<OdString> resources = resourceFiles(fontPath);
+
+  OdDgnImportProperties& properties = importer->properties();
+  properties.putAt(L"Services", OdRxObjectPtr(static_cast<OdDbHostAppServices*>(&g_Services)));
+  properties.putAt(L"DgnPath", fileName);
+  properties.putAt(L"DgnDirectory", directory);
+  dgnServices.disableOutput(true);
+  properties.putAt(L"DgnServices", OdRxObjectPtr(static_cast<OdExDgnHostAppServices*>(&dgnServices)));
+  properties.putAt(L"XRefImportMode", std::uint8_t(2));
+  properties.putAt(L"ImportActiveModelToModelSpace", true);
+  properties.putAt(L"ImportPaperSpaceModels", false);
+  properties.putAt(L"ExplodeTextNodes", false);
+  properties.putAt(L"RecomputeDimensionsAfterImport", false);
+  properties.putAt(L"MS_SYMBRSRC", resources);
+  properties.putAt(L"DontImportInvisibleElements", true);
+  properties.putAt(L"ImportViewIndex", std::uint8_t(0));
+  properties.putAt(L"3dEllipseImportMode", std::uint8_t(0));
+  properties.putAt(L"2dEllipseImportMode", std::uint8_t(0));
+  properties.putAt(L"3dShapeImportMode", std::uint8_t(1));
+  properties.putAt(L"2dShapeImportMode", std::uint8_t(0));
+  properties.putAt(L"3dClosedBSplineCurveImportMode", std::uint8_t(0));
+  properties.putAt(L"shxFontsPath", fontPath);
+  properties.putAt(L"BreakDimensionAssociation", false);
+
+  const int result = importer->import();
+  drawing = OdDbDatabase::cast(properties.getObject(L"Database").get());
+  return result;
+}
 
 int CConversionJob::ImportDgnInput(OdString& inputName, bool& goOn)
 {
@@ -110,46 +148,19 @@ int CConversionJob::ImportDgnInput(OdString& inputName, bool& goOn)
     dgnServices.initXrefPath(OdString::fromUtf8(workingDirectory), inputDirectory, g_ProgramDirectoryW);
     dgnServices.initFontPath(OdString::fromUtf8(workingDirectory), inputDirectory, g_ProgramDirectoryW, fontPath);
 
-    odRegisterDgnImportModule();
-    OdDgnImportModulePtr module = OdDgnImportModule::cast(odrxDynamicLinker()->loadModule(OdString(L"TD_DgnImport"), false).get());
-    OdDgnImporterPtr importer = module.isNull() ? OdDgnImporterPtr() : module->create();
-    if (importer.isNull()) {
+    normalizeOdString(inputName);
+    printValue("DGN FileName", inputName);
+    const int result = importDgnDrawing(inputName, inputDirectory, dgnServices, fontPath, g_Database);
+    if (result == kDgnImporterMissing) {
       printMessage("Could not create DGN Importer");
       return -1;
     }
-    const OdArray<OdString> resources = resourceFiles(fontPath);
-
-    OdDgnImportProperties& properties = importer->properties();
-    properties.putAt(L"Services", OdRxObjectPtr(static_cast<OdDbHostAppServices*>(&g_Services)));
-    normalizeOdString(inputName);
-    printValue("DGN FileName", inputName);
-    properties.putAt(L"DgnPath", inputName);
-    properties.putAt(L"DgnDirectory", inputDirectory);
-    dgnServices.disableOutput(true);
-    properties.putAt(L"DgnServices", OdRxObjectPtr(static_cast<OdExDgnHostAppServices*>(&dgnServices)));
-    properties.putAt(L"XRefImportMode", std::uint8_t(2));
-    properties.putAt(L"ImportActiveModelToModelSpace", true);
-    properties.putAt(L"ImportPaperSpaceModels", false);
-    properties.putAt(L"ExplodeTextNodes", false);
-    properties.putAt(L"RecomputeDimensionsAfterImport", false);
-    properties.putAt(L"MS_SYMBRSRC", resources);
-    properties.putAt(L"DontImportInvisibleElements", true);
-    properties.putAt(L"ImportViewIndex", std::uint8_t(0));
-    properties.putAt(L"3dEllipseImportMode", std::uint8_t(0));
-    properties.putAt(L"2dEllipseImportMode", std::uint8_t(0));
-    properties.putAt(L"3dShapeImportMode", std::uint8_t(1));
-    properties.putAt(L"2dShapeImportMode", std::uint8_t(0));
-    properties.putAt(L"3dClosedBSplineCurveImportMode", std::uint8_t(0));
-    properties.putAt(L"shxFontsPath", fontPath);
-    properties.putAt(L"BreakDimensionAssociation", false);
-
-    const int result = importer->import();
-    if (const char* message = importMessage(result)) {
+    if (const char* message = dgnImportMessage(result)) {
       logCriticalError(message, inputName);
+      g_Database.release();
       return -1;
     }
     if (result != OdDgnImporter::success) printValue("Non-Fatal Import problem", result);
-    g_Database = OdDbDatabase::cast(properties.getObject(L"Database").get());
     if (g_Database.isNull()) {
       logCriticalError("File Not Successfully Imported", inputName);
       return -1;

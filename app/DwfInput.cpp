@@ -10,6 +10,7 @@
 #include "DwfImport.h"
 #include "FormatCodes.h"
 #include "HostServices.h"
+#include "ImportSteps.h"
 #include "Log.h"
 #include "OdError.h"
 #include "ResultCodes.h"
@@ -50,23 +51,18 @@ ImportedPictures& importedPictures()
 
 }  // namespace
 
-int CConversionJob::ImportDwf(const OdString& inputName)
+bool importDwfDrawing(const OdString& input, int pageNumber, OdDbDatabasePtr& drawing, std::string& message)
 {
-  if (odrxLoadModule(OdString(L"TD_Dwf7Import"), true).isNull()) {
-    printMessage("Could not create dwf importer");
-    return 1;
-  }
-  m_inputKind = kFormatDwf;
-  g_Database = static_cast<OdDbHostAppServices*>(&g_Services)->createDatabase(true, OdDb::kEnglish);
+  drawing = static_cast<OdDbHostAppServices*>(&g_Services)->createDatabase(true, OdDb::kEnglish);
 
   DwfImportSettings settings;
-  settings.dwfPath = inputName;
+  settings.dwfPath = input;
   settings.password = OdString();
   settings.paperWidth = 297.0;
   settings.paperHeight = 210.0;
   settings.background = 0xffffff;
   settings.preserveColorIndices = false;
-  settings.layoutNumber = GetPageNumber();
+  settings.layoutNumber = pageNumber;
   settings.importW3d = true;
   settings.imageDirectory = importedPictures().directory();
 
@@ -74,7 +70,7 @@ int CConversionJob::ImportDwf(const OdString& inputName)
   bool imported = false;
   try {
     traceMessage("Begin Importing DWF");
-    report = importDwf(*g_Database, settings);
+    report = importDwf(*drawing, settings);
     traceMessage("Finsihed Importing DWF");
     imported = report.result == DwfImportResult::kSuccess;
   } catch (const OdError& error) {
@@ -82,19 +78,31 @@ int CConversionJob::ImportDwf(const OdString& inputName)
   } catch (const std::exception& error) {
     report.message = error.what();
   }
+  message = report.message;
+  if (imported)
+    traceValue("DWF import", report.kind);
+  return imported;
+}
+
+int CConversionJob::ImportDwf(const OdString& inputName)
+{
+  if (odrxLoadModule(OdString(L"TD_Dwf7Import"), true).isNull()) {
+    printMessage("Could not create dwf importer");
+    return 1;
+  }
+  m_inputKind = kFormatDwf;
+  std::string message;
+  const bool imported = importDwfDrawing(inputName, GetPageNumber(), g_Database, message);
   g_DwfImported = 1;
+  if (!message.empty())
+    printValue("DWF import", message);
   // An import that failed is not converted: an empty drawing would pass for the file's content.
   if (!imported) {
-    if (!report.message.empty())
-      printValue("DWF import", report.message);
     logCriticalError("File Not Successfully Imported", inputName);
     g_Database.release();
     m_readResult = kResultDrawingNotRead;
     return 1;
   }
-  if (!report.message.empty())
-    printValue("DWF import", report.message);
-  traceValue("DWF import", report.kind);
 
   if (m_saveDwg)
     writeDrawingFile(*g_Database, inputName + L".dwg", false, OdDb::vAC24);

@@ -9,6 +9,7 @@
 #include "FileUtils.h"
 #include "FormatCodes.h"
 #include "HostServices.h"
+#include "ImportSteps.h"
 #include "JobTables.h"
 #include "Log.h"
 #include "OdDbObjects.h"
@@ -65,8 +66,19 @@ int importDwf(const CParseCommandLine& params)
     return kResultPdfRoadFailed;
   }
   printInputAndOutput("Input DWF File", params);
-  if (!HasImporter("DWF"))
+  if (odrxLoadModule(OdString(L"TD_Dwf7Import"), true).isNull()) {
     printMessage("Could not create dwf importer");
+    return 0;
+  }
+  std::string message;
+  const bool imported = importDwfDrawing(input, params.GetPageNumber(), g_Database, message);
+  if (!message.empty())
+    printValue("DWF import", message);
+  if (!imported) {
+    logCriticalError("File Not Successfully Imported", input);
+    g_Database.release();
+    return kResultPdfRoadFailed;
+  }
   return 0;
 }
 
@@ -84,7 +96,7 @@ int importDgn(const CParseCommandLine& params)
     return kResultDgnInputMissing;
   }
   printInputAndOutput("Input DGN File", params);
-  MyDgnServices services;
+  OdStaticRxObject<MyDgnServices> services;
   if (!params.GetXrefPath().isEmpty())
     services.setMyXrefPath(params.GetXrefPath());
   const int separator = std::max(input.reverseFind(L'/'), input.reverseFind(L'\\'));
@@ -96,8 +108,21 @@ int importDgn(const CParseCommandLine& params)
   services.setMyXrefPath(params.GetXrefPath());
   services.initXrefPath(workingDirectory, directory, g_ProgramDirectoryW);
   services.initFontPath(workingDirectory, directory, g_ProgramDirectoryW, params.GetFontPath());
-  if (!HasImporter("DGN")) {
+  const OdString fileName = separator > 0 ? input.mid(separator + 1) : input;
+  const int result = importDgnDrawing(fileName, directory, services, params.GetFontPath(), g_Database);
+  if (result == kDgnImporterMissing) {
     printMessage("Could not create DGN Importer");
+    return kResultPdfRoadFailed;
+  }
+  if (const char* message = dgnImportMessage(result)) {
+    logCriticalError(message, input);
+    g_Database.release();
+    return kResultPdfRoadFailed;
+  }
+  if (result != 0)
+    printValue("Non-Fatal Import problem", result);
+  if (g_Database.isNull()) {
+    logCriticalError("File Not Successfully Imported", input);
     return kResultPdfRoadFailed;
   }
   return 0;

@@ -2,6 +2,8 @@
 // exit codes.
 #include <unistd.h>
 
+#include <cstdlib>
+
 #include <gtest/gtest.h>
 
 #include "AppFixtures.h"
@@ -80,40 +82,60 @@ TEST(PdfRoad, AFailedExportEndsTheRunWithAFailure)
   EXPECT_FALSE(hasLineStartingWith(run, "Elapsed Time: "));
 }
 
-TEST(PdfRoad, DwfAndDgnInputsWithoutTheirImportersFail)
+TEST(PdfRoad, DwfAndDgnInputsArePrintedThroughTheirImporters)
 {
-  // This build has neither importer: DWF input goes on to be read as a drawing, which it is
-  // not; DGN input stops at once.
+  TempDir dir;
+  for (const char* drawing : {"/dwf/ezdxf_underlay.dwf", "/dgn/ezdxf_underlay.dgn"}) {
+    const std::string out = dir.path + "/plan.pdf";
+    const RunResult run = runQx({kCorpus + drawing, out, "-F=PDF"});
+    EXPECT_EQ(run.exitStatus, 0) << drawing << "\n" << run.out;
+    EXPECT_TRUE(qpdfChecks(out)) << drawing;
+    EXPECT_EQ(pdfInfo(out).pages, 1) << drawing;
+    const PagePixels page = renderPage(out, 1, 30);
+    const int ink = page.count([](unsigned char r, unsigned char g, unsigned char b) { return r + g + b < 600; });
+    EXPECT_GT(ink, 500) << drawing << ": the page shows next to nothing";
+  }
+}
+
+TEST(PdfRoad, DwfAndDgnInputsThatAreNoDrawingsFail)
+{
   struct Case {
     const char* input;
     const char* message;
   };
   const Case cases[] = {
-      {"plan.dwf", "Could not create dwf importer"},
-      {"plan.dgn", "Could not create DGN Importer"},
-      {"plan.pcf", "Could not create DGN Importer"},
+      {"plan.dwf", "File Not Successfully Imported: "},
+      {"plan.dgn", "Invalid file: "},
+      {"plan.pcf", "Invalid file: "},
   };
   TempDir dir;
   for (const Case& c : cases) {
     const std::string input = dir.file(c.input, "(W2D V06.00)");
     const RunResult run = runQx({input, dir.path + "/out.pdf", "-F=PDF"});
     EXPECT_EQ(run.exitStatus, 255) << c.input << "\n" << run.out;
-    EXPECT_TRUE(hasLine(run, c.message)) << c.input << "\n" << run.out;
+    EXPECT_TRUE(hasLine(run, c.message + input)) << c.input << "\n" << run.out;
     EXPECT_FALSE(exists(dir.path + "/out.pdf"));
   }
 }
 
 TEST(PdfRoad, ADgnInputInAnotherDirectoryLeavesTheWorkingDirectoryAlone)
 {
-  // No DGN importer is built in: the run stops, and nothing it writes lands in the input's
-  // directory (its critical-errors log goes beside the output, from the working directory).
+  // The importer is told the input's directory; the working directory stays, so the output
+  // and the critical-errors log of a failed import land there, not beside the input.
   TempDir work, inputs;
   const std::string input = inputs.file("site.pcf", "not a dgn file");
-  const RunResult run = runQx({input, "out.pdf", "-F=PDF"}, work.path);
+  RunResult run = runQx({input, "out.pdf", "-F=PDF"}, work.path);
   EXPECT_EQ(run.exitStatus, 255) << run.out;
-  EXPECT_TRUE(hasLine(run, "Could not create DGN Importer")) << run.out;
   EXPECT_TRUE(hasLine(run, "Output PDF File: out.pdf")) << run.out;
   EXPECT_FALSE(exists(inputs.path + "/critical_errors.log"));
+  EXPECT_TRUE(exists(work.path + "/critical_errors.log"));
+  EXPECT_FALSE(exists(inputs.path + "/out.pdf"));
+
+  const std::string drawing = inputs.path + "/plan.dgn";
+  ASSERT_EQ(system(("cp '" + kCorpus + "/dgn/ezdxf_underlay.dgn' '" + drawing + "'").c_str()), 0);
+  run = runQx({drawing, "out.pdf", "-F=PDF"}, work.path);
+  EXPECT_EQ(run.exitStatus, 0) << run.out;
+  EXPECT_TRUE(exists(work.path + "/out.pdf"));
   EXPECT_FALSE(exists(inputs.path + "/out.pdf"));
 }
 
