@@ -216,6 +216,9 @@ int ConvertToVector(CJobSettings* jobPtr, int format, bool releaseDatabase, bool
 
   if (!gSameSize) applyLayerLists(job, db, format);
   copySettings(job, t, db);
+  // Only the viewer writer writes block groups: the other writers take block content into the
+  // layers, or it would be lost.
+  if (format != kFormatViewerSvg && format != kFormatViewerSvgz) t->SetCreateBlocks(0);
 
   traceMessage("Create Context Object");
   g_GiContext = OdGiContextForDbDatabasePtr(new OdGiContextForDbDatabase());

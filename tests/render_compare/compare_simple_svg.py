@@ -1,0 +1,192 @@
+#!/usr/bin/python3
+"""The simple SVG and the extents file of each corpus drawing, checked as their readers see them.
+
+Each corpus DXF and each corpus DWG (R13 on) is converted in model space three times: -F=SSVG,
+-F=SVG and -F=EXT. Every simple SVG that a run writes must pass xmllint --noout; its picture in
+headless Chromium is compared with the viewer SVG's picture of the same drawing (the comparison
+of compare_pictures.py: ink masks cropped, fitted into one square, compared with a small
+dilation). Every ".extents" file must parse as JSON with one "Views" array; for the DXFs the
+model-space view's window must agree with ezdxf.bbox.extents within 1% of the diagonal on at
+least 90% of the drawings that ezdxf measures (the vectorizer's extents test has the same mark,
+tests/vecdump/scripts/compare_extents.py, whose reading of ezdxf is used here).
+
+Exit 0 when every mark holds (pictures: median at least MIN_MEDIAN, none below MIN_SCORE except
+the drawings EXCEPTIONS names with the reason), 1 otherwise, 77 when a tool is missing.
+"""
+import argparse
+import concurrent.futures
+import glob
+import json
+import logging
+import os
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+sys.path.insert(0, os.path.join(HERE, "..", "vecdump", "scripts"))
+
+SKIP = 77
+MIN_SCORE = 0.85
+MIN_MEDIAN = 0.95
+
+# Drawings whose simple picture may score below MIN_SCORE, each with the reason.
+EXCEPTIONS = {}
+
+
+def run_qx(qx, drawing, out, *options):
+    return subprocess.run([qx, os.path.abspath(drawing), out] + list(options),
+                          stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=300)
+
+
+def largest(work, pattern):
+    found = sorted(glob.glob(os.path.join(work, pattern)), key=os.path.getsize, reverse=True)
+    return found[0] if found else None
+
+
+def check_one(args, drawing):
+    """(name, score or None, problems, extents window or None)."""
+    import compare_pictures as cp
+    name = os.path.basename(drawing)
+    work = tempfile.mkdtemp(prefix="qxss")
+    problems = []
+    try:
+        if drawing.lower().endswith(".dwg") and cp.dwg_before_r13(drawing):
+            return name, None, ["skipped: a DWG before R13"], None
+        simple_dir, viewer_dir, ext_dir = (os.path.join(work, d) for d in ("simple", "viewer", "ext"))
+        for d in (simple_dir, viewer_dir, ext_dir):
+            os.makedirs(d)
+        run_qx(args.qx2023, drawing, os.path.join(simple_dir, "out.svg"), "-F=SSVG", "-MODEL")
+        run_qx(args.qx2023, drawing, os.path.join(viewer_dir, "out.svg"), "-F=SVG", "-MODEL")
+        run_qx(args.qx2023, drawing, os.path.join(ext_dir, "out.extents"), "-F=EXT", "-MODEL")
+        simples = glob.glob(os.path.join(simple_dir, "*.svg"))
+        for svg in simples:
+            lint = subprocess.run(["xmllint", "--noout", svg], capture_output=True, text=True)
+            if lint.returncode != 0:
+                problems.append("xmllint: %s: %s" % (os.path.basename(svg), lint.stderr.strip()[:200]))
+        window = None
+        extents = os.path.join(ext_dir, "out.extents")
+        if not os.path.exists(extents):
+            problems.append("no .extents written")
+        else:
+            try:
+                with open(extents, encoding="utf-8") as f:
+                    doc = json.load(f)
+                views = doc["Views"]
+                model = [v for v in views if v.get("View_Name") == "ModelSpace"]
+                if model:
+                    lo, hi = model[0]["DWG_Min_Point"], model[0]["DWG_Max_Point"]
+                    window = ((float(lo["x"]), float(lo["y"])), (float(hi["x"]), float(hi["y"])))
+            except (ValueError, KeyError, TypeError) as e:
+                problems.append(".extents is not the JSON document it should be: %s" % e)
+        simple, viewer = largest(simple_dir, "*.svg"), largest(viewer_dir, "*.svg")
+        if not simple or not viewer:
+            if viewer and not simple:
+                problems.append("no simple SVG written")
+            return name, None, problems, window
+        pictures = []
+        for svg, tag in ((simple, "simple"), (viewer, "viewer")):
+            png = os.path.join(work, tag + ".png")
+            shown = svg
+            if tag == "viewer":
+                shown = os.path.join(work, "shown.svg")
+                if cp.viewer_copy(svg, shown) is None:
+                    shown = svg
+            if not cp.chromium_shot(args.chromium, shown, png, work):
+                problems.append("chromium drew no picture of the %s SVG" % tag)
+                return name, None, problems, window
+            pictures.append(cp.fit_square(cp.ink_families(png), cp.SQUARE))
+        if not pictures[1].any():
+            return name, None, problems + ["skipped: the viewer SVG shows nothing"], window
+        plain, _ = cp.scores(pictures[0], pictures[1])
+        if args.pictures:
+            stem = os.path.join(args.pictures, name.replace(".", "_"))
+            cp.save_side_by_side(pictures[0], pictures[1], stem + "_simple_viewer.png")
+        return name, plain, problems, window
+    except subprocess.TimeoutExpired as e:
+        return name, None, problems + ["timed out: %s" % os.path.basename(str(e.cmd[0]))], None
+    finally:
+        cp.remove_work(work)
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    ap.add_argument("qx2023")
+    ap.add_argument("--corpus", default="../shared/corpus")
+    ap.add_argument("--pictures", help="keep the side-by-side pictures in this folder")
+    ap.add_argument("--chromium", default=shutil.which("chromium") or shutil.which("chromium-browser"))
+    ap.add_argument("-j", "--jobs", type=int, default=4)
+    args = ap.parse_args()
+    try:
+        import numpy  # noqa: F401
+        import matplotlib  # noqa: F401
+        import ezdxf  # noqa: F401
+    except ImportError as e:
+        print("SKIP: %s" % e)
+        return SKIP
+    if not args.chromium or not shutil.which("xmllint"):
+        print("SKIP: chromium or xmllint not found")
+        return SKIP
+    if not os.path.exists(args.qx2023):
+        print("SKIP: %s not found" % args.qx2023)
+        return SKIP
+    import compare_extents as ce
+    # ezdxf's text measure asks matplotlib for SHX names it cannot know; that is not news here.
+    logging.getLogger("matplotlib.font_manager").setLevel(logging.ERROR)
+    if args.pictures:
+        os.makedirs(args.pictures, exist_ok=True)
+    drawings = sorted(glob.glob(os.path.join(args.corpus, "dxf", "*.dxf")) +
+                      glob.glob(os.path.join(args.corpus, "dwg", "*.dwg")))
+    with concurrent.futures.ThreadPoolExecutor(max_workers=max(1, args.jobs)) as pool:
+        results = list(pool.map(lambda d: check_one(args, d), drawings))
+    failures, scored = [], []
+    measured = agreeing = 0
+    ce.use_metric_twins()
+    for drawing, (name, score, problems, window) in zip(drawings, results):
+        notes = list(problems)
+        bad = [p for p in problems if not p.startswith("skipped")]
+        if score is not None:
+            scored.append(score)
+            if score < MIN_SCORE:
+                if name in EXCEPTIONS:
+                    notes.append("known: " + EXCEPTIONS[name])
+                else:
+                    bad.append("picture score %.3f below %.2f" % (score, MIN_SCORE))
+        extents_note = ""
+        if drawing.endswith(".dxf"):
+            try:
+                ref = ce.ezdxf_extents(drawing)
+            except Exception:  # ezdxf cannot read it: not counted
+                ref = None
+            if ref is not None:
+                measured += 1
+                if window is None:
+                    extents_note = "extents: no model view"
+                else:
+                    err = ce.error(window, ref)
+                    agreeing += err <= 0.01
+                    extents_note = "extents %.3f%%" % (err * 100)
+        tag = "FAIL" if bad else "ok  "
+        failures += ["%s: %s" % (name, b) for b in bad]
+        shown = "%.3f" % score if score is not None else "  -  "
+        print("%s %-45s %s %s %s" % (tag, name, shown, extents_note, "; ".join(notes)))
+    if scored:
+        med = statistics.median(scored)
+        print("pictures: %d scored, min %.3f, median %.3f" % (len(scored), min(scored), med))
+        if med < MIN_MEDIAN:
+            failures.append("picture median %.3f below %.2f" % (med, MIN_MEDIAN))
+    else:
+        failures.append("no picture compared")
+    print("extents: %d of %d DXFs agree with ezdxf within 1%% of the diagonal" % (agreeing, measured))
+    if measured == 0 or agreeing < 0.9 * measured:
+        failures.append("extents agree on %d of %d drawings (mark: 90%%)" % (agreeing, measured))
+    for f in failures:
+        print("FAIL: %s" % f)
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
