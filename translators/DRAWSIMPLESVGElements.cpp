@@ -332,7 +332,9 @@ int DRAWSIMPLESVG::OutputArcs(const std::vector<ArcRecord>& arcs) {
 int DRAWSIMPLESVG::OutputPoints(const std::vector<PointXY>& points) {
   if (points.empty()) return 0;
   if (GetPointCircle()) {
-    for (const PointXY& p : points) S() << "<circle id=\"" << Id() << "\" cx=\"" << X(p.x) << "\" cy=\"" << Y(p.y) << "\" />\n";
+    // A circle without a radius draws nothing: the points class of the style sheet gives it one.
+    for (const PointXY& p : points)
+      S() << "<circle id=\"" << Id() << "\" class=\"brvPoints\" cx=\"" << X(p.x) << "\" cy=\"" << Y(p.y) << "\" />\n";
     return 0;
   }
   const double w = GetMinLineWidth();

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -430,13 +431,31 @@ TEST(VectorRun, AWipeoutFrameIsDrawnInItsOwnColour) {
       << "the frame in the wipeout's colour: " << body;
 }
 
-TEST(VectorRun, UnsupportedVectorFormats) {
+TEST(VectorRun, CtbFileIsIgnoredWithItsMessage) {
   TempDir dir;
-  RunResult simple = runVector({"samples/sample.dxf", dir.path + "/s.svg", "-F=SSVG"});
-  EXPECT_NE(simple.out.find("Simple SVG output is not available in this build"), std::string::npos) << simple.out;
   RunResult ctb = runVector({"samples/sample.dxf", dir.path + "/c.svg", "-F=SVG", "-CTB=monochrome.ctb"});
   EXPECT_TRUE(hasLine(ctb, "Unable to load Plot Settings Validator, CTB File Ignored")) << ctb.out;
   EXPECT_TRUE(exists(dir.path + "/c.svg"));
+}
+
+// The simple SVG and the extents file of a run with several pages: one well-formed file per
+// page, and one extents document whose views follow one another in its one array.
+TEST(VectorRun, SimpleSvgPagesAndOneExtentsDocument) {
+  TempDir dir;
+  const std::string input = kCorpus + "dxf/acadsharp_sample_AC1027_ascii.dxf";
+  RunResult simple = runVector({input, dir.path + "/s.svg", "-F=SSVG", "-ALL"});
+  expectNoPageError(simple);
+  for (const char* page : {"s.svg", "s__Layout01.svg", "s__Layout02.svg"}) {
+    EXPECT_TRUE(exists(dir.path + "/" + page)) << page << "\n" << simple.out;
+    EXPECT_TRUE(wellFormed(dir.path + "/" + page)) << page;
+  }
+  RunResult extents = runVector({input, dir.path + "/e.svg", "-F=EXT", "-ALL"});
+  expectNoPageError(extents);
+  const RunResult parsed = runProcess({"/usr/bin/python3", "-c",
+                                       "import json,sys; d=json.load(open(sys.argv[1])); print(len(d['Views']))",
+                                       dir.path + "/e.extents"});
+  EXPECT_EQ(parsed.exitStatus, 0) << parsed.out;
+  EXPECT_GT(std::atoi(parsed.out.c_str()), 2) << parsed.out;
 }
 
 // Every drawing of the corpus that the readers take converts in each space mode, to well-formed

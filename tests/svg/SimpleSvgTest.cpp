@@ -291,3 +291,21 @@ TEST_F(SimpleSvgTest, ElementNumbersRunOnAcrossFilesAndAFailedOpenFailsThePage) 
   EXPECT_EQ(Output(lost, 1, &console), 1);
   EXPECT_NE(console.find("Output File Open Error\nFile May Be In Use By Another Program\n"), std::string::npos);
 }
+
+TEST_F(SimpleSvgTest, PointsAreDashesOrCirclesThatShow) {
+  AddDrawingLayer("WALLS");
+  for (int circles : {0, 1}) {
+    DRAWSIMPLESVG w;
+    const std::string file = Path("points" + std::to_string(circles) + ".svg");
+    PrepareWriter(w, file);
+    w.SetPointCircle(circles);
+    ViewRecord& v = AddView(w, kModelSpaceView, L"ModelSpace");
+    AddColor(AddLayer(v.layers, L"WALLS"), 7).points = {{10, 20}, {30, 40}};
+    ASSERT_EQ(Output(w, 1), 0);
+    const std::string doc = ReadFile(file);
+    if (circles)
+      EXPECT_NE(doc.find("<circle id=\"sm_2\" class=\"brvPoints\" cx=\"10\" cy=\"80\" />"), std::string::npos) << doc;
+    else
+      EXPECT_NE(doc.find("<path id=\"sm_2\" d=\"M9.85,80h0.3M29.85,60h0.3\" />"), std::string::npos) << doc;
+  }
+}
