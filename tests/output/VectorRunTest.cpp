@@ -449,6 +449,13 @@ TEST(VectorRun, SimpleSvgPagesAndOneExtentsDocument) {
     EXPECT_TRUE(exists(dir.path + "/" + page)) << page << "\n" << simple.out;
     EXPECT_TRUE(wellFormed(dir.path + "/" + page)) << page;
   }
+  // A block's content is written with the layers: the simple document has no block groups.
+  RunResult blocks = runVector({kCorpus + "dwg/libredwg_example_2000.dwg", dir.path + "/b.svg", "-F=SSVG", "-MODEL"});
+  expectNoPageError(blocks);
+  std::ifstream blockFile(dir.path + "/b.svg");
+  std::stringstream blockText;
+  blockText << blockFile.rdbuf();
+  EXPECT_NE(blockText.str().find("class=\"smjs_attribute\" smjs:tag='ETIKEDO' >valoro</text>"), std::string::npos);
   RunResult extents = runVector({input, dir.path + "/e.svg", "-F=EXT", "-ALL"});
   expectNoPageError(extents);
   const RunResult parsed = runProcess({"/usr/bin/python3", "-c",
