@@ -465,6 +465,45 @@ TEST(VectorRun, SimpleSvgPagesAndOneExtentsDocument) {
   EXPECT_GT(std::atoi(parsed.out.c_str()), 2) << parsed.out;
 }
 
+// The page list of every simple SVG page names files the run wrote, the layout pages by their
+// running number; a run of layouts alone writes its first layout to the plain name.
+TEST(VectorRun, SimpleSvgPageListNamesTheWrittenFiles) {
+  struct Case {
+    const char* input;
+    const char* mode;
+    std::vector<std::string> listed;
+  };
+  const std::vector<Case> cases = {
+      {"dxf/libredwg_example_2018_binary.dxf", "-ALL", {"p.svg", "p__Layout01.svg", "p__Layout02.svg"}},
+      {"dxf/ezdxf_uncommon.dxf", "-ALL", {"p.svg", "p__Layout01.svg", "p__Layout02.svg"}},
+      {"dxf/ezdxf_hatches_1.dxf", "-LAYOUTSONLY", {"p.svg", "p__Layout01.svg"}},
+      {"dxf/libredwg_example_2018_binary.dxf", "-MODEL", {"p.svg"}},
+  };
+  const std::regex fileName("\"fileName\":\"([^\"]*)\"");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.input) + " " + c.mode);
+    TempDir dir;
+    RunResult r = runVector({kCorpus + c.input, dir.path + "/p.svg", "-F=SSVG", c.mode});
+    expectNoPageError(r);
+    int pages = 0;
+    for (const std::string& l : runProcess({"/bin/ls", dir.path}).lines()) {
+      if (l.size() < 4 || l.substr(l.size() - 4) != ".svg") continue;
+      ++pages;
+      const std::string svg = readAll(dir.path + "/" + l);
+      const size_t from = svg.find("<text id=\"sylmora_multiPages\">");
+      ASSERT_NE(from, std::string::npos) << l;
+      const std::string block = svg.substr(from, svg.find("</text>", from) - from);
+      std::vector<std::string> listed;
+      for (std::sregex_iterator m(block.begin(), block.end(), fileName), end; m != end; ++m) {
+        listed.push_back((*m)[1]);
+        EXPECT_TRUE(exists(dir.path + "/" + listed.back())) << l << " lists " << listed.back() << "\n" << block;
+      }
+      EXPECT_EQ(listed, c.listed) << l << "\n" << block;
+    }
+    EXPECT_GE(pages, int(c.listed.size())) << r.out;
+  }
+}
+
 // Every drawing of the corpus that the readers take converts in each space mode, to well-formed
 // pages and without a failed page.
 TEST(VectorRun, CorpusInEverySpaceMode) {
