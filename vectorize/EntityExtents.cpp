@@ -48,6 +48,54 @@ bool arcBox(const OdDbArc* a, OdGeExtents3d& box) {
 
 bool blockBox(const OdDbBlockReference* ref, OdGeExtents3d& box, int depth);
 
+// A hatch's boundary in its plane: polyline vertices with the middle of each bulge, lines by
+// their ends, arcs and elliptic arcs by their whole circle's or ellipse's box, splines by their
+// control points (the curve keeps inside them) or fit points.
+bool hatchBox(const OdDbHatch* h, OdGeExtents3d& box) {
+  const OdGeVector3d n = h->normal();
+  if (std::fabs(n.x) > 1e-9 || std::fabs(n.y) > 1e-9 || n.z <= 0) return false;
+  const double z = h->elevation();
+  box = OdGeExtents3d();
+  auto add = [&box, z](double x, double y) {
+    if (std::isfinite(x) && std::isfinite(y)) box.addPoint(OdGePoint3d(x, y, z));
+  };
+  for (int i = 0; i < h->numLoops(); ++i) {
+    const OdDbHatchLoop& loop = h->loopAt(i);
+    const size_t count = loop.vertices.size();
+    for (size_t k = 0; k < count; ++k) {
+      const OdGePoint2d& a = loop.vertices[k];
+      add(a.x, a.y);
+      const double bulge = k < loop.bulges.size() ? loop.bulges[k] : 0.0;
+      if (bulge == 0.0 || (k + 1 == count && !loop.closed)) continue;
+      const OdGePoint2d& b = loop.vertices[(k + 1) % count];
+      // The arc's middle lies off the chord's middle by bulge times half the chord.
+      add((a.x + b.x) / 2 + bulge * (b.y - a.y) / 2, (a.y + b.y) / 2 - bulge * (b.x - a.x) / 2);
+    }
+    for (const OdDbHatchEdge& e : loop.edges) {
+      switch (e.type) {
+        case OdDbHatchEdge::kLine:
+          add(e.p1.x, e.p1.y);
+          add(e.p2.x, e.p2.y);
+          break;
+        case OdDbHatchEdge::kCirArc:
+          add(e.p1.x - e.radius, e.p1.y - e.radius);
+          add(e.p1.x + e.radius, e.p1.y + e.radius);
+          break;
+        case OdDbHatchEdge::kEllArc: {
+          const double major = std::hypot(e.p2.x, e.p2.y), reach = major * std::max(1.0, std::fabs(e.radius));
+          add(e.p1.x - reach, e.p1.y - reach);
+          add(e.p1.x + reach, e.p1.y + reach);
+          break;
+        }
+        case OdDbHatchEdge::kSpline:
+          for (const OdGePoint2d& q : e.controlPoints.empty() ? e.fitPoints : e.controlPoints) add(q.x, q.y);
+          break;
+      }
+    }
+  }
+  return box.isValidExtents();
+}
+
 bool kindBox(const OdDbEntity* entity, OdGeExtents3d& box, int depth) {
   if (const OdDbBlockReference* ref = OdDbBlockReference::cast(entity).get()) return blockBox(ref, box, depth);
   if (const OdDbPoint* p = OdDbPoint::cast(entity).get()) {
@@ -108,6 +156,12 @@ bool kindBox(const OdDbEntity* entity, OdGeExtents3d& box, int depth) {
     return true;
   }
   if (const OdDbModelerGeometry* g = OdDbModelerGeometry::cast(entity).get()) return odDbModelerExtents(*g, box);
+  if (const OdDbHatch* h = OdDbHatch::cast(entity).get()) return hatchBox(h, box);
+  if (const OdDbFace* f = OdDbFace::cast(entity).get()) {
+    box = OdGeExtents3d();
+    for (int i = 0; i < 4; ++i) box.addPoint(f->pointAt(i));
+    return true;
+  }
   if (const OdDbComplexPolyline* p = OdDbComplexPolyline::cast(entity).get()) {
     std::vector<OdGePoint3d> pts;
     for (OdDbObjectId id : p->vertexIds())

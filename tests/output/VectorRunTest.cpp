@@ -504,6 +504,51 @@ TEST(VectorRun, SimpleSvgPageListNamesTheWrittenFiles) {
   }
 }
 
+// A page's window takes in the kinds the kit draws whole: a hatch reaching past the line, and
+// the 3D faces round a line without width. The extents file and the viewer page both give it.
+TEST(VectorRun, PageWindowTakesInHatchesAndFaces) {
+  struct Case {
+    const char* what;
+    std::string entities;
+    double x1, y1, x2, y2;
+  };
+  const std::vector<Case> cases = {
+      {"hatch",
+       "0 LINE|8 0|10 0|20 0|30 0|11 10|21 10|31 0|"
+       "0 HATCH|8 0|10 0|20 0|30 0|210 0|220 0|230 1|2 SOLID|70 1|71 0|91 1|"
+       "92 3|72 0|73 1|93 4|10 0|20 0|10 100|20 0|10 100|20 50|10 0|20 50|97 0|75 0|76 1|98 0|",
+       0, 0, 100, 50},
+      {"3D face",
+       "0 LINE|8 0|10 0|20 -0.5|30 0|11 0|21 0.5|31 0|"
+       "0 3DFACE|8 0|10 -0.5|20 -0.5|30 0|11 0.5|21 -0.5|31 0|12 0.5|22 0.5|32 0|13 -0.5|23 0.5|33 0|",
+       -0.5, -0.5, 0.5, 0.5},
+  };
+  const std::regex extentsWindow("\"DWG_Min_Point\": \\{\\s*\"x\": \"([^\"]*)\",\\s*\"y\": \"([^\"]*)\""
+                                 "[\\s\\S]*?\"DWG_Max_Point\": \\{\\s*\"x\": \"([^\"]*)\",\\s*\"y\": \"([^\"]*)\"");
+  const std::regex viewerWindow("\"DWG\":\\s*\\{ \"lowerLeft\": \\{ \"x\": ([^,]*), \"y\" : ([^}]*)\\},\\s*"
+                                "\"upperRight\": \\{ \"x\": ([^,]*), \"y\" : ([^}]*)\\}");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    const std::string in = dir.path + "/in.dxf";
+    writeFixture(in, "0 SECTION|2 HEADER|9 $ACADVER|1 AC1015|0 ENDSEC|0 SECTION|2 ENTITIES|" + c.entities + "0 ENDSEC|");
+    RunResult ext = runVector({in, dir.path + "/e.extents", "-F=EXT", "-MODEL"});
+    expectNoPageError(ext);
+    RunResult svg = runVector({in, dir.path + "/v.svg", "-F=SVG", "-MODEL"});
+    expectNoPageError(svg);
+    for (const auto& [file, pattern] : {std::pair{dir.path + "/e.extents", &extentsWindow},
+                                        std::pair{dir.path + "/v.svg", &viewerWindow}}) {
+      const std::string text = readAll(file);
+      std::smatch m;
+      ASSERT_TRUE(std::regex_search(text, m, *pattern)) << file << "\n" << text.substr(0, 3000);
+      EXPECT_NEAR(std::atof(m[1].str().c_str()), c.x1, 1e-6) << file;
+      EXPECT_NEAR(std::atof(m[2].str().c_str()), c.y1, 1e-6) << file;
+      EXPECT_NEAR(std::atof(m[3].str().c_str()), c.x2, 1e-6) << file;
+      EXPECT_NEAR(std::atof(m[4].str().c_str()), c.y2, 1e-6) << file;
+    }
+  }
+}
+
 // Every drawing of the corpus that the readers take converts in each space mode, to well-formed
 // pages and without a failed page.
 TEST(VectorRun, CorpusInEverySpaceMode) {
