@@ -14,11 +14,32 @@ constexpr int kMaxBlockDepth = 24;
 
 void addTextBox(OdGeExtents3d& box, const OdDbText* t) {
   // The kit gives no bounding points of a text: the box of its characters at an average
-  // advance of 0.67 of the height, turned by its rotation.
+  // advance of 0.67 of the height, turned by its rotation and placed by its alignment.
   const OdString s = t->textString();
-  const double h = t->height(), w = 0.67 * h * t->widthFactor() * s.getLength();
-  const double c = std::cos(t->rotation()), sn = std::sin(t->rotation());
-  const OdGePoint3d p = t->position();
+  double h = t->height(), w = 0.67 * h * t->widthFactor() * s.getLength();
+  double angle = t->rotation();
+  OdGePoint3d p = t->position();
+  if (!t->isDefaultAlignment()) {
+    const int horizontal = int(t->horizontalMode()), vertical = int(t->verticalMode());
+    const OdGePoint3d q = t->alignmentPoint();
+    const double run = std::hypot(q.x - p.x, q.y - p.y);
+    if (horizontal == 3 || horizontal == 5) {
+      // Aligned and fit texts are set between their two points; an aligned one keeps its
+      // proportions, so its height follows the width.
+      if (run > 0 && w > 0) {
+        if (horizontal == 3) h *= run / w;
+        w = run;
+        angle = std::atan2(q.y - p.y, q.x - p.x);
+      }
+    } else {
+      // Every other alignment hangs the text on its alignment point.
+      const double back = horizontal == 1 || horizontal == 4 ? w / 2 : horizontal == 2 ? w : 0.0;
+      const double down = horizontal == 4 || vertical == 2 ? h / 2 : vertical == 3 ? h : 0.0;
+      const double c = std::cos(angle), sn = std::sin(angle);
+      p = OdGePoint3d(q.x - back * c + down * sn, q.y - back * sn - down * c, q.z);
+    }
+  }
+  const double c = std::cos(angle), sn = std::sin(angle);
   const OdGePoint3d corners[4] = {p, OdGePoint3d(p.x + w * c, p.y + w * sn, p.z),
                                   OdGePoint3d(p.x - h * sn, p.y + h * c, p.z),
                                   OdGePoint3d(p.x + w * c - h * sn, p.y + w * sn + h * c, p.z)};

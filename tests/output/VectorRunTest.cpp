@@ -504,13 +504,18 @@ TEST(VectorRun, SimpleSvgPageListNamesTheWrittenFiles) {
   }
 }
 
-// A page's window takes in the kinds the kit draws whole: a hatch reaching past the line, and
-// the 3D faces round a line without width. The extents file and the viewer page both give it.
-TEST(VectorRun, PageWindowTakesInHatchesAndFaces) {
+// A page's window takes in the kinds the kit draws whole (a hatch reaching past the line, the 3D
+// faces round a line without width) and places texts by their alignment (an aligned text set
+// between two points, a right-aligned one ending at its point). The extents file and the viewer
+// page both give it.
+TEST(VectorRun, PageWindowTakesInWhatThePageDraws) {
   struct Case {
     const char* what;
     std::string entities;
     double x1, y1, x2, y2;
+    // The drawn glyphs may reach a little past the text's measured box, and the window takes
+    // that overhang in.
+    double tolerance = 1e-6;
   };
   const std::vector<Case> cases = {
       {"hatch",
@@ -522,6 +527,14 @@ TEST(VectorRun, PageWindowTakesInHatchesAndFaces) {
        "0 LINE|8 0|10 0|20 -0.5|30 0|11 0|21 0.5|31 0|"
        "0 3DFACE|8 0|10 -0.5|20 -0.5|30 0|11 0.5|21 -0.5|31 0|12 0.5|22 0.5|32 0|13 -0.5|23 0.5|33 0|",
        -0.5, -0.5, 0.5, 0.5},
+      {"aligned text",
+       "0 LINE|8 0|10 0|20 0|30 0|11 1|21 1|31 0|"
+       "0 TEXT|8 0|10 0|20 0|30 0|40 2.5|1 " + std::string(51, 'A') + "|72 3|11 20|21 0|31 0|",
+       0, 0, 20, 1},
+      {"right-aligned text",
+       "0 LINE|8 0|10 0|20 -5|30 0|11 10|21 5|31 0|"
+       "0 TEXT|8 0|10 10|20 0|30 0|40 1|1 ABCDEFGHIJ|72 2|11 10|21 0|31 0|",
+       0, -5, 10, 5, 0.5},
   };
   const std::regex extentsWindow("\"DWG_Min_Point\": \\{\\s*\"x\": \"([^\"]*)\",\\s*\"y\": \"([^\"]*)\""
                                  "[\\s\\S]*?\"DWG_Max_Point\": \\{\\s*\"x\": \"([^\"]*)\",\\s*\"y\": \"([^\"]*)\"");
@@ -541,10 +554,10 @@ TEST(VectorRun, PageWindowTakesInHatchesAndFaces) {
       const std::string text = readAll(file);
       std::smatch m;
       ASSERT_TRUE(std::regex_search(text, m, *pattern)) << file << "\n" << text.substr(0, 3000);
-      EXPECT_NEAR(std::atof(m[1].str().c_str()), c.x1, 1e-6) << file;
-      EXPECT_NEAR(std::atof(m[2].str().c_str()), c.y1, 1e-6) << file;
-      EXPECT_NEAR(std::atof(m[3].str().c_str()), c.x2, 1e-6) << file;
-      EXPECT_NEAR(std::atof(m[4].str().c_str()), c.y2, 1e-6) << file;
+      EXPECT_NEAR(std::atof(m[1].str().c_str()), c.x1, c.tolerance) << file;
+      EXPECT_NEAR(std::atof(m[2].str().c_str()), c.y1, c.tolerance) << file;
+      EXPECT_NEAR(std::atof(m[3].str().c_str()), c.x2, c.tolerance) << file;
+      EXPECT_NEAR(std::atof(m[4].str().c_str()), c.y2, c.tolerance) << file;
     }
   }
 }

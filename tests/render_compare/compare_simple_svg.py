@@ -1,3 +1,6 @@
+    "ezdxf_text_alignments.dxf": "texts alone but for a few lines: the page measures each at 0.67 of the height per "
+                                 "character and the window grows by what the glyphs draw past that (x to 37.8 "
+                                 "where ezdxf ends at 35.6)",
 #!/usr/bin/python3
 """The simple SVG and the extents file of each corpus drawing, checked as their readers see them.
 
@@ -44,17 +47,32 @@ EXCEPTIONS = {
                                         "the viewer by a transform, and their strokes land a few pixels apart",
 }
 
-# DXFs whose model-space window (the page's drawn extents, which the page conversion measures)
-# differs from ezdxf's box by more than 1% of the diagonal. The kit's own measure of the same
-# drawings agrees (vecdump_extents_match_ezdxf); the window is what the page shows, and what the
-# extents file must report for its raster scale to hold.
-WINDOW_DIFFERS = "the page conversion's window differs from ezdxf's box; the kit's own measure agrees"
-EXTENTS_EXCEPTIONS = {name: WINDOW_DIFFERS for name in (
-    "ezdxf_Minimal_DXF_AC1006.dxf", "ezdxf_acad_table_with_blk_ref.dxf", "ezdxf_caret_encoding.dxf",
-    "ezdxf_colors.dxf", "ezdxf_hatches_2.dxf", "ezdxf_mtext_complex_inline_codes.dxf", "ezdxf_text_alignments.dxf",
-    "ezdxf_transform_hatch_pattern.dxf", "ezdxf_viewport_frozen_layers.dxf", "ezdxf_visibility.dxf",
-    "libredwg_example_r12.dxf")}
-
+# DXFs whose model-space window (the page's entity extents, which the page conversion measures
+# kind by kind and then widens by what the page draws past them) differs from ezdxf's box by more
+# than 1% of the diagonal, each with its reason. The kit's drawn geometry (vecdump_extents_match_ezdxf)
+# agrees on them; the window is what the page shows, and what the extents file must report for its
+# raster scale to hold, so the extents file follows the page and not a second measure.
+TEXT_BOX = ("the page measures a text without the kit's glyphs, at 0.67 of the height per character, and "
+            "the window grows by what the glyphs draw past that")
+MTEXT_BOX = ("the page measures multiline text by its reference width and its line count times the height, "
+             "not by the lines as set")
+EXTENTS_EXCEPTIONS = {
+    "ezdxf_acad_table_with_blk_ref.dxf": "the table is measured by its cells' texts, each as wide as the page's "
+                                         "text measure makes it (x up to 1043 where the table ends at 946)",
+    "ezdxf_caret_encoding.dxf": MTEXT_BOX + "; texts alone, and the drawn texts reach past those boxes, so the "
+                                "window grows by the overhang (ezdxf's own measure of these texts is a guess too)",
+    "ezdxf_colors.dxf": MTEXT_BOX + " (the top text's box ends 1.6 units above its last line: 1.1%)",
+    "ezdxf_hatches_2.dxf": MTEXT_BOX + " (the two texts' reference width reaches past the drawing)",
+    "ezdxf_mtext_complex_inline_codes.dxf": MTEXT_BOX + "; inline heights draw past the box and the window "
+                                            "grows by that overhang",
+    "ezdxf_text_alignments.dxf": TEXT_BOX + ": an aligned and a fit text, set between their two points (x 15 to "
+                                 "35), run to x 100 by their 51 and 47 characters",
+    "ezdxf_viewport_frozen_layers.dxf": TEXT_BOX + "; the drawn texts also reach past those boxes",
+    "ezdxf_visibility.dxf": TEXT_BOX + " (the attributes of the two references)",
+    "libredwg_example_r12.dxf": "a block reference is measured by its entities' boxes turned with the reference "
+                                "(a turned box is larger than what it holds) and without the kinds the page does "
+                                "not measure inside a block (solids, 3D faces)",
+}
 
 def run_qx(qx, drawing, out, *options):
     return subprocess.run([qx, os.path.abspath(drawing), out] + list(options),
