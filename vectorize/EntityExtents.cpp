@@ -1,4 +1,5 @@
 // Entity extents by kind, for the view's extents step and the conversion job's measuring.
+#include <algorithm>
 #include <cmath>
 #include <iostream>
 
@@ -159,11 +160,16 @@ bool kindBox(const OdDbEntity* entity, OdGeExtents3d& box, int depth) {
     const double h = m->textHeight(), aw = m->actualWidth() > 0 ? m->actualWidth() : m->width();
     const double ah = m->actualHeight() > 0 ? m->actualHeight() : h;
     const OdGePoint3d p = m->location();
+    const double tall = std::max((lines - 1) * h + lines * ah, (lines - 1) * h + lines * h);
+    // The attachment point is the box's corner, side middle or centre: the text hangs below a
+    // top attachment and runs left of a right one.
+    const int attachment = int(m->attachment());
+    const int column = attachment >= 1 && attachment <= 9 ? (attachment - 1) % 3 : 0;
+    const int row = attachment >= 1 && attachment <= 9 ? (attachment - 1) / 3 : 2;
+    const OdGePoint3d low(p.x - column * aw / 2, p.y - (2 - row) * tall / 2, p.z);
     box = OdGeExtents3d();
-    box.addPoint(p);
-    const OdGePoint3d mn = box.minPoint();
-    box.addPoint(OdGePoint3d(mn.x + aw, mn.y + (lines - 1) * h + lines * ah, mn.z));
-    box.addPoint(OdGePoint3d(p.x + aw, p.y + (lines - 1) * h + lines * h, p.z));
+    box.addPoint(low);
+    box.addPoint(OdGePoint3d(low.x + aw, low.y + tall, low.z));
     return true;
   }
   if (const OdDbRasterImage* r = OdDbRasterImage::cast(entity).get()) {

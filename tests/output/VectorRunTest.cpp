@@ -506,8 +506,8 @@ TEST(VectorRun, SimpleSvgPageListNamesTheWrittenFiles) {
 
 // A page's window takes in the kinds the kit draws whole (a hatch reaching past the line, the 3D
 // faces round a line without width) and places texts by their alignment (an aligned text set
-// between two points, a right-aligned one ending at its point). The extents file and the viewer
-// page both give it.
+// between two points, a right-aligned one ending at its point, a multiline text attached by its
+// top). The extents file and the viewer page both give it.
 TEST(VectorRun, PageWindowTakesInWhatThePageDraws) {
   struct Case {
     const char* what;
@@ -535,6 +535,10 @@ TEST(VectorRun, PageWindowTakesInWhatThePageDraws) {
        "0 LINE|8 0|10 0|20 -5|30 0|11 10|21 5|31 0|"
        "0 TEXT|8 0|10 10|20 0|30 0|40 1|1 ABCDEFGHIJ|72 2|11 10|21 0|31 0|",
        0, -5, 10, 5, 0.5},
+      {"multiline text hanging from its top",
+       "0 LINE|8 0|10 0|20 -10|30 0|11 10|21 -9|31 0|"
+       "0 MTEXT|8 0|10 0|20 0|30 0|40 1|41 10|71 1|1 A|",
+       0, -10, 10, 0, 0.1},
   };
   const std::regex extentsWindow("\"DWG_Min_Point\": \\{\\s*\"x\": \"([^\"]*)\",\\s*\"y\": \"([^\"]*)\""
                                  "[\\s\\S]*?\"DWG_Max_Point\": \\{\\s*\"x\": \"([^\"]*)\",\\s*\"y\": \"([^\"]*)\"");

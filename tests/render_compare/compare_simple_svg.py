@@ -1,6 +1,3 @@
-    "ezdxf_text_alignments.dxf": "texts alone but for a few lines: the page measures each at 0.67 of the height per "
-                                 "character and the window grows by what the glyphs draw past that (x to 37.8 "
-                                 "where ezdxf ends at 35.6)",
 #!/usr/bin/python3
 """The simple SVG and the extents file of each corpus drawing, checked as their readers see them.
 
@@ -57,22 +54,24 @@ TEXT_BOX = ("the page measures a text without the kit's glyphs, at 0.67 of the h
 MTEXT_BOX = ("the page measures multiline text by its reference width and its line count times the height, "
              "not by the lines as set")
 EXTENTS_EXCEPTIONS = {
-    "ezdxf_acad_table_with_blk_ref.dxf": "the table is measured by its cells' texts, each as wide as the page's "
-                                         "text measure makes it (x up to 1043 where the table ends at 946)",
     "ezdxf_caret_encoding.dxf": MTEXT_BOX + "; texts alone, and the drawn texts reach past those boxes, so the "
                                 "window grows by the overhang (ezdxf's own measure of these texts is a guess too)",
-    "ezdxf_colors.dxf": MTEXT_BOX + " (the top text's box ends 1.6 units above its last line: 1.1%)",
-    "ezdxf_hatches_2.dxf": MTEXT_BOX + " (the two texts' reference width reaches past the drawing)",
+    "ezdxf_hatches_2.dxf": MTEXT_BOX + " (the two texts' reference width reaches past the drawing: x to 159.7 "
+                           "where ezdxf ends at 153.8)",
     "ezdxf_mtext_complex_inline_codes.dxf": MTEXT_BOX + "; inline heights draw past the box and the window "
                                             "grows by that overhang",
-    "ezdxf_text_alignments.dxf": TEXT_BOX + ": an aligned and a fit text, set between their two points (x 15 to "
-                                 "35), run to x 100 by their 51 and 47 characters",
-    "ezdxf_viewport_frozen_layers.dxf": TEXT_BOX + "; the drawn texts also reach past those boxes",
-    "ezdxf_visibility.dxf": TEXT_BOX + " (the attributes of the two references)",
+    "ezdxf_text_alignments.dxf": "texts alone but for a few lines: " + TEXT_BOX + " (x to 37.8 where ezdxf ends "
+                                 "at 35.6)",
+    "ezdxf_viewport_frozen_layers.dxf": TEXT_BOX + ": the texts are drawn wider than ezdxf measures them (x to "
+                                        "496 where ezdxf ends at 407.6); the box starts at the base line, so the "
+                                        "descenders below it are left out (y from 79.45 where ezdxf starts at 69.7)",
+    "ezdxf_visibility.dxf": MTEXT_BOX + " (the reference width of 23.7 reaches past the lines: x to 77.3 where "
+                            "ezdxf ends at 69.4)",
     "libredwg_example_r12.dxf": "a block reference is measured by its entities' boxes turned with the reference "
                                 "(a turned box is larger than what it holds) and without the kinds the page does "
                                 "not measure inside a block (solids, 3D faces)",
 }
+
 
 def run_qx(qx, drawing, out, *options):
     return subprocess.run([qx, os.path.abspath(drawing), out] + list(options),
