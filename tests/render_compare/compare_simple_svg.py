@@ -40,9 +40,6 @@ EXCEPTIONS = {
     **{"libredwg_example_%s.dwg" % v: OVERHANG for v in ("2000", "2004", "2007", "2010", "2013", "2018", "r13", "r14")},
     "ezdxf_dimstyle-vars.dwg": "both pictures are all but empty (dimension texts of a few hundredths of a unit on "
                                "the page): the score compares a handful of stray pixels",
-    "ezdxf_text_stacked_shx_font.dxf": "texts in an SHX font, which ezdxf measures with DejaVu Sans: its box is a "
-                                       "guess here, and the kit's drawn geometry differs from it by 1.8% too; "
-                                       "the page's estimate of each text lands at 1.4%",
     "ezdxf_viewport_frozen_layers.dxf": "three texts are all the ink; the simple writer sets them by their x and y, "
                                         "the viewer by a transform, and their strokes land a few pixels apart",
 }
@@ -65,6 +62,9 @@ EXTENTS_EXCEPTIONS = {
                                             "grows by that overhang",
     "ezdxf_text_alignments.dxf": "texts alone but for a few lines: " + TEXT_BOX + " (x to 37.8 where ezdxf ends "
                                  "at 35.6)",
+    "ezdxf_text_stacked_shx_font.dxf": "texts in an SHX font, which ezdxf measures with DejaVu Sans: its box is a "
+                                       "guess here, and the kit's drawn geometry differs from it by 1.8% too; "
+                                       "the page's estimate of each text lands at 1.4%",
     "ezdxf_viewport_frozen_layers.dxf": TEXT_BOX + ": the texts are drawn wider than ezdxf measures them (x to "
                                         "496 where ezdxf ends at 407.6); the box starts at the base line, so the "
                                         "descenders below it are left out (y from 79.45 where ezdxf starts at 69.7)",
