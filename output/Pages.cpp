@@ -1,5 +1,6 @@
 // Page selection, page conversion and view conversion of the vector road.
 #include <cmath>
+#include <cstdio>
 #include <iostream>
 
 #include "FormatCodes.h"
@@ -34,6 +35,29 @@ struct LayoutEntry {
   OdString name;
   OdDbObjectId id;
 };
+
+// Whether the multiple-page run converts the layout (the layout loop's own tests).
+bool layoutIsConverted(const LayoutEntry& e, bool dwf, bool createViewports) {
+  if (namedNoCase(e.name, L"Model") || namedNoCase(e.name, L"ModelSpace") || namedNoCase(e.name, L"OLE")) return false;
+  OdDbLayoutPtr layout = odDbOpen<OdDbLayout>(e.id);
+  if (!layout) return false;
+  return !layoutBlockEmpty(layout.get()) || (!dwf && createViewports);
+}
+
+// Whether the view table holds a view that the multiple-page run converts as a page.
+bool convertsNamedView(OdDbDatabase* db, bool dwf) {
+  OdSmartPtr<OdDbViewTable> views = odDbOpen<OdDbViewTable>(db->getViewTableId());
+  if (!views) return false;
+  for (OdDbSymbolTableIteratorPtr it = views->newIterator(true, true); !it->done(); it->step()) {
+    OdSmartPtr<OdDbViewTableRecord> view = OdDbViewTableRecord::cast(it->getRecord().get());
+    if (!view || view->isPaperspaceView()) continue;
+    const OdString name = view->getName();
+    if (namedNoCase(name, L"MODEL") || namedNoCase(name, L"OLE")) continue;
+    if (dwf && namedNoCase(name, L"INITIAL")) continue;
+    return true;
+  }
+  return false;
+}
 
 std::vector<LayoutEntry> layoutEntries(OdDbDatabase* db) {
   std::vector<LayoutEntry> out;
@@ -396,19 +420,21 @@ int ProcessLayouts(CJobSettings& job) {
   const OdString base = job.GetOutputBaseName();
   bool first = true;
   bool dwfModelPage = false;
+  std::vector<std::pair<OdString, OdString>> listed;
+  auto addPage = [&listed](const OdString& name, const OdString& file) { listed.emplace_back(name, file); };
   if (!dwf && !pdf) {
     if (wantModel || mode == 1) {
-      t->AddPage(OdString(L"ModelSpace"), escaped(StripExtension(outputName, extension), L"_u") + svg);
+      addPage(OdString(L"ModelSpace"), escaped(StripExtension(outputName, extension), L"_u") + svg);
       first = false;
     } else {
-      t->AddPage(OdString(L"ModelSpace"), base + OdString(L"__ModelSpace") + svg);
+      addPage(OdString(L"ModelSpace"), base + OdString(L"__ModelSpace") + svg);
     }
     if (paperLayouts == 0) {
-      t->AddPage(OdString(L"Layout1"), base + OdString(L"__Layout1") + svg);
-      t->AddPage(OdString(L"Layout2"), base + OdString(L"__Layout2") + svg);
+      addPage(OdString(L"Layout1"), base + OdString(L"__Layout1") + svg);
+      addPage(OdString(L"Layout2"), base + OdString(L"__Layout2") + svg);
     }
   } else if (dwf && !multiple && !job.IsModelSpaceEmpty() && job.IsPaperSpaceEmpty()) {
-    t->AddPage(OdString(L"ModelSpace"), escaped(StripExtension(outputName, extension), L"_u") + svg);
+    addPage(OdString(L"ModelSpace"), escaped(StripExtension(outputName, extension), L"_u") + svg);
     dwfModelPage = true;
   }
   if (!pdf && !dwfModelPage && !(mode == 1 && modelOnly)) {
@@ -430,9 +456,44 @@ int ProcessLayouts(CJobSettings& job) {
       }
       if (mode == 10 && firstEntry) job.SetLayoutName(e.name);
       firstEntry = false;
-      t->AddPage(escaped(e.name, L"\\u"), escaped(file, L"_u"));
+      addPage(escaped(e.name, L"\\u"), escaped(file, L"_u"));
     }
   }
+
+  // The viewer's page that takes the output name last: the last saved view and paper space pages
+  // are written under it.
+  const OdString lastListedFile = listed.empty() ? outputName : listed.back().second;
+  if (format == kFormatSimpleSvg && !pdf && !dwf) {
+    // The simple writer names its pages by kind and by a layout number that runs over the run
+    // (name__Layout01.svg, ...), and writes no page for a layout it does not convert: its list
+    // names the files it writes.
+    const OdString plain = base + svg;
+    std::vector<std::pair<OdString, OdString>> simple;
+    if (multiple) {
+      bool firstFile = !(mode == 3 || wantModel || wantPaper);
+      if (wantModel) simple.push_back(listed.front());
+      if (wantViews && convertsNamedView(db, dwf)) firstFile = false;
+      int layoutNumber = 0;
+      for (const LayoutEntry& e : layouts) {
+        if (!wantLayouts || !layoutIsConverted(e, dwf, job.GetUninitializedLayouts())) continue;
+        OdString file = plain;
+        if (!firstFile) {
+          char number[32];
+          std::snprintf(number, sizeof number, "__Layout%02d", ++layoutNumber);
+          file = base + OdString(number) + svg;
+        }
+        firstFile = false;
+        simple.emplace_back(escaped(e.name, L"\\u"), escaped(file, L"_u"));
+      }
+    } else {
+      // One page is converted, to the plain name.
+      const OdString modelFile = wantModel || mode == 1 ? listed.front().second : OdString();
+      for (const auto& page : listed)
+        if (page.second == escaped(plain, L"_u") || page.second == modelFile) simple.push_back(page);
+    }
+    listed = std::move(simple);
+  }
+  for (const auto& page : listed) t->AddPage(page.first, page.second);
 
   int result = 0;
   bool firstPage = true;
@@ -441,7 +502,7 @@ int ProcessLayouts(CJobSettings& job) {
     firstPage = false;
     return r;
   };
-  auto lastPageFile = [&]() { return t->GetPageCount() > 0 ? t->GetPageFile(t->GetPageCount() - 1) : outputName; };
+  auto lastPageFile = [&]() { return lastListedFile; };
 
   if (multiple) {
     job.SetLayoutName(OdString());

@@ -6,8 +6,11 @@
 #include "FormatCodes.h"
 #include "JobGlobals.h"
 #include "JobSettings.h"
+#include "DRAWEXTENTS.h"
+#include "DRAWSIMPLESVG.h"
 #include "DRAWSVG.h"
 #include "ExGsSimpleDevice.h"
+#include "ExSimpleView.h"
 #include "FileUtils.h"
 #include "HostServices.h"
 #include "Log.h"
@@ -150,14 +153,6 @@ int ConvertToVector(CJobSettings* jobPtr, int format, bool releaseDatabase, bool
     printMessage("Unsupported Output Format");
     return kResultUnsupportedOutputFormat;
   }
-  if (format == kFormatSimpleSvg) {
-    printMessage("Simple SVG output is not available in this build");
-    return kResultUnsupportedOutputFormat;
-  }
-  if (format == kFormatExtents) {
-    printMessage("Extents output is not available in this build");
-    return kResultUnsupportedOutputFormat;
-  }
   if (!jobPtr || g_Database.isNull()) {
     printMessage("No valid Input File");
     return kResultNoValidInput;
@@ -165,10 +160,21 @@ int ConvertToVector(CJobSettings* jobPtr, int format, bool releaseDatabase, bool
   CJobSettings& job = *jobPtr;
   OdDbDatabase* db = g_Database.get();
 
-  DRAWSVG* svg = new DRAWSVG();
-  svg->SetUnified(job.GetUnified() ? 1 : 0);
-  svg->SetCompressedPages(format == kFormatViewerSvgz);
-  TRANS_BASE2* t = svg;
+  TRANS_BASE2* t = nullptr;
+  if (format == kFormatSimpleSvg) {
+    t = new DRAWSIMPLESVG();
+  } else if (format == kFormatExtents) {
+    DRAWEXTENTS* extents = new DRAWEXTENTS();
+    extents->SetEntityExtents([](const OdDbEntity* entity, OdGeExtents3d& box) {
+      return GetEntityExtents(entity, box, 1) == 1;
+    });
+    t = extents;
+  } else {
+    DRAWSVG* svg = new DRAWSVG();
+    svg->SetUnified(job.GetUnified() ? 1 : 0);
+    svg->SetCompressedPages(format == kFormatViewerSvgz);
+    t = svg;
+  }
   job.m_translator = t;
 
   t->SetMeasurement(db->getMEASUREMENT());
@@ -212,6 +218,9 @@ int ConvertToVector(CJobSettings* jobPtr, int format, bool releaseDatabase, bool
 
   if (!gSameSize) applyLayerLists(job, db, format);
   copySettings(job, t, db);
+  // Only the viewer writer writes block groups: the other writers take block content into the
+  // layers, or it would be lost.
+  if (format != kFormatViewerSvg && format != kFormatViewerSvgz) t->SetCreateBlocks(0);
 
   traceMessage("Create Context Object");
   g_GiContext = OdGiContextForDbDatabasePtr(new OdGiContextForDbDatabase());

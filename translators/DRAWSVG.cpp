@@ -315,31 +315,35 @@ void DRAWSVG::StandardizeLayerName(OdString& name, bool keepBlanks) {
   name = OdString(out);
 }
 
-int DRAWSVG::StandardizeLayerNames() {
-  auto standardize = [this](std::list<LayerRecord>& layers) {
+void standardizeViewLayerNames(std::vector<ViewRecord>& views, OdArray<OdString>& names, OdArray<OdString>& drawingNames) {
+  auto standardize = [&](std::list<LayerRecord>& layers) {
     for (LayerRecord& layer : layers) {
       trimOdString(layer.name);
       layer.byteName = OdAnsiString(layer.name).str();
       OdString kept = layer.name;
       OdString standard = layer.name;
-      StandardizeLayerName(standard, false);
+      DRAWSVG::StandardizeLayerName(standard, false);
       layer.standardName = standard;
-      if (!m_layerNames.contains(standard)) {
-        m_layerNames.append(standard);
-        m_oldLayerNames.append(kept);
+      if (!names.contains(standard)) {
+        names.append(standard);
+        drawingNames.append(kept);
       }
     }
   };
-  for (ViewRecord& view : m_views) {
+  for (ViewRecord& view : views) {
     standardize(view.layers);
     for (GroupRecord& group : view.groups) {
       std::wstring n = replacedAll(group.name.wstr(), L"&", L"and");
       OdString name(n);
-      StandardizeLayerName(name, false);
+      DRAWSVG::StandardizeLayerName(name, false);
       group.name = name;
       standardize(group.layers);
     }
   }
+}
+
+int DRAWSVG::StandardizeLayerNames() {
+  standardizeViewLayerNames(m_views, m_layerNames, m_oldLayerNames);
   return 0;
 }
 

@@ -43,6 +43,10 @@ double TriangleArea(double x1, double y1, double x2, double y2, double x3, doubl
 std::string SanitizeClassName(OdString& name);
 // "sLt_" and the sanitised name; empty for a line type with shapes or text.
 std::string GetLineTypeClass(const OdString& name);
+// Trims every layer name of the views and gives it its standardised form; each distinct form is
+// appended to names once, with the drawing's spelling at the same place of drawingNames. Group
+// names are standardised with "&" as "and".
+void standardizeViewLayerNames(std::vector<ViewRecord>& views, OdArray<OdString>& names, OdArray<OdString>& drawingNames);
 
 class DRAWSVG : public TRANS_BASE2, public SMEMORYFILE {
 public:

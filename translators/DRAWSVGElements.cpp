@@ -15,32 +15,13 @@
 #include "SharedRecords.h"
 #include "StringUtils.h"
 #include "SvgEscape.h"
+#include "SvgShapes.h"
 #include "Unicode.h"
 #include "ViewTables.h"
 
 namespace {
 bool g_OutputPathErrorShown = false;
 bool g_OutputThumbPathErrorShown = false;
-
-// A path command letter and its coordinate texts ("M12.5,3"), handed to the stream in one write:
-// a plan's paths are millions of such commands, and every separate insertion pays the stream's
-// checks again. The texts come from the coordinate buffers, which hold less than 50 characters.
-void writeCommand(std::ostream& out, char command, const char* first, const char* second = nullptr) {
-  constexpr size_t kText = 50;
-  char text[2 * kText + 2];
-  size_t n = 0;
-  text[n++] = command;
-  size_t k = strnlen(first, kText);
-  std::memcpy(text + n, first, k);
-  n += k;
-  if (second) {
-    text[n++] = ',';
-    k = strnlen(second, kText);
-    std::memcpy(text + n, second, k);
-    n += k;
-  }
-  out.write(text, std::streamsize(n));
-}
 
 const CompareFlags* compareOf(const std::string& handle) {
   if (handle.empty()) return nullptr;
@@ -88,23 +69,7 @@ std::string DRAWSVG::X(double x) { return p2x(x - m_extentsBox.minCorner.x); }
 std::string DRAWSVG::Y(double y) { return p2y(m_extentsBox.maxCorner.y - y); }
 
 void DRAWSVG::WriteStep(double dx, double dy, double x, double y, bool inclusive) {
-  const double t = m_tolerance;
-  const bool flatY = inclusive ? std::fabs(dy) <= t : std::fabs(dy) < t;
-  const bool flatX = inclusive ? std::fabs(dx) <= t : std::fabs(dx) < t;
-  // The x text is made before the y text, as the stream insertions did.
-  if (flatY) {
-    if (std::fabs(dx) < 100) writeCommand(S(), 'h', p2x(dx));
-    else writeCommand(S(), 'H', p2x(x - m_extentsBox.minCorner.x));
-  } else if (flatX) {
-    if (std::fabs(dy) < 100) writeCommand(S(), 'v', p2y(-dy));
-    else writeCommand(S(), 'V', p2y(m_extentsBox.maxCorner.y - y));
-  } else if (std::fabs(dx) < 100 && std::fabs(dy) < 100) {
-    const char* tx = p2x(dx);
-    writeCommand(S(), 'l', tx, p2y(-dy));
-  } else {
-    const char* tx = p2x(x - m_extentsBox.minCorner.x);
-    writeCommand(S(), 'L', tx, p2y(m_extentsBox.maxCorner.y - y));
-  }
+  writePathStep(S(), *this, dx, dy, x, y, inclusive);
 }
 
 double DRAWSVG::StrokeWidthOf(const PrimitiveRecord& r, unsigned char fixedFlag) {
@@ -356,18 +321,7 @@ bool DRAWSVG::OutputText(std::vector<TextRecord>& texts, bool tinyFont, bool esc
       if (t.hidden) S() << "style=\"visibility: hidden;\" ";
     }
     S() << ">";
-    std::wstring w = t.text.wstr();
-    auto replace = [&w](const std::wstring& from, const std::wstring& to) {
-      for (size_t at = 0; (at = w.find(from, at)) != std::wstring::npos; at += to.size()) w.replace(at, from.size(), to);
-    };
-    replace(L"&", L"&amp;");
-    replace(L"<", L"&lt;");
-    replace(L">", L"&gt;");
-    replace(L"\\\\", L"\\");
-    replace(L"\\(", L"(");
-    for (wchar_t& c : w)
-      if (c <= 31) c = L'_';
-    std::string content = svgText(escapeUnicode(OdString(w), OdString(L"&#x"), OdString(L";")));
+    std::string content = textContentMarkup(t.text);
     if (HasBlankAttributes() && equalsNoCase(content, GetBlankAttributes())) content.clear();
     if (GetDoTooltips())
       S() << EscapeDashes(content, escapeDashes) << "<title>" << EscapeDashes(content, escapeDashes) << "</title></text>\n";
@@ -491,10 +445,7 @@ bool DRAWSVG::OutputEllipseGroups(std::vector<EllipseRecord> records, double opa
   opacity = std::clamp(opacity, 0.0, 1.0);
   if (records.empty()) return false;
   // One group per distinct width, so that every record is written whatever its width.
-  std::vector<double> widths;
-  for (const EllipseRecord& r : records)
-    if ((!r.flag || opacity != 0) && std::find(widths.begin(), widths.end(), r.width) == widths.end())
-      widths.push_back(r.width);
+  const std::vector<double> widths = ellipseWidthsToWrite(records, opacity);
   bool result = false;
   for (double w : widths)
     if (OutputEllipses(records, w, opacity)) result = true;
@@ -616,22 +567,7 @@ int DRAWSVG::OutputArcs(const std::vector<ArcRecord>& given) {
       WriteDashArray(r);
       S() << "d=\"";
     }
-    double sx, sy, ex, ey;
-    pointOnCircle(r.centre.x, r.centre.y, r.radius, r.startAngle, sx, sy);
-    pointOnCircle(r.centre.x, r.centre.y, r.radius, r.endAngle, ex, ey);
-    // The flag follows the counter-clockwise sweep from start to end, whatever the angles' range.
-    double sweep = std::fmod(r.endAngle - r.startAngle, 360.0);
-    if (sweep <= 0) sweep += 360.0;
-    S() << "M" << X(sx) << "," << Y(sy);
-    if (sweep >= 360.0) {
-      // A whole turn has equal end points, which an SVG arc draws as nothing: two halves.
-      double mx, my;
-      pointOnCircle(r.centre.x, r.centre.y, r.radius, r.startAngle + 180.0, mx, my);
-      S() << "A " << r.radius << " " << r.radius << " 0 0 0 " << X(mx) << " " << Y(my);
-      S() << "A " << r.radius << " " << r.radius << " 0 0 0 " << X(ex) << " " << Y(ey);
-    } else {
-      S() << "A " << r.radius << " " << r.radius << " 0 " << (sweep > 180 ? 1 : 0) << " 0 " << X(ex) << " " << Y(ey);
-    }
+    writeArcPath(S(), *this, r);
     lastWidth = r.width;
   }
   S() << "\" />\n";

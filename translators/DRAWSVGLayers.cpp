@@ -75,12 +75,7 @@ void DRAWSVG::SetColorGroup(const ColorGroupRecord& group) {
 bool DRAWSVG::LayerIsWritten(const std::string& t, const OdString& n, bool mainPass) {
   if (equalsNoCase(t, "brvExtraLayerDoNotConvert")) return false;
   if (mainPass && equalsNoCase(t, "PDF_Solid Fills")) return false;
-  if (!m_layersOn.empty()) return layerListNames(m_layersOn, n);
-  if (!m_layersOff.empty()) return !layerListNames(m_layersOff, n);
-  bool written = IsLayerOnAndPlottable(n) != 0;
-  if (layerListNames(m_partialOn, n)) written = true;
-  if (layerListNames(m_partialOff, n)) written = false;
-  return written;
+  return IsLayerShown(n);
 }
 
 // A block's layer is written when it holds anything with an extent. Block content is not held to

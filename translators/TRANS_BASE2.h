@@ -232,6 +232,9 @@ public:
   void AddOffLayer(const OdString& name);
   void AddLayerFilters(const OdArray<OdString>& names);
   int IsLayerOnAndPlottable(const OdString& name);
+  // The layer switches of the options on one layer: the layers-on list alone when it is set, else
+  // the layers-off list, else the drawing's own state with the partial lists over it.
+  bool IsLayerShown(const OdString& name);
   unsigned char GetLayerPlottable() const { return m_layerPlottable; }
   int IsStrokeFont(const OdString& fontFile) const;
   void SetInputFileName(const OdString& name);

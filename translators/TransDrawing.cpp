@@ -3,6 +3,7 @@
 #include "OdDbModel.h"
 #include "OdDbSymbolTable.h"
 #include "JobTables.h"
+#include "LayerSwitch.h"
 #include "TRANS_BASE2.h"
 
 int TRANS_BASE2::IsLayerOnAndPlottable(const OdString& name) {
@@ -19,6 +20,15 @@ int TRANS_BASE2::IsLayerOnAndPlottable(const OdString& name) {
   } catch (const OdError&) {
     return 0;
   }
+}
+
+bool TRANS_BASE2::IsLayerShown(const OdString& name) {
+  if (!m_layersOn.empty()) return layerListNames(m_layersOn, name);
+  if (!m_layersOff.empty()) return !layerListNames(m_layersOff, name);
+  bool shown = IsLayerOnAndPlottable(name) != 0;
+  if (layerListNames(m_partialOn, name)) shown = true;
+  if (layerListNames(m_partialOff, name)) shown = false;
+  return shown;
 }
 
 void TRANS_BASE2::LoadTextStyleFonts(OdDbDatabase* database) {

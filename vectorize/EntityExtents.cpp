@@ -1,4 +1,5 @@
 // Entity extents by kind, for the view's extents step and the conversion job's measuring.
+#include <algorithm>
 #include <cmath>
 #include <iostream>
 
@@ -14,11 +15,32 @@ constexpr int kMaxBlockDepth = 24;
 
 void addTextBox(OdGeExtents3d& box, const OdDbText* t) {
   // The kit gives no bounding points of a text: the box of its characters at an average
-  // advance of 0.67 of the height, turned by its rotation.
+  // advance of 0.67 of the height, turned by its rotation and placed by its alignment.
   const OdString s = t->textString();
-  const double h = t->height(), w = 0.67 * h * t->widthFactor() * s.getLength();
-  const double c = std::cos(t->rotation()), sn = std::sin(t->rotation());
-  const OdGePoint3d p = t->position();
+  double h = t->height(), w = 0.67 * h * t->widthFactor() * s.getLength();
+  double angle = t->rotation();
+  OdGePoint3d p = t->position();
+  if (!t->isDefaultAlignment()) {
+    const int horizontal = int(t->horizontalMode()), vertical = int(t->verticalMode());
+    const OdGePoint3d q = t->alignmentPoint();
+    const double run = std::hypot(q.x - p.x, q.y - p.y);
+    if (horizontal == 3 || horizontal == 5) {
+      // Aligned and fit texts are set between their two points; an aligned one keeps its
+      // proportions, so its height follows the width.
+      if (run > 0 && w > 0) {
+        if (horizontal == 3) h *= run / w;
+        w = run;
+        angle = std::atan2(q.y - p.y, q.x - p.x);
+      }
+    } else {
+      // Every other alignment hangs the text on its alignment point.
+      const double back = horizontal == 1 || horizontal == 4 ? w / 2 : horizontal == 2 ? w : 0.0;
+      const double down = horizontal == 4 || vertical == 2 ? h / 2 : vertical == 3 ? h : 0.0;
+      const double c = std::cos(angle), sn = std::sin(angle);
+      p = OdGePoint3d(q.x - back * c + down * sn, q.y - back * sn - down * c, q.z);
+    }
+  }
+  const double c = std::cos(angle), sn = std::sin(angle);
   const OdGePoint3d corners[4] = {p, OdGePoint3d(p.x + w * c, p.y + w * sn, p.z),
                                   OdGePoint3d(p.x - h * sn, p.y + h * c, p.z),
                                   OdGePoint3d(p.x + w * c - h * sn, p.y + w * sn + h * c, p.z)};
@@ -47,6 +69,54 @@ bool arcBox(const OdDbArc* a, OdGeExtents3d& box) {
 }
 
 bool blockBox(const OdDbBlockReference* ref, OdGeExtents3d& box, int depth);
+
+// A hatch's boundary in its plane: polyline vertices with the middle of each bulge, lines by
+// their ends, arcs and elliptic arcs by their whole circle's or ellipse's box, splines by their
+// control points (the curve keeps inside them) or fit points.
+bool hatchBox(const OdDbHatch* h, OdGeExtents3d& box) {
+  const OdGeVector3d n = h->normal();
+  if (std::fabs(n.x) > 1e-9 || std::fabs(n.y) > 1e-9 || n.z <= 0) return false;
+  const double z = h->elevation();
+  box = OdGeExtents3d();
+  auto add = [&box, z](double x, double y) {
+    if (std::isfinite(x) && std::isfinite(y)) box.addPoint(OdGePoint3d(x, y, z));
+  };
+  for (int i = 0; i < h->numLoops(); ++i) {
+    const OdDbHatchLoop& loop = h->loopAt(i);
+    const size_t count = loop.vertices.size();
+    for (size_t k = 0; k < count; ++k) {
+      const OdGePoint2d& a = loop.vertices[k];
+      add(a.x, a.y);
+      const double bulge = k < loop.bulges.size() ? loop.bulges[k] : 0.0;
+      if (bulge == 0.0 || (k + 1 == count && !loop.closed)) continue;
+      const OdGePoint2d& b = loop.vertices[(k + 1) % count];
+      // The arc's middle lies off the chord's middle by bulge times half the chord.
+      add((a.x + b.x) / 2 + bulge * (b.y - a.y) / 2, (a.y + b.y) / 2 - bulge * (b.x - a.x) / 2);
+    }
+    for (const OdDbHatchEdge& e : loop.edges) {
+      switch (e.type) {
+        case OdDbHatchEdge::kLine:
+          add(e.p1.x, e.p1.y);
+          add(e.p2.x, e.p2.y);
+          break;
+        case OdDbHatchEdge::kCirArc:
+          add(e.p1.x - e.radius, e.p1.y - e.radius);
+          add(e.p1.x + e.radius, e.p1.y + e.radius);
+          break;
+        case OdDbHatchEdge::kEllArc: {
+          const double major = std::hypot(e.p2.x, e.p2.y), reach = major * std::max(1.0, std::fabs(e.radius));
+          add(e.p1.x - reach, e.p1.y - reach);
+          add(e.p1.x + reach, e.p1.y + reach);
+          break;
+        }
+        case OdDbHatchEdge::kSpline:
+          for (const OdGePoint2d& q : e.controlPoints.empty() ? e.fitPoints : e.controlPoints) add(q.x, q.y);
+          break;
+      }
+    }
+  }
+  return box.isValidExtents();
+}
 
 bool kindBox(const OdDbEntity* entity, OdGeExtents3d& box, int depth) {
   if (const OdDbBlockReference* ref = OdDbBlockReference::cast(entity).get()) return blockBox(ref, box, depth);
@@ -90,11 +160,16 @@ bool kindBox(const OdDbEntity* entity, OdGeExtents3d& box, int depth) {
     const double h = m->textHeight(), aw = m->actualWidth() > 0 ? m->actualWidth() : m->width();
     const double ah = m->actualHeight() > 0 ? m->actualHeight() : h;
     const OdGePoint3d p = m->location();
+    const double tall = std::max((lines - 1) * h + lines * ah, (lines - 1) * h + lines * h);
+    // The attachment point is the box's corner, side middle or centre: the text hangs below a
+    // top attachment and runs left of a right one.
+    const int attachment = int(m->attachment());
+    const int column = attachment >= 1 && attachment <= 9 ? (attachment - 1) % 3 : 0;
+    const int row = attachment >= 1 && attachment <= 9 ? (attachment - 1) / 3 : 2;
+    const OdGePoint3d low(p.x - column * aw / 2, p.y - (2 - row) * tall / 2, p.z);
     box = OdGeExtents3d();
-    box.addPoint(p);
-    const OdGePoint3d mn = box.minPoint();
-    box.addPoint(OdGePoint3d(mn.x + aw, mn.y + (lines - 1) * h + lines * ah, mn.z));
-    box.addPoint(OdGePoint3d(p.x + aw, p.y + (lines - 1) * h + lines * h, p.z));
+    box.addPoint(low);
+    box.addPoint(OdGePoint3d(low.x + aw, low.y + tall, low.z));
     return true;
   }
   if (const OdDbRasterImage* r = OdDbRasterImage::cast(entity).get()) {
@@ -108,6 +183,12 @@ bool kindBox(const OdDbEntity* entity, OdGeExtents3d& box, int depth) {
     return true;
   }
   if (const OdDbModelerGeometry* g = OdDbModelerGeometry::cast(entity).get()) return odDbModelerExtents(*g, box);
+  if (const OdDbHatch* h = OdDbHatch::cast(entity).get()) return hatchBox(h, box);
+  if (const OdDbFace* f = OdDbFace::cast(entity).get()) {
+    box = OdGeExtents3d();
+    for (int i = 0; i < 4; ++i) box.addPoint(f->pointAt(i));
+    return true;
+  }
   if (const OdDbComplexPolyline* p = OdDbComplexPolyline::cast(entity).get()) {
     std::vector<OdGePoint3d> pts;
     for (OdDbObjectId id : p->vertexIds())

@@ -440,10 +440,14 @@ void ExSimpleView::drawRoad(const OdGiDrawable* drawable, DrawState& st) {
     } else if (isClass(ent, OdDbHatch::desc())) {
       if (hatchBranch(static_cast<OdDbHatch*>(ent), layerName)) return;
       st.isHatch = true;
+      // A hatch can reach past every outline it fills: the page's extents take its boundary.
+      extentsStep(ent, true);
     } else if (isClass(ent, OdDbRasterImage::desc())) {
       if (rasterImageBranch(static_cast<OdDbRasterImage*>(ent))) return;
     } else {
       taken = false;
+      // A 3D face is drawn by the kit alone; the page's extents still take its corners.
+      if (isClass(ent, OdDbFace::desc())) extentsStep(ent, true);
     }
     if (!taken && !className(ent, "AcDbRegion")) {
       g_SkipNextFill = 0;

@@ -258,8 +258,6 @@ TEST(DrawingRun, UnavailableOutputsSayTheyAreMissing)
     int status;
   };
   for (const Case& c : {Case{"-F=DWF", "Unsupported Output Format: 1000", "out.dwf", 24},  // -1000
-                        Case{"-F=SSVG", "Simple SVG output is not available in this build", "out.svg", 24},
-                        Case{"-F=EXT", "Extents output is not available in this build", "out.extents", 24},
                         Case{"-F=BOGUS", "Unsupported Output Format: 0", "out.svg", 24}}) {
     const RunResult run = runQx({"plan.dxf", c.file, c.format}, dir.path);
     EXPECT_TRUE(hasLine(run, c.line)) << c.format << "\n" << run.out;

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -430,12 +431,6 @@ TEST(VectorRun, AWipeoutFrameIsDrawnInItsOwnColour) {
       << "the frame in the wipeout's colour: " << body;
 }
 
-TEST(VectorRun, UnsupportedVectorFormats) {
-  TempDir dir;
-  RunResult simple = runVector({"samples/sample.dxf", dir.path + "/s.svg", "-F=SSVG"});
-  EXPECT_NE(simple.out.find("Simple SVG output is not available in this build"), std::string::npos) << simple.out;
-}
-
 // A plot style table on the vector road: the validator takes a name found in the folders of
 // DDPLOTSTYLEPATHS for every layout, and refuses any other; the page is written either way.
 TEST(VectorRun, PlotStyleSheetSetOnEveryLayout) {
@@ -452,6 +447,134 @@ TEST(VectorRun, PlotStyleSheetSetOnEveryLayout) {
                                {"ASAN_OPTIONS=detect_leaks=0", "DDPLOTSTYLEPATHS=" + dir.path});
   EXPECT_EQ(found.out.find("Error Setting Current Style Sheet"), std::string::npos) << found.out;
   EXPECT_TRUE(exists(dir.path + "/d.svg"));
+}
+
+// The simple SVG and the extents file of a run with several pages: one well-formed file per
+// page, and one extents document whose views follow one another in its one array.
+TEST(VectorRun, SimpleSvgPagesAndOneExtentsDocument) {
+  TempDir dir;
+  const std::string input = kCorpus + "dxf/acadsharp_sample_AC1027_ascii.dxf";
+  RunResult simple = runVector({input, dir.path + "/s.svg", "-F=SSVG", "-ALL"});
+  expectNoPageError(simple);
+  for (const char* page : {"s.svg", "s__Layout01.svg", "s__Layout02.svg"}) {
+    EXPECT_TRUE(exists(dir.path + "/" + page)) << page << "\n" << simple.out;
+    EXPECT_TRUE(wellFormed(dir.path + "/" + page)) << page;
+  }
+  // A block's content is written with the layers: the simple document has no block groups.
+  RunResult blocks = runVector({kCorpus + "dwg/libredwg_example_2000.dwg", dir.path + "/b.svg", "-F=SSVG", "-MODEL"});
+  expectNoPageError(blocks);
+  std::ifstream blockFile(dir.path + "/b.svg");
+  std::stringstream blockText;
+  blockText << blockFile.rdbuf();
+  EXPECT_NE(blockText.str().find("class=\"smjs_attribute\" smjs:tag='ETIKEDO' >valoro</text>"), std::string::npos);
+  RunResult extents = runVector({input, dir.path + "/e.svg", "-F=EXT", "-ALL"});
+  expectNoPageError(extents);
+  const RunResult parsed = runProcess({"/usr/bin/python3", "-c",
+                                       "import json,sys; d=json.load(open(sys.argv[1])); print(len(d['Views']))",
+                                       dir.path + "/e.extents"});
+  EXPECT_EQ(parsed.exitStatus, 0) << parsed.out;
+  EXPECT_GT(std::atoi(parsed.out.c_str()), 2) << parsed.out;
+}
+
+// The page list of every simple SVG page names files the run wrote, the layout pages by their
+// running number; a run of layouts alone writes its first layout to the plain name.
+TEST(VectorRun, SimpleSvgPageListNamesTheWrittenFiles) {
+  struct Case {
+    const char* input;
+    const char* mode;
+    std::vector<std::string> listed;
+  };
+  const std::vector<Case> cases = {
+      {"dxf/libredwg_example_2018_binary.dxf", "-ALL", {"p.svg", "p__Layout01.svg", "p__Layout02.svg"}},
+      {"dxf/ezdxf_uncommon.dxf", "-ALL", {"p.svg", "p__Layout01.svg", "p__Layout02.svg"}},
+      {"dxf/ezdxf_hatches_1.dxf", "-LAYOUTSONLY", {"p.svg", "p__Layout01.svg"}},
+      {"dxf/libredwg_example_2018_binary.dxf", "-MODEL", {"p.svg"}},
+  };
+  const std::regex fileName("\"fileName\":\"([^\"]*)\"");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.input) + " " + c.mode);
+    TempDir dir;
+    RunResult r = runVector({kCorpus + c.input, dir.path + "/p.svg", "-F=SSVG", c.mode});
+    expectNoPageError(r);
+    int pages = 0;
+    for (const std::string& l : runProcess({"/bin/ls", dir.path}).lines()) {
+      if (l.size() < 4 || l.substr(l.size() - 4) != ".svg") continue;
+      ++pages;
+      const std::string svg = readAll(dir.path + "/" + l);
+      const size_t from = svg.find("<text id=\"sylmora_multiPages\">");
+      ASSERT_NE(from, std::string::npos) << l;
+      const std::string block = svg.substr(from, svg.find("</text>", from) - from);
+      std::vector<std::string> listed;
+      for (std::sregex_iterator m(block.begin(), block.end(), fileName), end; m != end; ++m) {
+        listed.push_back((*m)[1]);
+        EXPECT_TRUE(exists(dir.path + "/" + listed.back())) << l << " lists " << listed.back() << "\n" << block;
+      }
+      EXPECT_EQ(listed, c.listed) << l << "\n" << block;
+    }
+    EXPECT_GE(pages, int(c.listed.size())) << r.out;
+  }
+}
+
+// A page's window takes in the kinds the kit draws whole (a hatch reaching past the line, the 3D
+// faces round a line without width) and places texts by their alignment (an aligned text set
+// between two points, a right-aligned one ending at its point, a multiline text attached by its
+// top). The extents file and the viewer page both give it.
+TEST(VectorRun, PageWindowTakesInWhatThePageDraws) {
+  struct Case {
+    const char* what;
+    std::string entities;
+    double x1, y1, x2, y2;
+    // The drawn glyphs may reach a little past the text's measured box, and the window takes
+    // that overhang in.
+    double tolerance = 1e-6;
+  };
+  const std::vector<Case> cases = {
+      {"hatch",
+       "0 LINE|8 0|10 0|20 0|30 0|11 10|21 10|31 0|"
+       "0 HATCH|8 0|10 0|20 0|30 0|210 0|220 0|230 1|2 SOLID|70 1|71 0|91 1|"
+       "92 3|72 0|73 1|93 4|10 0|20 0|10 100|20 0|10 100|20 50|10 0|20 50|97 0|75 0|76 1|98 0|",
+       0, 0, 100, 50},
+      {"3D face",
+       "0 LINE|8 0|10 0|20 -0.5|30 0|11 0|21 0.5|31 0|"
+       "0 3DFACE|8 0|10 -0.5|20 -0.5|30 0|11 0.5|21 -0.5|31 0|12 0.5|22 0.5|32 0|13 -0.5|23 0.5|33 0|",
+       -0.5, -0.5, 0.5, 0.5},
+      {"aligned text",
+       "0 LINE|8 0|10 0|20 0|30 0|11 1|21 1|31 0|"
+       "0 TEXT|8 0|10 0|20 0|30 0|40 2.5|1 " + std::string(51, 'A') + "|72 3|11 20|21 0|31 0|",
+       0, 0, 20, 1},
+      {"right-aligned text",
+       "0 LINE|8 0|10 0|20 -5|30 0|11 10|21 5|31 0|"
+       "0 TEXT|8 0|10 10|20 0|30 0|40 1|1 ABCDEFGHIJ|72 2|11 10|21 0|31 0|",
+       0, -5, 10, 5, 0.5},
+      {"multiline text hanging from its top",
+       "0 LINE|8 0|10 0|20 -10|30 0|11 10|21 -9|31 0|"
+       "0 MTEXT|8 0|10 0|20 0|30 0|40 1|41 10|71 1|1 A|",
+       0, -10, 10, 0, 0.1},
+  };
+  const std::regex extentsWindow("\"DWG_Min_Point\": \\{\\s*\"x\": \"([^\"]*)\",\\s*\"y\": \"([^\"]*)\""
+                                 "[\\s\\S]*?\"DWG_Max_Point\": \\{\\s*\"x\": \"([^\"]*)\",\\s*\"y\": \"([^\"]*)\"");
+  const std::regex viewerWindow("\"DWG\":\\s*\\{ \"lowerLeft\": \\{ \"x\": ([^,]*), \"y\" : ([^}]*)\\},\\s*"
+                                "\"upperRight\": \\{ \"x\": ([^,]*), \"y\" : ([^}]*)\\}");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    const std::string in = dir.path + "/in.dxf";
+    writeFixture(in, "0 SECTION|2 HEADER|9 $ACADVER|1 AC1015|0 ENDSEC|0 SECTION|2 ENTITIES|" + c.entities + "0 ENDSEC|");
+    RunResult ext = runVector({in, dir.path + "/e.extents", "-F=EXT", "-MODEL"});
+    expectNoPageError(ext);
+    RunResult svg = runVector({in, dir.path + "/v.svg", "-F=SVG", "-MODEL"});
+    expectNoPageError(svg);
+    for (const auto& [file, pattern] : {std::pair{dir.path + "/e.extents", &extentsWindow},
+                                        std::pair{dir.path + "/v.svg", &viewerWindow}}) {
+      const std::string text = readAll(file);
+      std::smatch m;
+      ASSERT_TRUE(std::regex_search(text, m, *pattern)) << file << "\n" << text.substr(0, 3000);
+      EXPECT_NEAR(std::atof(m[1].str().c_str()), c.x1, c.tolerance) << file;
+      EXPECT_NEAR(std::atof(m[2].str().c_str()), c.y1, c.tolerance) << file;
+      EXPECT_NEAR(std::atof(m[3].str().c_str()), c.x2, c.tolerance) << file;
+      EXPECT_NEAR(std::atof(m[4].str().c_str()), c.y2, c.tolerance) << file;
+    }
+  }
 }
 
 // Every drawing of the corpus that the readers take converts in each space mode, to well-formed

@@ -68,9 +68,9 @@ void SvgTest::AddDrawingLayer(const char* name, bool off, bool frozen, bool plot
   table->add(layer.get());
 }
 
-void PrepareWriter(DRAWSVG& w, const std::string& outputFile) { w.SetOutputFileName(OdString(outputFile.c_str())); }
+void PrepareWriter(TRANS_BASE2& w, const std::string& outputFile) { w.SetOutputFileName(OdString(outputFile.c_str())); }
 
-ViewRecord& AddView(DRAWSVG& w, int32_t kind, const wchar_t* name, double width, double height) {
+ViewRecord& AddView(TRANS_BASE2& w, int32_t kind, const wchar_t* name, double width, double height) {
   ViewRecord v;
   v.name = OdString(name);
   v.kind = kind;

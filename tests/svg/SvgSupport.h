@@ -21,8 +21,8 @@ struct SvgTest : testing::Test {
 };
 
 // A writer whose output goes to <dir>/<name>.
-void PrepareWriter(DRAWSVG& w, const std::string& outputFile);
-ViewRecord& AddView(DRAWSVG& w, int32_t kind, const wchar_t* name, double width = 100, double height = 100);
+void PrepareWriter(TRANS_BASE2& w, const std::string& outputFile);
+ViewRecord& AddView(TRANS_BASE2& w, int32_t kind, const wchar_t* name, double width = 100, double height = 100);
 LayerRecord& AddLayer(std::list<LayerRecord>& layers, const wchar_t* name);
 ColorGroupRecord& AddColor(LayerRecord& layer, int32_t index);
 // Records as the translator makes them for continuous line types.
