@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "DwgDecode.h"
+#include "DwgFields.h"
 #include "OdDbEntities.h"
 
 namespace {
@@ -303,59 +304,30 @@ OdDbObjectPtr decodeFaceRecord(DwgDecoder& d) {
 }
 
 OdDbObjectPtr decodeArc(DwgDecoder& d) {
-  DwgBitReader& r = d.r();
   auto a = OdDbArc::createObject();
-  a->m_center = toPoint(r.read3BD());
-  a->m_radius = r.readBD();
-  a->m_thickness = r.readBT();
-  a->m_normal = toVector(r.readBE());
-  a->m_startAngle = r.readBD();
-  a->m_endAngle = r.readBD();
+  DwgFieldReader io(d);
+  dwgfields::fields(io, *a);
   return a;
 }
 
 OdDbObjectPtr decodeCircle(DwgDecoder& d) {
-  DwgBitReader& r = d.r();
   auto c = OdDbCircle::createObject();
-  c->m_center = toPoint(r.read3BD());
-  c->m_radius = r.readBD();
-  c->m_thickness = r.readBT();
-  c->m_normal = toVector(r.readBE());
+  DwgFieldReader io(d);
+  dwgfields::fields(io, *c);
   return c;
 }
 
 OdDbObjectPtr decodeLine(DwgDecoder& d) {
-  DwgBitReader& r = d.r();
   auto l = OdDbLine::createObject();
-  if (d.atMost(V::R14)) {
-    l->m_start = toPoint(r.read3BD());
-    l->m_end = toPoint(r.read3BD());
-  } else {
-    bool zIsZero = r.readB();
-    double sx = r.readRD();
-    double ex = r.readDD(sx);
-    double sy = r.readRD();
-    double ey = r.readDD(sy);
-    double sz = 0, ez = 0;
-    if (!zIsZero) {
-      sz = r.readRD();
-      ez = r.readDD(sz);
-    }
-    l->m_start = OdGePoint3d(sx, sy, sz);
-    l->m_end = OdGePoint3d(ex, ey, ez);
-  }
-  l->m_thickness = r.readBT();
-  l->m_normal = toVector(r.readBE());
+  DwgFieldReader io(d);
+  dwgfields::fields(io, *l);
   return l;
 }
 
 OdDbObjectPtr decodePoint(DwgDecoder& d) {
-  DwgBitReader& r = d.r();
   auto p = OdDbPoint::createObject();
-  p->m_position = toPoint(r.read3BD());
-  p->m_thickness = r.readBT();
-  p->m_normal = toVector(r.readBE());
-  p->m_ecsRotation = r.readBD();
+  DwgFieldReader io(d);
+  dwgfields::fields(io, *p);
   return p;
 }
 

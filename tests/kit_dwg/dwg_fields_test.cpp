@@ -1,0 +1,116 @@
+// The field descriptions run both ways: each kind's fields written with the bit writer read
+// back through the same description into an equal object, consuming exactly the bits written.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "DwgFields.h"
+
+namespace {
+
+using V = DwgVersion;
+
+const V kVersions[] = {V::R14, V::R2000, V::R2004, V::R2007, V::R2010, V::R2018};
+
+// Writes `in` in `version`, reads the bits back into a new object of the kind.
+template <class T>
+OdSmartPtr<T> roundTrip(T& in, V version, OdDbDatabase& db) {
+  DwgBitWriter data(version), handles(version), strings(version);
+  bool separateStrings = version >= V::R2007;
+  DwgFieldWriter w(data, handles, separateStrings ? &strings : nullptr);
+  dwgfields::fields(w, in);
+
+  DwgFile file;
+  file.version = version;
+  DwgObjectHead head;
+  DwgObjectStreams st;
+  st.data = DwgBitReader(data.bytes().data(), data.bytes().size(), version);
+  st.data.setEndBit(data.position());
+  st.handles = DwgBitReader(handles.bytes().data(), handles.bytes().size(), version);
+  st.strings = DwgBitReader(strings.bytes().data(), strings.bytes().size(), version);
+  st.text = separateStrings ? &st.strings : &st.data;
+  DwgChildLinks children;
+  DwgTableLinks table;
+  DwgDecoder d{file, db, head, st, children, table};
+  auto out = T::createObject();
+  DwgFieldReader r(d);
+  dwgfields::fields(r, *out);
+  EXPECT_TRUE(st.ok());
+  EXPECT_EQ(st.data.position(), data.position()) << "data bits read differ from those written";
+  EXPECT_EQ(st.handles.position(), handles.position());
+  if (separateStrings) EXPECT_EQ(st.strings.position(), strings.position());
+  return out;
+}
+
+// Exact equality, telling -0.0 from 0.0.
+bool same(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+template <class P>
+bool same3(const P& a, const P& b) { return same(a.x, b.x) && same(a.y, b.y) && same(a.z, b.z); }
+
+class DwgFieldsRoundTrip : public ::testing::TestWithParam<V> {
+protected:
+  OdDbDatabasePtr db{new OdDbDatabase};
+};
+
+TEST_P(DwgFieldsRoundTrip, Line) {
+  struct Case { OdGePoint3d s, e; double thickness; OdGeVector3d normal; };
+  const Case cases[] = {
+      {{1.5, -2.25, 0}, {1.5, 7, 0}, 0, {0, 0, 1}},          // flat, x shared with the start
+      {{0, 0, 3}, {4, 5, 3}, 2.5, {0, 0, -1}},              // same z on both ends
+      {{1e-300, 2, -0.0}, {-0.0, 2, 0}, 1.0, {0.6, 0, 0.8}},  // signed zeros, a one thickness
+      {{10, 20, 30}, {40, 50, 60}, -1, {0, 0, 1}},
+  };
+  for (const Case& c : cases) {
+    auto l = OdDbLine::createObject();
+    l->m_start = c.s;
+    l->m_end = c.e;
+    l->m_thickness = c.thickness;
+    l->m_normal = c.normal;
+    auto back = roundTrip(*l, GetParam(), *db);
+    // z of a flat line comes back as 0 whatever its sign; all else bit for bit.
+    EXPECT_TRUE(same(back->m_start.x, c.s.x) && same(back->m_start.y, c.s.y)) << c.s.x;
+    EXPECT_TRUE(same(back->m_end.x, c.e.x) && same(back->m_end.y, c.e.y)) << c.e.x;
+    EXPECT_EQ(back->m_start.z, c.s.z);
+    EXPECT_EQ(back->m_end.z, c.e.z);
+    EXPECT_TRUE(same(back->m_thickness, c.thickness));
+    EXPECT_TRUE(same3(back->m_normal, c.normal));
+  }
+}
+
+TEST_P(DwgFieldsRoundTrip, CircleArcAndPoint) {
+  auto c = OdDbCircle::createObject();
+  c->m_center = {3, -4, 0.5};
+  c->m_radius = 1.0;
+  c->m_thickness = 0;
+  c->m_normal = {0, 0, -1};
+  auto cb = roundTrip(*c, GetParam(), *db);
+  EXPECT_TRUE(same3(cb->m_center, c->m_center));
+  EXPECT_EQ(cb->m_radius, 1.0);
+  EXPECT_TRUE(same3(cb->m_normal, c->m_normal));
+
+  auto a = OdDbArc::createObject();
+  a->m_center = {0, 0, 0};
+  a->m_radius = 12.75;
+  a->m_thickness = 0.25;
+  a->m_startAngle = 0;
+  a->m_endAngle = 4.71238898038469;
+  auto ab = roundTrip(*a, GetParam(), *db);
+  EXPECT_EQ(ab->m_radius, 12.75);
+  EXPECT_EQ(ab->m_thickness, 0.25);
+  EXPECT_EQ(ab->m_startAngle, 0.0);
+  EXPECT_EQ(ab->m_endAngle, a->m_endAngle);
+
+  auto p = OdDbPoint::createObject();
+  p->m_position = {7, 8, 9};
+  p->m_thickness = 3;
+  p->m_ecsRotation = -0.5;
+  auto pb = roundTrip(*p, GetParam(), *db);
+  EXPECT_TRUE(same3(pb->m_position, p->m_position));
+  EXPECT_EQ(pb->m_thickness, 3.0);
+  EXPECT_EQ(pb->m_ecsRotation, -0.5);
+}
+
+INSTANTIATE_TEST_SUITE_P(Versions, DwgFieldsRoundTrip, ::testing::ValuesIn(kVersions));
+
+}  // namespace
