@@ -9,6 +9,16 @@ namespace {
 
 using V = DwgVersion;
 
+// A kind read wholly through its field description.
+template <class T>
+OdDbObjectPtr decodeDescribed(DwgDecoder& d) {
+  auto o = T::createObject();
+  DwgFieldReader io(d);
+  dwgfields::fields(io, *o);
+  return o;
+}
+
+
 void readTextData(DwgDecoder& d, OdDbText& t) {
   DwgBitReader& r = d.r();
   if (d.atMost(V::R14)) {
@@ -303,67 +313,11 @@ OdDbObjectPtr decodeFaceRecord(DwgDecoder& d) {
   return v;
 }
 
-OdDbObjectPtr decodeArc(DwgDecoder& d) {
-  auto a = OdDbArc::createObject();
-  DwgFieldReader io(d);
-  dwgfields::fields(io, *a);
-  return a;
-}
 
-OdDbObjectPtr decodeCircle(DwgDecoder& d) {
-  auto c = OdDbCircle::createObject();
-  DwgFieldReader io(d);
-  dwgfields::fields(io, *c);
-  return c;
-}
 
-OdDbObjectPtr decodeLine(DwgDecoder& d) {
-  auto l = OdDbLine::createObject();
-  DwgFieldReader io(d);
-  dwgfields::fields(io, *l);
-  return l;
-}
 
-OdDbObjectPtr decodePoint(DwgDecoder& d) {
-  auto p = OdDbPoint::createObject();
-  DwgFieldReader io(d);
-  dwgfields::fields(io, *p);
-  return p;
-}
 
-OdDbObjectPtr decode3dFace(DwgDecoder& d) {
-  DwgBitReader& r = d.r();
-  auto f = OdDbFace::createObject();
-  if (d.atMost(V::R14)) {
-    for (int i = 0; i < 4; ++i) f->m_points[i] = toPoint(r.read3BD());
-    f->m_invisibleEdges = r.readBS();
-  } else {
-    bool noFlags = r.readB();
-    bool zIsZero = r.readB();
-    DwgPoint3 p;
-    p.x = r.readRD();
-    p.y = r.readRD();
-    p.z = zIsZero ? 0.0 : r.readRD();
-    f->m_points[0] = toPoint(p);
-    for (int i = 1; i < 4; ++i) {
-      p = r.read3DD(p);
-      f->m_points[i] = toPoint(p);
-    }
-    f->m_invisibleEdges = noFlags ? 0 : r.readBS();
-  }
-  return f;
-}
 
-template <class T>
-OdDbObjectPtr decodeSolidLike(DwgDecoder& d) {
-  DwgBitReader& r = d.r();
-  auto s = T::createObject();
-  s->m_thickness = r.readBT();
-  double elevation = r.readBD();
-  for (int i = 0; i < 4; ++i) s->m_points[i] = toPoint(r.read2RD(), elevation);
-  s->m_normal = toVector(r.readBE());
-  return s;
-}
 
 OdDbObjectPtr decodeShape(DwgDecoder& d) {
   DwgBitReader& r = d.r();
@@ -437,17 +391,6 @@ OdDbObjectPtr decodeViewport(DwgDecoder& d) {
   return v;
 }
 
-OdDbObjectPtr decodeEllipse(DwgDecoder& d) {
-  DwgBitReader& r = d.r();
-  auto e = OdDbEllipse::createObject();
-  e->m_center = toPoint(r.read3BD());
-  e->m_majorAxis = toVector(r.read3BD());
-  e->m_normal = toVector(r.read3BD());
-  e->m_radiusRatio = r.readBD();
-  e->m_startParam = r.readBD();
-  e->m_endParam = r.readBD();
-  return e;
-}
 
 OdDbObjectPtr decodeSpline(DwgDecoder& d) {
   DwgBitReader& r = d.r();
@@ -498,14 +441,6 @@ OdDbObjectPtr decodeSpline(DwgDecoder& d) {
   return s;
 }
 
-template <class T>
-OdDbObjectPtr decodeRayLike(DwgDecoder& d) {
-  DwgBitReader& r = d.r();
-  auto x = T::createObject();
-  x->m_basePoint = toPoint(r.read3BD());
-  x->m_unitDir = toVector(r.read3BD());
-  return x;
-}
 
 // R2018+: a non-annotative MTEXT repeats its frame (the values above win) and then gives
 // its columns.
@@ -1360,9 +1295,9 @@ OdDbObjectPtr dwgDecodeEntity(DwgDecoder& d, int kind) {
     case kDwgVertexPfaceFace: return decodeFaceRecord(d);
     case kDwgPolyline2d: return decodePolyline2d(d);
     case kDwgPolyline3d: return decodePolyline3d(d);
-    case kDwgArc: return decodeArc(d);
-    case kDwgCircle: return decodeCircle(d);
-    case kDwgLine: return decodeLine(d);
+    case kDwgArc: return decodeDescribed<OdDbArc>(d);
+    case kDwgCircle: return decodeDescribed<OdDbCircle>(d);
+    case kDwgLine: return decodeDescribed<OdDbLine>(d);
     case kDwgDimOrdinate:
     case kDwgDimLinear:
     case kDwgDimAligned:
@@ -1372,21 +1307,21 @@ OdDbObjectPtr dwgDecodeEntity(DwgDecoder& d, int kind) {
     case kDwgDimDiameter:
     case kDwgArcDimension:
     case kDwgLargeRadialDimension: return decodeDimension(d, kind);
-    case kDwgPoint: return decodePoint(d);
-    case kDwg3dFace: return decode3dFace(d);
+    case kDwgPoint: return decodeDescribed<OdDbPoint>(d);
+    case kDwg3dFace: return decodeDescribed<OdDbFace>(d);
     case kDwgPolylinePface: return decodePolylinePface(d);
     case kDwgPolylineMesh: return decodePolylineMesh(d);
-    case kDwgSolid: return decodeSolidLike<OdDbSolid>(d);
-    case kDwgTrace: return decodeSolidLike<OdDbTrace>(d);
+    case kDwgSolid: return decodeDescribed<OdDbSolid>(d);
+    case kDwgTrace: return decodeDescribed<OdDbTrace>(d);
     case kDwgShape: return decodeShape(d);
     case kDwgViewport: return decodeViewport(d);
-    case kDwgEllipse: return decodeEllipse(d);
+    case kDwgEllipse: return decodeDescribed<OdDbEllipse>(d);
     case kDwgSpline: return decodeSpline(d);
     case kDwgRegion: return decodeModeler<OdDbRegion>(d);
     case kDwg3dSolid: return decodeModeler<OdDb3dSolid>(d);
     case kDwgBody: return decodeModeler<OdDbBody>(d);
-    case kDwgRay: return decodeRayLike<OdDbRay>(d);
-    case kDwgXline: return decodeRayLike<OdDbXline>(d);
+    case kDwgRay: return decodeDescribed<OdDbRay>(d);
+    case kDwgXline: return decodeDescribed<OdDbXline>(d);
     case kDwgMText: return decodeMText(d);
     case kDwgLeader: return decodeLeader(d);
     case kDwgTolerance: return decodeTolerance(d);

@@ -67,4 +67,72 @@ void fields(Io& io, OdDbPoint& p) {
   io.BD(p.m_ecsRotation);
 }
 
+template <class Io>
+void fields(Io& io, OdDbEllipse& e) {
+  io.BD3(e.m_center);
+  io.BD3(e.m_majorAxis);
+  io.BD3(e.m_normal);
+  io.BD(e.m_radiusRatio);
+  io.BD(e.m_startParam);
+  io.BD(e.m_endParam);
+}
+
+// Rays and construction lines.
+template <class Io, class T>
+void rayFields(Io& io, T& x) {
+  io.BD3(x.m_basePoint);
+  io.BD3(x.m_unitDir);
+}
+template <class Io>
+void fields(Io& io, OdDbRay& x) { rayFields(io, x); }
+template <class Io>
+void fields(Io& io, OdDbXline& x) { rayFields(io, x); }
+
+// Solids and traces: four corners in the plane of one elevation (the first corner's z).
+template <class Io, class T>
+void solidFields(Io& io, T& s) {
+  io.BT(s.m_thickness);
+  double elevation = s.m_points[0].z;
+  io.BD(elevation);
+  for (OdGePoint3d& corner : s.m_points) {
+    OdGePoint2d p(corner.x, corner.y);
+    io.RD2(p);
+    corner = OdGePoint3d(p.x, p.y, elevation);
+  }
+  io.BE(s.m_normal);
+}
+template <class Io>
+void fields(Io& io, OdDbSolid& s) { solidFields(io, s); }
+template <class Io>
+void fields(Io& io, OdDbTrace& s) { solidFields(io, s); }
+
+template <class Io>
+void fields(Io& io, OdDbFace& f) {
+  if (io.atMost(V::R14)) {
+    for (OdGePoint3d& p : f.m_points) io.BD3(p);
+    io.BS(f.m_invisibleEdges);
+    return;
+  }
+  // R2000+: flags that leave out the edge flags and the first z, then each corner as a patch
+  // of the one before.
+  bool noFlags = f.m_invisibleEdges == 0;
+  bool zIsZero = f.m_points[0].z == 0.0;
+  io.B(noFlags);
+  io.B(zIsZero);
+  OdGePoint3d& first = f.m_points[0];
+  io.RD(first.x);
+  io.RD(first.y);
+  if (zIsZero) first.z = 0.0;
+  else io.RD(first.z);
+  for (int i = 1; i < 4; ++i) {
+    const OdGePoint3d& prev = f.m_points[i - 1];
+    OdGePoint3d& p = f.m_points[i];
+    io.DD(p.x, prev.x);
+    io.DD(p.y, prev.y);
+    io.DD(p.z, prev.z);
+  }
+  if (noFlags) f.m_invisibleEdges = 0;
+  else io.BS(f.m_invisibleEdges);
+}
+
 }  // namespace dwgfields

@@ -111,6 +111,56 @@ TEST_P(DwgFieldsRoundTrip, CircleArcAndPoint) {
   EXPECT_EQ(pb->m_ecsRotation, -0.5);
 }
 
+TEST_P(DwgFieldsRoundTrip, FaceCornersAndEdgeFlags) {
+  struct Case { OdGePoint3d p[4]; int16_t invisible; };
+  const Case cases[] = {
+      {{{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {1, 1, 0}}, 0},    // flat triangle, last corner repeated
+      {{{2, 3, 4}, {2, 3, 5}, {-2, 3, 5}, {-2, 3, 4}}, 5},  // upright, two edges hidden
+      {{{0, 0, 0}, {0, 0, 7}, {1, 0, 7}, {1, 0, 0}}, 15},   // first z 0, later ones not
+  };
+  for (const Case& c : cases) {
+    auto f = OdDbFace::createObject();
+    for (int i = 0; i < 4; ++i) f->m_points[i] = c.p[i];
+    f->m_invisibleEdges = c.invisible;
+    auto back = roundTrip(*f, GetParam(), *db);
+    for (int i = 0; i < 4; ++i) EXPECT_TRUE(same3(back->m_points[i], c.p[i])) << i;
+    EXPECT_EQ(back->m_invisibleEdges, c.invisible);
+  }
+}
+
+TEST_P(DwgFieldsRoundTrip, SolidEllipseAndRay) {
+  auto s = OdDbTrace::createObject();
+  s->m_thickness = 0.5;
+  s->m_points[0] = {0, 0, 2};
+  s->m_points[1] = {4, 0, 2};
+  s->m_points[2] = {0, 3, 2};
+  s->m_points[3] = {4, 3, 2};
+  s->m_normal = {0, 0, -1};
+  auto sb = roundTrip(*s, GetParam(), *db);
+  for (int i = 0; i < 4; ++i) EXPECT_TRUE(same3(sb->m_points[i], s->m_points[i])) << i;
+  EXPECT_EQ(sb->m_thickness, 0.5);
+  EXPECT_TRUE(same3(sb->m_normal, s->m_normal));
+
+  auto e = OdDbEllipse::createObject();
+  e->m_center = {1, 2, 3};
+  e->m_majorAxis = {10, 0, 0};
+  e->m_radiusRatio = 0.3;
+  e->m_startParam = 1.0;
+  e->m_endParam = 0.0;
+  auto eb = roundTrip(*e, GetParam(), *db);
+  EXPECT_TRUE(same3(eb->m_center, e->m_center) && same3(eb->m_majorAxis, e->m_majorAxis));
+  EXPECT_TRUE(same3(eb->m_normal, e->m_normal));
+  EXPECT_EQ(eb->m_radiusRatio, 0.3);
+  EXPECT_EQ(eb->m_startParam, 1.0);
+  EXPECT_EQ(eb->m_endParam, 0.0);
+
+  auto x = OdDbXline::createObject();
+  x->m_basePoint = {-5, 6, 0};
+  x->m_unitDir = {0.6, 0.8, 0};
+  auto xb = roundTrip(*x, GetParam(), *db);
+  EXPECT_TRUE(same3(xb->m_basePoint, x->m_basePoint) && same3(xb->m_unitDir, x->m_unitDir));
+}
+
 INSTANTIATE_TEST_SUITE_P(Versions, DwgFieldsRoundTrip, ::testing::ValuesIn(kVersions));
 
 }  // namespace
