@@ -18,42 +18,6 @@ OdDbObjectPtr decodeDescribed(DwgDecoder& d) {
   return o;
 }
 
-
-void readTextData(DwgDecoder& d, OdDbText& t) {
-  DwgBitReader& r = d.r();
-  if (d.atMost(V::R14)) {
-    double elevation = r.readBD();
-    t.m_position = toPoint(r.read2RD(), elevation);
-    t.m_alignmentPoint = toPoint(r.read2RD(), elevation);
-    t.m_normal = toVector(r.read3BD());
-    t.m_thickness = r.readBD();
-    t.m_oblique = r.readBD();
-    t.m_rotation = r.readBD();
-    t.m_height = r.readBD();
-    t.m_widthFactor = r.readBD();
-    t.m_text = d.tv();
-    t.m_generationFlags = r.readBS();
-    t.m_horizontalMode = r.readBS();
-    t.m_verticalMode = r.readBS();
-  } else {
-    unsigned flags = r.readRC();
-    double elevation = (flags & 0x01) ? 0.0 : r.readRD();
-    DwgPoint2 ins = r.read2RD();
-    t.m_position = toPoint(ins, elevation);
-    t.m_alignmentPoint = (flags & 0x02) ? t.m_position : toPoint(r.read2DD(ins), elevation);
-    t.m_normal = toVector(r.readBE());
-    t.m_thickness = r.readBT();
-    t.m_oblique = (flags & 0x04) ? 0.0 : r.readRD();
-    t.m_rotation = (flags & 0x08) ? 0.0 : r.readRD();
-    t.m_height = r.readRD();
-    t.m_widthFactor = (flags & 0x10) ? 1.0 : r.readRD();
-    t.m_text = d.tv();
-    t.m_generationFlags = (flags & 0x20) ? 0 : r.readBS();
-    t.m_horizontalMode = (flags & 0x40) ? 0 : r.readBS();
-    t.m_verticalMode = (flags & 0x80) ? 0 : r.readBS();
-  }
-}
-
 void readMTextFields(DwgDecoder& d, OdDbMText* m);
 
 // R2018+ multi-line attributes embed an MTEXT, stored as an entity of its own from the common
@@ -93,7 +57,8 @@ template <class A>
 void readAttributeData(DwgDecoder& d, A& a, bool& styleRead) {
   DwgBitReader& r = d.r();
   styleRead = false;
-  readTextData(d, a);
+  DwgFieldReader io(d);
+  dwgfields::textFields(io, a);
   if (d.atLeast(V::R2010)) r.readRC();
   if (d.atLeast(V::R2018)) {
     // 1 single line; 2 and 4 a multi-line attribute, which embeds an MTEXT first.
@@ -117,13 +82,6 @@ void readAttributeData(DwgDecoder& d, A& a, bool& styleRead) {
   a.m_fieldLength = r.readBS();
   a.m_attributeFlags = r.readRC();
   if (d.atLeast(V::R2007)) a.m_lockPosition = r.readB();
-}
-
-OdDbObjectPtr decodeText(DwgDecoder& d) {
-  auto t = OdDbText::createObject();
-  readTextData(d, *t);
-  t->m_styleId = d.nextId();
-  return t;
 }
 
 OdDbObjectPtr decodeAttrib(DwgDecoder& d) {
@@ -1282,7 +1240,7 @@ OdDbObjectPtr decodeDimension(DwgDecoder& d, int type) {
 
 OdDbObjectPtr dwgDecodeEntity(DwgDecoder& d, int kind) {
   switch (kind) {
-    case kDwgText: return decodeText(d);
+    case kDwgText: return decodeDescribed<OdDbText>(d);
     case kDwgAttrib: return decodeAttrib(d);
     case kDwgAttdef: return decodeAttdef(d);
     case kDwgSeqend: return OdDbSequenceEnd::createObject();

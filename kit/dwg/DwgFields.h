@@ -19,6 +19,12 @@ namespace dwgfields {
 
 using V = DwgVersion;
 
+// Equal to the bit pattern's value, not within the model's tolerance: a field the file leaves
+// out must come back as it was.
+inline bool exactlyEqual(const OdGePoint3d& a, const OdGePoint3d& b) {
+  return a.x == b.x && a.y == b.y && a.z == b.z;
+}
+
 template <class Io>
 void fields(Io& io, OdDbLine& l) {
   if (io.atMost(V::R14)) {
@@ -133,6 +139,76 @@ void fields(Io& io, OdDbFace& f) {
   }
   if (noFlags) f.m_invisibleEdges = 0;
   else io.BS(f.m_invisibleEdges);
+}
+
+// The data of text and of the attribute kinds, which go on from it; the style handle is the
+// caller's (an attribute of R2018+ stores it elsewhere).
+template <class Io>
+void textFields(Io& io, OdDbText& t) {
+  if (io.atMost(V::R14)) {
+    double elevation = t.m_position.z;
+    io.BD(elevation);
+    OdGePoint2d ins(t.m_position.x, t.m_position.y), align(t.m_alignmentPoint.x, t.m_alignmentPoint.y);
+    io.RD2(ins);
+    io.RD2(align);
+    t.m_position = OdGePoint3d(ins.x, ins.y, elevation);
+    t.m_alignmentPoint = OdGePoint3d(align.x, align.y, elevation);
+    io.BD3(t.m_normal);
+    io.BD(t.m_thickness);
+    io.BD(t.m_oblique);
+    io.BD(t.m_rotation);
+    io.BD(t.m_height);
+    io.BD(t.m_widthFactor);
+    io.TV(t.m_text);
+    io.BS(t.m_generationFlags);
+    io.BS(t.m_horizontalMode);
+    io.BS(t.m_verticalMode);
+    return;
+  }
+  // R2000+: a flag byte leaves out each field that has its usual value.
+  uint8_t flags = 0;
+  if constexpr (!Io::kReading) {
+    flags = uint8_t((t.m_position.z == 0.0 ? 0x01 : 0) | (exactlyEqual(t.m_alignmentPoint, t.m_position) ? 0x02 : 0) |
+                    (t.m_oblique == 0.0 ? 0x04 : 0) | (t.m_rotation == 0.0 ? 0x08 : 0) |
+                    (t.m_widthFactor == 1.0 ? 0x10 : 0) | (t.m_generationFlags == 0 ? 0x20 : 0) |
+                    (t.m_horizontalMode == 0 ? 0x40 : 0) | (t.m_verticalMode == 0 ? 0x80 : 0));
+  }
+  io.RC(flags);
+  double elevation = t.m_position.z;
+  if (flags & 0x01) elevation = 0.0;
+  else io.RD(elevation);
+  OdGePoint2d ins(t.m_position.x, t.m_position.y);
+  io.RD2(ins);
+  t.m_position = OdGePoint3d(ins.x, ins.y, elevation);
+  if (flags & 0x02) {
+    t.m_alignmentPoint = t.m_position;
+  } else {
+    OdGePoint2d align(t.m_alignmentPoint.x, t.m_alignmentPoint.y);
+    io.DD2(align, ins);
+    t.m_alignmentPoint = OdGePoint3d(align.x, align.y, elevation);
+  }
+  io.BE(t.m_normal);
+  io.BT(t.m_thickness);
+  if (flags & 0x04) t.m_oblique = 0.0;
+  else io.RD(t.m_oblique);
+  if (flags & 0x08) t.m_rotation = 0.0;
+  else io.RD(t.m_rotation);
+  io.RD(t.m_height);
+  if (flags & 0x10) t.m_widthFactor = 1.0;
+  else io.RD(t.m_widthFactor);
+  io.TV(t.m_text);
+  if (flags & 0x20) t.m_generationFlags = 0;
+  else io.BS(t.m_generationFlags);
+  if (flags & 0x40) t.m_horizontalMode = 0;
+  else io.BS(t.m_horizontalMode);
+  if (flags & 0x80) t.m_verticalMode = 0;
+  else io.BS(t.m_verticalMode);
+}
+
+template <class Io>
+void fields(Io& io, OdDbText& t) {
+  textFields(io, t);
+  io.H(t.m_styleId);
 }
 
 }  // namespace dwgfields

@@ -161,6 +161,47 @@ TEST_P(DwgFieldsRoundTrip, SolidEllipseAndRay) {
   EXPECT_TRUE(same3(xb->m_basePoint, x->m_basePoint) && same3(xb->m_unitDir, x->m_unitDir));
 }
 
+TEST_P(DwgFieldsRoundTrip, TextWithUsualAndUnusualValues) {
+  V version = GetParam();
+  OdDbObjectId style = db->getOdDbObjectId(OdDbHandle(0x2A), true);
+  auto plain = OdDbText::createObject();  // every field the flag byte can leave out is usual
+  plain->m_position = {5, 6, 0};
+  plain->m_alignmentPoint = plain->m_position;
+  plain->m_height = 2.5;
+  plain->m_text = "A";
+  auto full = OdDbText::createObject();  // none is
+  full->m_position = {1, 2, -3};
+  full->m_alignmentPoint = {1, 9, -3};
+  full->m_height = 0.18;
+  full->m_oblique = 0.2;
+  full->m_rotation = 1.5;
+  full->m_widthFactor = 0.8;
+  full->m_thickness = 4;
+  full->m_normal = {0, 0, -1};
+  full->m_generationFlags = 2;
+  full->m_horizontalMode = 4;
+  full->m_verticalMode = 3;
+  // Text in the drawing's code page is the file writer's to make: UTF-16 from R2007 on.
+  full->m_text = version >= V::R2007 ? "Z\xc3\xbcrich \xe2\x8c\x80 12" : "Zurich %%c12";
+  for (OdDbText* t : {plain.get(), full.get()}) {
+    t->m_styleId = style;
+    auto back = roundTrip(*t, version, *db);
+    EXPECT_TRUE(same3(back->m_position, t->m_position));
+    EXPECT_TRUE(same3(back->m_alignmentPoint, t->m_alignmentPoint));
+    EXPECT_TRUE(same3(back->m_normal, t->m_normal));
+    EXPECT_EQ(back->m_height, t->m_height);
+    EXPECT_EQ(back->m_oblique, t->m_oblique);
+    EXPECT_EQ(back->m_rotation, t->m_rotation);
+    EXPECT_EQ(back->m_widthFactor, t->m_widthFactor);
+    EXPECT_EQ(back->m_thickness, t->m_thickness);
+    EXPECT_EQ(back->m_text, t->m_text);
+    EXPECT_EQ(back->m_generationFlags, t->m_generationFlags);
+    EXPECT_EQ(back->m_horizontalMode, t->m_horizontalMode);
+    EXPECT_EQ(back->m_verticalMode, t->m_verticalMode);
+    EXPECT_EQ(back->m_styleId.getHandle(), OdDbHandle(0x2A));
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Versions, DwgFieldsRoundTrip, ::testing::ValuesIn(kVersions));
 
 }  // namespace
