@@ -556,62 +556,6 @@ OdDbObjectPtr decodeMLine(DwgDecoder& d) {
   return m;
 }
 
-OdDbObjectPtr decodeLwPolyline(DwgDecoder& d) {
-  DwgBitReader& r = d.r();
-  auto p = OdDbPolyline::createObject();
-  int flags = uint16_t(r.readBS());
-  if (flags & 4) p->m_constantWidth = r.readBD();
-  if (flags & 8) p->m_elevation = r.readBD();
-  if (flags & 2) p->m_thickness = r.readBD();
-  if (flags & 1) p->m_normal = toVector(r.read3BD());
-  uint32_t n = uint32_t(r.readBL());
-  uint32_t nb = (flags & 16) ? uint32_t(r.readBL()) : 0;
-  uint32_t nid = (d.atLeast(V::R2010) && (flags & 1024)) ? uint32_t(r.readBL()) : 0;
-  uint32_t nw = (flags & 32) ? uint32_t(r.readBL()) : 0;
-  // DXF: 1 closed, 128 plinegen; the format's flag keeps closed in 512 and plinegen in 256.
-  p->m_flags = int16_t(((flags & 512) ? 1 : 0) | ((flags & 256) ? 128 : 0));
-  if (!d.fits(n, 2) || !d.fits(nb, 2) || !d.fits(nid, 2) || !d.fits(nw, 4)) return p;
-  p->m_points.reserve(n);
-  if (n > 0) {
-    if (d.atMost(V::R14)) {
-      for (uint32_t i = 0; i < n; ++i) p->m_points.push_back(toPoint2(r.read2RD()));
-    } else {
-      DwgPoint2 prev = r.read2RD();
-      p->m_points.push_back(toPoint2(prev));
-      for (uint32_t i = 1; i < n; ++i) {
-        prev = r.read2DD(prev);
-        p->m_points.push_back(toPoint2(prev));
-      }
-    }
-  }
-  bool anyBulge = false;
-  std::vector<double> bulges;
-  bulges.reserve(nb);
-  for (uint32_t i = 0; i < nb; ++i) {
-    bulges.push_back(r.readBD());
-    anyBulge = anyBulge || bulges.back() != 0.0;
-  }
-  if (anyBulge) {
-    bulges.resize(n, 0.0);
-    p->m_bulges = std::move(bulges);
-  }
-  for (uint32_t i = 0; i < nid; ++i) p->m_vertexIdentifiers.push_back(r.readBL());
-  bool anyWidth = false;
-  std::vector<double> sw, ew;
-  for (uint32_t i = 0; i < nw; ++i) {
-    sw.push_back(r.readBD());
-    ew.push_back(r.readBD());
-    anyWidth = anyWidth || sw.back() != 0.0 || ew.back() != 0.0;
-  }
-  if (anyWidth) {
-    sw.resize(n, 0.0);
-    ew.resize(n, 0.0);
-    p->m_startWidths = std::move(sw);
-    p->m_endWidths = std::move(ew);
-  }
-  return p;
-}
-
 OdDbObjectPtr decodeHatch(DwgDecoder& d) {
   DwgBitReader& r = d.r();
   auto h = OdDbHatch::createObject();
@@ -1284,7 +1228,7 @@ OdDbObjectPtr dwgDecodeEntity(DwgDecoder& d, int kind) {
     case kDwgLeader: return decodeLeader(d);
     case kDwgTolerance: return decodeTolerance(d);
     case kDwgMLine: return decodeMLine(d);
-    case kDwgLwPolyline: return decodeLwPolyline(d);
+    case kDwgLwPolyline: return decodeDescribed<OdDbPolyline>(d);
     case kDwgHatch: return decodeHatch(d);
     case kDwgOle2Frame: return decodeOle2Frame(d);
     case kDwgImage: return decodeImageLike<OdDbRasterImage>(d);

@@ -9,6 +9,7 @@
 // it with what it reads.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -21,7 +22,8 @@ using V = DwgVersion;
 
 // Equal to the bit pattern's value, not within the model's tolerance: a field the file leaves
 // out must come back as it was.
-inline bool exactlyEqual(const OdGePoint3d& a, const OdGePoint3d& b) {
+template <class P>
+bool exactlyEqual(const P& a, const P& b) {
   return a.x == b.x && a.y == b.y && a.z == b.z;
 }
 
@@ -209,6 +211,75 @@ template <class Io>
 void fields(Io& io, OdDbText& t) {
   textFields(io, t);
   io.H(t.m_styleId);
+}
+
+// A list of values the model keeps only when one is not zero, then as long as the vertices.
+inline void keepIfAnyNonZero(std::vector<double>& v, size_t vertices) {
+  for (double x : v)
+    if (x != 0.0) {
+      v.resize(vertices, 0.0);
+      return;
+    }
+  v.clear();
+}
+
+template <class Io>
+void fields(Io& io, OdDbPolyline& p) {
+  // The stored flags say which optional fields follow; closed is 512 and plinegen 256 there.
+  uint16_t flags = 0;
+  if constexpr (!Io::kReading) {
+    flags = uint16_t((p.m_constantWidth != 0.0 ? 4 : 0) | (p.m_elevation != 0.0 ? 8 : 0) |
+                     (p.m_thickness != 0.0 ? 2 : 0) | (!exactlyEqual(p.m_normal, kOdDbZAxis) ? 1 : 0) |
+                     (!p.m_bulges.empty() ? 16 : 0) | (!p.m_startWidths.empty() ? 32 : 0) |
+                     (io.atLeast(V::R2010) && !p.m_vertexIdentifiers.empty() ? 1024 : 0) |
+                     ((p.m_flags & 1) ? 512 : 0) | ((p.m_flags & 128) ? 256 : 0));
+  }
+  io.BS(flags);
+  if (flags & 4) io.BD(p.m_constantWidth);
+  if (flags & 8) io.BD(p.m_elevation);
+  if (flags & 2) io.BD(p.m_thickness);
+  if (flags & 1) io.BD3(p.m_normal);
+  uint32_t n = uint32_t(p.m_points.size());
+  uint32_t nb = (flags & 16) ? uint32_t(p.m_bulges.size()) : 0;
+  uint32_t nid = (flags & 1024) ? uint32_t(p.m_vertexIdentifiers.size()) : 0;
+  uint32_t nw = (flags & 32) ? uint32_t(std::min(p.m_startWidths.size(), p.m_endWidths.size())) : 0;
+  io.BL(n);
+  if (flags & 16) io.BL(nb);
+  if (io.atLeast(V::R2010) && (flags & 1024)) io.BL(nid);
+  if (flags & 32) io.BL(nw);
+  if constexpr (Io::kReading) p.m_flags = int16_t(((flags & 512) ? 1 : 0) | ((flags & 256) ? 128 : 0));
+  if (!io.fits(n, 2) || !io.fits(nb, 2) || !io.fits(nid, 2) || !io.fits(nw, 4)) return;
+  if constexpr (Io::kReading) {
+    p.m_points.resize(n);
+    p.m_bulges.resize(nb);
+    p.m_vertexIdentifiers.resize(nid);
+    p.m_startWidths.resize(nw);
+    p.m_endWidths.resize(nw);
+  }
+  // R2000+: each vertex as a patch of the one before.
+  for (uint32_t i = 0; i < n; ++i) {
+    if (i == 0 || io.atMost(V::R14)) io.RD2(p.m_points[i]);
+    else io.DD2(p.m_points[i], p.m_points[i - 1]);
+  }
+  for (uint32_t i = 0; i < nb; ++i) io.BD(p.m_bulges[i]);
+  for (uint32_t i = 0; i < nid; ++i) io.BL(p.m_vertexIdentifiers[i]);
+  for (uint32_t i = 0; i < nw; ++i) {
+    io.BD(p.m_startWidths[i]);
+    io.BD(p.m_endWidths[i]);
+  }
+  if constexpr (Io::kReading) {
+    keepIfAnyNonZero(p.m_bulges, n);
+    // Start and end widths are kept or dropped together.
+    bool anyWidth = false;
+    for (uint32_t i = 0; i < nw; ++i) anyWidth = anyWidth || p.m_startWidths[i] != 0.0 || p.m_endWidths[i] != 0.0;
+    if (anyWidth) {
+      p.m_startWidths.resize(n, 0.0);
+      p.m_endWidths.resize(n, 0.0);
+    } else {
+      p.m_startWidths.clear();
+      p.m_endWidths.clear();
+    }
+  }
 }
 
 }  // namespace dwgfields

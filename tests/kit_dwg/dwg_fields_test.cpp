@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "DwgFields.h"
 
@@ -200,6 +201,65 @@ TEST_P(DwgFieldsRoundTrip, TextWithUsualAndUnusualValues) {
     EXPECT_EQ(back->m_verticalMode, t->m_verticalMode);
     EXPECT_EQ(back->m_styleId.getHandle(), OdDbHandle(0x2A));
   }
+}
+
+TEST_P(DwgFieldsRoundTrip, LwPolylineOptionalFieldsAndLists) {
+  V version = GetParam();
+  auto empty = OdDbPolyline::createObject();
+  auto flat = OdDbPolyline::createObject();  // closed, a zero bulge list the reader drops
+  flat->m_points = {{0, 0}, {10, 0}, {10, 5}};
+  flat->m_bulges = {0, 0, 0};
+  flat->m_flags = 1;
+  auto full = OdDbPolyline::createObject();  // every optional field
+  full->m_points = {{1.25, -3}, {1.25, 7}, {-4, 7}, {-4, 7}};
+  full->m_bulges = {0, 1.0, -0.414, 0};
+  full->m_startWidths = {0.5, 0, 0, 0};
+  full->m_endWidths = {0, 0.25, 0, 0};
+  full->m_constantWidth = 0.1;
+  full->m_elevation = -2;
+  full->m_thickness = 3;
+  full->m_normal = {0, 0, -1};
+  full->m_flags = 128;
+  if (version >= V::R2010) full->m_vertexIdentifiers = {1, 2, 300, 4};
+  for (OdDbPolyline* p : {empty.get(), flat.get(), full.get()}) {
+    auto back = roundTrip(*p, version, *db);
+    ASSERT_EQ(back->m_points.size(), p->m_points.size());
+    for (size_t i = 0; i < p->m_points.size(); ++i) {
+      EXPECT_TRUE(same(back->m_points[i].x, p->m_points[i].x) && same(back->m_points[i].y, p->m_points[i].y)) << i;
+    }
+    EXPECT_EQ(back->m_bulges, p == flat.get() ? std::vector<double>{} : p->m_bulges);
+    EXPECT_EQ(back->m_startWidths, p->m_startWidths);
+    EXPECT_EQ(back->m_endWidths, p->m_endWidths);
+    EXPECT_EQ(back->m_vertexIdentifiers, p->m_vertexIdentifiers);
+    EXPECT_EQ(back->m_constantWidth, p->m_constantWidth);
+    EXPECT_EQ(back->m_elevation, p->m_elevation);
+    EXPECT_EQ(back->m_thickness, p->m_thickness);
+    EXPECT_TRUE(same3(back->m_normal, p->m_normal));
+    EXPECT_EQ(back->m_flags, p->m_flags);
+  }
+}
+
+// A vertex count larger than the data can hold is refused before anything is allocated.
+TEST(DwgFields, LwPolylineCountBeyondTheDataIsAnOverrun) {
+  DwgBitWriter w(V::R2000);
+  w.writeBS(0);
+  w.writeBL(0x7FFFFFF0);
+  w.write2RD({1, 2});
+  DwgFile file;
+  file.version = V::R2000;
+  OdDbDatabasePtr db(new OdDbDatabase);
+  DwgObjectHead head;
+  DwgObjectStreams st;
+  st.data = DwgBitReader(w.bytes().data(), w.bytes().size(), V::R2000);
+  st.text = &st.data;
+  DwgChildLinks children;
+  DwgTableLinks table;
+  DwgDecoder d{file, *db, head, st, children, table};
+  auto p = OdDbPolyline::createObject();
+  DwgFieldReader r(d);
+  dwgfields::fields(r, *p);
+  EXPECT_FALSE(st.data.ok());
+  EXPECT_TRUE(p->m_points.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Versions, DwgFieldsRoundTrip, ::testing::ValuesIn(kVersions));
