@@ -171,112 +171,6 @@ OdDbObjectPtr decodeInsert(DwgDecoder& d, bool minsert) {
   return b;
 }
 
-void readPolylineChildren(DwgDecoder& d, uint32_t owned) {
-  DwgChildLinks& links = d.children;
-  links.firstLast = d.atMost(V::R2000);
-  if (d.atMost(V::R2000)) {
-    links.children.push_back(d.nextHandle());
-    links.children.push_back(d.nextHandle());
-  } else if (d.handlesFit(owned)) {
-    for (uint32_t i = 0; i < owned; ++i) links.children.push_back(d.nextHandle());
-  }
-  links.seqend = d.nextHandle();
-}
-
-OdDbObjectPtr decodePolyline2d(DwgDecoder& d) {
-  DwgBitReader& r = d.r();
-  auto p = OdDb2dPolyline::createObject();
-  p->m_flags = r.readBS();
-  p->m_curveType = r.readBS();
-  p->m_defaultStartWidth = r.readBD();
-  p->m_defaultEndWidth = r.readBD();
-  p->m_thickness = r.readBT();
-  p->m_elevation = OdGePoint3d(0, 0, r.readBD());
-  p->m_normal = toVector(r.readBE());
-  uint32_t owned = d.atLeast(V::R2004) ? uint32_t(r.readBL()) : 0;
-  readPolylineChildren(d, owned);
-  return p;
-}
-
-OdDbObjectPtr decodePolyline3d(DwgDecoder& d) {
-  DwgBitReader& r = d.r();
-  auto p = OdDb3dPolyline::createObject();
-  unsigned spline = r.readRC();
-  unsigned closed = r.readRC();
-  p->m_flags = int16_t(8 | ((closed & 1) ? 1 : 0) | ((spline & 3) ? 4 : 0));
-  p->m_curveType = (spline & 1) ? 5 : (spline & 2) ? 6 : 0;
-  uint32_t owned = d.atLeast(V::R2004) ? uint32_t(r.readBL()) : 0;
-  readPolylineChildren(d, owned);
-  return p;
-}
-
-OdDbObjectPtr decodePolylinePface(DwgDecoder& d) {
-  DwgBitReader& r = d.r();
-  auto p = OdDbPolyFaceMesh::createObject();
-  p->m_flags = 64;
-  p->m_m = r.readBS();
-  p->m_n = r.readBS();
-  uint32_t owned = d.atLeast(V::R2004) ? uint32_t(r.readBL()) : 0;
-  readPolylineChildren(d, owned);
-  return p;
-}
-
-OdDbObjectPtr decodePolylineMesh(DwgDecoder& d) {
-  DwgBitReader& r = d.r();
-  auto p = OdDbPolygonMesh::createObject();
-  p->m_flags = int16_t(r.readBS() | 16);
-  p->m_curveType = r.readBS();
-  p->m_m = r.readBS();
-  p->m_n = r.readBS();
-  p->m_smoothM = r.readBS();
-  p->m_smoothN = r.readBS();
-  uint32_t owned = d.atLeast(V::R2004) ? uint32_t(r.readBL()) : 0;
-  readPolylineChildren(d, owned);
-  return p;
-}
-
-OdDbObjectPtr decodeVertex2d(DwgDecoder& d) {
-  DwgBitReader& r = d.r();
-  auto v = OdDb2dVertex::createObject();
-  v->m_flags = r.readRC();
-  v->m_position = toPoint(r.read3BD());
-  double sw = r.readBD();
-  if (sw < 0) {
-    v->m_startWidth = v->m_endWidth = -sw;
-  } else {
-    v->m_startWidth = sw;
-    v->m_endWidth = r.readBD();
-  }
-  v->m_bulge = r.readBD();
-  if (d.atLeast(V::R2010)) v->m_vertexIdentifier = r.readBL();
-  v->m_tangent = r.readBD();
-  v->m_hasTangent = (v->m_flags & 2) != 0;
-  return v;
-}
-
-template <class T>
-OdDbObjectPtr decodeVertex3(DwgDecoder& d, int16_t extraFlags) {
-  DwgBitReader& r = d.r();
-  auto v = T::createObject();
-  v->m_flags = int16_t(r.readRC() | extraFlags);
-  v->m_position = toPoint(r.read3BD());
-  return v;
-}
-
-OdDbObjectPtr decodeFaceRecord(DwgDecoder& d) {
-  DwgBitReader& r = d.r();
-  auto v = OdDbFaceRecord::createObject();
-  v->m_flags = 128;
-  for (int i = 0; i < 4; ++i) v->m_indices[i] = r.readBS();
-  return v;
-}
-
-
-
-
-
-
-
 OdDbObjectPtr decodeShape(DwgDecoder& d) {
   DwgBitReader& r = d.r();
   auto s = OdDbShape::createObject();
@@ -1190,13 +1084,13 @@ OdDbObjectPtr dwgDecodeEntity(DwgDecoder& d, int kind) {
     case kDwgSeqend: return OdDbSequenceEnd::createObject();
     case kDwgInsert: return decodeInsert(d, false);
     case kDwgMinsert: return decodeInsert(d, true);
-    case kDwgVertex2d: return decodeVertex2d(d);
-    case kDwgVertex3d: return decodeVertex3<OdDb3dPolylineVertex>(d, 32);
-    case kDwgVertexMesh: return decodeVertex3<OdDbPolygonMeshVertex>(d, 64);
-    case kDwgVertexPface: return decodeVertex3<OdDbPolyFaceMeshVertex>(d, 192);
-    case kDwgVertexPfaceFace: return decodeFaceRecord(d);
-    case kDwgPolyline2d: return decodePolyline2d(d);
-    case kDwgPolyline3d: return decodePolyline3d(d);
+    case kDwgVertex2d: return decodeDescribed<OdDb2dVertex>(d);
+    case kDwgVertex3d: return decodeDescribed<OdDb3dPolylineVertex>(d);
+    case kDwgVertexMesh: return decodeDescribed<OdDbPolygonMeshVertex>(d);
+    case kDwgVertexPface: return decodeDescribed<OdDbPolyFaceMeshVertex>(d);
+    case kDwgVertexPfaceFace: return decodeDescribed<OdDbFaceRecord>(d);
+    case kDwgPolyline2d: return decodeDescribed<OdDb2dPolyline>(d);
+    case kDwgPolyline3d: return decodeDescribed<OdDb3dPolyline>(d);
     case kDwgArc: return decodeDescribed<OdDbArc>(d);
     case kDwgCircle: return decodeDescribed<OdDbCircle>(d);
     case kDwgLine: return decodeDescribed<OdDbLine>(d);
@@ -1211,8 +1105,8 @@ OdDbObjectPtr dwgDecodeEntity(DwgDecoder& d, int kind) {
     case kDwgLargeRadialDimension: return decodeDimension(d, kind);
     case kDwgPoint: return decodeDescribed<OdDbPoint>(d);
     case kDwg3dFace: return decodeDescribed<OdDbFace>(d);
-    case kDwgPolylinePface: return decodePolylinePface(d);
-    case kDwgPolylineMesh: return decodePolylineMesh(d);
+    case kDwgPolylinePface: return decodeDescribed<OdDbPolyFaceMesh>(d);
+    case kDwgPolylineMesh: return decodeDescribed<OdDbPolygonMesh>(d);
     case kDwgSolid: return decodeDescribed<OdDbSolid>(d);
     case kDwgTrace: return decodeDescribed<OdDbTrace>(d);
     case kDwgShape: return decodeShape(d);

@@ -282,4 +282,106 @@ void fields(Io& io, OdDbPolyline& p) {
   }
 }
 
+// The children of block references and old-style polylines: a count (R2004+), then handles.
+template <class Io, class T>
+void childFields(Io& io, T& owner, std::vector<OdDbObjectId>& children) {
+  uint32_t count = uint32_t(children.size());
+  if (io.atLeast(V::R2004)) io.BL(count);
+  else count = 0;
+  io.owned(children, owner.m_seqendId, count);
+}
+
+template <class Io>
+void fields(Io& io, OdDb2dPolyline& p) {
+  io.BS(p.m_flags);
+  io.BS(p.m_curveType);
+  io.BD(p.m_defaultStartWidth);
+  io.BD(p.m_defaultEndWidth);
+  io.BT(p.m_thickness);
+  double elevation = p.m_elevation.z;
+  io.BD(elevation);
+  if constexpr (Io::kReading) p.m_elevation = OdGePoint3d(0, 0, elevation);
+  io.BE(p.m_normal);
+  childFields(io, p, p.m_vertexIds);
+}
+
+template <class Io>
+void fields(Io& io, OdDb3dPolyline& p) {
+  // Two bytes: the spline fit (1 quadratic, 2 cubic) and closed.
+  uint8_t spline = p.m_curveType == 5 ? 1 : p.m_curveType == 6 ? 2 : 0;
+  uint8_t closed = (p.m_flags & 1) ? 1 : 0;
+  io.RC(spline);
+  io.RC(closed);
+  if constexpr (Io::kReading) {
+    p.m_flags = int16_t(8 | ((closed & 1) ? 1 : 0) | ((spline & 3) ? 4 : 0));
+    p.m_curveType = (spline & 1) ? 5 : (spline & 2) ? 6 : 0;
+  }
+  childFields(io, p, p.m_vertexIds);
+}
+
+template <class Io>
+void fields(Io& io, OdDbPolyFaceMesh& p) {
+  if constexpr (Io::kReading) p.m_flags = 64;
+  io.BS(p.m_m);
+  io.BS(p.m_n);
+  childFields(io, p, p.m_vertexIds);
+}
+
+template <class Io>
+void fields(Io& io, OdDbPolygonMesh& p) {
+  io.BS(p.m_flags);
+  if constexpr (Io::kReading) p.m_flags = int16_t(p.m_flags | 16);
+  io.BS(p.m_curveType);
+  io.BS(p.m_m);
+  io.BS(p.m_n);
+  io.BS(p.m_smoothM);
+  io.BS(p.m_smoothN);
+  childFields(io, p, p.m_vertexIds);
+}
+
+template <class Io>
+void fields(Io& io, OdDb2dVertex& v) {
+  uint8_t flags = uint8_t(v.m_flags);
+  io.RC(flags);
+  if constexpr (Io::kReading) v.m_flags = flags;
+  io.BD3(v.m_position);
+  // A negative start width stands for equal start and end widths.
+  double start = v.m_startWidth;
+  if constexpr (!Io::kReading) {
+    if (start > 0.0 && start == v.m_endWidth) start = -start;
+  }
+  io.BD(start);
+  if (start < 0.0) {
+    v.m_startWidth = v.m_endWidth = -start;
+  } else {
+    v.m_startWidth = start;
+    io.BD(v.m_endWidth);
+  }
+  io.BD(v.m_bulge);
+  if (io.atLeast(V::R2010)) io.BL(v.m_vertexIdentifier);
+  io.BD(v.m_tangent);
+  if constexpr (Io::kReading) v.m_hasTangent = (v.m_flags & 2) != 0;
+}
+
+// The vertices of 3D polylines and meshes: the flags the kind implies are not all stored.
+template <class Io, class T>
+void vertexFields(Io& io, T& v, int16_t kindFlags) {
+  uint8_t flags = uint8_t(v.m_flags);
+  io.RC(flags);
+  if constexpr (Io::kReading) v.m_flags = int16_t(flags | kindFlags);
+  io.BD3(v.m_position);
+}
+template <class Io>
+void fields(Io& io, OdDb3dPolylineVertex& v) { vertexFields(io, v, 32); }
+template <class Io>
+void fields(Io& io, OdDbPolygonMeshVertex& v) { vertexFields(io, v, 64); }
+template <class Io>
+void fields(Io& io, OdDbPolyFaceMeshVertex& v) { vertexFields(io, v, 192); }
+
+template <class Io>
+void fields(Io& io, OdDbFaceRecord& f) {
+  if constexpr (Io::kReading) f.m_flags = 128;
+  for (int16_t& index : f.m_indices) io.BS(index);
+}
+
 }  // namespace dwgfields

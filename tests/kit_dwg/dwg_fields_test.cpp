@@ -16,7 +16,7 @@ const V kVersions[] = {V::R14, V::R2000, V::R2004, V::R2007, V::R2010, V::R2018}
 
 // Writes `in` in `version`, reads the bits back into a new object of the kind.
 template <class T>
-OdSmartPtr<T> roundTrip(T& in, V version, OdDbDatabase& db) {
+OdSmartPtr<T> roundTrip(T& in, V version, OdDbDatabase& db, DwgChildLinks* links = nullptr) {
   DwgBitWriter data(version), handles(version), strings(version);
   bool separateStrings = version >= V::R2007;
   DwgFieldWriter w(data, handles, separateStrings ? &strings : nullptr);
@@ -41,6 +41,7 @@ OdSmartPtr<T> roundTrip(T& in, V version, OdDbDatabase& db) {
   EXPECT_EQ(st.data.position(), data.position()) << "data bits read differ from those written";
   EXPECT_EQ(st.handles.position(), handles.position());
   if (separateStrings) EXPECT_EQ(st.strings.position(), strings.position());
+  if (links) *links = children;
   return out;
 }
 
@@ -260,6 +261,124 @@ TEST(DwgFields, LwPolylineCountBeyondTheDataIsAnOverrun) {
   dwgfields::fields(r, *p);
   EXPECT_FALSE(st.data.ok());
   EXPECT_TRUE(p->m_points.empty());
+}
+
+TEST_P(DwgFieldsRoundTrip, OldStylePolylinesAndTheirChildren) {
+  V version = GetParam();
+  auto id = [&](uint64_t h) { return db->getOdDbObjectId(OdDbHandle(h), true); };
+  // What the loader is handed: the first and last child before R2004, every child after.
+  auto expectChildren = [&](const DwgChildLinks& links) {
+    std::vector<uint64_t> expected = version <= V::R2000 ? std::vector<uint64_t>{0x51, 0x53}
+                                                         : std::vector<uint64_t>{0x51, 0x52, 0x53};
+    EXPECT_EQ(links.children, expected);
+    EXPECT_EQ(links.firstLast, version <= V::R2000);
+    EXPECT_EQ(links.seqend, 0x54u);
+  };
+  auto setChildren = [&](OdDbComplexPolyline& p) {
+    p.m_vertexIds = {id(0x51), id(0x52), id(0x53)};
+    p.m_seqendId = id(0x54);
+  };
+  DwgChildLinks links;
+
+  auto p2 = OdDb2dPolyline::createObject();
+  p2->m_flags = 1;
+  p2->m_curveType = 6;
+  p2->m_defaultStartWidth = 0.5;
+  p2->m_defaultEndWidth = 0;
+  p2->m_thickness = 2;
+  p2->m_elevation = {0, 0, -7.5};
+  p2->m_normal = {0, 0, -1};
+  setChildren(*p2);
+  auto b2 = roundTrip(*p2, version, *db, &links);
+  EXPECT_EQ(b2->m_flags, 1);
+  EXPECT_EQ(b2->m_curveType, 6);
+  EXPECT_EQ(b2->m_defaultStartWidth, 0.5);
+  EXPECT_EQ(b2->m_thickness, 2.0);
+  EXPECT_TRUE(same3(b2->m_elevation, p2->m_elevation));
+  EXPECT_TRUE(same3(b2->m_normal, p2->m_normal));
+  expectChildren(links);
+
+  // The stored spline byte and closed byte map onto the flags and curve type.
+  struct Case3 { int16_t flags, curveType; };
+  for (Case3 c : {Case3{8, 0}, Case3{8 | 1 | 4, 5}, Case3{8 | 4, 6}}) {
+    auto p3 = OdDb3dPolyline::createObject();
+    p3->m_flags = c.flags;
+    p3->m_curveType = c.curveType;
+    setChildren(*p3);
+    auto b3 = roundTrip(*p3, version, *db, &links);
+    EXPECT_EQ(b3->m_flags, c.flags);
+    EXPECT_EQ(b3->m_curveType, c.curveType);
+    expectChildren(links);
+  }
+
+  auto mesh = OdDbPolygonMesh::createObject();
+  mesh->m_flags = 16 | 32 | 1;
+  mesh->m_curveType = 8;
+  mesh->m_m = 3;
+  mesh->m_n = 300;
+  mesh->m_smoothM = 6;
+  mesh->m_smoothN = 0;
+  setChildren(*mesh);
+  auto bm = roundTrip(*mesh, version, *db, &links);
+  EXPECT_EQ(bm->m_flags, mesh->m_flags);
+  EXPECT_EQ(bm->m_curveType, 8);
+  EXPECT_EQ(bm->m_m, 3);
+  EXPECT_EQ(bm->m_n, 300);
+  EXPECT_EQ(bm->m_smoothM, 6);
+  expectChildren(links);
+
+  auto pface = OdDbPolyFaceMesh::createObject();
+  pface->m_flags = 64;
+  pface->m_m = 8;
+  pface->m_n = 6;
+  setChildren(*pface);
+  auto bp = roundTrip(*pface, version, *db, &links);
+  EXPECT_EQ(bp->m_flags, 64);
+  EXPECT_EQ(bp->m_m, 8);
+  EXPECT_EQ(bp->m_n, 6);
+  expectChildren(links);
+}
+
+TEST_P(DwgFieldsRoundTrip, Vertices) {
+  V version = GetParam();
+  struct Widths { double start, end; };
+  for (Widths w : {Widths{0, 0}, Widths{0.75, 0.75}, Widths{0.25, 1.5}, Widths{0, 2}}) {
+    auto v = OdDb2dVertex::createObject();
+    v->m_flags = 2 | 1;
+    v->m_position = {1, 2, 0};
+    v->m_startWidth = w.start;
+    v->m_endWidth = w.end;
+    v->m_bulge = -0.5;
+    v->m_tangent = 0.3;
+    if (version >= V::R2010) v->m_vertexIdentifier = 77;
+    auto b = roundTrip(*v, version, *db);
+    EXPECT_EQ(b->m_flags, 3);
+    EXPECT_TRUE(same3(b->m_position, v->m_position));
+    EXPECT_EQ(b->m_startWidth, w.start);
+    EXPECT_EQ(b->m_endWidth, w.end);
+    EXPECT_EQ(b->m_bulge, -0.5);
+    EXPECT_EQ(b->m_tangent, 0.3);
+    EXPECT_TRUE(b->m_hasTangent);
+    EXPECT_EQ(b->m_vertexIdentifier, v->m_vertexIdentifier);
+  }
+
+  auto mv = OdDbPolygonMeshVertex::createObject();
+  mv->m_flags = 64;
+  mv->m_position = {4, 5, 6};
+  auto mb = roundTrip(*mv, version, *db);
+  EXPECT_EQ(mb->m_flags, 64);
+  EXPECT_TRUE(same3(mb->m_position, mv->m_position));
+  auto fv = OdDbPolyFaceMeshVertex::createObject();
+  fv->m_flags = 0;  // the kind's own flags come back even when not stored
+  auto fb = roundTrip(*fv, version, *db);
+  EXPECT_EQ(fb->m_flags, 192);
+
+  auto face = OdDbFaceRecord::createObject();
+  const int16_t indices[4] = {1, -2, 300, 0};
+  for (int i = 0; i < 4; ++i) face->m_indices[i] = indices[i];
+  auto rb = roundTrip(*face, version, *db);
+  EXPECT_EQ(rb->m_flags, 128);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(rb->m_indices[i], indices[i]) << i;
 }
 
 INSTANTIATE_TEST_SUITE_P(Versions, DwgFieldsRoundTrip, ::testing::ValuesIn(kVersions));
