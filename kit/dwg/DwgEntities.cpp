@@ -102,73 +102,16 @@ OdDbObjectPtr decodeAttdef(DwgDecoder& d) {
   return a;
 }
 
-// Block references: the scale's compressed forms, then the handles of the block and of the
-// attributes; attribute lists are tied to their ids when all objects are read.
-template <class T>
-void readInsertData(DwgDecoder& d, T& ins, bool minsert, std::vector<uint64_t>& attribs, uint64_t& seqend) {
-  DwgBitReader& r = d.r();
-  ins.m_position = toPoint(r.read3BD());
-  if (d.atMost(V::R14)) {
-    ins.m_scaleX = r.readBD();
-    ins.m_scaleY = r.readBD();
-    ins.m_scaleZ = r.readBD();
-  } else {
-    switch (r.readBB()) {
-      case 3: ins.m_scaleX = ins.m_scaleY = ins.m_scaleZ = 1.0; break;
-      case 1:
-        ins.m_scaleX = 1.0;
-        ins.m_scaleY = r.readDD(1.0);
-        ins.m_scaleZ = r.readDD(1.0);
-        break;
-      case 2: ins.m_scaleX = ins.m_scaleY = ins.m_scaleZ = r.readRD(); break;
-      default:
-        ins.m_scaleX = r.readRD();
-        ins.m_scaleY = r.readDD(ins.m_scaleX);
-        ins.m_scaleZ = r.readDD(ins.m_scaleX);
-        break;
-    }
-  }
-  ins.m_rotation = r.readBD();
-  ins.m_normal = toVector(r.read3BD());
-  bool hasAttribs = r.readB();
-  uint32_t owned = 0;
-  if (d.atLeast(V::R2004) && hasAttribs) owned = uint32_t(r.readBL());
-  if constexpr (std::is_same_v<T, OdDbMInsertBlock>) {
-    if (minsert) {
-      ins.m_columns = r.readBS();
-      ins.m_rows = r.readBS();
-      ins.m_columnSpacing = r.readBD();
-      ins.m_rowSpacing = r.readBD();
-    }
-  }
-  ins.m_blockRecordId = d.nextId();
-  if (hasAttribs) {
-    if (d.atMost(V::R2000)) {
-      attribs.push_back(d.nextHandle());  // first
-      attribs.push_back(d.nextHandle());  // last
-    } else if (d.handlesFit(owned)) {
-      for (uint32_t i = 0; i < owned; ++i) attribs.push_back(d.nextHandle());
-    }
-    seqend = d.nextHandle();
-  }
-}
-
 }  // namespace
 
 
 namespace {
 
 OdDbObjectPtr decodeInsert(DwgDecoder& d, bool minsert) {
-  DwgChildLinks& links = d.children;
-  links.firstLast = d.atMost(V::R2000);
-  if (minsert) {
-    auto m = OdDbMInsertBlock::createObject();
-    readInsertData(d, *m, true, links.children, links.seqend);
-    return m;
-  }
-  auto b = OdDbBlockReference::createObject();
-  readInsertData(d, *b, false, links.children, links.seqend);
-  return b;
+  // The loader looks at the form of the children list even when there are none.
+  d.children.firstLast = d.atMost(V::R2000);
+  if (minsert) return decodeDescribed<OdDbMInsertBlock>(d);
+  return decodeDescribed<OdDbBlockReference>(d);
 }
 
 OdDbObjectPtr decodeShape(DwgDecoder& d) {
@@ -688,7 +631,8 @@ OdDbObjectPtr decodeTable(DwgDecoder& d) {
   auto t = OdDbTable::createObject();
   DwgChildLinks& links = d.children;
   links.firstLast = d.atMost(V::R2000);
-  readInsertData(d, *t, false, links.children, links.seqend);
+  DwgFieldReader io(d);
+  dwgfields::insertFields(io, *t);
   r.readBS();  // table value flags
   t->m_horizontalDirection = toVector(r.read3BD());
   t->m_columns = r.readBL();

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <type_traits>
 #include <vector>
 
 #include "DwgFieldIo.h"
@@ -383,5 +384,61 @@ void fields(Io& io, OdDbFaceRecord& f) {
   if constexpr (Io::kReading) f.m_flags = 128;
   for (int16_t& index : f.m_indices) io.BS(index);
 }
+
+// Block references (and arrays of them): the scale in one of four compressed forms, then the
+// block and the attributes.
+template <class Io, class T>
+void insertFields(Io& io, T& ins) {
+  io.BD3(ins.m_position);
+  if (io.atMost(V::R14)) {
+    io.BD(ins.m_scaleX);
+    io.BD(ins.m_scaleY);
+    io.BD(ins.m_scaleZ);
+  } else {
+    // 3 all one; 1 x one, y and z as patches of one; 2 all equal; 0 y and z patch x.
+    unsigned form = 0;
+    if constexpr (!Io::kReading) {
+      if (ins.m_scaleX == 1.0 && ins.m_scaleY == 1.0 && ins.m_scaleZ == 1.0) form = 3;
+      else if (ins.m_scaleX == 1.0) form = 1;
+      else if (ins.m_scaleX == ins.m_scaleY && ins.m_scaleX == ins.m_scaleZ) form = 2;
+    }
+    io.BB(form);
+    switch (form) {
+      case 3: ins.m_scaleX = ins.m_scaleY = ins.m_scaleZ = 1.0; break;
+      case 1:
+        ins.m_scaleX = 1.0;
+        io.DD(ins.m_scaleY, 1.0);
+        io.DD(ins.m_scaleZ, 1.0);
+        break;
+      case 2:
+        io.RD(ins.m_scaleX);
+        ins.m_scaleY = ins.m_scaleZ = ins.m_scaleX;
+        break;
+      default:
+        io.RD(ins.m_scaleX);
+        io.DD(ins.m_scaleY, ins.m_scaleX);
+        io.DD(ins.m_scaleZ, ins.m_scaleX);
+        break;
+    }
+  }
+  io.BD(ins.m_rotation);
+  io.BD3(ins.m_normal);
+  bool hasAttribs = !ins.m_attributeIds.empty();
+  io.B(hasAttribs);
+  uint32_t count = uint32_t(ins.m_attributeIds.size());
+  if (io.atLeast(V::R2004) && hasAttribs) io.BL(count);
+  if constexpr (std::is_same_v<T, OdDbMInsertBlock>) {
+    io.BS(ins.m_columns);
+    io.BS(ins.m_rows);
+    io.BD(ins.m_columnSpacing);
+    io.BD(ins.m_rowSpacing);
+  }
+  io.H(ins.m_blockRecordId);
+  if (hasAttribs) io.owned(ins.m_attributeIds, ins.m_seqendId, count);
+}
+template <class Io>
+void fields(Io& io, OdDbBlockReference& b) { insertFields(io, b); }
+template <class Io>
+void fields(Io& io, OdDbMInsertBlock& m) { insertFields(io, m); }
 
 }  // namespace dwgfields

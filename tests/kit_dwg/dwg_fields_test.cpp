@@ -40,7 +40,9 @@ OdSmartPtr<T> roundTrip(T& in, V version, OdDbDatabase& db, DwgChildLinks* links
   EXPECT_TRUE(st.ok());
   EXPECT_EQ(st.data.position(), data.position()) << "data bits read differ from those written";
   EXPECT_EQ(st.handles.position(), handles.position());
-  if (separateStrings) EXPECT_EQ(st.strings.position(), strings.position());
+  if (separateStrings) {
+    EXPECT_EQ(st.strings.position(), strings.position());
+  }
   if (links) *links = children;
   return out;
 }
@@ -379,6 +381,47 @@ TEST_P(DwgFieldsRoundTrip, Vertices) {
   auto rb = roundTrip(*face, version, *db);
   EXPECT_EQ(rb->m_flags, 128);
   for (int i = 0; i < 4; ++i) EXPECT_EQ(rb->m_indices[i], indices[i]) << i;
+}
+
+TEST_P(DwgFieldsRoundTrip, BlockReferenceScaleFormsAndAttributes) {
+  V version = GetParam();
+  auto id = [&](uint64_t h) { return db->getOdDbObjectId(OdDbHandle(h), true); };
+  struct Scale { double x, y, z; };
+  // Each compressed form: all one, x one, all equal, y and z patching x (equal and not).
+  const Scale scales[] = {{1, 1, 1}, {1, 2, 0.5}, {2.5, 2.5, 2.5}, {-1, 1, 1}, {3, 3, -3}, {0.1, 0.2, 0.3}};
+  DwgChildLinks links;
+  for (Scale sc : scales) {
+    auto b = OdDbBlockReference::createObject();
+    b->m_position = {10, 20, 0};
+    b->setScales(sc.x, sc.y, sc.z);
+    b->m_rotation = 0.7;
+    b->m_blockRecordId = id(0x1F);
+    auto back = roundTrip(*b, version, *db, &links);
+    EXPECT_TRUE(same(back->m_scaleX, sc.x) && same(back->m_scaleY, sc.y) && same(back->m_scaleZ, sc.z)) << sc.x;
+    EXPECT_TRUE(same3(back->m_position, b->m_position));
+    EXPECT_EQ(back->m_rotation, 0.7);
+    EXPECT_EQ(back->m_blockRecordId.getHandle(), OdDbHandle(0x1F));
+    EXPECT_TRUE(links.children.empty());
+    EXPECT_EQ(links.seqend, 0u);
+  }
+
+  auto m = OdDbMInsertBlock::createObject();
+  m->m_blockRecordId = id(0x1F);
+  m->m_columns = 4;
+  m->m_rows = 300;
+  m->m_columnSpacing = 12.5;
+  m->m_rowSpacing = -3;
+  m->m_normal = {0, 0, -1};
+  m->m_attributeIds = {id(0x60), id(0x61)};
+  m->m_seqendId = id(0x62);
+  auto mb = roundTrip(*m, version, *db, &links);
+  EXPECT_EQ(mb->m_columns, 4);
+  EXPECT_EQ(mb->m_rows, 300);
+  EXPECT_EQ(mb->m_columnSpacing, 12.5);
+  EXPECT_EQ(mb->m_rowSpacing, -3.0);
+  EXPECT_TRUE(same3(mb->m_normal, m->m_normal));
+  EXPECT_EQ(links.children, (std::vector<uint64_t>{0x60, 0x61}));
+  EXPECT_EQ(links.seqend, 0x62u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Versions, DwgFieldsRoundTrip, ::testing::ValuesIn(kVersions));
