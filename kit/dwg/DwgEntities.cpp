@@ -114,21 +114,6 @@ OdDbObjectPtr decodeInsert(DwgDecoder& d, bool minsert) {
   return decodeDescribed<OdDbBlockReference>(d);
 }
 
-OdDbObjectPtr decodeShape(DwgDecoder& d) {
-  DwgBitReader& r = d.r();
-  auto s = OdDbShape::createObject();
-  s->m_position = toPoint(r.read3BD());
-  s->m_size = r.readBD();
-  s->m_rotation = r.readBD();
-  s->m_widthFactor = r.readBD();
-  s->m_oblique = r.readBD();
-  s->m_thickness = r.readBD();
-  s->m_shapeNumber = r.readBS();
-  s->m_normal = toVector(r.read3BD());
-  s->m_styleId = d.nextId();
-  return s;
-}
-
 OdDbObjectPtr decodeViewport(DwgDecoder& d) {
   DwgBitReader& r = d.r();
   auto v = OdDbViewport::createObject();
@@ -1053,7 +1038,7 @@ OdDbObjectPtr dwgDecodeEntity(DwgDecoder& d, int kind) {
     case kDwgPolylineMesh: return decodeDescribed<OdDbPolygonMesh>(d);
     case kDwgSolid: return decodeDescribed<OdDbSolid>(d);
     case kDwgTrace: return decodeDescribed<OdDbTrace>(d);
-    case kDwgShape: return decodeShape(d);
+    case kDwgShape: return decodeDescribed<OdDbShape>(d);
     case kDwgViewport: return decodeViewport(d);
     case kDwgEllipse: return decodeDescribed<OdDbEllipse>(d);
     case kDwgSpline: return decodeSpline(d);

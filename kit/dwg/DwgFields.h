@@ -441,4 +441,17 @@ void fields(Io& io, OdDbBlockReference& b) { insertFields(io, b); }
 template <class Io>
 void fields(Io& io, OdDbMInsertBlock& m) { insertFields(io, m); }
 
+template <class Io>
+void fields(Io& io, OdDbShape& s) {
+  io.BD3(s.m_position);
+  io.BD(s.m_size);
+  io.BD(s.m_rotation);
+  io.BD(s.m_widthFactor);
+  io.BD(s.m_oblique);
+  io.BD(s.m_thickness);
+  io.BS(s.m_shapeNumber);
+  io.BD3(s.m_normal);
+  io.H(s.m_styleId);
+}
+
 }  // namespace dwgfields

@@ -424,6 +424,28 @@ TEST_P(DwgFieldsRoundTrip, BlockReferenceScaleFormsAndAttributes) {
   EXPECT_EQ(links.seqend, 0x62u);
 }
 
+TEST_P(DwgFieldsRoundTrip, Shape) {
+  auto s = OdDbShape::createObject();
+  s->m_position = {1, -2, 3};
+  s->m_size = 2.5;
+  s->m_rotation = 0.25;
+  s->m_widthFactor = 0.9;
+  s->m_oblique = 0.1;
+  s->m_thickness = 1;
+  s->m_shapeNumber = 135;
+  s->m_normal = {0, 1, 0};
+  s->m_styleId = db->getOdDbObjectId(OdDbHandle(0x3C), true);
+  auto b = roundTrip(*s, GetParam(), *db);
+  EXPECT_TRUE(same3(b->m_position, s->m_position) && same3(b->m_normal, s->m_normal));
+  EXPECT_EQ(b->m_size, 2.5);
+  EXPECT_EQ(b->m_rotation, 0.25);
+  EXPECT_EQ(b->m_widthFactor, 0.9);
+  EXPECT_EQ(b->m_oblique, 0.1);
+  EXPECT_EQ(b->m_thickness, 1.0);
+  EXPECT_EQ(b->m_shapeNumber, 135);
+  EXPECT_EQ(b->m_styleId.getHandle(), OdDbHandle(0x3C));
+}
+
 INSTANTIATE_TEST_SUITE_P(Versions, DwgFieldsRoundTrip, ::testing::ValuesIn(kVersions));
 
 }  // namespace
