@@ -329,22 +329,6 @@ OdDbObjectPtr decodeLeader(DwgDecoder& d) {
   return l;
 }
 
-OdDbObjectPtr decodeTolerance(DwgDecoder& d) {
-  DwgBitReader& r = d.r();
-  auto t = OdDbFcf::createObject();
-  if (d.atMost(V::R14)) {
-    r.readBS();
-    r.readBD();
-    r.readBD();
-  }
-  t->m_location = toPoint(r.read3BD());
-  t->m_direction = toVector(r.read3BD());
-  t->m_normal = toVector(r.read3BD());
-  t->m_text = d.tv();
-  t->m_dimStyleId = d.nextId();
-  return t;
-}
-
 OdDbObjectPtr decodeMLine(DwgDecoder& d) {
   DwgBitReader& r = d.r();
   auto m = OdDbMline::createObject();
@@ -1049,7 +1033,7 @@ OdDbObjectPtr dwgDecodeEntity(DwgDecoder& d, int kind) {
     case kDwgXline: return decodeDescribed<OdDbXline>(d);
     case kDwgMText: return decodeMText(d);
     case kDwgLeader: return decodeLeader(d);
-    case kDwgTolerance: return decodeTolerance(d);
+    case kDwgTolerance: return decodeDescribed<OdDbFcf>(d);
     case kDwgMLine: return decodeMLine(d);
     case kDwgLwPolyline: return decodeDescribed<OdDbPolyline>(d);
     case kDwgHatch: return decodeHatch(d);

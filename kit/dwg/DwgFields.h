@@ -454,4 +454,21 @@ void fields(Io& io, OdDbShape& s) {
   io.H(s.m_styleId);
 }
 
+template <class Io>
+void fields(Io& io, OdDbFcf& t) {
+  if (io.atMost(V::R14)) {
+    // Three values of R13 and R14 the model does not keep; written as zeros.
+    int16_t unknownShort = 0;
+    double unknown1 = 0.0, unknown2 = 0.0;
+    io.BS(unknownShort);
+    io.BD(unknown1);
+    io.BD(unknown2);
+  }
+  io.BD3(t.m_location);
+  io.BD3(t.m_direction);
+  io.BD3(t.m_normal);
+  io.TV(t.m_text);
+  io.H(t.m_dimStyleId);
+}
+
 }  // namespace dwgfields

@@ -446,6 +446,19 @@ TEST_P(DwgFieldsRoundTrip, Shape) {
   EXPECT_EQ(b->m_styleId.getHandle(), OdDbHandle(0x3C));
 }
 
+TEST_P(DwgFieldsRoundTrip, Tolerance) {
+  auto t = OdDbFcf::createObject();
+  t->m_location = {5, 5, 0};
+  t->m_direction = {0, 1, 0};
+  t->m_text = "{\\Fgdt;j}%%v0.05%%v%%vA";
+  t->m_dimStyleId = db->getOdDbObjectId(OdDbHandle(0x27), true);
+  auto b = roundTrip(*t, GetParam(), *db);
+  EXPECT_TRUE(same3(b->m_location, t->m_location) && same3(b->m_direction, t->m_direction));
+  EXPECT_TRUE(same3(b->m_normal, t->m_normal));
+  EXPECT_EQ(b->m_text, t->m_text);
+  EXPECT_EQ(b->m_dimStyleId.getHandle(), OdDbHandle(0x27));
+}
+
 INSTANTIATE_TEST_SUITE_P(Versions, DwgFieldsRoundTrip, ::testing::ValuesIn(kVersions));
 
 }  // namespace
