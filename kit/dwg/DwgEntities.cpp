@@ -2,45 +2,20 @@
 #include <cmath>
 
 #include "DwgDecode.h"
+#include "DwgFields.h"
 #include "OdDbEntities.h"
 
 namespace {
 
 using V = DwgVersion;
 
-void readTextData(DwgDecoder& d, OdDbText& t) {
-  DwgBitReader& r = d.r();
-  if (d.atMost(V::R14)) {
-    double elevation = r.readBD();
-    t.m_position = toPoint(r.read2RD(), elevation);
-    t.m_alignmentPoint = toPoint(r.read2RD(), elevation);
-    t.m_normal = toVector(r.read3BD());
-    t.m_thickness = r.readBD();
-    t.m_oblique = r.readBD();
-    t.m_rotation = r.readBD();
-    t.m_height = r.readBD();
-    t.m_widthFactor = r.readBD();
-    t.m_text = d.tv();
-    t.m_generationFlags = r.readBS();
-    t.m_horizontalMode = r.readBS();
-    t.m_verticalMode = r.readBS();
-  } else {
-    unsigned flags = r.readRC();
-    double elevation = (flags & 0x01) ? 0.0 : r.readRD();
-    DwgPoint2 ins = r.read2RD();
-    t.m_position = toPoint(ins, elevation);
-    t.m_alignmentPoint = (flags & 0x02) ? t.m_position : toPoint(r.read2DD(ins), elevation);
-    t.m_normal = toVector(r.readBE());
-    t.m_thickness = r.readBT();
-    t.m_oblique = (flags & 0x04) ? 0.0 : r.readRD();
-    t.m_rotation = (flags & 0x08) ? 0.0 : r.readRD();
-    t.m_height = r.readRD();
-    t.m_widthFactor = (flags & 0x10) ? 1.0 : r.readRD();
-    t.m_text = d.tv();
-    t.m_generationFlags = (flags & 0x20) ? 0 : r.readBS();
-    t.m_horizontalMode = (flags & 0x40) ? 0 : r.readBS();
-    t.m_verticalMode = (flags & 0x80) ? 0 : r.readBS();
-  }
+// A kind read wholly through its field description.
+template <class T>
+OdDbObjectPtr decodeDescribed(DwgDecoder& d) {
+  auto o = T::createObject();
+  DwgFieldReader io(d);
+  dwgfields::fields(io, *o);
+  return o;
 }
 
 void readMTextFields(DwgDecoder& d, OdDbMText* m);
@@ -82,7 +57,8 @@ template <class A>
 void readAttributeData(DwgDecoder& d, A& a, bool& styleRead) {
   DwgBitReader& r = d.r();
   styleRead = false;
-  readTextData(d, a);
+  DwgFieldReader io(d);
+  dwgfields::textFields(io, a);
   if (d.atLeast(V::R2010)) r.readRC();
   if (d.atLeast(V::R2018)) {
     // 1 single line; 2 and 4 a multi-line attribute, which embeds an MTEXT first.
@@ -108,13 +84,6 @@ void readAttributeData(DwgDecoder& d, A& a, bool& styleRead) {
   if (d.atLeast(V::R2007)) a.m_lockPosition = r.readB();
 }
 
-OdDbObjectPtr decodeText(DwgDecoder& d) {
-  auto t = OdDbText::createObject();
-  readTextData(d, *t);
-  t->m_styleId = d.nextId();
-  return t;
-}
-
 OdDbObjectPtr decodeAttrib(DwgDecoder& d) {
   auto a = OdDbAttribute::createObject();
   bool styleRead = false;
@@ -133,279 +102,16 @@ OdDbObjectPtr decodeAttdef(DwgDecoder& d) {
   return a;
 }
 
-// Block references: the scale's compressed forms, then the handles of the block and of the
-// attributes; attribute lists are tied to their ids when all objects are read.
-template <class T>
-void readInsertData(DwgDecoder& d, T& ins, bool minsert, std::vector<uint64_t>& attribs, uint64_t& seqend) {
-  DwgBitReader& r = d.r();
-  ins.m_position = toPoint(r.read3BD());
-  if (d.atMost(V::R14)) {
-    ins.m_scaleX = r.readBD();
-    ins.m_scaleY = r.readBD();
-    ins.m_scaleZ = r.readBD();
-  } else {
-    switch (r.readBB()) {
-      case 3: ins.m_scaleX = ins.m_scaleY = ins.m_scaleZ = 1.0; break;
-      case 1:
-        ins.m_scaleX = 1.0;
-        ins.m_scaleY = r.readDD(1.0);
-        ins.m_scaleZ = r.readDD(1.0);
-        break;
-      case 2: ins.m_scaleX = ins.m_scaleY = ins.m_scaleZ = r.readRD(); break;
-      default:
-        ins.m_scaleX = r.readRD();
-        ins.m_scaleY = r.readDD(ins.m_scaleX);
-        ins.m_scaleZ = r.readDD(ins.m_scaleX);
-        break;
-    }
-  }
-  ins.m_rotation = r.readBD();
-  ins.m_normal = toVector(r.read3BD());
-  bool hasAttribs = r.readB();
-  uint32_t owned = 0;
-  if (d.atLeast(V::R2004) && hasAttribs) owned = uint32_t(r.readBL());
-  if constexpr (std::is_same_v<T, OdDbMInsertBlock>) {
-    if (minsert) {
-      ins.m_columns = r.readBS();
-      ins.m_rows = r.readBS();
-      ins.m_columnSpacing = r.readBD();
-      ins.m_rowSpacing = r.readBD();
-    }
-  }
-  ins.m_blockRecordId = d.nextId();
-  if (hasAttribs) {
-    if (d.atMost(V::R2000)) {
-      attribs.push_back(d.nextHandle());  // first
-      attribs.push_back(d.nextHandle());  // last
-    } else if (d.handlesFit(owned)) {
-      for (uint32_t i = 0; i < owned; ++i) attribs.push_back(d.nextHandle());
-    }
-    seqend = d.nextHandle();
-  }
-}
-
 }  // namespace
 
 
 namespace {
 
 OdDbObjectPtr decodeInsert(DwgDecoder& d, bool minsert) {
-  DwgChildLinks& links = d.children;
-  links.firstLast = d.atMost(V::R2000);
-  if (minsert) {
-    auto m = OdDbMInsertBlock::createObject();
-    readInsertData(d, *m, true, links.children, links.seqend);
-    return m;
-  }
-  auto b = OdDbBlockReference::createObject();
-  readInsertData(d, *b, false, links.children, links.seqend);
-  return b;
-}
-
-void readPolylineChildren(DwgDecoder& d, uint32_t owned) {
-  DwgChildLinks& links = d.children;
-  links.firstLast = d.atMost(V::R2000);
-  if (d.atMost(V::R2000)) {
-    links.children.push_back(d.nextHandle());
-    links.children.push_back(d.nextHandle());
-  } else if (d.handlesFit(owned)) {
-    for (uint32_t i = 0; i < owned; ++i) links.children.push_back(d.nextHandle());
-  }
-  links.seqend = d.nextHandle();
-}
-
-OdDbObjectPtr decodePolyline2d(DwgDecoder& d) {
-  DwgBitReader& r = d.r();
-  auto p = OdDb2dPolyline::createObject();
-  p->m_flags = r.readBS();
-  p->m_curveType = r.readBS();
-  p->m_defaultStartWidth = r.readBD();
-  p->m_defaultEndWidth = r.readBD();
-  p->m_thickness = r.readBT();
-  p->m_elevation = OdGePoint3d(0, 0, r.readBD());
-  p->m_normal = toVector(r.readBE());
-  uint32_t owned = d.atLeast(V::R2004) ? uint32_t(r.readBL()) : 0;
-  readPolylineChildren(d, owned);
-  return p;
-}
-
-OdDbObjectPtr decodePolyline3d(DwgDecoder& d) {
-  DwgBitReader& r = d.r();
-  auto p = OdDb3dPolyline::createObject();
-  unsigned spline = r.readRC();
-  unsigned closed = r.readRC();
-  p->m_flags = int16_t(8 | ((closed & 1) ? 1 : 0) | ((spline & 3) ? 4 : 0));
-  p->m_curveType = (spline & 1) ? 5 : (spline & 2) ? 6 : 0;
-  uint32_t owned = d.atLeast(V::R2004) ? uint32_t(r.readBL()) : 0;
-  readPolylineChildren(d, owned);
-  return p;
-}
-
-OdDbObjectPtr decodePolylinePface(DwgDecoder& d) {
-  DwgBitReader& r = d.r();
-  auto p = OdDbPolyFaceMesh::createObject();
-  p->m_flags = 64;
-  p->m_m = r.readBS();
-  p->m_n = r.readBS();
-  uint32_t owned = d.atLeast(V::R2004) ? uint32_t(r.readBL()) : 0;
-  readPolylineChildren(d, owned);
-  return p;
-}
-
-OdDbObjectPtr decodePolylineMesh(DwgDecoder& d) {
-  DwgBitReader& r = d.r();
-  auto p = OdDbPolygonMesh::createObject();
-  p->m_flags = int16_t(r.readBS() | 16);
-  p->m_curveType = r.readBS();
-  p->m_m = r.readBS();
-  p->m_n = r.readBS();
-  p->m_smoothM = r.readBS();
-  p->m_smoothN = r.readBS();
-  uint32_t owned = d.atLeast(V::R2004) ? uint32_t(r.readBL()) : 0;
-  readPolylineChildren(d, owned);
-  return p;
-}
-
-OdDbObjectPtr decodeVertex2d(DwgDecoder& d) {
-  DwgBitReader& r = d.r();
-  auto v = OdDb2dVertex::createObject();
-  v->m_flags = r.readRC();
-  v->m_position = toPoint(r.read3BD());
-  double sw = r.readBD();
-  if (sw < 0) {
-    v->m_startWidth = v->m_endWidth = -sw;
-  } else {
-    v->m_startWidth = sw;
-    v->m_endWidth = r.readBD();
-  }
-  v->m_bulge = r.readBD();
-  if (d.atLeast(V::R2010)) v->m_vertexIdentifier = r.readBL();
-  v->m_tangent = r.readBD();
-  v->m_hasTangent = (v->m_flags & 2) != 0;
-  return v;
-}
-
-template <class T>
-OdDbObjectPtr decodeVertex3(DwgDecoder& d, int16_t extraFlags) {
-  DwgBitReader& r = d.r();
-  auto v = T::createObject();
-  v->m_flags = int16_t(r.readRC() | extraFlags);
-  v->m_position = toPoint(r.read3BD());
-  return v;
-}
-
-OdDbObjectPtr decodeFaceRecord(DwgDecoder& d) {
-  DwgBitReader& r = d.r();
-  auto v = OdDbFaceRecord::createObject();
-  v->m_flags = 128;
-  for (int i = 0; i < 4; ++i) v->m_indices[i] = r.readBS();
-  return v;
-}
-
-OdDbObjectPtr decodeArc(DwgDecoder& d) {
-  DwgBitReader& r = d.r();
-  auto a = OdDbArc::createObject();
-  a->m_center = toPoint(r.read3BD());
-  a->m_radius = r.readBD();
-  a->m_thickness = r.readBT();
-  a->m_normal = toVector(r.readBE());
-  a->m_startAngle = r.readBD();
-  a->m_endAngle = r.readBD();
-  return a;
-}
-
-OdDbObjectPtr decodeCircle(DwgDecoder& d) {
-  DwgBitReader& r = d.r();
-  auto c = OdDbCircle::createObject();
-  c->m_center = toPoint(r.read3BD());
-  c->m_radius = r.readBD();
-  c->m_thickness = r.readBT();
-  c->m_normal = toVector(r.readBE());
-  return c;
-}
-
-OdDbObjectPtr decodeLine(DwgDecoder& d) {
-  DwgBitReader& r = d.r();
-  auto l = OdDbLine::createObject();
-  if (d.atMost(V::R14)) {
-    l->m_start = toPoint(r.read3BD());
-    l->m_end = toPoint(r.read3BD());
-  } else {
-    bool zIsZero = r.readB();
-    double sx = r.readRD();
-    double ex = r.readDD(sx);
-    double sy = r.readRD();
-    double ey = r.readDD(sy);
-    double sz = 0, ez = 0;
-    if (!zIsZero) {
-      sz = r.readRD();
-      ez = r.readDD(sz);
-    }
-    l->m_start = OdGePoint3d(sx, sy, sz);
-    l->m_end = OdGePoint3d(ex, ey, ez);
-  }
-  l->m_thickness = r.readBT();
-  l->m_normal = toVector(r.readBE());
-  return l;
-}
-
-OdDbObjectPtr decodePoint(DwgDecoder& d) {
-  DwgBitReader& r = d.r();
-  auto p = OdDbPoint::createObject();
-  p->m_position = toPoint(r.read3BD());
-  p->m_thickness = r.readBT();
-  p->m_normal = toVector(r.readBE());
-  p->m_ecsRotation = r.readBD();
-  return p;
-}
-
-OdDbObjectPtr decode3dFace(DwgDecoder& d) {
-  DwgBitReader& r = d.r();
-  auto f = OdDbFace::createObject();
-  if (d.atMost(V::R14)) {
-    for (int i = 0; i < 4; ++i) f->m_points[i] = toPoint(r.read3BD());
-    f->m_invisibleEdges = r.readBS();
-  } else {
-    bool noFlags = r.readB();
-    bool zIsZero = r.readB();
-    DwgPoint3 p;
-    p.x = r.readRD();
-    p.y = r.readRD();
-    p.z = zIsZero ? 0.0 : r.readRD();
-    f->m_points[0] = toPoint(p);
-    for (int i = 1; i < 4; ++i) {
-      p = r.read3DD(p);
-      f->m_points[i] = toPoint(p);
-    }
-    f->m_invisibleEdges = noFlags ? 0 : r.readBS();
-  }
-  return f;
-}
-
-template <class T>
-OdDbObjectPtr decodeSolidLike(DwgDecoder& d) {
-  DwgBitReader& r = d.r();
-  auto s = T::createObject();
-  s->m_thickness = r.readBT();
-  double elevation = r.readBD();
-  for (int i = 0; i < 4; ++i) s->m_points[i] = toPoint(r.read2RD(), elevation);
-  s->m_normal = toVector(r.readBE());
-  return s;
-}
-
-OdDbObjectPtr decodeShape(DwgDecoder& d) {
-  DwgBitReader& r = d.r();
-  auto s = OdDbShape::createObject();
-  s->m_position = toPoint(r.read3BD());
-  s->m_size = r.readBD();
-  s->m_rotation = r.readBD();
-  s->m_widthFactor = r.readBD();
-  s->m_oblique = r.readBD();
-  s->m_thickness = r.readBD();
-  s->m_shapeNumber = r.readBS();
-  s->m_normal = toVector(r.read3BD());
-  s->m_styleId = d.nextId();
-  return s;
+  // The loader looks at the form of the children list even when there are none.
+  d.children.firstLast = d.atMost(V::R2000);
+  if (minsert) return decodeDescribed<OdDbMInsertBlock>(d);
+  return decodeDescribed<OdDbBlockReference>(d);
 }
 
 OdDbObjectPtr decodeViewport(DwgDecoder& d) {
@@ -465,17 +171,6 @@ OdDbObjectPtr decodeViewport(DwgDecoder& d) {
   return v;
 }
 
-OdDbObjectPtr decodeEllipse(DwgDecoder& d) {
-  DwgBitReader& r = d.r();
-  auto e = OdDbEllipse::createObject();
-  e->m_center = toPoint(r.read3BD());
-  e->m_majorAxis = toVector(r.read3BD());
-  e->m_normal = toVector(r.read3BD());
-  e->m_radiusRatio = r.readBD();
-  e->m_startParam = r.readBD();
-  e->m_endParam = r.readBD();
-  return e;
-}
 
 OdDbObjectPtr decodeSpline(DwgDecoder& d) {
   DwgBitReader& r = d.r();
@@ -526,14 +221,6 @@ OdDbObjectPtr decodeSpline(DwgDecoder& d) {
   return s;
 }
 
-template <class T>
-OdDbObjectPtr decodeRayLike(DwgDecoder& d) {
-  DwgBitReader& r = d.r();
-  auto x = T::createObject();
-  x->m_basePoint = toPoint(r.read3BD());
-  x->m_unitDir = toVector(r.read3BD());
-  return x;
-}
 
 // R2018+: a non-annotative MTEXT repeats its frame (the values above win) and then gives
 // its columns.
@@ -642,22 +329,6 @@ OdDbObjectPtr decodeLeader(DwgDecoder& d) {
   return l;
 }
 
-OdDbObjectPtr decodeTolerance(DwgDecoder& d) {
-  DwgBitReader& r = d.r();
-  auto t = OdDbFcf::createObject();
-  if (d.atMost(V::R14)) {
-    r.readBS();
-    r.readBD();
-    r.readBD();
-  }
-  t->m_location = toPoint(r.read3BD());
-  t->m_direction = toVector(r.read3BD());
-  t->m_normal = toVector(r.read3BD());
-  t->m_text = d.tv();
-  t->m_dimStyleId = d.nextId();
-  return t;
-}
-
 OdDbObjectPtr decodeMLine(DwgDecoder& d) {
   DwgBitReader& r = d.r();
   auto m = OdDbMline::createObject();
@@ -689,62 +360,6 @@ OdDbObjectPtr decodeMLine(DwgDecoder& d) {
   }
   m->m_styleId = d.nextId();
   return m;
-}
-
-OdDbObjectPtr decodeLwPolyline(DwgDecoder& d) {
-  DwgBitReader& r = d.r();
-  auto p = OdDbPolyline::createObject();
-  int flags = uint16_t(r.readBS());
-  if (flags & 4) p->m_constantWidth = r.readBD();
-  if (flags & 8) p->m_elevation = r.readBD();
-  if (flags & 2) p->m_thickness = r.readBD();
-  if (flags & 1) p->m_normal = toVector(r.read3BD());
-  uint32_t n = uint32_t(r.readBL());
-  uint32_t nb = (flags & 16) ? uint32_t(r.readBL()) : 0;
-  uint32_t nid = (d.atLeast(V::R2010) && (flags & 1024)) ? uint32_t(r.readBL()) : 0;
-  uint32_t nw = (flags & 32) ? uint32_t(r.readBL()) : 0;
-  // DXF: 1 closed, 128 plinegen; the format's flag keeps closed in 512 and plinegen in 256.
-  p->m_flags = int16_t(((flags & 512) ? 1 : 0) | ((flags & 256) ? 128 : 0));
-  if (!d.fits(n, 2) || !d.fits(nb, 2) || !d.fits(nid, 2) || !d.fits(nw, 4)) return p;
-  p->m_points.reserve(n);
-  if (n > 0) {
-    if (d.atMost(V::R14)) {
-      for (uint32_t i = 0; i < n; ++i) p->m_points.push_back(toPoint2(r.read2RD()));
-    } else {
-      DwgPoint2 prev = r.read2RD();
-      p->m_points.push_back(toPoint2(prev));
-      for (uint32_t i = 1; i < n; ++i) {
-        prev = r.read2DD(prev);
-        p->m_points.push_back(toPoint2(prev));
-      }
-    }
-  }
-  bool anyBulge = false;
-  std::vector<double> bulges;
-  bulges.reserve(nb);
-  for (uint32_t i = 0; i < nb; ++i) {
-    bulges.push_back(r.readBD());
-    anyBulge = anyBulge || bulges.back() != 0.0;
-  }
-  if (anyBulge) {
-    bulges.resize(n, 0.0);
-    p->m_bulges = std::move(bulges);
-  }
-  for (uint32_t i = 0; i < nid; ++i) p->m_vertexIdentifiers.push_back(r.readBL());
-  bool anyWidth = false;
-  std::vector<double> sw, ew;
-  for (uint32_t i = 0; i < nw; ++i) {
-    sw.push_back(r.readBD());
-    ew.push_back(r.readBD());
-    anyWidth = anyWidth || sw.back() != 0.0 || ew.back() != 0.0;
-  }
-  if (anyWidth) {
-    sw.resize(n, 0.0);
-    ew.resize(n, 0.0);
-    p->m_startWidths = std::move(sw);
-    p->m_endWidths = std::move(ew);
-  }
-  return p;
 }
 
 OdDbObjectPtr decodeHatch(DwgDecoder& d) {
@@ -985,7 +600,8 @@ OdDbObjectPtr decodeTable(DwgDecoder& d) {
   auto t = OdDbTable::createObject();
   DwgChildLinks& links = d.children;
   links.firstLast = d.atMost(V::R2000);
-  readInsertData(d, *t, false, links.children, links.seqend);
+  DwgFieldReader io(d);
+  dwgfields::insertFields(io, *t);
   r.readBS();  // table value flags
   t->m_horizontalDirection = toVector(r.read3BD());
   t->m_columns = r.readBL();
@@ -1375,22 +991,22 @@ OdDbObjectPtr decodeDimension(DwgDecoder& d, int type) {
 
 OdDbObjectPtr dwgDecodeEntity(DwgDecoder& d, int kind) {
   switch (kind) {
-    case kDwgText: return decodeText(d);
+    case kDwgText: return decodeDescribed<OdDbText>(d);
     case kDwgAttrib: return decodeAttrib(d);
     case kDwgAttdef: return decodeAttdef(d);
     case kDwgSeqend: return OdDbSequenceEnd::createObject();
     case kDwgInsert: return decodeInsert(d, false);
     case kDwgMinsert: return decodeInsert(d, true);
-    case kDwgVertex2d: return decodeVertex2d(d);
-    case kDwgVertex3d: return decodeVertex3<OdDb3dPolylineVertex>(d, 32);
-    case kDwgVertexMesh: return decodeVertex3<OdDbPolygonMeshVertex>(d, 64);
-    case kDwgVertexPface: return decodeVertex3<OdDbPolyFaceMeshVertex>(d, 192);
-    case kDwgVertexPfaceFace: return decodeFaceRecord(d);
-    case kDwgPolyline2d: return decodePolyline2d(d);
-    case kDwgPolyline3d: return decodePolyline3d(d);
-    case kDwgArc: return decodeArc(d);
-    case kDwgCircle: return decodeCircle(d);
-    case kDwgLine: return decodeLine(d);
+    case kDwgVertex2d: return decodeDescribed<OdDb2dVertex>(d);
+    case kDwgVertex3d: return decodeDescribed<OdDb3dPolylineVertex>(d);
+    case kDwgVertexMesh: return decodeDescribed<OdDbPolygonMeshVertex>(d);
+    case kDwgVertexPface: return decodeDescribed<OdDbPolyFaceMeshVertex>(d);
+    case kDwgVertexPfaceFace: return decodeDescribed<OdDbFaceRecord>(d);
+    case kDwgPolyline2d: return decodeDescribed<OdDb2dPolyline>(d);
+    case kDwgPolyline3d: return decodeDescribed<OdDb3dPolyline>(d);
+    case kDwgArc: return decodeDescribed<OdDbArc>(d);
+    case kDwgCircle: return decodeDescribed<OdDbCircle>(d);
+    case kDwgLine: return decodeDescribed<OdDbLine>(d);
     case kDwgDimOrdinate:
     case kDwgDimLinear:
     case kDwgDimAligned:
@@ -1400,26 +1016,26 @@ OdDbObjectPtr dwgDecodeEntity(DwgDecoder& d, int kind) {
     case kDwgDimDiameter:
     case kDwgArcDimension:
     case kDwgLargeRadialDimension: return decodeDimension(d, kind);
-    case kDwgPoint: return decodePoint(d);
-    case kDwg3dFace: return decode3dFace(d);
-    case kDwgPolylinePface: return decodePolylinePface(d);
-    case kDwgPolylineMesh: return decodePolylineMesh(d);
-    case kDwgSolid: return decodeSolidLike<OdDbSolid>(d);
-    case kDwgTrace: return decodeSolidLike<OdDbTrace>(d);
-    case kDwgShape: return decodeShape(d);
+    case kDwgPoint: return decodeDescribed<OdDbPoint>(d);
+    case kDwg3dFace: return decodeDescribed<OdDbFace>(d);
+    case kDwgPolylinePface: return decodeDescribed<OdDbPolyFaceMesh>(d);
+    case kDwgPolylineMesh: return decodeDescribed<OdDbPolygonMesh>(d);
+    case kDwgSolid: return decodeDescribed<OdDbSolid>(d);
+    case kDwgTrace: return decodeDescribed<OdDbTrace>(d);
+    case kDwgShape: return decodeDescribed<OdDbShape>(d);
     case kDwgViewport: return decodeViewport(d);
-    case kDwgEllipse: return decodeEllipse(d);
+    case kDwgEllipse: return decodeDescribed<OdDbEllipse>(d);
     case kDwgSpline: return decodeSpline(d);
     case kDwgRegion: return decodeModeler<OdDbRegion>(d);
     case kDwg3dSolid: return decodeModeler<OdDb3dSolid>(d);
     case kDwgBody: return decodeModeler<OdDbBody>(d);
-    case kDwgRay: return decodeRayLike<OdDbRay>(d);
-    case kDwgXline: return decodeRayLike<OdDbXline>(d);
+    case kDwgRay: return decodeDescribed<OdDbRay>(d);
+    case kDwgXline: return decodeDescribed<OdDbXline>(d);
     case kDwgMText: return decodeMText(d);
     case kDwgLeader: return decodeLeader(d);
-    case kDwgTolerance: return decodeTolerance(d);
+    case kDwgTolerance: return decodeDescribed<OdDbFcf>(d);
     case kDwgMLine: return decodeMLine(d);
-    case kDwgLwPolyline: return decodeLwPolyline(d);
+    case kDwgLwPolyline: return decodeDescribed<OdDbPolyline>(d);
     case kDwgHatch: return decodeHatch(d);
     case kDwgOle2Frame: return decodeOle2Frame(d);
     case kDwgImage: return decodeImageLike<OdDbRasterImage>(d);

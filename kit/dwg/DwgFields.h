@@ -1,0 +1,474 @@
+// The stored fields of each object kind, in file order, with their bit codes and the versions
+// that hold them: one description per kind that both reads the object data (DwgFieldReader)
+// and writes it (DwgFieldWriter), see DwgFieldIo.h.
+//
+// A description works on the model object itself. Where the file keeps a value in another
+// form than the model (a flag byte that says which fields are left out, a shared elevation,
+// a compressed scale), the form is worked out from the model first, so that the writing
+// direction writes what the reading direction takes back; the reading direction overwrites
+// it with what it reads.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <type_traits>
+#include <vector>
+
+#include "DwgFieldIo.h"
+#include "OdDbEntities.h"
+
+namespace dwgfields {
+
+using V = DwgVersion;
+
+// Equal to the bit pattern's value, not within the model's tolerance: a field the file leaves
+// out must come back as it was.
+template <class P>
+bool exactlyEqual(const P& a, const P& b) {
+  return a.x == b.x && a.y == b.y && a.z == b.z;
+}
+
+template <class Io>
+void fields(Io& io, OdDbLine& l) {
+  if (io.atMost(V::R14)) {
+    io.BD3(l.m_start);
+    io.BD3(l.m_end);
+  } else {
+    // R2000+: x and y of both ends, the end as a patch of the start; z only when not both 0.
+    bool zIsZero = l.m_start.z == 0.0 && l.m_end.z == 0.0;
+    io.B(zIsZero);
+    io.RD(l.m_start.x);
+    io.DD(l.m_end.x, l.m_start.x);
+    io.RD(l.m_start.y);
+    io.DD(l.m_end.y, l.m_start.y);
+    if (!zIsZero) {
+      io.RD(l.m_start.z);
+      io.DD(l.m_end.z, l.m_start.z);
+    }
+  }
+  io.BT(l.m_thickness);
+  io.BE(l.m_normal);
+}
+
+template <class Io, class T>
+void circleFields(Io& io, T& c) {
+  io.BD3(c.m_center);
+  io.BD(c.m_radius);
+  io.BT(c.m_thickness);
+  io.BE(c.m_normal);
+}
+
+template <class Io>
+void fields(Io& io, OdDbCircle& c) { circleFields(io, c); }
+
+template <class Io>
+void fields(Io& io, OdDbArc& a) {
+  circleFields(io, a);
+  io.BD(a.m_startAngle);
+  io.BD(a.m_endAngle);
+}
+
+template <class Io>
+void fields(Io& io, OdDbPoint& p) {
+  io.BD3(p.m_position);
+  io.BT(p.m_thickness);
+  io.BE(p.m_normal);
+  io.BD(p.m_ecsRotation);
+}
+
+template <class Io>
+void fields(Io& io, OdDbEllipse& e) {
+  io.BD3(e.m_center);
+  io.BD3(e.m_majorAxis);
+  io.BD3(e.m_normal);
+  io.BD(e.m_radiusRatio);
+  io.BD(e.m_startParam);
+  io.BD(e.m_endParam);
+}
+
+// Rays and construction lines.
+template <class Io, class T>
+void rayFields(Io& io, T& x) {
+  io.BD3(x.m_basePoint);
+  io.BD3(x.m_unitDir);
+}
+template <class Io>
+void fields(Io& io, OdDbRay& x) { rayFields(io, x); }
+template <class Io>
+void fields(Io& io, OdDbXline& x) { rayFields(io, x); }
+
+// Solids and traces: four corners in the plane of one elevation (the first corner's z).
+template <class Io, class T>
+void solidFields(Io& io, T& s) {
+  io.BT(s.m_thickness);
+  double elevation = s.m_points[0].z;
+  io.BD(elevation);
+  for (OdGePoint3d& corner : s.m_points) {
+    OdGePoint2d p(corner.x, corner.y);
+    io.RD2(p);
+    corner = OdGePoint3d(p.x, p.y, elevation);
+  }
+  io.BE(s.m_normal);
+}
+template <class Io>
+void fields(Io& io, OdDbSolid& s) { solidFields(io, s); }
+template <class Io>
+void fields(Io& io, OdDbTrace& s) { solidFields(io, s); }
+
+template <class Io>
+void fields(Io& io, OdDbFace& f) {
+  if (io.atMost(V::R14)) {
+    for (OdGePoint3d& p : f.m_points) io.BD3(p);
+    io.BS(f.m_invisibleEdges);
+    return;
+  }
+  // R2000+: flags that leave out the edge flags and the first z, then each corner as a patch
+  // of the one before.
+  bool noFlags = f.m_invisibleEdges == 0;
+  bool zIsZero = f.m_points[0].z == 0.0;
+  io.B(noFlags);
+  io.B(zIsZero);
+  OdGePoint3d& first = f.m_points[0];
+  io.RD(first.x);
+  io.RD(first.y);
+  if (zIsZero) first.z = 0.0;
+  else io.RD(first.z);
+  for (int i = 1; i < 4; ++i) {
+    const OdGePoint3d& prev = f.m_points[i - 1];
+    OdGePoint3d& p = f.m_points[i];
+    io.DD(p.x, prev.x);
+    io.DD(p.y, prev.y);
+    io.DD(p.z, prev.z);
+  }
+  if (noFlags) f.m_invisibleEdges = 0;
+  else io.BS(f.m_invisibleEdges);
+}
+
+// The data of text and of the attribute kinds, which go on from it; the style handle is the
+// caller's (an attribute of R2018+ stores it elsewhere).
+template <class Io>
+void textFields(Io& io, OdDbText& t) {
+  if (io.atMost(V::R14)) {
+    double elevation = t.m_position.z;
+    io.BD(elevation);
+    OdGePoint2d ins(t.m_position.x, t.m_position.y), align(t.m_alignmentPoint.x, t.m_alignmentPoint.y);
+    io.RD2(ins);
+    io.RD2(align);
+    t.m_position = OdGePoint3d(ins.x, ins.y, elevation);
+    t.m_alignmentPoint = OdGePoint3d(align.x, align.y, elevation);
+    io.BD3(t.m_normal);
+    io.BD(t.m_thickness);
+    io.BD(t.m_oblique);
+    io.BD(t.m_rotation);
+    io.BD(t.m_height);
+    io.BD(t.m_widthFactor);
+    io.TV(t.m_text);
+    io.BS(t.m_generationFlags);
+    io.BS(t.m_horizontalMode);
+    io.BS(t.m_verticalMode);
+    return;
+  }
+  // R2000+: a flag byte leaves out each field that has its usual value.
+  uint8_t flags = 0;
+  if constexpr (!Io::kReading) {
+    flags = uint8_t((t.m_position.z == 0.0 ? 0x01 : 0) | (exactlyEqual(t.m_alignmentPoint, t.m_position) ? 0x02 : 0) |
+                    (t.m_oblique == 0.0 ? 0x04 : 0) | (t.m_rotation == 0.0 ? 0x08 : 0) |
+                    (t.m_widthFactor == 1.0 ? 0x10 : 0) | (t.m_generationFlags == 0 ? 0x20 : 0) |
+                    (t.m_horizontalMode == 0 ? 0x40 : 0) | (t.m_verticalMode == 0 ? 0x80 : 0));
+  }
+  io.RC(flags);
+  double elevation = t.m_position.z;
+  if (flags & 0x01) elevation = 0.0;
+  else io.RD(elevation);
+  OdGePoint2d ins(t.m_position.x, t.m_position.y);
+  io.RD2(ins);
+  t.m_position = OdGePoint3d(ins.x, ins.y, elevation);
+  if (flags & 0x02) {
+    t.m_alignmentPoint = t.m_position;
+  } else {
+    OdGePoint2d align(t.m_alignmentPoint.x, t.m_alignmentPoint.y);
+    io.DD2(align, ins);
+    t.m_alignmentPoint = OdGePoint3d(align.x, align.y, elevation);
+  }
+  io.BE(t.m_normal);
+  io.BT(t.m_thickness);
+  if (flags & 0x04) t.m_oblique = 0.0;
+  else io.RD(t.m_oblique);
+  if (flags & 0x08) t.m_rotation = 0.0;
+  else io.RD(t.m_rotation);
+  io.RD(t.m_height);
+  if (flags & 0x10) t.m_widthFactor = 1.0;
+  else io.RD(t.m_widthFactor);
+  io.TV(t.m_text);
+  if (flags & 0x20) t.m_generationFlags = 0;
+  else io.BS(t.m_generationFlags);
+  if (flags & 0x40) t.m_horizontalMode = 0;
+  else io.BS(t.m_horizontalMode);
+  if (flags & 0x80) t.m_verticalMode = 0;
+  else io.BS(t.m_verticalMode);
+}
+
+template <class Io>
+void fields(Io& io, OdDbText& t) {
+  textFields(io, t);
+  io.H(t.m_styleId);
+}
+
+// A list of values the model keeps only when one is not zero, then as long as the vertices.
+inline void keepIfAnyNonZero(std::vector<double>& v, size_t vertices) {
+  for (double x : v)
+    if (x != 0.0) {
+      v.resize(vertices, 0.0);
+      return;
+    }
+  v.clear();
+}
+
+template <class Io>
+void fields(Io& io, OdDbPolyline& p) {
+  // The stored flags say which optional fields follow; closed is 512 and plinegen 256 there.
+  uint16_t flags = 0;
+  if constexpr (!Io::kReading) {
+    flags = uint16_t((p.m_constantWidth != 0.0 ? 4 : 0) | (p.m_elevation != 0.0 ? 8 : 0) |
+                     (p.m_thickness != 0.0 ? 2 : 0) | (!exactlyEqual(p.m_normal, kOdDbZAxis) ? 1 : 0) |
+                     (!p.m_bulges.empty() ? 16 : 0) | (!p.m_startWidths.empty() ? 32 : 0) |
+                     (io.atLeast(V::R2010) && !p.m_vertexIdentifiers.empty() ? 1024 : 0) |
+                     ((p.m_flags & 1) ? 512 : 0) | ((p.m_flags & 128) ? 256 : 0));
+  }
+  io.BS(flags);
+  if (flags & 4) io.BD(p.m_constantWidth);
+  if (flags & 8) io.BD(p.m_elevation);
+  if (flags & 2) io.BD(p.m_thickness);
+  if (flags & 1) io.BD3(p.m_normal);
+  uint32_t n = uint32_t(p.m_points.size());
+  uint32_t nb = (flags & 16) ? uint32_t(p.m_bulges.size()) : 0;
+  uint32_t nid = (flags & 1024) ? uint32_t(p.m_vertexIdentifiers.size()) : 0;
+  uint32_t nw = (flags & 32) ? uint32_t(std::min(p.m_startWidths.size(), p.m_endWidths.size())) : 0;
+  io.BL(n);
+  if (flags & 16) io.BL(nb);
+  if (io.atLeast(V::R2010) && (flags & 1024)) io.BL(nid);
+  if (flags & 32) io.BL(nw);
+  if constexpr (Io::kReading) p.m_flags = int16_t(((flags & 512) ? 1 : 0) | ((flags & 256) ? 128 : 0));
+  if (!io.fits(n, 2) || !io.fits(nb, 2) || !io.fits(nid, 2) || !io.fits(nw, 4)) return;
+  if constexpr (Io::kReading) {
+    p.m_points.resize(n);
+    p.m_bulges.resize(nb);
+    p.m_vertexIdentifiers.resize(nid);
+    p.m_startWidths.resize(nw);
+    p.m_endWidths.resize(nw);
+  }
+  // R2000+: each vertex as a patch of the one before.
+  for (uint32_t i = 0; i < n; ++i) {
+    if (i == 0 || io.atMost(V::R14)) io.RD2(p.m_points[i]);
+    else io.DD2(p.m_points[i], p.m_points[i - 1]);
+  }
+  for (uint32_t i = 0; i < nb; ++i) io.BD(p.m_bulges[i]);
+  for (uint32_t i = 0; i < nid; ++i) io.BL(p.m_vertexIdentifiers[i]);
+  for (uint32_t i = 0; i < nw; ++i) {
+    io.BD(p.m_startWidths[i]);
+    io.BD(p.m_endWidths[i]);
+  }
+  if constexpr (Io::kReading) {
+    keepIfAnyNonZero(p.m_bulges, n);
+    // Start and end widths are kept or dropped together.
+    bool anyWidth = false;
+    for (uint32_t i = 0; i < nw; ++i) anyWidth = anyWidth || p.m_startWidths[i] != 0.0 || p.m_endWidths[i] != 0.0;
+    if (anyWidth) {
+      p.m_startWidths.resize(n, 0.0);
+      p.m_endWidths.resize(n, 0.0);
+    } else {
+      p.m_startWidths.clear();
+      p.m_endWidths.clear();
+    }
+  }
+}
+
+// The children of block references and old-style polylines: a count (R2004+), then handles.
+template <class Io, class T>
+void childFields(Io& io, T& owner, std::vector<OdDbObjectId>& children) {
+  uint32_t count = uint32_t(children.size());
+  if (io.atLeast(V::R2004)) io.BL(count);
+  else count = 0;
+  io.owned(children, owner.m_seqendId, count);
+}
+
+template <class Io>
+void fields(Io& io, OdDb2dPolyline& p) {
+  io.BS(p.m_flags);
+  io.BS(p.m_curveType);
+  io.BD(p.m_defaultStartWidth);
+  io.BD(p.m_defaultEndWidth);
+  io.BT(p.m_thickness);
+  double elevation = p.m_elevation.z;
+  io.BD(elevation);
+  if constexpr (Io::kReading) p.m_elevation = OdGePoint3d(0, 0, elevation);
+  io.BE(p.m_normal);
+  childFields(io, p, p.m_vertexIds);
+}
+
+template <class Io>
+void fields(Io& io, OdDb3dPolyline& p) {
+  // Two bytes: the spline fit (1 quadratic, 2 cubic) and closed.
+  uint8_t spline = p.m_curveType == 5 ? 1 : p.m_curveType == 6 ? 2 : 0;
+  uint8_t closed = (p.m_flags & 1) ? 1 : 0;
+  io.RC(spline);
+  io.RC(closed);
+  if constexpr (Io::kReading) {
+    p.m_flags = int16_t(8 | ((closed & 1) ? 1 : 0) | ((spline & 3) ? 4 : 0));
+    p.m_curveType = (spline & 1) ? 5 : (spline & 2) ? 6 : 0;
+  }
+  childFields(io, p, p.m_vertexIds);
+}
+
+template <class Io>
+void fields(Io& io, OdDbPolyFaceMesh& p) {
+  if constexpr (Io::kReading) p.m_flags = 64;
+  io.BS(p.m_m);
+  io.BS(p.m_n);
+  childFields(io, p, p.m_vertexIds);
+}
+
+template <class Io>
+void fields(Io& io, OdDbPolygonMesh& p) {
+  io.BS(p.m_flags);
+  if constexpr (Io::kReading) p.m_flags = int16_t(p.m_flags | 16);
+  io.BS(p.m_curveType);
+  io.BS(p.m_m);
+  io.BS(p.m_n);
+  io.BS(p.m_smoothM);
+  io.BS(p.m_smoothN);
+  childFields(io, p, p.m_vertexIds);
+}
+
+template <class Io>
+void fields(Io& io, OdDb2dVertex& v) {
+  uint8_t flags = uint8_t(v.m_flags);
+  io.RC(flags);
+  if constexpr (Io::kReading) v.m_flags = flags;
+  io.BD3(v.m_position);
+  // A negative start width stands for equal start and end widths.
+  double start = v.m_startWidth;
+  if constexpr (!Io::kReading) {
+    if (start > 0.0 && start == v.m_endWidth) start = -start;
+  }
+  io.BD(start);
+  if (start < 0.0) {
+    v.m_startWidth = v.m_endWidth = -start;
+  } else {
+    v.m_startWidth = start;
+    io.BD(v.m_endWidth);
+  }
+  io.BD(v.m_bulge);
+  if (io.atLeast(V::R2010)) io.BL(v.m_vertexIdentifier);
+  io.BD(v.m_tangent);
+  if constexpr (Io::kReading) v.m_hasTangent = (v.m_flags & 2) != 0;
+}
+
+// The vertices of 3D polylines and meshes: the flags the kind implies are not all stored.
+template <class Io, class T>
+void vertexFields(Io& io, T& v, int16_t kindFlags) {
+  uint8_t flags = uint8_t(v.m_flags);
+  io.RC(flags);
+  if constexpr (Io::kReading) v.m_flags = int16_t(flags | kindFlags);
+  io.BD3(v.m_position);
+}
+template <class Io>
+void fields(Io& io, OdDb3dPolylineVertex& v) { vertexFields(io, v, 32); }
+template <class Io>
+void fields(Io& io, OdDbPolygonMeshVertex& v) { vertexFields(io, v, 64); }
+template <class Io>
+void fields(Io& io, OdDbPolyFaceMeshVertex& v) { vertexFields(io, v, 192); }
+
+template <class Io>
+void fields(Io& io, OdDbFaceRecord& f) {
+  if constexpr (Io::kReading) f.m_flags = 128;
+  for (int16_t& index : f.m_indices) io.BS(index);
+}
+
+// Block references (and arrays of them): the scale in one of four compressed forms, then the
+// block and the attributes.
+template <class Io, class T>
+void insertFields(Io& io, T& ins) {
+  io.BD3(ins.m_position);
+  if (io.atMost(V::R14)) {
+    io.BD(ins.m_scaleX);
+    io.BD(ins.m_scaleY);
+    io.BD(ins.m_scaleZ);
+  } else {
+    // 3 all one; 1 x one, y and z as patches of one; 2 all equal; 0 y and z patch x.
+    unsigned form = 0;
+    if constexpr (!Io::kReading) {
+      if (ins.m_scaleX == 1.0 && ins.m_scaleY == 1.0 && ins.m_scaleZ == 1.0) form = 3;
+      else if (ins.m_scaleX == 1.0) form = 1;
+      else if (ins.m_scaleX == ins.m_scaleY && ins.m_scaleX == ins.m_scaleZ) form = 2;
+    }
+    io.BB(form);
+    switch (form) {
+      case 3: ins.m_scaleX = ins.m_scaleY = ins.m_scaleZ = 1.0; break;
+      case 1:
+        ins.m_scaleX = 1.0;
+        io.DD(ins.m_scaleY, 1.0);
+        io.DD(ins.m_scaleZ, 1.0);
+        break;
+      case 2:
+        io.RD(ins.m_scaleX);
+        ins.m_scaleY = ins.m_scaleZ = ins.m_scaleX;
+        break;
+      default:
+        io.RD(ins.m_scaleX);
+        io.DD(ins.m_scaleY, ins.m_scaleX);
+        io.DD(ins.m_scaleZ, ins.m_scaleX);
+        break;
+    }
+  }
+  io.BD(ins.m_rotation);
+  io.BD3(ins.m_normal);
+  bool hasAttribs = !ins.m_attributeIds.empty();
+  io.B(hasAttribs);
+  uint32_t count = uint32_t(ins.m_attributeIds.size());
+  if (io.atLeast(V::R2004) && hasAttribs) io.BL(count);
+  if constexpr (std::is_same_v<T, OdDbMInsertBlock>) {
+    io.BS(ins.m_columns);
+    io.BS(ins.m_rows);
+    io.BD(ins.m_columnSpacing);
+    io.BD(ins.m_rowSpacing);
+  }
+  io.H(ins.m_blockRecordId);
+  if (hasAttribs) io.owned(ins.m_attributeIds, ins.m_seqendId, count);
+}
+template <class Io>
+void fields(Io& io, OdDbBlockReference& b) { insertFields(io, b); }
+template <class Io>
+void fields(Io& io, OdDbMInsertBlock& m) { insertFields(io, m); }
+
+template <class Io>
+void fields(Io& io, OdDbShape& s) {
+  io.BD3(s.m_position);
+  io.BD(s.m_size);
+  io.BD(s.m_rotation);
+  io.BD(s.m_widthFactor);
+  io.BD(s.m_oblique);
+  io.BD(s.m_thickness);
+  io.BS(s.m_shapeNumber);
+  io.BD3(s.m_normal);
+  io.H(s.m_styleId);
+}
+
+template <class Io>
+void fields(Io& io, OdDbFcf& t) {
+  if (io.atMost(V::R14)) {
+    // Three values of R13 and R14 the model does not keep; written as zeros.
+    int16_t unknownShort = 0;
+    double unknown1 = 0.0, unknown2 = 0.0;
+    io.BS(unknownShort);
+    io.BD(unknown1);
+    io.BD(unknown2);
+  }
+  io.BD3(t.m_location);
+  io.BD3(t.m_direction);
+  io.BD3(t.m_normal);
+  io.TV(t.m_text);
+  io.H(t.m_dimStyleId);
+}
+
+}  // namespace dwgfields

@@ -1,0 +1,464 @@
+// The field descriptions run both ways: each kind's fields written with the bit writer read
+// back through the same description into an equal object, consuming exactly the bits written.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "DwgFields.h"
+
+namespace {
+
+using V = DwgVersion;
+
+const V kVersions[] = {V::R14, V::R2000, V::R2004, V::R2007, V::R2010, V::R2018};
+
+// Writes `in` in `version`, reads the bits back into a new object of the kind.
+template <class T>
+OdSmartPtr<T> roundTrip(T& in, V version, OdDbDatabase& db, DwgChildLinks* links = nullptr) {
+  DwgBitWriter data(version), handles(version), strings(version);
+  bool separateStrings = version >= V::R2007;
+  DwgFieldWriter w(data, handles, separateStrings ? &strings : nullptr);
+  dwgfields::fields(w, in);
+
+  DwgFile file;
+  file.version = version;
+  DwgObjectHead head;
+  DwgObjectStreams st;
+  st.data = DwgBitReader(data.bytes().data(), data.bytes().size(), version);
+  st.data.setEndBit(data.position());
+  st.handles = DwgBitReader(handles.bytes().data(), handles.bytes().size(), version);
+  st.strings = DwgBitReader(strings.bytes().data(), strings.bytes().size(), version);
+  st.text = separateStrings ? &st.strings : &st.data;
+  DwgChildLinks children;
+  DwgTableLinks table;
+  DwgDecoder d{file, db, head, st, children, table};
+  auto out = T::createObject();
+  DwgFieldReader r(d);
+  dwgfields::fields(r, *out);
+  EXPECT_TRUE(st.ok());
+  EXPECT_EQ(st.data.position(), data.position()) << "data bits read differ from those written";
+  EXPECT_EQ(st.handles.position(), handles.position());
+  if (separateStrings) {
+    EXPECT_EQ(st.strings.position(), strings.position());
+  }
+  if (links) *links = children;
+  return out;
+}
+
+// Exact equality, telling -0.0 from 0.0.
+bool same(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+template <class P>
+bool same3(const P& a, const P& b) { return same(a.x, b.x) && same(a.y, b.y) && same(a.z, b.z); }
+
+class DwgFieldsRoundTrip : public ::testing::TestWithParam<V> {
+protected:
+  OdDbDatabasePtr db{new OdDbDatabase};
+};
+
+TEST_P(DwgFieldsRoundTrip, Line) {
+  struct Case { OdGePoint3d s, e; double thickness; OdGeVector3d normal; };
+  const Case cases[] = {
+      {{1.5, -2.25, 0}, {1.5, 7, 0}, 0, {0, 0, 1}},          // flat, x shared with the start
+      {{0, 0, 3}, {4, 5, 3}, 2.5, {0, 0, -1}},              // same z on both ends
+      {{1e-300, 2, -0.0}, {-0.0, 2, 0}, 1.0, {0.6, 0, 0.8}},  // signed zeros, a one thickness
+      {{10, 20, 30}, {40, 50, 60}, -1, {0, 0, 1}},
+  };
+  for (const Case& c : cases) {
+    auto l = OdDbLine::createObject();
+    l->m_start = c.s;
+    l->m_end = c.e;
+    l->m_thickness = c.thickness;
+    l->m_normal = c.normal;
+    auto back = roundTrip(*l, GetParam(), *db);
+    // z of a flat line comes back as 0 whatever its sign; all else bit for bit.
+    EXPECT_TRUE(same(back->m_start.x, c.s.x) && same(back->m_start.y, c.s.y)) << c.s.x;
+    EXPECT_TRUE(same(back->m_end.x, c.e.x) && same(back->m_end.y, c.e.y)) << c.e.x;
+    EXPECT_EQ(back->m_start.z, c.s.z);
+    EXPECT_EQ(back->m_end.z, c.e.z);
+    EXPECT_TRUE(same(back->m_thickness, c.thickness));
+    EXPECT_TRUE(same3(back->m_normal, c.normal));
+  }
+}
+
+TEST_P(DwgFieldsRoundTrip, CircleArcAndPoint) {
+  auto c = OdDbCircle::createObject();
+  c->m_center = {3, -4, 0.5};
+  c->m_radius = 1.0;
+  c->m_thickness = 0;
+  c->m_normal = {0, 0, -1};
+  auto cb = roundTrip(*c, GetParam(), *db);
+  EXPECT_TRUE(same3(cb->m_center, c->m_center));
+  EXPECT_EQ(cb->m_radius, 1.0);
+  EXPECT_TRUE(same3(cb->m_normal, c->m_normal));
+
+  auto a = OdDbArc::createObject();
+  a->m_center = {0, 0, 0};
+  a->m_radius = 12.75;
+  a->m_thickness = 0.25;
+  a->m_startAngle = 0;
+  a->m_endAngle = 4.71238898038469;
+  auto ab = roundTrip(*a, GetParam(), *db);
+  EXPECT_EQ(ab->m_radius, 12.75);
+  EXPECT_EQ(ab->m_thickness, 0.25);
+  EXPECT_EQ(ab->m_startAngle, 0.0);
+  EXPECT_EQ(ab->m_endAngle, a->m_endAngle);
+
+  auto p = OdDbPoint::createObject();
+  p->m_position = {7, 8, 9};
+  p->m_thickness = 3;
+  p->m_ecsRotation = -0.5;
+  auto pb = roundTrip(*p, GetParam(), *db);
+  EXPECT_TRUE(same3(pb->m_position, p->m_position));
+  EXPECT_EQ(pb->m_thickness, 3.0);
+  EXPECT_EQ(pb->m_ecsRotation, -0.5);
+}
+
+TEST_P(DwgFieldsRoundTrip, FaceCornersAndEdgeFlags) {
+  struct Case { OdGePoint3d p[4]; int16_t invisible; };
+  const Case cases[] = {
+      {{{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {1, 1, 0}}, 0},    // flat triangle, last corner repeated
+      {{{2, 3, 4}, {2, 3, 5}, {-2, 3, 5}, {-2, 3, 4}}, 5},  // upright, two edges hidden
+      {{{0, 0, 0}, {0, 0, 7}, {1, 0, 7}, {1, 0, 0}}, 15},   // first z 0, later ones not
+  };
+  for (const Case& c : cases) {
+    auto f = OdDbFace::createObject();
+    for (int i = 0; i < 4; ++i) f->m_points[i] = c.p[i];
+    f->m_invisibleEdges = c.invisible;
+    auto back = roundTrip(*f, GetParam(), *db);
+    for (int i = 0; i < 4; ++i) EXPECT_TRUE(same3(back->m_points[i], c.p[i])) << i;
+    EXPECT_EQ(back->m_invisibleEdges, c.invisible);
+  }
+}
+
+TEST_P(DwgFieldsRoundTrip, SolidEllipseAndRay) {
+  auto s = OdDbTrace::createObject();
+  s->m_thickness = 0.5;
+  s->m_points[0] = {0, 0, 2};
+  s->m_points[1] = {4, 0, 2};
+  s->m_points[2] = {0, 3, 2};
+  s->m_points[3] = {4, 3, 2};
+  s->m_normal = {0, 0, -1};
+  auto sb = roundTrip(*s, GetParam(), *db);
+  for (int i = 0; i < 4; ++i) EXPECT_TRUE(same3(sb->m_points[i], s->m_points[i])) << i;
+  EXPECT_EQ(sb->m_thickness, 0.5);
+  EXPECT_TRUE(same3(sb->m_normal, s->m_normal));
+
+  auto e = OdDbEllipse::createObject();
+  e->m_center = {1, 2, 3};
+  e->m_majorAxis = {10, 0, 0};
+  e->m_radiusRatio = 0.3;
+  e->m_startParam = 1.0;
+  e->m_endParam = 0.0;
+  auto eb = roundTrip(*e, GetParam(), *db);
+  EXPECT_TRUE(same3(eb->m_center, e->m_center) && same3(eb->m_majorAxis, e->m_majorAxis));
+  EXPECT_TRUE(same3(eb->m_normal, e->m_normal));
+  EXPECT_EQ(eb->m_radiusRatio, 0.3);
+  EXPECT_EQ(eb->m_startParam, 1.0);
+  EXPECT_EQ(eb->m_endParam, 0.0);
+
+  auto x = OdDbXline::createObject();
+  x->m_basePoint = {-5, 6, 0};
+  x->m_unitDir = {0.6, 0.8, 0};
+  auto xb = roundTrip(*x, GetParam(), *db);
+  EXPECT_TRUE(same3(xb->m_basePoint, x->m_basePoint) && same3(xb->m_unitDir, x->m_unitDir));
+}
+
+TEST_P(DwgFieldsRoundTrip, TextWithUsualAndUnusualValues) {
+  V version = GetParam();
+  OdDbObjectId style = db->getOdDbObjectId(OdDbHandle(0x2A), true);
+  auto plain = OdDbText::createObject();  // every field the flag byte can leave out is usual
+  plain->m_position = {5, 6, 0};
+  plain->m_alignmentPoint = plain->m_position;
+  plain->m_height = 2.5;
+  plain->m_text = "A";
+  auto full = OdDbText::createObject();  // none is
+  full->m_position = {1, 2, -3};
+  full->m_alignmentPoint = {1, 9, -3};
+  full->m_height = 0.18;
+  full->m_oblique = 0.2;
+  full->m_rotation = 1.5;
+  full->m_widthFactor = 0.8;
+  full->m_thickness = 4;
+  full->m_normal = {0, 0, -1};
+  full->m_generationFlags = 2;
+  full->m_horizontalMode = 4;
+  full->m_verticalMode = 3;
+  // Text in the drawing's code page is the file writer's to make: UTF-16 from R2007 on.
+  full->m_text = version >= V::R2007 ? "Z\xc3\xbcrich \xe2\x8c\x80 12" : "Zurich %%c12";
+  for (OdDbText* t : {plain.get(), full.get()}) {
+    t->m_styleId = style;
+    auto back = roundTrip(*t, version, *db);
+    EXPECT_TRUE(same3(back->m_position, t->m_position));
+    EXPECT_TRUE(same3(back->m_alignmentPoint, t->m_alignmentPoint));
+    EXPECT_TRUE(same3(back->m_normal, t->m_normal));
+    EXPECT_EQ(back->m_height, t->m_height);
+    EXPECT_EQ(back->m_oblique, t->m_oblique);
+    EXPECT_EQ(back->m_rotation, t->m_rotation);
+    EXPECT_EQ(back->m_widthFactor, t->m_widthFactor);
+    EXPECT_EQ(back->m_thickness, t->m_thickness);
+    EXPECT_EQ(back->m_text, t->m_text);
+    EXPECT_EQ(back->m_generationFlags, t->m_generationFlags);
+    EXPECT_EQ(back->m_horizontalMode, t->m_horizontalMode);
+    EXPECT_EQ(back->m_verticalMode, t->m_verticalMode);
+    EXPECT_EQ(back->m_styleId.getHandle(), OdDbHandle(0x2A));
+  }
+}
+
+TEST_P(DwgFieldsRoundTrip, LwPolylineOptionalFieldsAndLists) {
+  V version = GetParam();
+  auto empty = OdDbPolyline::createObject();
+  auto flat = OdDbPolyline::createObject();  // closed, a zero bulge list the reader drops
+  flat->m_points = {{0, 0}, {10, 0}, {10, 5}};
+  flat->m_bulges = {0, 0, 0};
+  flat->m_flags = 1;
+  auto full = OdDbPolyline::createObject();  // every optional field
+  full->m_points = {{1.25, -3}, {1.25, 7}, {-4, 7}, {-4, 7}};
+  full->m_bulges = {0, 1.0, -0.414, 0};
+  full->m_startWidths = {0.5, 0, 0, 0};
+  full->m_endWidths = {0, 0.25, 0, 0};
+  full->m_constantWidth = 0.1;
+  full->m_elevation = -2;
+  full->m_thickness = 3;
+  full->m_normal = {0, 0, -1};
+  full->m_flags = 128;
+  if (version >= V::R2010) full->m_vertexIdentifiers = {1, 2, 300, 4};
+  for (OdDbPolyline* p : {empty.get(), flat.get(), full.get()}) {
+    auto back = roundTrip(*p, version, *db);
+    ASSERT_EQ(back->m_points.size(), p->m_points.size());
+    for (size_t i = 0; i < p->m_points.size(); ++i) {
+      EXPECT_TRUE(same(back->m_points[i].x, p->m_points[i].x) && same(back->m_points[i].y, p->m_points[i].y)) << i;
+    }
+    EXPECT_EQ(back->m_bulges, p == flat.get() ? std::vector<double>{} : p->m_bulges);
+    EXPECT_EQ(back->m_startWidths, p->m_startWidths);
+    EXPECT_EQ(back->m_endWidths, p->m_endWidths);
+    EXPECT_EQ(back->m_vertexIdentifiers, p->m_vertexIdentifiers);
+    EXPECT_EQ(back->m_constantWidth, p->m_constantWidth);
+    EXPECT_EQ(back->m_elevation, p->m_elevation);
+    EXPECT_EQ(back->m_thickness, p->m_thickness);
+    EXPECT_TRUE(same3(back->m_normal, p->m_normal));
+    EXPECT_EQ(back->m_flags, p->m_flags);
+  }
+}
+
+// A vertex count larger than the data can hold is refused before anything is allocated.
+TEST(DwgFields, LwPolylineCountBeyondTheDataIsAnOverrun) {
+  DwgBitWriter w(V::R2000);
+  w.writeBS(0);
+  w.writeBL(0x7FFFFFF0);
+  w.write2RD({1, 2});
+  DwgFile file;
+  file.version = V::R2000;
+  OdDbDatabasePtr db(new OdDbDatabase);
+  DwgObjectHead head;
+  DwgObjectStreams st;
+  st.data = DwgBitReader(w.bytes().data(), w.bytes().size(), V::R2000);
+  st.text = &st.data;
+  DwgChildLinks children;
+  DwgTableLinks table;
+  DwgDecoder d{file, *db, head, st, children, table};
+  auto p = OdDbPolyline::createObject();
+  DwgFieldReader r(d);
+  dwgfields::fields(r, *p);
+  EXPECT_FALSE(st.data.ok());
+  EXPECT_TRUE(p->m_points.empty());
+}
+
+TEST_P(DwgFieldsRoundTrip, OldStylePolylinesAndTheirChildren) {
+  V version = GetParam();
+  auto id = [&](uint64_t h) { return db->getOdDbObjectId(OdDbHandle(h), true); };
+  // What the loader is handed: the first and last child before R2004, every child after.
+  auto expectChildren = [&](const DwgChildLinks& links) {
+    std::vector<uint64_t> expected = version <= V::R2000 ? std::vector<uint64_t>{0x51, 0x53}
+                                                         : std::vector<uint64_t>{0x51, 0x52, 0x53};
+    EXPECT_EQ(links.children, expected);
+    EXPECT_EQ(links.firstLast, version <= V::R2000);
+    EXPECT_EQ(links.seqend, 0x54u);
+  };
+  auto setChildren = [&](OdDbComplexPolyline& p) {
+    p.m_vertexIds = {id(0x51), id(0x52), id(0x53)};
+    p.m_seqendId = id(0x54);
+  };
+  DwgChildLinks links;
+
+  auto p2 = OdDb2dPolyline::createObject();
+  p2->m_flags = 1;
+  p2->m_curveType = 6;
+  p2->m_defaultStartWidth = 0.5;
+  p2->m_defaultEndWidth = 0;
+  p2->m_thickness = 2;
+  p2->m_elevation = {0, 0, -7.5};
+  p2->m_normal = {0, 0, -1};
+  setChildren(*p2);
+  auto b2 = roundTrip(*p2, version, *db, &links);
+  EXPECT_EQ(b2->m_flags, 1);
+  EXPECT_EQ(b2->m_curveType, 6);
+  EXPECT_EQ(b2->m_defaultStartWidth, 0.5);
+  EXPECT_EQ(b2->m_thickness, 2.0);
+  EXPECT_TRUE(same3(b2->m_elevation, p2->m_elevation));
+  EXPECT_TRUE(same3(b2->m_normal, p2->m_normal));
+  expectChildren(links);
+
+  // The stored spline byte and closed byte map onto the flags and curve type.
+  struct Case3 { int16_t flags, curveType; };
+  for (Case3 c : {Case3{8, 0}, Case3{8 | 1 | 4, 5}, Case3{8 | 4, 6}}) {
+    auto p3 = OdDb3dPolyline::createObject();
+    p3->m_flags = c.flags;
+    p3->m_curveType = c.curveType;
+    setChildren(*p3);
+    auto b3 = roundTrip(*p3, version, *db, &links);
+    EXPECT_EQ(b3->m_flags, c.flags);
+    EXPECT_EQ(b3->m_curveType, c.curveType);
+    expectChildren(links);
+  }
+
+  auto mesh = OdDbPolygonMesh::createObject();
+  mesh->m_flags = 16 | 32 | 1;
+  mesh->m_curveType = 8;
+  mesh->m_m = 3;
+  mesh->m_n = 300;
+  mesh->m_smoothM = 6;
+  mesh->m_smoothN = 0;
+  setChildren(*mesh);
+  auto bm = roundTrip(*mesh, version, *db, &links);
+  EXPECT_EQ(bm->m_flags, mesh->m_flags);
+  EXPECT_EQ(bm->m_curveType, 8);
+  EXPECT_EQ(bm->m_m, 3);
+  EXPECT_EQ(bm->m_n, 300);
+  EXPECT_EQ(bm->m_smoothM, 6);
+  expectChildren(links);
+
+  auto pface = OdDbPolyFaceMesh::createObject();
+  pface->m_flags = 64;
+  pface->m_m = 8;
+  pface->m_n = 6;
+  setChildren(*pface);
+  auto bp = roundTrip(*pface, version, *db, &links);
+  EXPECT_EQ(bp->m_flags, 64);
+  EXPECT_EQ(bp->m_m, 8);
+  EXPECT_EQ(bp->m_n, 6);
+  expectChildren(links);
+}
+
+TEST_P(DwgFieldsRoundTrip, Vertices) {
+  V version = GetParam();
+  struct Widths { double start, end; };
+  for (Widths w : {Widths{0, 0}, Widths{0.75, 0.75}, Widths{0.25, 1.5}, Widths{0, 2}}) {
+    auto v = OdDb2dVertex::createObject();
+    v->m_flags = 2 | 1;
+    v->m_position = {1, 2, 0};
+    v->m_startWidth = w.start;
+    v->m_endWidth = w.end;
+    v->m_bulge = -0.5;
+    v->m_tangent = 0.3;
+    if (version >= V::R2010) v->m_vertexIdentifier = 77;
+    auto b = roundTrip(*v, version, *db);
+    EXPECT_EQ(b->m_flags, 3);
+    EXPECT_TRUE(same3(b->m_position, v->m_position));
+    EXPECT_EQ(b->m_startWidth, w.start);
+    EXPECT_EQ(b->m_endWidth, w.end);
+    EXPECT_EQ(b->m_bulge, -0.5);
+    EXPECT_EQ(b->m_tangent, 0.3);
+    EXPECT_TRUE(b->m_hasTangent);
+    EXPECT_EQ(b->m_vertexIdentifier, v->m_vertexIdentifier);
+  }
+
+  auto mv = OdDbPolygonMeshVertex::createObject();
+  mv->m_flags = 64;
+  mv->m_position = {4, 5, 6};
+  auto mb = roundTrip(*mv, version, *db);
+  EXPECT_EQ(mb->m_flags, 64);
+  EXPECT_TRUE(same3(mb->m_position, mv->m_position));
+  auto fv = OdDbPolyFaceMeshVertex::createObject();
+  fv->m_flags = 0;  // the kind's own flags come back even when not stored
+  auto fb = roundTrip(*fv, version, *db);
+  EXPECT_EQ(fb->m_flags, 192);
+
+  auto face = OdDbFaceRecord::createObject();
+  const int16_t indices[4] = {1, -2, 300, 0};
+  for (int i = 0; i < 4; ++i) face->m_indices[i] = indices[i];
+  auto rb = roundTrip(*face, version, *db);
+  EXPECT_EQ(rb->m_flags, 128);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(rb->m_indices[i], indices[i]) << i;
+}
+
+TEST_P(DwgFieldsRoundTrip, BlockReferenceScaleFormsAndAttributes) {
+  V version = GetParam();
+  auto id = [&](uint64_t h) { return db->getOdDbObjectId(OdDbHandle(h), true); };
+  struct Scale { double x, y, z; };
+  // Each compressed form: all one, x one, all equal, y and z patching x (equal and not).
+  const Scale scales[] = {{1, 1, 1}, {1, 2, 0.5}, {2.5, 2.5, 2.5}, {-1, 1, 1}, {3, 3, -3}, {0.1, 0.2, 0.3}};
+  DwgChildLinks links;
+  for (Scale sc : scales) {
+    auto b = OdDbBlockReference::createObject();
+    b->m_position = {10, 20, 0};
+    b->setScales(sc.x, sc.y, sc.z);
+    b->m_rotation = 0.7;
+    b->m_blockRecordId = id(0x1F);
+    auto back = roundTrip(*b, version, *db, &links);
+    EXPECT_TRUE(same(back->m_scaleX, sc.x) && same(back->m_scaleY, sc.y) && same(back->m_scaleZ, sc.z)) << sc.x;
+    EXPECT_TRUE(same3(back->m_position, b->m_position));
+    EXPECT_EQ(back->m_rotation, 0.7);
+    EXPECT_EQ(back->m_blockRecordId.getHandle(), OdDbHandle(0x1F));
+    EXPECT_TRUE(links.children.empty());
+    EXPECT_EQ(links.seqend, 0u);
+  }
+
+  auto m = OdDbMInsertBlock::createObject();
+  m->m_blockRecordId = id(0x1F);
+  m->m_columns = 4;
+  m->m_rows = 300;
+  m->m_columnSpacing = 12.5;
+  m->m_rowSpacing = -3;
+  m->m_normal = {0, 0, -1};
+  m->m_attributeIds = {id(0x60), id(0x61)};
+  m->m_seqendId = id(0x62);
+  auto mb = roundTrip(*m, version, *db, &links);
+  EXPECT_EQ(mb->m_columns, 4);
+  EXPECT_EQ(mb->m_rows, 300);
+  EXPECT_EQ(mb->m_columnSpacing, 12.5);
+  EXPECT_EQ(mb->m_rowSpacing, -3.0);
+  EXPECT_TRUE(same3(mb->m_normal, m->m_normal));
+  EXPECT_EQ(links.children, (std::vector<uint64_t>{0x60, 0x61}));
+  EXPECT_EQ(links.seqend, 0x62u);
+}
+
+TEST_P(DwgFieldsRoundTrip, Shape) {
+  auto s = OdDbShape::createObject();
+  s->m_position = {1, -2, 3};
+  s->m_size = 2.5;
+  s->m_rotation = 0.25;
+  s->m_widthFactor = 0.9;
+  s->m_oblique = 0.1;
+  s->m_thickness = 1;
+  s->m_shapeNumber = 135;
+  s->m_normal = {0, 1, 0};
+  s->m_styleId = db->getOdDbObjectId(OdDbHandle(0x3C), true);
+  auto b = roundTrip(*s, GetParam(), *db);
+  EXPECT_TRUE(same3(b->m_position, s->m_position) && same3(b->m_normal, s->m_normal));
+  EXPECT_EQ(b->m_size, 2.5);
+  EXPECT_EQ(b->m_rotation, 0.25);
+  EXPECT_EQ(b->m_widthFactor, 0.9);
+  EXPECT_EQ(b->m_oblique, 0.1);
+  EXPECT_EQ(b->m_thickness, 1.0);
+  EXPECT_EQ(b->m_shapeNumber, 135);
+  EXPECT_EQ(b->m_styleId.getHandle(), OdDbHandle(0x3C));
+}
+
+TEST_P(DwgFieldsRoundTrip, Tolerance) {
+  auto t = OdDbFcf::createObject();
+  t->m_location = {5, 5, 0};
+  t->m_direction = {0, 1, 0};
+  t->m_text = "{\\Fgdt;j}%%v0.05%%v%%vA";
+  t->m_dimStyleId = db->getOdDbObjectId(OdDbHandle(0x27), true);
+  auto b = roundTrip(*t, GetParam(), *db);
+  EXPECT_TRUE(same3(b->m_location, t->m_location) && same3(b->m_direction, t->m_direction));
+  EXPECT_TRUE(same3(b->m_normal, t->m_normal));
+  EXPECT_EQ(b->m_text, t->m_text);
+  EXPECT_EQ(b->m_dimStyleId.getHandle(), OdDbHandle(0x27));
+}
+
+INSTANTIATE_TEST_SUITE_P(Versions, DwgFieldsRoundTrip, ::testing::ValuesIn(kVersions));
+
+}  // namespace
