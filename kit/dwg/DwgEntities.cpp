@@ -506,36 +506,6 @@ OdDbObjectPtr decodeHatch(DwgDecoder& d) {
   return h;
 }
 
-template <class T>
-OdDbObjectPtr decodeImageLike(DwgDecoder& d) {
-  DwgBitReader& r = d.r();
-  auto im = T::createObject();
-  im->m_classVersion = r.readBL();
-  im->m_origin = toPoint(r.read3BD());
-  im->m_u = toVector(r.read3BD());
-  im->m_v = toVector(r.read3BD());
-  DwgPoint2 sz = r.read2RD();
-  im->m_size = OdGeVector2d(sz.x, sz.y);
-  im->m_displayFlags = r.readBS();
-  im->m_clipping = r.readB();
-  im->m_brightness = r.readRC();
-  im->m_contrast = r.readRC();
-  im->m_fade = r.readRC();
-  if (d.atLeast(V::R2010)) im->m_clipInverted = r.readB();
-  im->m_clipType = r.readBS();
-  if (im->m_clipType == 1) {
-    im->m_clipPoints.push_back(toPoint2(r.read2RD()));
-    im->m_clipPoints.push_back(toPoint2(r.read2RD()));
-  } else {
-    uint32_t n = uint32_t(r.readBL());
-    if (!d.fits(n, 128)) return im;
-    for (uint32_t i = 0; i < n; ++i) im->m_clipPoints.push_back(toPoint2(r.read2RD()));
-  }
-  im->m_imageDefId = d.nextId();
-  im->m_reactorId = d.nextId();
-  return im;
-}
-
 // ACIS entities: version 1 keeps SAT text in blocks whose characters are masked.
 template <class T>
 OdDbObjectPtr decodeModeler(DwgDecoder& d) {
@@ -1038,8 +1008,8 @@ OdDbObjectPtr dwgDecodeEntity(DwgDecoder& d, int kind) {
     case kDwgLwPolyline: return decodeDescribed<OdDbPolyline>(d);
     case kDwgHatch: return decodeHatch(d);
     case kDwgOle2Frame: return decodeOle2Frame(d);
-    case kDwgImage: return decodeImageLike<OdDbRasterImage>(d);
-    case kDwgWipeout: return decodeImageLike<OdDbWipeout>(d);
+    case kDwgImage: return decodeDescribed<OdDbRasterImage>(d);
+    case kDwgWipeout: return decodeDescribed<OdDbWipeout>(d);
     case kDwgMLeader: return decodeMLeader(d);
     case kDwgTable: return decodeTable(d);
     case kDwgMesh: return decodeMesh(d);

@@ -471,4 +471,38 @@ void fields(Io& io, OdDbFcf& t) {
   io.H(t.m_dimStyleId);
 }
 
+// Images and wipeouts (a wipeout is an image without a picture).
+template <class Io>
+void fields(Io& io, OdDbRasterImage& im) {
+  io.BL(im.m_classVersion);
+  io.BD3(im.m_origin);
+  io.BD3(im.m_u);
+  io.BD3(im.m_v);
+  OdGePoint2d size(im.m_size.x, im.m_size.y);
+  io.RD2(size);
+  if constexpr (Io::kReading) im.m_size = OdGeVector2d(size.x, size.y);
+  io.BS(im.m_displayFlags);
+  io.B(im.m_clipping);
+  io.RC(im.m_brightness);
+  io.RC(im.m_contrast);
+  io.RC(im.m_fade);
+  if (io.atLeast(V::R2010)) io.B(im.m_clipInverted);
+  io.BS(im.m_clipType);
+  // A rectangle is its two corners; a polygon keeps its count.
+  std::vector<OdGePoint2d>& pts = im.m_clipPoints;
+  uint32_t n = im.m_clipType == 1 ? 2 : uint32_t(pts.size());
+  if (im.m_clipType != 1) {
+    io.BL(n);
+    if (!io.fits(n, 128)) return;
+  }
+  if constexpr (Io::kReading) pts.resize(n);
+  for (uint32_t i = 0; i < n; ++i) {
+    OdGePoint2d p = i < pts.size() ? pts[i] : OdGePoint2d();
+    io.RD2(p);
+    if constexpr (Io::kReading) pts[i] = p;
+  }
+  io.H(im.m_imageDefId);
+  io.H(im.m_reactorId);
+}
+
 }  // namespace dwgfields

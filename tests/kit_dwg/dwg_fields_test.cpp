@@ -459,6 +459,46 @@ TEST_P(DwgFieldsRoundTrip, Tolerance) {
   EXPECT_EQ(b->m_dimStyleId.getHandle(), OdDbHandle(0x27));
 }
 
+TEST_P(DwgFieldsRoundTrip, ImageAndWipeout) {
+  // A rectangular clip keeps two corners and no count; a polygon keeps its count.
+  for (int16_t clipType : {1, 2}) {
+    auto w = OdDbWipeout::createObject();
+    w->m_classVersion = 0;
+    w->m_origin = {-0.5, 2, 0};
+    w->m_u = {0.25, 0, 0};
+    w->m_v = {0, 0.25, 0};
+    w->m_size = OdGeVector2d(640, 480);
+    w->m_displayFlags = 15;
+    w->m_clipping = true;
+    w->m_clipInverted = true;
+    w->m_brightness = 60;
+    w->m_contrast = 40;
+    w->m_fade = 100;
+    w->m_clipType = clipType;
+    w->m_clipPoints = {{-0.5, -0.5}, {639.5, 479.5}};
+    if (clipType == 2) w->m_clipPoints.push_back({-0.5, 479.5});
+    w->m_imageDefId = db->getOdDbObjectId(OdDbHandle(0x51), true);
+    w->m_reactorId = db->getOdDbObjectId(OdDbHandle(0x52), true);
+    auto b = roundTrip(*w, GetParam(), *db);
+    EXPECT_TRUE(same3(b->m_origin, w->m_origin) && same3(b->m_u, w->m_u) && same3(b->m_v, w->m_v));
+    EXPECT_TRUE(same(b->m_size.x, 640) && same(b->m_size.y, 480));
+    EXPECT_EQ(b->m_displayFlags, 15);
+    EXPECT_TRUE(b->m_clipping);
+    EXPECT_EQ(b->m_clipInverted, GetParam() >= V::R2010);
+    EXPECT_EQ(b->m_brightness, 60);
+    EXPECT_EQ(b->m_contrast, 40);
+    EXPECT_EQ(b->m_fade, 100);
+    EXPECT_EQ(b->m_clipType, clipType);
+    ASSERT_EQ(b->m_clipPoints.size(), w->m_clipPoints.size());
+    for (size_t i = 0; i < w->m_clipPoints.size(); ++i) {
+      EXPECT_TRUE(same(b->m_clipPoints[i].x, w->m_clipPoints[i].x));
+      EXPECT_TRUE(same(b->m_clipPoints[i].y, w->m_clipPoints[i].y));
+    }
+    EXPECT_EQ(b->m_imageDefId.getHandle(), OdDbHandle(0x51));
+    EXPECT_EQ(b->m_reactorId.getHandle(), OdDbHandle(0x52));
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Versions, DwgFieldsRoundTrip, ::testing::ValuesIn(kVersions));
 
 }  // namespace
