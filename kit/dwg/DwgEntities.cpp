@@ -329,39 +329,6 @@ OdDbObjectPtr decodeLeader(DwgDecoder& d) {
   return l;
 }
 
-OdDbObjectPtr decodeMLine(DwgDecoder& d) {
-  DwgBitReader& r = d.r();
-  auto m = OdDbMline::createObject();
-  m->m_scale = r.readBD();
-  m->m_justification = r.readRC();
-  m->m_start = toPoint(r.read3BD());
-  m->m_normal = toVector(r.read3BD());
-  int openClosed = r.readBS();
-  m->m_flags = int16_t(openClosed == 3 ? 2 : 0);
-  int lines = r.readRC();
-  m->m_numElements = int16_t(lines);
-  int nverts = uint16_t(r.readBS());
-  if (!d.fits(uint64_t(nverts), 18)) return m;
-  m->m_vertices.resize(size_t(nverts));
-  for (auto& v : m->m_vertices) {
-    v.position = toPoint(r.read3BD());
-    v.direction = toVector(r.read3BD());
-    v.miter = toVector(r.read3BD());
-    v.elementParams.resize(size_t(lines));
-    v.fillParams.resize(size_t(lines));
-    for (int k = 0; k < lines && r.ok(); ++k) {
-      int ns = uint16_t(r.readBS());
-      if (!d.fits(uint64_t(ns), 2)) return m;
-      for (int i = 0; i < ns; ++i) v.elementParams[size_t(k)].push_back(r.readBD());
-      int nf = uint16_t(r.readBS());
-      if (!d.fits(uint64_t(nf), 2)) return m;
-      for (int i = 0; i < nf; ++i) v.fillParams[size_t(k)].push_back(r.readBD());
-    }
-  }
-  m->m_styleId = d.nextId();
-  return m;
-}
-
 OdDbObjectPtr decodeHatch(DwgDecoder& d) {
   DwgBitReader& r = d.r();
   auto h = OdDbHatch::createObject();
@@ -1004,7 +971,7 @@ OdDbObjectPtr dwgDecodeEntity(DwgDecoder& d, int kind) {
     case kDwgMText: return decodeMText(d);
     case kDwgLeader: return decodeLeader(d);
     case kDwgTolerance: return decodeDescribed<OdDbFcf>(d);
-    case kDwgMLine: return decodeMLine(d);
+    case kDwgMLine: return decodeDescribed<OdDbMline>(d);
     case kDwgLwPolyline: return decodeDescribed<OdDbPolyline>(d);
     case kDwgHatch: return decodeHatch(d);
     case kDwgOle2Frame: return decodeOle2Frame(d);

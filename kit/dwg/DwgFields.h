@@ -505,4 +505,45 @@ void fields(Io& io, OdDbRasterImage& im) {
   io.H(im.m_reactorId);
 }
 
+template <class Io>
+void fields(Io& io, OdDbMline& m) {
+  io.BD(m.m_scale);
+  io.RC(m.m_justification);
+  io.BD3(m.m_start);
+  io.BD3(m.m_normal);
+  // Stored as 1 open, 3 closed; the model keeps the closed flag (2).
+  int16_t openClosed = (m.m_flags & 2) ? 3 : 1;
+  io.BS(openClosed);
+  if constexpr (Io::kReading) m.m_flags = int16_t(openClosed == 3 ? 2 : 0);
+  uint8_t lines = uint8_t(m.m_numElements);
+  io.RC(lines);
+  if constexpr (Io::kReading) m.m_numElements = int16_t(lines);
+  uint16_t nverts = uint16_t(m.m_vertices.size());
+  io.BS(nverts);
+  if (!io.fits(nverts, 18)) return;
+  if constexpr (Io::kReading) m.m_vertices.resize(nverts);
+  for (OdDbMline::Vertex& v : m.m_vertices) {
+    io.BD3(v.position);
+    io.BD3(v.direction);
+    io.BD3(v.miter);
+    if constexpr (Io::kReading) {
+      v.elementParams.resize(lines);
+      v.fillParams.resize(lines);
+    }
+    std::vector<double> none;  // a line the model has no parameters for
+    for (size_t k = 0; k < lines; ++k) {
+      std::vector<double>& element = k < v.elementParams.size() ? v.elementParams[k] : none;
+      std::vector<double>& fill = k < v.fillParams.size() ? v.fillParams[k] : none;
+      for (std::vector<double>* params : {&element, &fill}) {
+        uint16_t n = uint16_t(params->size());
+        io.BS(n);
+        if (!io.fits(n, 2)) return;
+        if constexpr (Io::kReading) params->resize(n);
+        for (double& x : *params) io.BD(x);
+      }
+    }
+  }
+  io.H(m.m_styleId);
+}
+
 }  // namespace dwgfields

@@ -499,6 +499,40 @@ TEST_P(DwgFieldsRoundTrip, ImageAndWipeout) {
   }
 }
 
+TEST_P(DwgFieldsRoundTrip, MLine) {
+  auto m = OdDbMline::createObject();
+  m->m_scale = 2.5;
+  m->m_justification = 1;
+  m->m_start = {1, 2, 0};
+  m->m_flags = 2;  // closed
+  m->m_numElements = 2;
+  OdDbMline::Vertex a, b;
+  a.position = {1, 2, 0};
+  a.direction = {1, 0, 0};
+  a.miter = {0, 1, 0};
+  a.elementParams = {{0.5}, {-0.5, 0.25}};
+  a.fillParams = {{}, {1.0}};
+  b = a;
+  b.position = {4, 2, 0};
+  b.elementParams = {{}, {}};
+  m->m_vertices = {a, b};
+  m->m_styleId = db->getOdDbObjectId(OdDbHandle(0x18), true);
+  auto c = roundTrip(*m, GetParam(), *db);
+  EXPECT_TRUE(same(c->m_scale, 2.5));
+  EXPECT_EQ(c->m_justification, 1);
+  EXPECT_TRUE(same3(c->m_start, m->m_start) && same3(c->m_normal, m->m_normal));
+  EXPECT_EQ(c->m_flags, 2);
+  EXPECT_EQ(c->m_numElements, 2);
+  ASSERT_EQ(c->m_vertices.size(), 2u);
+  for (size_t i = 0; i < 2; ++i) {
+    EXPECT_TRUE(same3(c->m_vertices[i].position, m->m_vertices[i].position));
+    EXPECT_TRUE(same3(c->m_vertices[i].miter, m->m_vertices[i].miter));
+    EXPECT_EQ(c->m_vertices[i].elementParams, m->m_vertices[i].elementParams);
+    EXPECT_EQ(c->m_vertices[i].fillParams, m->m_vertices[i].fillParams);
+  }
+  EXPECT_EQ(c->m_styleId.getHandle(), OdDbHandle(0x18));
+}
+
 INSTANTIATE_TEST_SUITE_P(Versions, DwgFieldsRoundTrip, ::testing::ValuesIn(kVersions));
 
 }  // namespace
