@@ -285,50 +285,6 @@ OdDbObjectPtr decodeMText(DwgDecoder& d) {
   return m;
 }
 
-OdDbObjectPtr decodeLeader(DwgDecoder& d) {
-  DwgBitReader& r = d.r();
-  auto l = OdDbLeader::createObject();
-  r.readB();
-  l->m_annotationType = r.readBS();
-  l->m_pathType = r.readBS();
-  uint32_t n = uint32_t(r.readBL());
-  if (!d.fits(n, 6)) return l;
-  l->m_vertices.reserve(n);
-  for (uint32_t i = 0; i < n; ++i) l->m_vertices.push_back(toPoint(r.read3BD()));
-  r.read3BD();  // plane origin
-  l->m_normal = toVector(r.read3BD());
-  l->m_horizontalDirection = toVector(r.read3BD());
-  l->m_blockOffset = toVector(r.read3BD());
-  if (d.atLeast(V::R14)) l->m_annotationOffset = toVector(r.read3BD());
-  if (d.atMost(V::R14)) r.readBD();
-  // From R2010 on the annotation's box is no longer stored (it is the annotation's own extents);
-  // the flags and the three fields after them are.
-  if (d.atMost(V::R2007)) {
-    l->m_textHeight = r.readBD();
-    l->m_textWidth = r.readBD();
-  }
-  l->m_hookLineDirection = r.readB() ? 1 : 0;
-  l->m_arrowHead = r.readB() ? 1 : 0;
-  l->m_hasHookLine = false;
-  if (d.atMost(V::R14)) {
-    r.readBS();
-    r.readBD();
-    r.readB();
-    r.readB();
-    r.readBS();
-    r.readBS();
-    r.readB();
-    r.readB();
-  } else {
-    r.readBS();
-    r.readB();
-    r.readB();
-  }
-  l->m_annotationId = d.nextId();
-  l->m_dimStyleId = d.nextId();
-  return l;
-}
-
 OdDbObjectPtr decodeHatch(DwgDecoder& d) {
   DwgBitReader& r = d.r();
   auto h = OdDbHatch::createObject();
@@ -969,7 +925,7 @@ OdDbObjectPtr dwgDecodeEntity(DwgDecoder& d, int kind) {
     case kDwgRay: return decodeDescribed<OdDbRay>(d);
     case kDwgXline: return decodeDescribed<OdDbXline>(d);
     case kDwgMText: return decodeMText(d);
-    case kDwgLeader: return decodeLeader(d);
+    case kDwgLeader: return decodeDescribed<OdDbLeader>(d);
     case kDwgTolerance: return decodeDescribed<OdDbFcf>(d);
     case kDwgMLine: return decodeDescribed<OdDbMline>(d);
     case kDwgLwPolyline: return decodeDescribed<OdDbPolyline>(d);

@@ -546,4 +546,56 @@ void fields(Io& io, OdDbMline& m) {
   io.H(m.m_styleId);
 }
 
+template <class Io>
+void fields(Io& io, OdDbLeader& l) {
+  // Fields the model does not keep are written as zeros (the plane origin among them).
+  bool unknownBit = false;
+  int16_t unknownShort = 0;
+  double unknownDouble = 0.0;
+  OdGePoint3d planeOrigin;
+  io.B(unknownBit);
+  io.BS(l.m_annotationType);
+  io.BS(l.m_pathType);
+  uint32_t n = uint32_t(l.m_vertices.size());
+  io.BL(n);
+  if (!io.fits(n, 6)) return;
+  if constexpr (Io::kReading) l.m_vertices.resize(n);
+  for (OdGePoint3d& p : l.m_vertices) io.BD3(p);
+  io.BD3(planeOrigin);
+  io.BD3(l.m_normal);
+  io.BD3(l.m_horizontalDirection);
+  io.BD3(l.m_blockOffset);
+  if (io.atLeast(V::R14)) io.BD3(l.m_annotationOffset);
+  if (io.atMost(V::R14)) io.BD(unknownDouble);
+  // From R2010 on the annotation's box is no longer stored (it is the annotation's own extents).
+  if (io.atMost(V::R2007)) {
+    io.BD(l.m_textHeight);
+    io.BD(l.m_textWidth);
+  }
+  bool hookLineDirection = l.m_hookLineDirection != 0, arrowHead = l.m_arrowHead != 0;
+  io.B(hookLineDirection);
+  io.B(arrowHead);
+  if constexpr (Io::kReading) {
+    l.m_hookLineDirection = hookLineDirection ? 1 : 0;
+    l.m_arrowHead = arrowHead ? 1 : 0;
+    l.m_hasHookLine = false;
+  }
+  if (io.atMost(V::R14)) {
+    io.BS(unknownShort);
+    io.BD(unknownDouble);
+    io.B(unknownBit);
+    io.B(unknownBit);
+    io.BS(unknownShort);
+    io.BS(unknownShort);
+    io.B(unknownBit);
+    io.B(unknownBit);
+  } else {
+    io.BS(unknownShort);
+    io.B(unknownBit);
+    io.B(unknownBit);
+  }
+  io.H(l.m_annotationId);
+  io.H(l.m_dimStyleId);
+}
+
 }  // namespace dwgfields

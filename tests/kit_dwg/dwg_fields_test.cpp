@@ -533,6 +533,35 @@ TEST_P(DwgFieldsRoundTrip, MLine) {
   EXPECT_EQ(c->m_styleId.getHandle(), OdDbHandle(0x18));
 }
 
+TEST_P(DwgFieldsRoundTrip, Leader) {
+  auto l = OdDbLeader::createObject();
+  l->m_annotationType = 1;
+  l->m_pathType = 1;
+  l->m_vertices = {{0, 0, 0}, {2, 1, 0}, {3, 1, 0}};
+  l->m_blockOffset = {0.5, 0, 0};
+  l->m_annotationOffset = {0.25, 0.125, 0};
+  l->m_textHeight = 0.18;
+  l->m_textWidth = 1.5;
+  l->m_hookLineDirection = 1;
+  l->m_arrowHead = 0;
+  l->m_annotationId = db->getOdDbObjectId(OdDbHandle(0x61), true);
+  l->m_dimStyleId = db->getOdDbObjectId(OdDbHandle(0x27), true);
+  auto b = roundTrip(*l, GetParam(), *db);
+  EXPECT_EQ(b->m_annotationType, 1);
+  EXPECT_EQ(b->m_pathType, 1);
+  ASSERT_EQ(b->m_vertices.size(), 3u);
+  for (size_t i = 0; i < 3; ++i) EXPECT_TRUE(same3(b->m_vertices[i], l->m_vertices[i]));
+  EXPECT_TRUE(same3(b->m_normal, l->m_normal) && same3(b->m_blockOffset, l->m_blockOffset));
+  EXPECT_TRUE(same3(b->m_annotationOffset, l->m_annotationOffset));
+  // The annotation's box is no longer stored from R2010 on.
+  bool box = GetParam() <= V::R2007;
+  EXPECT_TRUE(same(b->m_textHeight, box ? 0.18 : 0.0) && same(b->m_textWidth, box ? 1.5 : 0.0));
+  EXPECT_EQ(b->m_hookLineDirection, 1);
+  EXPECT_EQ(b->m_arrowHead, 0);
+  EXPECT_EQ(b->m_annotationId.getHandle(), OdDbHandle(0x61));
+  EXPECT_EQ(b->m_dimStyleId.getHandle(), OdDbHandle(0x27));
+}
+
 INSTANTIATE_TEST_SUITE_P(Versions, DwgFieldsRoundTrip, ::testing::ValuesIn(kVersions));
 
 }  // namespace
