@@ -46,9 +46,9 @@ def main():
                          "(a vertical title set across the sheet then widens its picture)")
     args = ap.parse_args()
     chromium = shutil.which("chromium") or shutil.which("chromium-browser")
-    if not chromium or not shutil.which("ogr2ogr"):
-        print("chromium or ogr2ogr is missing")
-        return cp.SKIP
+    missing = cp.check_tools(programs=("ogr2ogr",)) or (None if chromium else cp.missing_tool("chromium not found"))
+    if missing:
+        return missing
     work = tempfile.mkdtemp(prefix="qxdgn")
     try:
         dxf = os.path.join(work, "gdal.dxf")

@@ -13,8 +13,6 @@ MIN_MEDIAN and every drawing MIN_SCORE unless EXCEPTIONS names it with the reaso
 
 Exit code 0 when every drawing holds its marks, 1 when one does not, 77 when a tool is missing.
 """
-import argparse
-import concurrent.futures
 import glob
 import os
 import shutil
@@ -26,7 +24,6 @@ import tempfile
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "render_compare"))
 import compare_pictures as cp  # noqa: E402
 
-SKIP = 77
 MIN_MEDIAN = 0.9
 MIN_SCORE = 0.6
 AUTHOR = "Quorvex 2023 V23.12.114"
@@ -119,38 +116,18 @@ def check_one(args, drawing):
 
 
 def main():
-    ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    ap.add_argument("qx2023")
-    ap.add_argument("--corpus", default="../shared/corpus")
-    ap.add_argument("--pictures", help="keep the pictures in this folder")
-    ap.add_argument("--only", action="append", default=[], help="drawing file names (repeatable)")
-    ap.add_argument("--chromium", default=shutil.which("chromium") or shutil.which("chromium-browser"))
-    ap.add_argument("-j", "--jobs", type=int, default=4)
-    args = ap.parse_args()
-    try:
-        import numpy  # noqa: F401
-        import matplotlib  # noqa: F401
-    except ImportError as e:
-        print("SKIP: %s" % e)
-        return SKIP
-    for tool in ("qpdf", "pdfinfo", "pdftoppm"):
-        if not shutil.which(tool):
-            print("SKIP: %s not found" % tool)
-            return SKIP
-    if not args.chromium:
-        print("SKIP: chromium not found")
-        return SKIP
-    drawings = sorted(glob.glob(os.path.join(args.corpus, "dwg", "*.dwg")) +
-                      glob.glob(os.path.join(args.corpus, "dxf", "*.dxf")))
-    if args.only:
-        drawings = [d for d in drawings if os.path.basename(d) in args.only]
+    args = cp.corpus_arguments(__doc__.splitlines()[0]).parse_args()
+    missing = cp.check_tools(args, modules=("numpy", "matplotlib"), programs=("qpdf", "pdfinfo", "pdftoppm"),
+                             chromium=True)
+    if missing:
+        return missing
+    drawings = cp.corpus_drawings(args.corpus, args.only)
     if not drawings:
         print("FAIL no drawing in %s" % args.corpus)
         return 1
     if args.pictures:
         os.makedirs(args.pictures, exist_ok=True)
-    with concurrent.futures.ThreadPoolExecutor(max_workers=max(1, args.jobs)) as pool:
-        results = list(pool.map(lambda d: check_one(args, d), drawings))
+    results = cp.for_each(args.jobs, lambda d: check_one(args, d), drawings)
     failures, scores = [], []
     for name, score, problems in results:
         bad = [p for p in problems if p.startswith("FAIL")]

@@ -12,13 +12,12 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 
 def main():
-    try:
-        import numpy as np
-        import matplotlib.image as mpimg
-    except ImportError as e:
-        print("SKIP: %s" % e)
-        return 77
     import compare_pictures as cp
+    missing = cp.check_tools(modules=("numpy", "matplotlib.image"))
+    if missing:
+        return missing
+    import numpy as np
+    import matplotlib.image as mpimg
 
     failures = []
 

@@ -28,11 +28,13 @@ mark is the median (MIN_MEDIAN_PNG), the drawings' own scores are printed.
 
 Exit code 0 when every drawing holds its marks, 1 when one does not (a score below MIN_SCORE
 that EXCEPTIONS does not name, a colour figure below its mark, a median below MIN_MEDIAN, or a
-drawing that could not be compared), 77 when a tool is missing.
+drawing that could not be compared), 77 when a tool is missing (the install script installs every
+one, so the test fails then like on any other fault; the message names the tool).
 """
 import argparse
 import concurrent.futures
 import glob
+import importlib
 import os
 import shutil
 import statistics
@@ -40,7 +42,7 @@ import subprocess
 import sys
 import tempfile
 
-SKIP = 77
+MISSING_TOOL = 77
 SHOT = 1600      # browser and ezdxf pictures are this many pixels on a side
 SQUARE = 400     # the comparison square
 DILATE = 2       # pixels
@@ -65,6 +67,57 @@ EXCEPTIONS = {
                                         "wider (the text writer's width factor over 0.9) and set lower than "
                                         "ezdxf's, so their strokes miss each other",
 }
+
+
+def corpus_arguments(description, pictures=True, only=True, chromium=True, jobs=True):
+    """The command line the corpus checks share: qx2023 and --corpus, with the options asked for."""
+    ap = argparse.ArgumentParser(description=description)
+    ap.add_argument("qx2023")
+    ap.add_argument("--corpus", default="../shared/corpus")
+    if pictures:
+        ap.add_argument("--pictures", help="keep the pictures in this folder")
+    if only:
+        ap.add_argument("--only", action="append", default=[], help="drawing file names (repeatable)")
+    if chromium:
+        ap.add_argument("--chromium", default=shutil.which("chromium") or shutil.which("chromium-browser"))
+    if jobs:
+        ap.add_argument("-j", "--jobs", type=int, default=4)
+    return ap
+
+
+def missing_tool(what):
+    print("MISSING TOOL: %s (scripts/install-deps.sh installs it)" % what)
+    return MISSING_TOOL
+
+
+def check_tools(args=None, modules=(), programs=(), chromium=False):
+    """MISSING_TOOL, said, when a Python module, a program, chromium or qx2023 is missing; else None."""
+    for module in modules:
+        try:
+            importlib.import_module(module)
+        except ImportError as e:
+            return missing_tool(str(e))
+    for program in programs:
+        if not shutil.which(program):
+            return missing_tool("%s not found" % program)
+    if chromium and not args.chromium:
+        return missing_tool("chromium not found")
+    if args is not None and not os.path.exists(args.qx2023):
+        print("MISSING PROGRAM: %s not found (build it first)" % args.qx2023)
+        return MISSING_TOOL
+    return None
+
+
+def corpus_drawings(corpus, only=()):
+    """The corpus DWGs and DXFs, sorted by path; with names, only those."""
+    found = sorted(glob.glob(os.path.join(corpus, "dwg", "*.dwg")) + glob.glob(os.path.join(corpus, "dxf", "*.dxf")))
+    return [d for d in found if os.path.basename(d) in only] if only else found
+
+
+def for_each(jobs, check, items):
+    """check(item) for every item, on `jobs` threads, the results in the items' order."""
+    with concurrent.futures.ThreadPoolExecutor(max_workers=max(1, jobs)) as pool:
+        return list(pool.map(check, items))
 
 
 def ezdxf_render(dxf, png):
@@ -431,28 +484,12 @@ def main():
         return ezdxf_render(sys.argv[2], sys.argv[3])
     if len(sys.argv) == 4 and sys.argv[1] == "--strip-lines":
         return strip_infinite_lines(sys.argv[2], sys.argv[3])
-    ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    ap.add_argument("qx2023")
-    ap.add_argument("--corpus", default="../shared/corpus")
-    ap.add_argument("--pictures", help="keep the pictures in this folder")
-    ap.add_argument("--only", action="append", default=[], help="drawing file names to compare (repeatable)")
-    ap.add_argument("--chromium", default=shutil.which("chromium") or shutil.which("chromium-browser"))
-    ap.add_argument("-j", "--jobs", type=int, default=4)
+    ap = corpus_arguments(__doc__.splitlines()[0])
     ap.add_argument("--road", choices=("svg", "png"), default="svg", help="our SVG in the browser, or our PNG")
     args = ap.parse_args()
-    try:
-        import numpy  # noqa: F401
-        import matplotlib  # noqa: F401
-        import ezdxf.addons.drawing  # noqa: F401
-    except ImportError as e:
-        print("SKIP: %s" % e)
-        return SKIP
-    if not args.chromium and args.road == "svg":
-        print("SKIP: chromium not found")
-        return SKIP
-    if not os.path.exists(args.qx2023):
-        print("SKIP: %s not found" % args.qx2023)
-        return SKIP
+    missing = check_tools(args, modules=("numpy", "matplotlib", "ezdxf.addons.drawing"), chromium=args.road == "svg")
+    if missing:
+        return missing
     pairs = find_pairs(args.corpus)
     if args.road == "png":
         # The raster road's mark is over the corpus DXFs.
@@ -472,8 +509,7 @@ def main():
         failures.append("no drawing to compare in %s" % args.corpus)
     if args.pictures:
         os.makedirs(args.pictures, exist_ok=True)
-    with concurrent.futures.ThreadPoolExecutor(max_workers=max(1, args.jobs)) as pool:
-        results = list(pool.map(lambda p: compare_one(args, p[0], p[1], p[2], args.pictures), pairs))
+    results = for_each(args.jobs, lambda p: compare_one(args, p[0], p[1], p[2], args.pictures), pairs)
     plains = []
     for name, plain, colour, note, failed in results:
         if plain is None:

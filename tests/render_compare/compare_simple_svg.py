@@ -13,13 +13,10 @@ tests/vecdump/scripts/compare_extents.py, whose reading of ezdxf is used here).
 Exit 0 when every mark holds (pictures: median at least MIN_MEDIAN, none below MIN_SCORE except
 the drawings EXCEPTIONS names with the reason), 1 otherwise, 77 when a tool is missing.
 """
-import argparse
-import concurrent.futures
 import glob
 import json
 import logging
 import os
-import shutil
 import statistics
 import subprocess
 import sys
@@ -28,8 +25,7 @@ import tempfile
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.join(HERE, "..", "vecdump", "scripts"))
-
-SKIP = 77
+import compare_pictures as cp  # noqa: E402
 MIN_SCORE = 0.85
 MIN_MEDIAN = 0.95
 
@@ -76,11 +72,6 @@ EXTENTS_EXCEPTIONS = {
 }
 
 
-def run_qx(qx, drawing, out, *options):
-    return subprocess.run([qx, os.path.abspath(drawing), out] + list(options),
-                          stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=300)
-
-
 def largest(work, pattern):
     found = sorted(glob.glob(os.path.join(work, pattern)), key=os.path.getsize, reverse=True)
     return found[0] if found else None
@@ -88,7 +79,6 @@ def largest(work, pattern):
 
 def check_one(args, drawing):
     """(name, score or None, problems, extents window or None)."""
-    import compare_pictures as cp
     name = os.path.basename(drawing)
     work = tempfile.mkdtemp(prefix="qxss")
     problems = []
@@ -98,9 +88,9 @@ def check_one(args, drawing):
         simple_dir, viewer_dir, ext_dir = (os.path.join(work, d) for d in ("simple", "viewer", "ext"))
         for d in (simple_dir, viewer_dir, ext_dir):
             os.makedirs(d)
-        run_qx(args.qx2023, drawing, os.path.join(simple_dir, "out.svg"), "-F=SSVG", "-MODEL")
-        run_qx(args.qx2023, drawing, os.path.join(viewer_dir, "out.svg"), "-F=SVG", "-MODEL")
-        run_qx(args.qx2023, drawing, os.path.join(ext_dir, "out.extents"), "-F=EXT", "-MODEL")
+        cp.run_qx(args, drawing, os.path.join(simple_dir, "out.svg"), "-F=SSVG", "-MODEL")
+        cp.run_qx(args, drawing, os.path.join(viewer_dir, "out.svg"), "-F=SVG", "-MODEL")
+        cp.run_qx(args, drawing, os.path.join(ext_dir, "out.extents"), "-F=EXT", "-MODEL")
         simples = glob.glob(os.path.join(simple_dir, "*.svg"))
         for svg in simples:
             lint = subprocess.run(["xmllint", "--noout", svg], capture_output=True, text=True)
@@ -152,35 +142,17 @@ def check_one(args, drawing):
 
 
 def main():
-    ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    ap.add_argument("qx2023")
-    ap.add_argument("--corpus", default="../shared/corpus")
-    ap.add_argument("--pictures", help="keep the side-by-side pictures in this folder")
-    ap.add_argument("--chromium", default=shutil.which("chromium") or shutil.which("chromium-browser"))
-    ap.add_argument("-j", "--jobs", type=int, default=4)
-    args = ap.parse_args()
-    try:
-        import numpy  # noqa: F401
-        import matplotlib  # noqa: F401
-        import ezdxf  # noqa: F401
-    except ImportError as e:
-        print("SKIP: %s" % e)
-        return SKIP
-    if not args.chromium or not shutil.which("xmllint"):
-        print("SKIP: chromium or xmllint not found")
-        return SKIP
-    if not os.path.exists(args.qx2023):
-        print("SKIP: %s not found" % args.qx2023)
-        return SKIP
+    args = cp.corpus_arguments(__doc__.splitlines()[0], only=False).parse_args()
+    missing = cp.check_tools(args, modules=("numpy", "matplotlib", "ezdxf"), programs=("xmllint",), chromium=True)
+    if missing:
+        return missing
     import compare_extents as ce
     # ezdxf's text measure asks matplotlib for SHX names it cannot know; that is not news here.
     logging.getLogger("matplotlib.font_manager").setLevel(logging.ERROR)
     if args.pictures:
         os.makedirs(args.pictures, exist_ok=True)
-    drawings = sorted(glob.glob(os.path.join(args.corpus, "dxf", "*.dxf")) +
-                      glob.glob(os.path.join(args.corpus, "dwg", "*.dwg")))
-    with concurrent.futures.ThreadPoolExecutor(max_workers=max(1, args.jobs)) as pool:
-        results = list(pool.map(lambda d: check_one(args, d), drawings))
+    drawings = cp.corpus_drawings(args.corpus)
+    results = cp.for_each(args.jobs, lambda d: check_one(args, d), drawings)
     failures, scored = [], []
     measured = agreeing = 0
     ce.use_metric_twins()

@@ -67,15 +67,9 @@ def main():
     ap.add_argument("--pictures", help="keep the pictures in this folder")
     ap.add_argument("--chromium", default=shutil.which("chromium") or shutil.which("chromium-browser"))
     args = ap.parse_args()
-    try:
-        import numpy  # noqa: F401
-        import matplotlib  # noqa: F401
-    except ImportError as e:
-        print("missing tool: %s" % e)
-        return cp.SKIP
-    if not args.chromium:
-        print("missing tool: chromium")
-        return cp.SKIP
+    missing = cp.check_tools(args, modules=("numpy", "matplotlib"), chromium=True)
+    if missing:
+        return missing
     work = tempfile.mkdtemp(prefix="qxdwf")
     try:
         thumb = os.path.join(work, "thumbnail.png")

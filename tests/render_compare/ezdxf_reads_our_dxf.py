@@ -9,8 +9,6 @@ when ezdxf logs an error; ezdxf's warnings are printed but do not fail the drawi
 Exit code: 0 all drawn (but those KNOWN names), 1 some failed, 77 when ezdxf or matplotlib is
 missing.
 """
-import argparse
-import concurrent.futures
 import glob
 import logging
 import os
@@ -19,7 +17,9 @@ import subprocess
 import sys
 import tempfile
 
-SKIP = 77
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import compare_pictures as cp  # noqa: E402
+
 
 # Drawings whose DXF ezdxf cannot draw yet, each with the reason; they are checked and printed
 # ("known") but do not fail. Take a name out once it draws.
@@ -91,29 +91,17 @@ def check_one(qx2023, dwg):
 def main():
     if len(sys.argv) == 3 and sys.argv[1] == "--draw":
         return draw_child(sys.argv[2])
-    ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    ap.add_argument("qx2023")
-    ap.add_argument("--corpus", default="../shared/corpus")
-    ap.add_argument("--only", action="append", default=[], help="DWG file names to check (repeatable)")
-    ap.add_argument("-j", "--jobs", type=int, default=4)
-    args = ap.parse_args()
-    try:
-        import matplotlib  # noqa: F401
-        import ezdxf.addons.drawing.matplotlib  # noqa: F401
-    except ImportError as e:
-        print("SKIP: %s" % e)
-        return SKIP
-    if not os.path.exists(args.qx2023):
-        print("SKIP: %s not found" % args.qx2023)
-        return SKIP
+    args = cp.corpus_arguments(__doc__.splitlines()[0], pictures=False, chromium=False).parse_args()
+    missing = cp.check_tools(args, modules=("matplotlib", "ezdxf.addons.drawing.matplotlib"))
+    if missing:
+        return missing
     dwgs = [p for p in sorted(glob.glob(os.path.join(args.corpus, "dwg", "*.dwg"))) if from_r13(p)]
     if args.only:
         dwgs = [p for p in dwgs if os.path.basename(p) in args.only]
     if not dwgs:
         print("FAIL: no DWG from R13 on in %s" % args.corpus)
         return 1
-    with concurrent.futures.ThreadPoolExecutor(max_workers=max(1, args.jobs)) as pool:
-        results = list(pool.map(lambda p: (os.path.basename(p),) + check_one(args.qx2023, p), dwgs))
+    results = cp.for_each(args.jobs, lambda p: (os.path.basename(p),) + check_one(args.qx2023, p), dwgs)
     failed = known = 0
     for name, ok, said in results:
         tag = "ok  "

@@ -10,11 +10,9 @@ into one square and scored with the small dilation of compare_pictures.py.
 Exit code 0 when every page reaches MIN_SCORE, 1 when one does not (or could not be compared),
 77 when a tool is missing. --pictures DIR keeps the pictures side by side.
 """
-import argparse
 import glob
 import os
 import re
-import shutil
 import subprocess
 import sys
 import tempfile
@@ -22,7 +20,6 @@ import tempfile
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import compare_pictures as cp  # noqa: E402
 
-SKIP = 77
 MIN_SCORE = 0.85
 
 
@@ -68,25 +65,10 @@ def compare_page(args, pdf, page, pictures):
 
 
 def main():
-    ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    ap.add_argument("qx2023")
-    ap.add_argument("--corpus", default="../shared/corpus")
-    ap.add_argument("--pictures", help="keep the pictures in this folder")
-    ap.add_argument("--chromium", default=shutil.which("chromium") or shutil.which("chromium-browser"))
-    args = ap.parse_args()
-    try:
-        import numpy  # noqa: F401
-        import matplotlib  # noqa: F401
-    except ImportError as e:
-        print("SKIP: %s" % e)
-        return SKIP
-    for tool in ("pdftoppm", "pdfinfo"):
-        if not shutil.which(tool):
-            print("SKIP: %s not found" % tool)
-            return SKIP
-    if not args.chromium:
-        print("SKIP: chromium not found")
-        return SKIP
+    args = cp.corpus_arguments(__doc__.splitlines()[0], only=False, jobs=False).parse_args()
+    missing = cp.check_tools(args, modules=("numpy", "matplotlib"), programs=("pdftoppm", "pdfinfo"), chromium=True)
+    if missing:
+        return missing
     if args.pictures:
         os.makedirs(args.pictures, exist_ok=True)
     pdfs = sorted(glob.glob(os.path.join(args.corpus, "pdf", "*.pdf")))
