@@ -6,8 +6,10 @@
 #include <cmath>
 #include <map>
 #include <string>
+#include <string_view>
 
 #include "OdGiFontServices.h"
+#include "OdString.h"
 #include "OdTextLayout.h"
 #include "OdTrueTypeFont.h"
 #include "TextFonts.h"
@@ -45,25 +47,6 @@ struct OdPdfTextNode::Faces {
 };
 
 namespace {
-
-void appendUtf8(std::string& out, char32_t c)
-{
-  if (c < 0x80) {
-    out += char(c);
-  } else if (c < 0x800) {
-    out += char(0xC0 | (c >> 6));
-    out += char(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += char(0xE0 | (c >> 12));
-    out += char(0x80 | ((c >> 6) & 0x3F));
-    out += char(0x80 | (c & 0x3F));
-  } else {
-    out += char(0xF0 | (c >> 18));
-    out += char(0x80 | ((c >> 12) & 0x3F));
-    out += char(0x80 | ((c >> 6) & 0x3F));
-    out += char(0x80 | (c & 0x3F));
-  }
-}
 
 bool finite(const cairo_matrix_t& m)
 {
@@ -152,8 +135,7 @@ bool OdPdfTextNode::showGlyphs(const OdGePoint3d& position, const OdGeVector3d& 
     const char32_t c = char32_t(text[i]);
     const double advance = extents.advances[i];
     if (c >= 0x20) {
-      std::string one;
-      appendUtf8(one, c);
+      const std::string one = odWideToUtf8(std::wstring_view(&text[i], 1));
       cairo_glyph_t* found = nullptr;
       int count = 0;
       if (cairo_scaled_font_text_to_glyphs(scaled, 0, 0, one.data(), int(one.size()), &found, &count, nullptr,
