@@ -13,6 +13,7 @@
 
 #include "FormatCodes.h"
 #include "SFILE.h"
+#include "SvgImages.h"
 #include "TRANS_BASE2.h"
 
 // Dash lengths of the simple writer are multiplied by it; its header sets it per file.
@@ -84,6 +85,8 @@ public:
   bool m_writeFailed = false;
 
 private:
+  template <class W, class A>
+  friend void writeImageElement(W&, const ImageRecord&, A, double, double, const ImageStyle&);
   std::ostream& S() { return *m_out; }
   std::string Id();
   std::string X(double x);

@@ -165,44 +165,7 @@ void DRAWSIMPLESVG::OutputEmbeddedImages(const std::vector<ImageRecord>& images)
     if (radians < 0) radians += 6.283185;
     const double degrees = radians * 57.29578;
     const long a = degrees > 0 ? wholeDegrees(degrees + 0.99) : degrees < 0 ? wholeDegrees(degrees - 0.99) : 0;
-    traceMessage("Check Boundary Size");
-    const int n = GetImageClipCount(r);
-    const bool clip = n > 1 && a == 0;
-    if (clip) {
-      ++g_ClipPathCount;
-      S() << "<clipPath id=\"Clip_" << g_ClipPathCount << "\">\n";
-      double x1, y1, x2, y2;
-      GetImageClipPoint(r, 1, x1, y1);
-      S() << "   <path d=\"M" << X(x1) << "," << Y(y1);
-      if (n == 2) {
-        GetImageClipPoint(r, 2, x2, y2);
-        const double dx = x2 - x1, dy = std::fabs(y2 - y1);
-        S() << "h" << dx << "v" << dy << "h" << -dx << "v" << -dy;
-      } else {
-        for (int k = 2; k <= n; ++k) {
-          GetImageClipPoint(r, k, x2, y2);
-          S() << "L" << X(x2) << "," << Y(y2);
-        }
-        S() << "L" << X(x1) << "," << Y(y1);
-      }
-      S() << "\" />\n</clipPath>\n";
-    }
-    traceMessage("Get Image Dimensions");
-    const double h = std::fabs(r.secondCorner.y - r.firstCorner.y);
-    const double xp = r.firstCorner.x - minX, yp = maxY - r.firstCorner.y - h;
-    S() << "<image x=\"" << p2x(xp) << "\" y=\"" << p2y(yp) << "\" width=\""
-        << p2x(std::fabs(r.secondCorner.x - r.firstCorner.x)) << "\" height=\"" << p2y(h) << "\"";
-    if (a != 0) S() << " transform=\"rotate(" << -a << " " << p2x(xp) << " " << p2y(yp + h) << ")\"";
-    S() << " xlink:href=\"";
-    traceMessage("Process Embed Image");
-    base64Begin(m_out);
-    S() << "data:image/png;base64,";
-    traceValue("base64_encode", r.fileName);
-    base64_encode(r.fileName.c_str());
-    S() << "\" \n";
-    if (r.flag) AddTemporaryFile(r.fileName);
-    if (!clip) S() << "/>\n";
-    else S() << "clip-path=\"url(#Clip_" << g_ClipPathCount << ")\" />";
+    writeImageElement(*this, r, a, minX, maxY, ImageStyle{});
   }
 }
 

@@ -17,6 +17,7 @@
 #include "CompareTables.h"
 #include "FormatCodes.h"
 #include "SMEMORYFILE.h"
+#include "SvgImages.h"
 #include "TRANS_BASE2.h"
 
 // "brvSVG" and a number from 1 to 100, drawn per file.
@@ -193,6 +194,8 @@ public:
   std::vector<std::string> m_usedIds;
 
 private:
+  template <class W, class A>
+  friend void writeImageElement(W&, const ImageRecord&, A, double, double, const ImageStyle&);
   std::ostream& S() { return *m_out; }
   void SetColorGroup(const ColorGroupRecord& group);
   bool LayerIsWritten(const std::string& textName, const OdString& name, bool mainPass);
