@@ -11,19 +11,13 @@ trap 'rm -rf "$work"' EXIT
 gzip -dc ../shared/bench/large-plan.dxf.gz > "$work/large-plan.dxf"
 
 # Each drawing is converted $runs times (QX_BENCH_RUNS, default 3); the fastest run is reported.
+. "$(dirname "$0")/../timing.sh"
 runs=${QX_BENCH_RUNS:-3}
+clean() { rm -f "$work/out.pdf"; }
 time_one() {
   in=$1
   name=$(basename "$in")
-  best=; user=?; rss=?
-  i=0
-  while [ $i -lt "$runs" ]; do
-    i=$((i + 1))
-    rm -f "$work/out.pdf"
-    /usr/bin/time -f '%e %U %M' -o "$work/t" "$qx" "$in" "$work/out.pdf" -F=PDF -MODEL > "$work/log" 2>&1 || true
-    read -r w u m < "$work/t"
-    if [ -z "$best" ] || [ "$(echo "$w < $best" | bc)" = 1 ]; then best=$w; user=$u; rss=$m; fi
-  done
+  best_of "$runs" clean "$qx" "$in" "$work/out.pdf" -F=PDF -MODEL
   size=$(stat -c %s "$in")
   out=$(stat -c %s "$work/out.pdf" 2>/dev/null || echo 0)
   printf '%-40s %10d bytes in  %10d bytes PDF  %6s s wall  %6s s user  %8s KiB peak RSS\n' \

@@ -11,23 +11,16 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 gzip -dc ../shared/bench/large-plan.dxf.gz > "$work/large-plan.dxf"
 
+. "$(dirname "$0")/../timing.sh"
+clean() { rm -f "$work/out.png"; }
 one() {
   label=$1; shift
-  rm -f "$work/out.png"
-  if [ -x /usr/bin/time ]; then
-    /usr/bin/time -f '%e %U %M' -o "$work/t" "$qx" "$work/large-plan.dxf" "$work/out.png" -F=PNG -MODEL "$@" \
-      > "$work/log" 2>&1 || true
-    read -r w u m < "$work/t"
-  else
-    start=$(date +%s.%N)
-    "$qx" "$work/large-plan.dxf" "$work/out.png" -F=PNG -MODEL "$@" > "$work/log" 2>&1 || true
-    w=$(echo "$(date +%s.%N) - $start" | bc); u=?; m=?
-  fi
+  best_of 1 clean "$qx" "$work/large-plan.dxf" "$work/out.png" -F=PNG -MODEL "$@"
   size=$(file -b "$work/out.png" 2>/dev/null | grep -o '[0-9]* x [0-9]*' | tr -d ' ' || true)
   [ -n "$size" ] || size=none
   bytes=$(stat -c %s "$work/out.png" 2>/dev/null || echo 0)
   printf '%-22s %14s pixels %12d bytes PNG  %7s s wall  %7s s user  %9s KiB peak RSS\n' \
-    "$label" "$size" "$bytes" "$w" "$u" "$m"
+    "$label" "$size" "$bytes" "$best" "$user" "$rss"
 }
 
 one "default page" 

@@ -38,24 +38,12 @@ PY
 convert "$work/photo.jpg" -depth 16 "$work/photo16.tif"
 
 # Each conversion runs $runs times (QX_BENCH_RUNS, default 3); the fastest run is reported.
+. "$(dirname "$0")/../timing.sh"
 runs=${QX_BENCH_RUNS:-3}
+clean() { rm -f "$work"/out.*; }
 time_one() {
   in=$1 format=$2 ext=$3
-  best=; user=?; rss=?
-  i=0
-  while [ $i -lt "$runs" ]; do
-    i=$((i + 1))
-    rm -f "$work"/out.*
-    if [ -x /usr/bin/time ]; then
-      /usr/bin/time -f '%e %U %M' -o "$work/t" "$qx" "$in" "$work/out.$ext" -F=$format > "$work/log" 2>&1 || true
-      read -r w u m < "$work/t"
-    else
-      start=$(date +%s.%N)
-      "$qx" "$in" "$work/out.$ext" -F=$format > "$work/log" 2>&1 || true
-      w=$(echo "$(date +%s.%N) - $start" | bc); u=?; m=?
-    fi
-    if [ -z "$best" ] || [ "$(echo "$w < $best" | bc)" = 1 ]; then best=$w; user=$u; rss=$m; fi
-  done
+  best_of "$runs" clean "$qx" "$in" "$work/out.$ext" -F=$format
   out=$(cat "$work"/out.* 2>/dev/null | wc -c)
   printf '%-34s %-5s %10d bytes in  %10d bytes out  %6s s wall  %6s s user  %8s KiB peak RSS\n' \
     "$(basename "$in")" "$format" "$(stat -c %s "$in")" "$out" "$best" "$user" "$rss"
