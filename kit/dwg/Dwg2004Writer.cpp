@@ -370,6 +370,10 @@ std::vector<uint8_t> writeDwg2004File(const DwgOutFileInfo& info, const std::vec
   p[0x0C] = 3;
   set32(p + 0x0D, firstPageOf("AcDb:Preview"));
   p[0x11] = kAppVersion;
+  // The writing application's maintenance version. Some readers take from it, rather than from
+  // the file's at 0x0B, whether the sizes of the header variables and classes have a high word
+  // (R2010 and R2013 from maintenance version 4): the two say the same.
+  p[0x12] = uint8_t(info.maintenanceVersion);
   p[0x13] = uint8_t(info.codePage);
   p[0x14] = uint8_t(unsigned(info.codePage) >> 8);
   set32(p + 0x20, firstPageOf("AcDb:SummaryInfo"));

@@ -5,7 +5,7 @@
 namespace {
 
 // How far back each form of match reaches: the one-byte form 0x400 bytes, the two-byte forms
-// 0x4000 (opcodes 0x20-0x3F) and 0x7FFF (0x10-0x1F, which add 0x3FFF to the offset).
+// 0x4000 (opcodes 0x20-0x3F) and 0x7FFF (0x10-0x17, which add 0x3FFF to the offset).
 const size_t kShortReach = 0x400;
 const size_t kNearReach = 0x4000;
 const size_t kFarReach = 0x7FFF;
@@ -29,9 +29,9 @@ size_t longCountBytes(size_t extra) { return extra <= 0xFF ? 1 : 1 + (extra - 1)
 size_t matchCost(size_t back, size_t length) {
   if (length < 3 || back == 0 || back > kFarReach) return 0;
   if (length <= 14 && back <= kShortReach) return 2;
-  if (back <= kNearReach) return length <= 33 ? 3 : 2 + longCountBytes(length - 0x21);
+  if (back <= kNearReach) return length <= 33 ? 3 : 3 + longCountBytes(length - 0x21);
   if (length < 4) return 0;
-  return length <= 17 ? 3 : 2 + longCountBytes(length - 9);
+  return length <= 9 ? 3 : 3 + longCountBytes(length - 9);
 }
 
 struct Match {
@@ -86,7 +86,9 @@ public:
         }
         off = m.back - 1;
       } else {
-        if (m.length <= 17) put(uint8_t(0x10 | (m.length - 2)));
+        // Opcodes 0x18-0x1F stay unused: other readers take their bit 3 for a high bit of the
+        // offset, so lengths past 9 take the long count, which reads alike either way.
+        if (m.length <= 9) put(uint8_t(0x10 | (m.length - 2)));
         else {
           put(0x10);
           longCount(m.length - 9);
