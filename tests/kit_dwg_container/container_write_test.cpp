@@ -104,6 +104,56 @@ std::vector<uint8_t> framed(const uint8_t (&start)[16], const uint8_t (&end)[16]
   return b;
 }
 
+// The first byte of each match in a stream (a walk over its instructions).
+std::vector<uint8_t> opcodesOf(const std::vector<uint8_t>& s) {
+  size_t i = 0;
+  auto literalLength = [&]() -> size_t {
+    if (i >= s.size() || (s[i] & 0xF0)) return 0;
+    uint8_t b = s[i++];
+    if (b) return b + 3;
+    size_t total = 0x0F;
+    while (s.at(i) == 0) total += 0xFF, ++i;
+    return total + s.at(i++) + 3;
+  };
+  auto longCount = [&]() {
+    while (s.at(i) == 0) ++i;
+    ++i;
+  };
+  std::vector<uint8_t> ops;
+  i += literalLength();
+  while (i < s.size() && s[i] != 0x11) {
+    uint8_t op = s[i++];
+    ops.push_back(op);
+    size_t lit;
+    if (op >= 0x40) {
+      lit = op & 3;
+      ++i;
+    } else {
+      if (op == 0x10 || op == 0x20) longCount();
+      lit = s.at(i) & 3;
+      i += 2;
+    }
+    i += lit ? lit : literalLength();
+  }
+  return ops;
+}
+
+TEST(Lz77Compression, FarMatchesKeepToTheOpcodesEveryReaderReadsAlike) {
+  // Opcodes 0x18-0x1F are read by some readers with bit 3 as a high bit of the offset, by
+  // others as part of the length: matches more than 0x4000 bytes back use 0x10-0x17 only.
+  std::vector<uint8_t> data = periodic(0x7400, 0x4100, 31);
+  // Changed bytes cut the matches to lengths around each step of their encoding.
+  for (size_t i = 0x4100, step = 3; i < data.size(); i += step, step = step % 40 + 1) data[i] ^= 0x5A;
+  std::vector<uint8_t> packed;
+  ASSERT_EQ(roundTrip(data, &packed), data);
+  int far = 0;
+  for (uint8_t op : opcodesOf(packed)) {
+    EXPECT_FALSE(op >= 0x18 && op <= 0x1F) << "opcode " << int(op);
+    far += op >= 0x10 && op < 0x20;
+  }
+  EXPECT_GT(far, 100);
+}
+
 // The sections every packed file here carries: the header variables and the classes in their
 // frames (their contents are not parsed), the object map and the objects.
 std::vector<DwgOutSection> minimalSections(DwgVersion v = DwgVersion::R2004) {
@@ -160,6 +210,10 @@ TEST(PagedContainerWriter, EveryCorpusDrawingsSectionsPackAgainAndReadBackEqual)
     }
     // Compressed as well as the writer of the corpus file, give or take.
     EXPECT_LE(file.size(), bytes.size() * 5 / 4 + 0x1000);
+    // The application's maintenance version repeats the file's: readers take the frame of the
+    // header variables and classes from either.
+    EXPECT_EQ(file[0x0B], bytes[0x0B]);
+    EXPECT_EQ(file[0x12], bytes[0x0B]);
     // The whole file reads as the original does: header variables, classes, object map.
     DwgFile a = readDwgFile(bytes.data(), bytes.size());
     DwgFile b = readDwgFile(file.data(), file.size());
