@@ -5,6 +5,7 @@
 #include <cstring>
 #include <map>
 #include <random>
+#include <sstream>
 #include <string>
 
 #include "ContainerTestFiles.h"
@@ -12,6 +13,9 @@
 #include "Dwg2004Writer.h"
 #include "DwgFile.h"
 #include "DwgLz77.h"
+#include "DwgReader.h"
+#include "OdDbDump.h"
+#include "OdDbModel.h"
 #include "DwgLz77Compress.h"
 #include "DwgSentinels.h"
 #include "DwgCrc.h"
@@ -172,6 +176,14 @@ std::map<std::string, std::vector<uint8_t>> readAllSections(const std::vector<ui
   return out;
 }
 
+std::string dumpOf(const std::vector<uint8_t>& file) {
+  OdDbDatabasePtr db(new OdDbDatabase);
+  dwgReadDatabase(*db, file.data(), file.size());
+  std::ostringstream out;
+  odDbDump(*db, out);
+  return out.str();
+}
+
 DwgVersion versionOf(const std::vector<uint8_t>& b) {
   return dwgVersionFromId(std::string_view(reinterpret_cast<const char*>(b.data()), 6));
 }
@@ -223,6 +235,8 @@ TEST(PagedContainerWriter, EveryCorpusDrawingsSectionsPackAgainAndReadBackEqual)
     EXPECT_EQ(b.codePage, a.codePage);
     EXPECT_EQ(b.classList.size(), a.classList.size());
     EXPECT_EQ(b.objectMap.size(), a.objectMap.size());
+    // And the drawing is the same: the canonical dumps of the two models agree.
+    EXPECT_EQ(dumpOf(file), dumpOf(bytes));
     ++packed;
   }
   EXPECT_GE(packed, 20);
