@@ -12,9 +12,11 @@ const size_t kFarReach = 0x7FFF;
 const int kHashBits = 15;
 // Earlier positions tried for each match: enough for sections of objects, where the same field
 // runs recur within a few hundred bytes, while a page stays fast to compress.
-const int kChainDepth = 48;
+const int kChainDepth = 16;
 // A match this long is taken without looking for a longer one.
 const size_t kLongEnough = 256;
+// From this length on a match is taken without looking for a better one a byte further.
+const size_t kLazyBelow = 32;
 
 uint32_t hash3(const uint8_t* p) {
   uint32_t v = uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16);
@@ -137,6 +139,8 @@ public:
       if (back > kFarReach) break;
       const uint8_t* a = m_data + from;
       const uint8_t* b = m_data + pos;
+      // Candidates come nearest first, so a farther one must be longer to save more.
+      if (best.length != 0 && (best.length >= limit || a[best.length] != b[best.length])) continue;
       if (a[0] != b[0] || a[1] != b[1] || a[2] != b[2]) continue;
       size_t n = 3;
       while (n < limit && a[n] == b[n]) ++n;
@@ -166,10 +170,8 @@ std::vector<uint8_t> dwgCompress2004(const uint8_t* in, size_t size) {
   if (size < 4) {
     uint8_t padded[4] = {0, 0, 0, 0};
     std::copy(in, in + size, padded);
-    enc.literalLength(4);
-    out.insert(out.end(), padded, padded + 4);
-    enc.end();
-    return out;
+    // A literal run of four (length byte 1), the bytes, the end.
+    return {1, padded[0], padded[1], padded[2], padded[3], 0x11, 0, 0};
   }
   out.reserve(size / 2 + 16);
   MatchFinder finder(in, size);
@@ -194,9 +196,10 @@ std::vector<uint8_t> dwgCompress2004(const uint8_t* in, size_t size) {
       next = finder.find(pos);
       continue;
     }
-    // One step of lazy matching: a better match from the next byte wins over this one.
+    // One step of lazy matching: a better match from the next byte wins over this one (not
+    // worth the search after a long match).
     finder.insert(pos);
-    next = finder.find(pos + 1);
+    next = m.length < kLazyBelow ? finder.find(pos + 1) : Match{};
     if (next.gain() > m.gain()) {
       ++pos;
       continue;
