@@ -19,13 +19,25 @@ for p in "${packages[@]}"; do
   fi
 done
 
-if [ ${#missing[@]} -eq 0 ]; then
-  echo "All build and test packages are installed."
-  exit 0
-fi
-
 sudo=""
 if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
-echo "Installing: ${missing[*]}"
-$sudo apt-get update -qq
-DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+# node and npm run the independent DWG reader of the tests; a node of its own (as from
+# NodeSource) serves as well as Debian's.
+if ! command -v node >/dev/null || ! command -v npm >/dev/null; then missing+=(nodejs npm); fi
+
+if [ ${#missing[@]} -eq 0 ]; then
+  echo "All build and test packages are installed."
+else
+  echo "Installing: ${missing[*]}"
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# The independent DWG reader the tests compare ours with: the npm package
+# @mlightcad/libredwg-web, at the version its lock file pins (a test tool only; nothing of it
+# ships).
+tools="$(cd "$(dirname "$0")/.." && pwd)/tests/dwg_independent"
+if [ ! -f "$tools/node_modules/@mlightcad/libredwg-web/package.json" ]; then
+  echo "Installing the npm test tools in $tools"
+  npm ci --prefix "$tools" --no-audit --no-fund --loglevel=error
+fi

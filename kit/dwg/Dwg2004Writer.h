@@ -27,6 +27,8 @@ struct DwgOutFileInfo {
 
 // Lays the sections out as a whole file: the plain and the encrypted file header, the data
 // pages, the section map and the page map, with their checksums. Sections a reader expects
-// that the caller leaves out are written empty, in their default form. Throws OdError for a
-// version this container does not serve.
+// that the caller leaves out are written empty, in their default form (the summary, the
+// preview, the template with MEASUREMENT 0, the revision history). Throws OdError for a
+// version this container does not serve, and for sections no reader could use: a name given
+// twice or longer than 63 characters, or no header variables, classes, object map or objects.
 std::vector<uint8_t> writeDwg2004File(const DwgOutFileInfo& info, const std::vector<DwgOutSection>& sections);
