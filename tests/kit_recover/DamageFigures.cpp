@@ -1,0 +1,193 @@
+#include "DamageFigures.h"
+
+#include <algorithm>
+#include <chrono>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <set>
+#include <sstream>
+
+#include "Dwg2004Container.h"
+#include "Dwg2007Container.h"
+#include "DwgFile.h"
+#include "OdDbDump.h"
+#include "OdDbHostAppServices.h"
+#include "OdDbModel.h"
+#include "OdDwgCodec.h"
+#include "OdDxfCodec.h"
+#include "OdError.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+OdDbHostAppServices& services() {
+  static bool registered = [] {
+    odRegisterDwgCodec();
+    odRegisterDxfCodec();
+    return true;
+  }();
+  (void)registered;
+  static OdStaticRxObject<OdDbHostAppServices> s;
+  return s;
+}
+
+std::string readAll(const fs::path& path) {
+  std::ifstream f(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+}
+
+void writeAll(const fs::path& path, const std::string& bytes) {
+  std::ofstream f(path, std::ios::binary | std::ios::trunc);
+  f.write(bytes.data(), std::streamsize(bytes.size()));
+}
+
+// The dump's entity lines (every entity a block holds, with the vertices and attributes of
+// complex ones) by handle.
+std::map<uint64_t, std::string> entityLines(const OdDbDatabase& db) {
+  std::ostringstream out;
+  odDbDump(db, out);
+  std::map<uint64_t, std::string> lines;
+  std::istringstream in(out.str());
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.rfind("E ", 0) != 0) continue;
+    lines[std::stoull(line.substr(2, line.find(' ', 2) - 2), nullptr, 16)] = line;
+  }
+  return lines;
+}
+
+using Range = std::pair<uint64_t, uint64_t>;
+
+bool overlaps(const Range& a, const Range& b) { return a.first < b.second && b.first < a.second; }
+
+// For each object of the intact file, the file bytes its reading depends on.
+std::map<uint64_t, std::vector<Range>> objectFootprints(const std::string& bytes) {
+  auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
+  DwgFile file = readDwgFile(data, bytes.size());
+  std::vector<DwgSectionPage> pages;
+  uint64_t pageSize = 0;
+  if (file.version >= DwgVersion::R2004) {
+    std::vector<DwgNotice> notices;
+    DwgContainerMap map = file.version == DwgVersion::R2007 ? readDwg2007Map(data, bytes.size(), notices)
+                                                            : readDwg2004Map(data, bytes.size(), notices);
+    if (const DwgNamedSection* s = map.find("AcDb:AcDbObjects")) {
+      pages = s->pages;
+      pageSize = s->maxPageSize;
+    }
+  }
+  std::map<uint64_t, std::vector<Range>> out;
+  for (const DwgObjectLocation& loc : file.objectMap) {
+    DwgBitReader r(file.objects.data + loc.offset, std::min<size_t>(16, file.objects.size - loc.offset), file.version);
+    uint32_t size = r.readMS();
+    if (file.version >= DwgVersion::R2010) r.readMC(false);
+    Range own{loc.offset, loc.offset + r.position() / 8 + size + 2};
+    std::vector<Range>& footprint = out[loc.handle];
+    if (file.version < DwgVersion::R2004) {
+      footprint.push_back(own);
+      continue;
+    }
+    for (const DwgSectionPage& p : pages)
+      if (overlaps(own, {p.startOffset, p.startOffset + pageSize}))
+        footprint.push_back({p.fileOffset, p.fileOffset + p.filePageSize});
+  }
+  return out;
+}
+
+}  // namespace
+
+std::vector<std::string> damageCorpusDrawings() {
+  std::vector<std::string> out;
+  for (const auto& e : fs::recursive_directory_iterator("../shared/corpus")) {
+    if (!e.is_regular_file()) continue;
+    std::string ext = e.path().extension().string();
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    if (ext != ".dwg") continue;
+    std::string head = readAll(e.path()).substr(0, 6);
+    if (head.size() == 6 && head.rfind("AC10", 0) == 0 && head >= "AC1012") out.push_back(e.path().string());
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+std::vector<DamageFigures> measureDamagedCopies(const std::string& path, const fs::path& folder) {
+  std::string bytes = readAll(path);
+  std::string name = fs::path(path).filename().string();
+  OdDbDatabasePtr intact;
+  try {
+    intact = services().readFile(OdMemoryStream::createCopy(bytes, OdString(name)).get());
+  } catch (const OdError&) {
+    // A drawing that is damaged as it comes: what its recovery gives is the measure.
+    OdDbAuditInfo audit;
+    intact = services().recoverFile(OdMemoryStream::createCopy(bytes, OdString(name)).get(), &audit);
+  }
+  std::map<uint64_t, std::string> want = entityLines(*intact);
+  std::map<uint64_t, std::vector<Range>> footprints = objectFootprints(bytes);
+  // A vertex or an attribute is held through its owner.
+  std::map<uint64_t, uint64_t> parentOf;
+  for (const auto& [h, line] : want) {
+    OdDbObjectPtr obj = intact->getOdDbObjectId(OdDbHandle(h)).openObject();
+    std::vector<OdDbObjectId> children;
+    OdDbObjectId seqend;
+    if (auto poly = OdDbComplexPolyline::cast(obj.get())) { children = poly->m_vertexIds; seqend = poly->m_seqendId; }
+    if (auto ref = OdDbBlockReference::cast(obj.get())) { children = ref->m_attributeIds; seqend = ref->m_seqendId; }
+    if (!seqend.isNull()) children.push_back(seqend);
+    for (OdDbObjectId c : children) parentOf[c.getHandle().value()] = h;
+  }
+
+  uint64_t mid = bytes.size() / 2;
+  struct Copy { const char* what; const char* file; Range damage; std::string bytes; };
+  std::vector<Copy> copies;
+  uint64_t cut = bytes.size() * 6 / 10;
+  copies.push_back({"cut at 60%", "cut60", {cut, bytes.size()}, bytes.substr(0, cut)});
+  Range zeroed{mid - std::min<uint64_t>(mid, 2048), std::min<uint64_t>(bytes.size(), mid + 2048)};
+  std::string z = bytes;
+  std::fill(z.begin() + long(zeroed.first), z.begin() + long(zeroed.second), '\0');
+  copies.push_back({"4 KB zeroed", "zero4k", zeroed, std::move(z)});
+
+  std::vector<DamageFigures> out;
+  for (Copy& c : copies) {
+    DamageFigures f;
+    f.drawing = name;
+    f.damage = c.what;
+    f.damageBegin = c.damage.first;
+    f.damageEnd = c.damage.second;
+    f.total = want.size();
+    auto damaged = [&](uint64_t h) {
+      auto it = footprints.find(h);
+      if (it == footprints.end()) return true;
+      for (const Range& r : it->second)
+        if (overlaps(r, c.damage)) return true;
+      return false;
+    };
+    std::set<uint64_t> outside;
+    for (const auto& [h, line] : want) {
+      auto p = parentOf.find(h);
+      if (!damaged(h) && (p == parentOf.end() || !damaged(p->second))) outside.insert(h);
+    }
+    f.outside = outside.size();
+    fs::path copyPath = folder / (fs::path(name).stem().string() + "." + c.file + ".dwg");
+    writeAll(copyPath, c.bytes);
+    OdDbAuditInfo audit;
+    auto start = std::chrono::steady_clock::now();
+    try {
+      OdDbDatabasePtr db = services().recoverFile(OdString(copyPath.string()), &audit);
+      f.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      f.recovered = !db.isNull();
+      std::map<uint64_t, std::string> got = entityLines(*db);
+      f.found = got.size();
+      for (uint64_t h : outside) {
+        auto it = got.find(h);
+        if (it == got.end()) continue;
+        ++f.kept;
+        if (it->second == want[h]) ++f.same;
+      }
+    } catch (const OdError& e) {
+      f.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      f.error = e.description().toUtf8();
+    }
+    out.push_back(std::move(f));
+  }
+  return out;
+}
