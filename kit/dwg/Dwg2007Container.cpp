@@ -297,9 +297,8 @@ std::vector<uint8_t> readDwg2007Section(const uint8_t* data, size_t size, const 
                             std::to_string(s.pages.size()) + " pages");
   std::vector<uint8_t> out(size_t(s.size), 0);
   std::vector<uint8_t> scratch;
-  // Reads one page into `out`; false when its checksum fails. Throws OdError for a page
-  // that cannot be read at all.
-  auto readPage = [&](const DwgSectionPage& pg) -> bool {
+  // Reads one page into `out`. Throws OdError for a page that cannot be read at all.
+  auto readPage = [&](const DwgSectionPage& pg) -> DwgPageRead {
     std::string which = "page " + std::to_string(pg.number) + " of " + s.name;
     if (pg.size > kMaxPageSize || pg.compressedSize > kMaxPageSize || pg.compressedSize == 0)
       fail(eBadDwgHeader, which + " declares implausible sizes");
@@ -353,11 +352,11 @@ std::vector<uint8_t> readDwg2007Section(const uint8_t* data, size_t size, const 
     if (pg.startOffset >= out.size()) {
       if (pg.startOffset > out.size())
         notices.push_back({size_t(pg.fileOffset), which + " starts beyond the section's end"});
-      return true;
+      return DwgPageRead{};
     }
     size_t n = size_t(std::min<uint64_t>(out.size() - pg.startOffset, pageBytes));
     std::memcpy(out.data() + pg.startOffset, bytes, n);
-    return sum == uint32_t(pg.checksum);
+    return DwgPageRead{sum == uint32_t(pg.checksum)};
   };
   dwgFillSectionPages(s, out, notices, damaged, readPage);
   return out;

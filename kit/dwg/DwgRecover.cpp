@@ -83,7 +83,7 @@ private:
   void readObjectMap(const DwgSection& map);
   void collectObjects();
   bool check(uint64_t offset, uint64_t limit, Found& out, std::string* why);
-  bool inDamagedPage(uint64_t begin, uint64_t end) const;
+  bool inLostData(uint64_t begin, uint64_t end) const;
   void scan(uint64_t from, uint64_t to, std::vector<Found>& out);
   OdDbObjectPtr decodeAlone(const Found& f, int kind, DwgTableLinks* links = nullptr);
   const Found* byHandle(uint64_t h) const {
@@ -228,23 +228,30 @@ void Recovery::readR2000Container() {
 bool Recovery::scanDataPages(std::vector<std::pair<std::string, std::vector<uint8_t>>>& sections) {
   // The header gives the section, the compressed size and where the data goes; the
   // decompressed size is what the data decompresses to.
-  struct Page { uint32_t section, compSize, start, checksum; uint64_t at; };
+  struct Page { uint32_t section, compSize, start; uint64_t at; bool damaged; };
   std::vector<Page> pages;
   const uint64_t kMaxPage = 0x100000;
   for (uint64_t at = 0x100; at + 32 <= m_size; at += 0x20) {
     uint32_t h[8];
     uint32_t mask = 0x4164536Bu ^ uint32_t(at);
     for (int j = 0; j < 8; ++j) h[j] = rl(m_data + at + 4 * j) ^ mask;
-    if (h[0] != 0x4163043Bu || h[2] == 0 || h[2] > kMaxPage || !inFile(m_size, at + 32, h[2])) continue;
     // Files give the start offset 8 bytes, then the header's checksum and the data's.
-    if (h[5] != 0) continue;
-    Page p{h[1], h[2], h[4], h[7], at};
-    if (dwg2004Checksum(0, m_data + at + 32, p.compSize) != p.checksum) {
-      error("data page", hex(at), "checksum mismatch", "left out");
-      continue;
-    }
-    pages.push_back(p);
-    at += ((uint64_t(p.compSize) + 0x1F) & ~uint64_t(0x1F));
+    if (h[0] != 0x4163043Bu || h[2] == 0 || h[2] > kMaxPage || h[5] != 0) continue;
+    // The header's checksum is seeded with the data's as stored, so that a header stands on
+    // its own: the data of a page the file's end cuts short, or with damage inside, is kept
+    // as far as it decompresses.
+    uint8_t head[32];
+    for (int j = 0; j < 8; ++j)
+      for (int k = 0; k < 4; ++k) head[4 * j + k] = uint8_t((j == 6 ? 0 : h[j]) >> (8 * k));
+    if (dwg2004Checksum(h[7], head, 32) != h[6]) continue;
+    uint32_t avail = uint32_t(std::min<uint64_t>(h[2], m_size - (at + 32)));
+    if (avail == 0) break;
+    bool damaged = avail < h[2] || dwg2004Checksum(0, m_data + at + 32, avail) != h[7];
+    if (damaged)
+      error("data page", hex(at), avail < h[2] ? "cut short by the end of the file" : "checksum mismatch",
+            "kept as far as it decompresses");
+    pages.push_back(Page{h[1], avail, h[4], at, damaged});
+    at += (uint64_t(avail) + 0x1F) & ~uint64_t(0x1F);
   }
   if (pages.empty()) return false;
   std::unordered_map<uint32_t, std::vector<uint8_t>> bySection;
@@ -254,7 +261,8 @@ bool Recovery::scanDataPages(std::vector<std::pair<std::string, std::vector<uint
   for (const Page& p : pages) {
     size_t n = 0;
     try {
-      n = dwgDecompress2004(m_data + p.at + 32, p.compSize, page.data(), page.size());
+      n = p.damaged ? dwgDecompress2004Prefix(m_data + p.at + 32, p.compSize, page.data(), page.size())
+                    : dwgDecompress2004(m_data + p.at + 32, p.compSize, page.data(), page.size());
     } catch (const OdError&) {
       // Some sections are stored as they are.
       n = p.compSize;
@@ -345,7 +353,8 @@ void Recovery::readPagedContainer() {
     }
     for (size_t i = damagedBefore; i < m_damaged.size(); ++i)
       error(std::string("section ") + name, hex(m_damaged[i].begin) + "-" + hex(m_damaged[i].end),
-            "damaged page", "objects in it left out");
+            m_damaged[i].zeros ? "lost page data" : "damaged page",
+            m_damaged[i].zeros ? "left as zeros" : "objects in it kept where their CRC holds");
     adoptSection(name, std::move(bytes), at, handles);
   }
   if (!m_file.objects.present() || m_file.objects.size == 0)
@@ -376,9 +385,9 @@ void Recovery::readContainer() {
 
 // ---------------------------------------------------------------- objects
 
-bool Recovery::inDamagedPage(uint64_t begin, uint64_t end) const {
+bool Recovery::inLostData(uint64_t begin, uint64_t end) const {
   for (const DwgDamagedRange& r : m_damaged)
-    if (r.section == "AcDb:AcDbObjects" && begin < r.end && r.begin < end) return true;
+    if (r.zeros && r.section == "AcDb:AcDbObjects" && begin < r.end && r.begin < end) return true;
   return false;
 }
 
@@ -423,8 +432,8 @@ bool Recovery::check(uint64_t offset, uint64_t limit, Found& out, std::string* w
     return false;
   }
   uint64_t end = offset + sizeBytes + size + 2;
-  if (inDamagedPage(offset, end)) {
-    if (why) *why = "lies in a damaged page";
+  if (inLostData(offset, end)) {
+    if (why) *why = "lies in lost page data";
     return false;
   }
   // The whole envelope must read, as the loader will read it.

@@ -11,6 +11,7 @@
 #include "Dwg2004Container.h"
 #include "Dwg2007Container.h"
 #include "DwgFile.h"
+#include "DwgLz77.h"
 #include "OdDbDump.h"
 #include "OdDbHostAppServices.h"
 #include "OdDbModel.h"
@@ -62,38 +63,80 @@ using Range = std::pair<uint64_t, uint64_t>;
 
 bool overlaps(const Range& a, const Range& b) { return a.first < b.second && b.first < a.second; }
 
-// For each object of the intact file, the file bytes its reading depends on.
-std::map<uint64_t, std::vector<Range>> objectFootprints(const std::string& bytes) {
+// Where the objects of the intact file lie, and for the paged versions the pages of their data.
+struct ObjectLayout {
+  DwgVersion version = DwgVersion::Unknown;
+  std::map<uint64_t, Range> objects;  // by handle: in the object data (the file for R13-R2000)
+  std::vector<DwgSectionPage> pages;  // of the object data
+  uint64_t pageSize = 0;
+};
+
+ObjectLayout objectLayout(const std::string& bytes) {
+  ObjectLayout l;
   auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
   DwgFile file = readDwgFile(data, bytes.size());
-  std::vector<DwgSectionPage> pages;
-  uint64_t pageSize = 0;
+  l.version = file.version;
   if (file.version >= DwgVersion::R2004) {
     std::vector<DwgNotice> notices;
     DwgContainerMap map = file.version == DwgVersion::R2007 ? readDwg2007Map(data, bytes.size(), notices)
                                                             : readDwg2004Map(data, bytes.size(), notices);
     if (const DwgNamedSection* s = map.find("AcDb:AcDbObjects")) {
-      pages = s->pages;
-      pageSize = s->maxPageSize;
+      l.pages = s->pages;
+      l.pageSize = s->maxPageSize;
     }
   }
-  std::map<uint64_t, std::vector<Range>> out;
   for (const DwgObjectLocation& loc : file.objectMap) {
     DwgBitReader r(file.objects.data + loc.offset, std::min<size_t>(16, file.objects.size - loc.offset), file.version);
     uint32_t size = r.readMS();
     if (file.version >= DwgVersion::R2010) r.readMC(false);
-    Range own{loc.offset, loc.offset + r.position() / 8 + size + 2};
-    std::vector<Range>& footprint = out[loc.handle];
-    if (file.version < DwgVersion::R2004) {
-      footprint.push_back(own);
-      continue;
-    }
-    for (const DwgSectionPage& p : pages)
-      if (overlaps(own, {p.startOffset, p.startOffset + pageSize}))
-        footprint.push_back({p.fileOffset, p.fileOffset + p.filePageSize});
+    l.objects[loc.handle] = {loc.offset, loc.offset + r.position() / 8 + size + 2};
   }
-  return out;
+  return l;
 }
+
+// Whether the damage reaches an object. An R2004-style page is a 32-byte header and LZ77 data
+// that decompresses front to back, so what its data gives before the damage starts is intact;
+// an R2007 page is Reed-Solomon coded across its whole length, so damage anywhere in it reaches
+// all of its data.
+class DamageReach {
+public:
+  DamageReach(const std::string& bytes, const ObjectLayout& l, Range damage) : m_bytes(bytes), m_l(l), m_damage(damage) {}
+
+  bool reaches(uint64_t handle) {
+    auto it = m_l.objects.find(handle);
+    if (it == m_l.objects.end()) return true;
+    const Range& own = it->second;
+    if (m_l.version < DwgVersion::R2004) return overlaps(own, m_damage);
+    for (size_t i = 0; i < m_l.pages.size(); ++i) {
+      const DwgSectionPage& p = m_l.pages[i];
+      if (!overlaps(own, {p.startOffset, p.startOffset + m_l.pageSize})) continue;
+      if (!overlaps({p.fileOffset, p.fileOffset + p.filePageSize}, m_damage)) continue;
+      if (own.second > p.startOffset + intactPrefix(i)) return true;
+    }
+    return false;
+  }
+
+private:
+  // How many bytes of page i's data come before the damage.
+  uint64_t intactPrefix(size_t i) {
+    auto it = m_prefix.find(i);
+    if (it != m_prefix.end()) return it->second;
+    const DwgSectionPage& p = m_l.pages[i];
+    uint64_t n = 0;
+    uint64_t dataAt = p.fileOffset + 32;
+    if (m_l.version != DwgVersion::R2007 && m_damage.first > dataAt) {
+      std::vector<uint8_t> out(size_t(m_l.pageSize));
+      size_t in = size_t(std::min<uint64_t>(m_damage.first - dataAt, p.compressedSize));
+      n = dwgDecompress2004Prefix(reinterpret_cast<const uint8_t*>(m_bytes.data()) + dataAt, in, out.data(), out.size());
+    }
+    return m_prefix[i] = n;
+  }
+
+  const std::string& m_bytes;
+  const ObjectLayout& m_l;
+  Range m_damage;
+  std::map<size_t, uint64_t> m_prefix;
+};
 
 }  // namespace
 
@@ -123,7 +166,7 @@ std::vector<DamageFigures> measureDamagedCopies(const std::string& path, const f
     intact = services().recoverFile(OdMemoryStream::createCopy(bytes, OdString(name)).get(), &audit);
   }
   std::map<uint64_t, std::string> want = entityLines(*intact);
-  std::map<uint64_t, std::vector<Range>> footprints = objectFootprints(bytes);
+  ObjectLayout layout = objectLayout(bytes);
   // A vertex or an attribute is held through its owner.
   std::map<uint64_t, uint64_t> parentOf;
   for (const auto& [h, line] : want) {
@@ -154,13 +197,8 @@ std::vector<DamageFigures> measureDamagedCopies(const std::string& path, const f
     f.damageBegin = c.damage.first;
     f.damageEnd = c.damage.second;
     f.total = want.size();
-    auto damaged = [&](uint64_t h) {
-      auto it = footprints.find(h);
-      if (it == footprints.end()) return true;
-      for (const Range& r : it->second)
-        if (overlaps(r, c.damage)) return true;
-      return false;
-    };
+    DamageReach reach(bytes, layout, c.damage);
+    auto damaged = [&](uint64_t h) { return reach.reaches(h); };
     std::set<uint64_t> outside;
     for (const auto& [h, line] : want) {
       auto p = parentOf.find(h);

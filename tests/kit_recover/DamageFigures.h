@@ -2,9 +2,10 @@
 //
 // Two damaged copies are made of a drawing in a folder: one cut at 60% of its length, one with
 // 4 KB of zeros in its middle. Each is recovered from its file, and its entities are set against
-// those of the intact drawing whose bytes the damage did not reach: for R13-R2000 the object's
-// own bytes in the file, for the paged versions the file bytes of every page its data lies in
-// (the intact file's object map and page map say where).
+// those of the intact drawing whose bytes the damage did not reach (the intact file's object
+// map and page map say where they are): for R13-R2000 the object's own bytes in the file; for
+// the R2004-style pages the page header and the compressed data up to the object's end; for
+// R2007 the whole page its data lies in, as its Reed-Solomon coding spreads every byte across it.
 #pragma once
 
 #include <cstddef>
