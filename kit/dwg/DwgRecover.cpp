@@ -34,6 +34,9 @@ using V = DwgVersion;
 
 // Class numbers run from 500 up, one per class; a file has a few hundred at most.
 const int kMaxClasses = 4096;
+// Bits an object's decoder may leave unread in its data and handles (the padding of the
+// streams' last bytes, and a few more for decoders of an older layout).
+const uint64_t kMaxBitsLeft = 24;
 
 
 uint32_t rl(const uint8_t* p) {
@@ -342,11 +345,27 @@ void Recovery::readPagedContainer() {
   try {
     map = r2007 ? readDwg2007Map(m_data, m_size, m_file.notices) : readDwg2004Map(m_data, m_size, m_file.notices);
   } catch (const OdError& e) {
-    // R2007 pages carry no header of their own: without its maps nothing can be placed.
-    std::vector<std::pair<std::string, std::vector<uint8_t>>> found;
-    if (r2007 || e.code() == eDecryptionError || !scanDataPages(found)) throw;
-    error("the page map", e.description().toUtf8(), "cannot be read", "data pages found by scanning the file");
-    for (auto& [name, bytes] : found) adoptSection(name, std::move(bytes), 0, handles);
+    if (e.code() == eDecryptionError) throw;
+    if (r2007) {
+      // R2007 pages carry no header of their own; the page map places them, and what they
+      // hold says which section they belong to.
+      std::vector<DwgSectionBuffer> found;
+      try {
+        found = scanDwg2007Pages(m_data, m_size, m_file.notices);
+      } catch (const OdError&) {
+        throw e;
+      }
+      bool objects = false;
+      for (const DwgSectionBuffer& b : found) objects = objects || b.name == "AcDb:AcDbObjects";
+      if (!objects) throw;
+      error("the section map", e.description().toUtf8(), "cannot be read", "data pages read by what they hold");
+      for (DwgSectionBuffer& b : found) adoptSection(b.name, std::move(b.bytes), b.fileOffset, handles);
+    } else {
+      std::vector<std::pair<std::string, std::vector<uint8_t>>> found;
+      if (!scanDataPages(found)) throw;
+      error("the page map", e.description().toUtf8(), "cannot be read", "data pages found by scanning the file");
+      for (auto& [name, bytes] : found) adoptSection(name, std::move(bytes), 0, handles);
+    }
   }
   static const char* const kWanted[] = {"AcDb:Header", "AcDb:Classes", "AcDb:AcDbObjects", "AcDb:Handles",
                                         "AcDb:AuxHeader", "AcDb:Template"};
@@ -605,9 +624,10 @@ void Recovery::rebuildClasses(std::vector<Found>& objects) {
       m_file.classList.push_back(trial);
       uint64_t left = 0;
       bool all = true;
+      // A decoder that leaves more than a few bits unread reads another kind than the object's.
       for (size_t j = 0; j < samples && all; ++j) {
         uint64_t l = 0;
-        all = decodesAs(objects[list[j * list.size() / samples]], known[k].kind, l);
+        all = decodesAs(objects[list[j * list.size() / samples]], known[k].kind, l) && l <= kMaxBitsLeft;
         left += l;
       }
       m_file.classList.pop_back();
