@@ -16,13 +16,14 @@ int main(int argc, char** argv) {
   if (drawings.empty()) drawings = damageCorpusDrawings();
   fs::path folder = fs::temp_directory_path() / ("dwg_recover_figures." + std::to_string(::getpid()));
   fs::create_directories(folder);
-  size_t copies = 0, recovered = 0, outside = 0, kept = 0, same = 0;
+  size_t copies = 0, recovered = 0, whole = 0, outside = 0, kept = 0, same = 0;
   std::printf("%-40s %-12s %-9s %7s %7s %7s %7s %6s %6s\n", "drawing", "damage", "result", "outside", "kept", "same",
               "total", "share", "secs");
   for (const std::string& d : drawings) {
     for (const DamageFigures& f : measureDamagedCopies(d, folder)) {
       ++copies;
       recovered += f.recovered;
+      whole += f.recovered && f.kept == f.outside;
       outside += f.outside;
       kept += f.kept;
       same += f.same;
@@ -31,8 +32,9 @@ int main(int argc, char** argv) {
                   f.seconds, f.error.empty() ? "" : "  ", f.error.c_str());
     }
   }
-  std::printf("\n%zu of %zu copies recover; %zu of %zu entities outside the damage kept (%.1f%%), %zu as they were\n",
-              recovered, copies, kept, outside, outside ? 100.0 * double(kept) / double(outside) : 0.0, same);
+  std::printf("\n%zu of %zu copies recover, %zu of them with every entity outside the damage; %zu of %zu such entities "
+              "kept (%.1f%%), %zu of them as they were\n",
+              recovered, copies, whole, kept, outside, outside ? 100.0 * double(kept) / double(outside) : 0.0, same);
   fs::remove_all(folder);
   return 0;
 }
