@@ -590,6 +590,9 @@ bool Recovery::decodesAs(const Found& f, int kind, uint64_t& left) {
     try {
       OdDbObjectPtr obj = head.isEntity ? dwgDecodeEntity(d, kind) : dwgDecodeObject(d, kind);
       ok = obj && st.ok();
+      // Images and wipeouts share their layout; an image names its definition, a wipeout none.
+      if (auto image = OdDbRasterImage::cast(obj.get()); ok && image)
+        ok = image->imageDefId().isNull() == (kind == kDwgWipeout);
     } catch (const OdError&) {
       ok = false;
     }
@@ -844,19 +847,6 @@ void Recovery::beforeComplete(OdDbDatabase& db) {
             "put back");
     }
   }
-  // Layouts whose dictionary is gone go back into the layout dictionary.
-  for (OdDbObject* obj : orphans) {
-    auto layout = OdDbLayout::cast(obj);
-    if (!layout) continue;
-    OdDbObjectId owner = layout->ownerId();
-    if (owner.isValid() && OdDbDictionary::cast(owner.openObject().get())) continue;
-    OdDbObjectId dictId = db.getLayoutDictionaryId(true);
-    auto dict = OdDbDictionary::cast(dictId.openObject().get());
-    if (!dict || !dict->getAtA(layout->m_layoutName).isNull()) continue;
-    dict->setAtId(layout->m_layoutName, layout->objectId());
-    layout->setOwnerId(dictId);
-    error("AcDbLayout", layout->m_layoutName, "not in the layout dictionary", "put back");
-  }
   // Entries of the named-object dictionary whose object is gone are dropped, so that the
   // dictionaries the drawing needs (layouts, groups) are made again.
   if (auto nod = OdDbDictionary::cast(ids.namedObjects.openObject().get())) {
@@ -870,6 +860,19 @@ void Recovery::beforeComplete(OdDbDatabase& db) {
       nod->remove(OdString::fromUtf8(name));
       error("AcDbDictionary", "named objects: " + name, "names a missing object", "entry dropped");
     }
+  }
+  // Layouts whose dictionary is gone go back into the layout dictionary.
+  for (OdDbObject* obj : orphans) {
+    auto layout = OdDbLayout::cast(obj);
+    if (!layout) continue;
+    OdDbObjectId owner = layout->ownerId();
+    if (owner.isValid() && OdDbDictionary::cast(owner.openObject().get())) continue;
+    OdDbObjectId dictId = db.getLayoutDictionaryId(true);
+    auto dict = OdDbDictionary::cast(dictId.openObject().get());
+    if (!dict || !dict->getAtA(layout->m_layoutName).isNull()) continue;
+    dict->setAtId(layout->m_layoutName, layout->objectId());
+    layout->setOwnerId(dictId);
+    error("AcDbLayout", layout->m_layoutName, "not in the layout dictionary", "put back");
   }
   placeOrphanedEntities(db, ids, orphans);
 }

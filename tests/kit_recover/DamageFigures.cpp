@@ -154,7 +154,8 @@ std::vector<std::string> damageCorpusDrawings() {
   return out;
 }
 
-std::vector<DamageFigures> measureDamagedCopies(const std::string& path, const fs::path& folder) {
+std::vector<DamageFigures> measureDamagedCopies(const std::string& path, const fs::path& folder,
+                                                std::vector<DamagedCopy> copies) {
   std::string bytes = readAll(path);
   std::string name = fs::path(path).filename().string();
   OdDbDatabasePtr intact;
@@ -179,25 +180,25 @@ std::vector<DamageFigures> measureDamagedCopies(const std::string& path, const f
     for (OdDbObjectId c : children) parentOf[c.getHandle().value()] = h;
   }
 
-  uint64_t mid = bytes.size() / 2;
-  struct Copy { const char* what; const char* file; Range damage; std::string bytes; };
-  std::vector<Copy> copies;
-  uint64_t cut = bytes.size() * 6 / 10;
-  copies.push_back({"cut at 60%", "cut60", {cut, bytes.size()}, bytes.substr(0, cut)});
-  Range zeroed{mid - std::min<uint64_t>(mid, 2048), std::min<uint64_t>(bytes.size(), mid + 2048)};
-  std::string z = bytes;
-  std::fill(z.begin() + long(zeroed.first), z.begin() + long(zeroed.second), '\0');
-  copies.push_back({"4 KB zeroed", "zero4k", zeroed, std::move(z)});
-
+  if (copies.empty()) {
+    uint64_t mid = bytes.size() / 2;
+    copies.push_back({"cut at 60%", bytes.size() * 6 / 10});
+    copies.push_back({"4 KB zeroed", mid - std::min<uint64_t>(mid, 2048), std::min<uint64_t>(bytes.size(), mid + 2048)});
+  }
   std::vector<DamageFigures> out;
-  for (Copy& c : copies) {
+  for (size_t k = 0; k < copies.size(); ++k) {
+    const DamagedCopy& c = copies[k];
+    const bool cut = c.end == ~uint64_t(0);
+    Range damage{std::min<uint64_t>(c.begin, bytes.size()), cut ? bytes.size() : std::min<uint64_t>(c.end, bytes.size())};
+    std::string copy = cut ? bytes.substr(0, size_t(damage.first)) : bytes;
+    if (!cut) std::fill(copy.begin() + long(damage.first), copy.begin() + long(damage.second), 0);
     DamageFigures f;
     f.drawing = name;
     f.damage = c.what;
-    f.damageBegin = c.damage.first;
-    f.damageEnd = c.damage.second;
+    f.damageBegin = damage.first;
+    f.damageEnd = damage.second;
     f.total = want.size();
-    DamageReach reach(bytes, layout, c.damage);
+    DamageReach reach(bytes, layout, damage);
     auto damaged = [&](uint64_t h) { return reach.reaches(h); };
     std::set<uint64_t> outside;
     for (const auto& [h, line] : want) {
@@ -205,8 +206,8 @@ std::vector<DamageFigures> measureDamagedCopies(const std::string& path, const f
       if (!damaged(h) && (p == parentOf.end() || !damaged(p->second))) outside.insert(h);
     }
     f.outside = outside.size();
-    fs::path copyPath = folder / (fs::path(name).stem().string() + "." + c.file + ".dwg");
-    writeAll(copyPath, c.bytes);
+    fs::path copyPath = folder / (fs::path(name).stem().string() + ".damaged" + std::to_string(k) + ".dwg");
+    writeAll(copyPath, copy);
     OdDbAuditInfo audit;
     auto start = std::chrono::steady_clock::now();
     try {

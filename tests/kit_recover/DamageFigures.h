@@ -33,5 +33,13 @@ struct DamageFigures {
 // the project root.
 std::vector<std::string> damageCorpusDrawings();
 
-// Both damaged copies of `path`, written to `folder` and recovered from there.
-std::vector<DamageFigures> measureDamagedCopies(const std::string& path, const std::filesystem::path& folder);
+// A damaged copy: the bytes in [begin, end) zeroed, or the file cut at `begin` (end ~0).
+struct DamagedCopy {
+  std::string what;
+  uint64_t begin = 0, end = ~uint64_t(0);
+};
+
+// The damaged copies of `path` (by default the two above), written to `folder` and recovered
+// from there.
+std::vector<DamageFigures> measureDamagedCopies(const std::string& path, const std::filesystem::path& folder,
+                                                std::vector<DamagedCopy> copies = {});
