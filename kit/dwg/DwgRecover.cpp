@@ -72,7 +72,6 @@ public:
 
   void headerRead(DwgHeaderVars& hv) override;
   void beforeComplete(OdDbDatabase& db) override;
-  void placeOrphanedEntities(OdDbDatabase& db, OdDbDatabase::WellKnownIds& ids, const std::vector<OdDbObject*>& objects);
 
 private:
   // An error found; `fixed` when something was put in its place (a default, a rebuilt list)
@@ -100,6 +99,7 @@ private:
   void rebuildClasses(std::vector<Found>& objects);
   bool timeUp() const { return std::chrono::steady_clock::now() > m_deadline; }
   bool inLostData(uint64_t begin, uint64_t end) const;
+  void placeOrphanedEntities(OdDbDatabase& db, OdDbDatabase::WellKnownIds& ids, const std::vector<OdDbObject*>& objects);
   void scan(uint64_t from, uint64_t to, std::vector<Found>& out);
   OdDbObjectPtr decodeAlone(const Found& f, int kind, DwgTableLinks* links = nullptr);
   const Found* byHandle(uint64_t h) const {
