@@ -696,6 +696,15 @@ OdDbObjectPtr Recovery::decodeAlone(const Found& f, int kind, DwgTableLinks* lin
 }
 
 void Recovery::headerRead(DwgHeaderVars& hv) {
+  // Without the header section every value read is a zero in place of the drawing's own (its
+  // extents among them, which would frame the drawing's views on the origin): the drawing's
+  // defaults stand in for them. MEASUREMENT comes from a section of its own.
+  if (!m_file.header.present()) {
+    hv.values.erase(std::remove_if(hv.values.begin(), hv.values.end(),
+                                   [](const DwgHeaderValue& v) { return std::strcmp(v.name, "$MEASUREMENT") != 0; }),
+                    hv.values.end());
+    error("the header variables", "", "missing", "defaults used");
+  }
   DwgRootHandles& r = hv.roots;
   auto isType = [&](uint64_t h, int type) {
     const Found* f = byHandle(h);

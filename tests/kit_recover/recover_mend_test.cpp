@@ -153,6 +153,22 @@ TEST(RecoverMend, LostClassSectionIsRebuiltFromTheObjects) {
   EXPECT_LE(missing, 2u);
 }
 
+// Without the header section the drawing keeps its defaults rather than zeros: extents of zero
+// size at the origin framed every view on a corner of the drawing.
+TEST(RecoverMend, LostHeaderSectionLeavesTheDefaults) {
+  std::string bytes = readAll(k2018);
+  std::vector<DwgSectionPage> pages = pagesOf(bytes, "AcDb:Header");
+  ASSERT_EQ(pages.size(), 1u);
+  std::string damaged = bytes;
+  std::fill(damaged.begin() + long(pages[0].fileOffset), damaged.begin() + long(pages[0].fileOffset + pages[0].filePageSize), 0);
+  Recovered r = recover(damaged);
+  ASSERT_TRUE(r.db) << r.error;
+  EXPECT_NE(r.audit.find("the header variables |  | missing | defaults used"), std::string::npos) << r.audit;
+  EXPECT_EQ(r.db->headerVariable("$EXTMIN"), nullptr);
+  EXPECT_EQ(r.db->headerVariable("$LTSCALE"), nullptr);
+  EXPECT_EQ(entityLines(*r.db), entityLines(*readIntact(bytes)));
+}
+
 // Without its section map (written last) an R2007 file's pages are read by what they hold; only
 // objects running from one page into the next are lost with the pages' sizes.
 TEST(RecoverMend, R2007FileWithoutItsSectionMapRecovers) {
