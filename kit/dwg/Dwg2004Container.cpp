@@ -232,19 +232,22 @@ DwgContainerMap readDwg2004Map(const uint8_t* data, size_t size, std::vector<Dwg
 
 void dwgFillSectionPages(const DwgNamedSection& s, std::vector<uint8_t>& out, std::vector<DwgNotice>& notices,
                          std::vector<DwgDamagedRange>* damaged,
-                         const std::function<bool(const DwgSectionPage&)>& readPage) {
+                         const std::function<DwgPageRead(const DwgSectionPage&)>& readPage) {
   for (const DwgSectionPage& pg : s.pages) {
     uint64_t begin = std::min<uint64_t>(pg.startOffset, out.size());
     uint64_t end = std::min<uint64_t>(begin + (pg.size ? pg.size : s.maxPageSize), out.size());
-    bool intact = false;
+    DwgPageRead got{false, 0};
     try {
-      intact = readPage(pg);
+      got = readPage(pg);
     } catch (const OdError& e) {
       if (!damaged) throw;
       notices.push_back({size_t(pg.fileOffset), e.what()});
       std::fill(out.begin() + long(begin), out.begin() + long(end), uint8_t(0));
     }
-    if (!intact && damaged && end > begin) damaged->push_back({s.name, begin, end});
+    if (got.intact || !damaged || end <= begin) continue;
+    uint64_t readEnd = begin + std::min(got.placed, end - begin);
+    if (readEnd > begin) damaged->push_back({s.name, begin, readEnd, false});
+    if (end > readEnd) damaged->push_back({s.name, readEnd, end, true});
   }
 }
 
@@ -260,9 +263,9 @@ std::vector<uint8_t> readDwg2004Section(const uint8_t* data, size_t size, const 
                             std::to_string(s.pages.size()) + " pages");
   std::vector<uint8_t> out(size_t(s.size), 0);
   std::vector<uint8_t> scratch;
-  // Reads one page into `out`; false when its checksum fails. Throws OdError for a page
-  // that cannot be read at all.
-  auto readPage = [&](const DwgSectionPage& pg) -> bool {
+  // Reads one page into `out`. Throws OdError for a page that cannot be read at all; one that
+  // stops short does too, unless damage is tolerated.
+  auto readPage = [&](const DwgSectionPage& pg) -> DwgPageRead {
     uint64_t at = pg.fileOffset;
     if (!inFile(size, at, 32))
       fail(eBadDwgHeader, "page " + std::to_string(pg.number) + " of " + s.name + " lies outside the file");
@@ -277,16 +280,22 @@ std::vector<uint8_t> readDwg2004Section(const uint8_t* data, size_t size, const 
     uint32_t compSize = rl(h + 8);
     uint64_t start = rll(h + 16);
     uint32_t headSum = rl(h + 24), dataSum = rl(h + 28);
-    if (!inFile(size, at + 32, compSize))
+    bool cutShort = !inFile(size, at + 32, compSize);
+    if (cutShort && !damaged)
       fail(eBadDwgHeader, "page " + std::to_string(pg.number) + " of " + s.name + " at " + hex(at) +
                               " runs past the end of the file");
+    if (cutShort) {
+      notices.push_back({size_t(at), "the file ends inside page " + std::to_string(pg.number) + " of " + s.name});
+      compSize = uint32_t(size - (at + 32));
+    }
     const uint8_t* body = data + at + 32;
     uint32_t gotData = dwg2004Checksum(0, body, compSize);
     uint8_t hz[32];
     std::memcpy(hz, h, 32);
     wl(hz + 24, 0);
     uint32_t gotHead = dwg2004Checksum(gotData, hz, 32);
-    if (gotData != dataSum || gotHead != headSum)
+    const bool intact = !cutShort && gotData == dataSum && gotHead == headSum;
+    if (!cutShort && !intact)
       notices.push_back({size_t(at), "checksum mismatch in page " + std::to_string(pg.number) + " of " + s.name});
     if (start != pg.startOffset)
       notices.push_back({size_t(at), "page " + std::to_string(pg.number) + " of " + s.name +
@@ -296,27 +305,38 @@ std::vector<uint8_t> readDwg2004Section(const uint8_t* data, size_t size, const 
       if (begin > out.size() || compSize > 0)
         notices.push_back({size_t(at), "page " + std::to_string(pg.number) + " of " + s.name +
                                            " starts beyond the section's end"});
-      return true;
+      return DwgPageRead{intact};
     }
     // A page holds up to the section's page size; the section's size says how much of the
     // last one counts (the writer may leave bytes beyond it).
     size_t want = size_t(std::min<uint64_t>(out.size() - begin, s.maxPageSize));
+    size_t n = 0;
     if (s.compressed) {
       // A whole page decompresses in place; the last one may hold more than the section.
       bool inPlace = want == s.maxPageSize;
       if (!inPlace) scratch.resize(size_t(s.maxPageSize));
       uint8_t* dst = inPlace ? out.data() + begin : scratch.data();
-      size_t n = dwgDecompress2004(body, compSize, dst, size_t(s.maxPageSize));
-      if (n < want)
+      // Damage tolerated: what decompresses before the data stops is kept.
+      n = damaged && !intact ? dwgDecompress2004Prefix(body, compSize, dst, size_t(s.maxPageSize))
+                             : dwgDecompress2004(body, compSize, dst, size_t(s.maxPageSize));
+      if (n < want && !damaged)
         fail(eBadDwgHeader, "page " + std::to_string(pg.number) + " of " + s.name + " decompresses to " +
                                 std::to_string(n) + " bytes instead of " + std::to_string(want));
-      if (!inPlace) std::memcpy(out.data() + begin, scratch.data(), want);
+      n = std::min(n, want);
+      if (!inPlace) std::memcpy(out.data() + begin, scratch.data(), n);
     } else {
-      if (compSize < want)
+      if (compSize < want && !damaged)
         fail(eBadDwgHeader, "page " + std::to_string(pg.number) + " of " + s.name + " holds less data than it declares");
-      std::memcpy(out.data() + begin, body, want);
+      n = std::min<size_t>(want, compSize);
+      std::memcpy(out.data() + begin, body, n);
     }
-    return gotData == dataSum && gotHead == headSum;
+    if (n < want) {
+      std::fill(out.begin() + long(begin + n), out.begin() + long(begin + want), uint8_t(0));
+      notices.push_back({size_t(at), "page " + std::to_string(pg.number) + " of " + s.name + " gives " +
+                                         std::to_string(n) + " of its " + std::to_string(want) + " bytes"});
+      return DwgPageRead{false, n};
+    }
+    return DwgPageRead{intact};
   };
   dwgFillSectionPages(s, out, notices, damaged, readPage);
   return out;

@@ -56,26 +56,38 @@ struct DwgContainerMap {
 // throws OdError (eBadDwgHeader; eDecryptionError for a password-protected drawing).
 DwgContainerMap readDwg2004Map(const uint8_t* data, size_t size, std::vector<DwgNotice>& notices);
 
-// A byte range of a named section that came from a damaged page: its checksum failed, or it
-// could not be read and was left as zeros. Recovery keeps what lies outside such ranges.
+// A byte range of a named section that came from a damaged page. `zeros`: the bytes could not
+// be read and were left as zeros (the page lies outside a file cut short, its header is gone,
+// its data stops decompressing there). Else they were read from a page whose checksum failed:
+// recovery keeps what in them passes a check of its own (the objects' CRCs).
 struct DwgDamagedRange {
   std::string section;
   uint64_t begin = 0;
   uint64_t end = 0;
+  bool zeros = true;
 };
 
-// Fills `out` page by page through readPage (true when the page's checksums held). A page that
-// throws passes the error on, unless `damaged` is given: then its range is left as zeros and
-// noticed; the range of every page that failed either way is added to `damaged`.
+// What reading one page gave: whether its checksums held, and how many bytes from the page's
+// start it placed (all of them unless the page stopped short; the rest is left as zeros).
+struct DwgPageRead {
+  bool intact = true;
+  uint64_t placed = ~uint64_t(0);
+};
+
+// Fills `out` page by page through readPage. A page that throws passes the error on, unless
+// `damaged` is given: then its range is left as zeros and noticed. The ranges of every page
+// that failed either way are added to `damaged`: what it placed, and the zeros after that.
 void dwgFillSectionPages(const DwgNamedSection& section, std::vector<uint8_t>& out, std::vector<DwgNotice>& notices,
                          std::vector<DwgDamagedRange>* damaged,
-                         const std::function<bool(const DwgSectionPage&)>& readPage);
+                         const std::function<DwgPageRead(const DwgSectionPage&)>& readPage);
 
 // Reads one named section of an R2004-style file into a buffer of exactly its declared size
 // (pages the writer left out because they hold only zeros stay zero). Page checksum
 // mismatches are noticed. A page that cannot be read (outside the file, not a data page, not
-// decompressing to its size) throws OdError, unless `damaged` is given: then the page is left
-// as zeros, noticed, and reading goes on; every damaged page's range is added to `damaged`.
+// decompressing to its size) throws OdError, unless `damaged` is given: then what the page
+// holds is kept as far as it decompresses (a page the file's end cuts short, a page with
+// damage inside), the rest is left as zeros, noticed, and reading goes on; every damaged
+// page's ranges are added to `damaged`.
 std::vector<uint8_t> readDwg2004Section(const uint8_t* data, size_t size, const DwgNamedSection& section,
                                         std::vector<DwgNotice>& notices,
                                         std::vector<DwgDamagedRange>* damaged = nullptr);

@@ -9,6 +9,7 @@
 #include "DwgBitReader.h"
 #include "DwgLz77.h"
 #include "DwgText.h"
+#include "DwgSentinels.h"
 #include "OdError.h"
 
 namespace {
@@ -181,9 +182,21 @@ uint32_t dwg2007Checksum(uint32_t seed, const uint8_t* data, size_t size) {
   return (sum2 << 16) | (sum1 & 0xFFFF);
 }
 
-DwgContainerMap readDwg2007Map(const uint8_t* data, size_t size, std::vector<DwgNotice>& notices) {
-  DwgContainerMap map;
-  map.version = DwgVersion::R2007;
+namespace {
+
+// The file header and the page map: every page in file order, and where the section map is.
+struct PageMap {
+  std::vector<PageEntry> pages;  // in file order
+  std::unordered_map<uint64_t, PageEntry> byId;
+  uint64_t smComp = 0, smId = 0, smSize = 0, smFactor = 0;
+  const PageEntry* page(uint64_t id) const {
+    auto it = byId.find(id);
+    return it == byId.end() ? nullptr : &it->second;
+  }
+};
+
+PageMap readPageMap(const uint8_t* data, size_t size, std::vector<DwgNotice>& notices) {
+  PageMap out;
   if (!inFile(size, kHeaderAt, 0x400)) fail(eBadDwgHeader, "the file header is cut short");
   if (rl(data + 0x18) & 1) fail(eDecryptionError, "the drawing's data is encrypted with a password");
 
@@ -213,28 +226,40 @@ DwgContainerMap readDwg2007Map(const uint8_t* data, size_t size, std::vector<Dwg
   }
   uint64_t pmFactor = rll(fh + 0x18), pmOffset = rll(fh + 0x38);
   uint64_t pmComp = rll(fh + 0x50), pmSize = rll(fh + 0x58);
-  uint64_t smComp = rll(fh + 0xB0), smId = rll(fh + 0xC0), smSize = rll(fh + 0xC8), smFactor = rll(fh + 0xD8);
+  out.smComp = rll(fh + 0xB0);
+  out.smId = rll(fh + 0xC0);
+  out.smSize = rll(fh + 0xC8);
+  out.smFactor = rll(fh + 0xD8);
+  // Pages may lie beyond the end of a file cut short, but not beyond the size it was written with.
+  const uint64_t fileSize = std::max<uint64_t>(size, std::min<uint64_t>(rll(fh + 0x08), kMaxExpansion * uint64_t(size)));
 
   // The page map: (size, id) pairs; pages follow each other from 0x480.
   if (pmOffset > size) fail(eBadDwgHeader, "the page map lies outside the file");
   std::vector<uint8_t> pm =
       readSystemPage(data, size, kPagesBase + pmOffset, pmComp, pmSize, pmFactor, "page map", notices);
-  std::unordered_map<uint64_t, PageEntry> pages;
   uint64_t offset = 0;
   for (size_t i = 0; i + 16 <= pm.size(); i += 16) {
     PageEntry e;
     e.size = rll(pm.data() + i);
     e.id = int64_t(rll(pm.data() + i + 8));
     e.offset = offset;
-    if (e.size > size) fail(eBadDwgHeader, "the page map gives page " + std::to_string(e.id) + " an implausible size");
+    if (e.size > fileSize) fail(eBadDwgHeader, "the page map gives page " + std::to_string(e.id) + " an implausible size");
     offset += e.size;
-    if (e.id > 0 && !pages.emplace(uint64_t(e.id), e).second)
+    out.pages.push_back(e);
+    if (e.id > 0 && !out.byId.emplace(uint64_t(e.id), e).second)
       notices.push_back({size_t(kPagesBase + e.offset), "the page map names page " + std::to_string(e.id) + " twice"});
   }
-  auto page = [&](uint64_t id) -> const PageEntry* {
-    auto it = pages.find(id);
-    return it == pages.end() ? nullptr : &it->second;
-  };
+  return out;
+}
+
+}  // namespace
+
+DwgContainerMap readDwg2007Map(const uint8_t* data, size_t size, std::vector<DwgNotice>& notices) {
+  DwgContainerMap map;
+  map.version = DwgVersion::R2007;
+  PageMap pm = readPageMap(data, size, notices);
+  auto page = [&](uint64_t id) { return pm.page(id); };
+  const uint64_t smComp = pm.smComp, smId = pm.smId, smSize = pm.smSize, smFactor = pm.smFactor;
 
   const PageEntry* smPage = page(smId);
   if (!smPage) fail(eBadDwgHeader, "the page map does not place the section map (page " + std::to_string(smId) + ")");
@@ -297,9 +322,8 @@ std::vector<uint8_t> readDwg2007Section(const uint8_t* data, size_t size, const 
                             std::to_string(s.pages.size()) + " pages");
   std::vector<uint8_t> out(size_t(s.size), 0);
   std::vector<uint8_t> scratch;
-  // Reads one page into `out`; false when its checksum fails. Throws OdError for a page
-  // that cannot be read at all.
-  auto readPage = [&](const DwgSectionPage& pg) -> bool {
+  // Reads one page into `out`. Throws OdError for a page that cannot be read at all.
+  auto readPage = [&](const DwgSectionPage& pg) -> DwgPageRead {
     std::string which = "page " + std::to_string(pg.number) + " of " + s.name;
     if (pg.size > kMaxPageSize || pg.compressedSize > kMaxPageSize || pg.compressedSize == 0)
       fail(eBadDwgHeader, which + " declares implausible sizes");
@@ -353,11 +377,11 @@ std::vector<uint8_t> readDwg2007Section(const uint8_t* data, size_t size, const 
     if (pg.startOffset >= out.size()) {
       if (pg.startOffset > out.size())
         notices.push_back({size_t(pg.fileOffset), which + " starts beyond the section's end"});
-      return true;
+      return DwgPageRead{};
     }
     size_t n = size_t(std::min<uint64_t>(out.size() - pg.startOffset, pageBytes));
     std::memcpy(out.data() + pg.startOffset, bytes, n);
-    return sum == uint32_t(pg.checksum);
+    return DwgPageRead{sum == uint32_t(pg.checksum)};
   };
   dwgFillSectionPages(s, out, notices, damaged, readPage);
   return out;
@@ -381,6 +405,45 @@ DwgSection readDwg2007Sections(DwgFile& file, const uint8_t* data, size_t size, 
     named.push_back({name, readDwg2007Section(data, size, *s, file.notices, damaged), at});
   }
   return adoptDwgNamedSections(file, named);
+}
+
+std::vector<DwgSectionBuffer> scanDwg2007Pages(const uint8_t* data, size_t size, std::vector<DwgNotice>& notices) {
+  PageMap pm = readPageMap(data, size, notices);
+  // A data page decompresses to a little over 0xF800 bytes at most; what it gives beyond its
+  // own data (the decompressor runs on into the padding) stays within this.
+  const size_t kPageLimit = 0x20000;
+  std::vector<uint8_t> out(kPageLimit);
+  std::vector<uint8_t> objects, header, classes;
+  size_t objectsAt = 0, headerAt = 0, classesAt = 0, taken = 0;
+  for (const PageEntry& e : pm.pages) {
+    uint64_t at = kPagesBase + e.offset;
+    if (e.id <= 0 || e.size < 255 || !inFile(size, at, e.size)) continue;
+    std::vector<uint8_t> plain = deinterleave(data + at, size_t(e.size / 255), kDataK, nullptr);
+    size_t n = dwgDecompress2007Prefix(plain.data(), plain.size(), out.data(), out.size());
+    if (n >= 16 && std::memcmp(out.data(), kHeaderStart, 16) == 0) {
+      header.assign(out.begin(), out.begin() + long(n));
+      headerAt = size_t(at);
+    } else if (n >= 16 && std::memcmp(out.data(), kClassesStart, 16) == 0) {
+      classes.assign(out.begin(), out.begin() + long(n));
+      classesAt = size_t(at);
+    } else if (n > 0 && objects.size() + n <= kMaxExpansion * uint64_t(size)) {
+      // The object data's pages need not lie in the file in their order, and other sections'
+      // pages look like nothing in particular: every other page goes into the object data,
+      // its first page (which starts with 0x0DCA) first.
+      bool first = n >= 4 && rl(out.data()) == 0x0DCA;
+      objects.insert(first ? objects.begin() : objects.end(), out.begin(), out.begin() + long(n));
+      if (first || taken == 0) objectsAt = size_t(at);
+      ++taken;
+    }
+  }
+  std::vector<DwgSectionBuffer> found;
+  if (!objects.empty()) {
+    notices.push_back({objectsAt, "the object data taken from " + std::to_string(taken) + " pages found in the page map"});
+    found.push_back({"AcDb:AcDbObjects", std::move(objects), objectsAt});
+  }
+  if (!header.empty()) found.push_back({"AcDb:Header", std::move(header), headerAt});
+  if (!classes.empty()) found.push_back({"AcDb:Classes", std::move(classes), classesAt});
+  return found;
 }
 
 bool dwgLocateStringStream(const uint8_t* data, size_t sizeBytes, size_t endBit, size_t& startBit,

@@ -35,6 +35,13 @@ std::vector<uint8_t> readDwg2007Section(const uint8_t* data, size_t size, const 
 DwgSection readDwg2007Sections(DwgFile& file, const uint8_t* data, size_t size,
                                std::vector<DwgDamagedRange>* damaged = nullptr);
 
+// Without the section map (a file cut short loses it: it is written last), the data pages the
+// page map places are read by what they hold: the object data from its first page (which
+// starts with 0x0DCA) on, the header variables and the classes by their sentinels. The pages'
+// data sizes are in the lost map, so each page is taken as far as it decompresses and objects
+// must be found in the result by scanning. Throws OdError when the page map cannot be read.
+std::vector<DwgSectionBuffer> scanDwg2007Pages(const uint8_t* data, size_t size, std::vector<DwgNotice>& notices);
+
 // The checksum of an R2007 data page, over its decompressed bytes.
 uint32_t dwg2007Checksum(uint32_t seed, const uint8_t* data, size_t size);
 

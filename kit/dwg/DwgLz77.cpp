@@ -89,9 +89,9 @@ size_t longCount2004(Input& in) {
 
 }  // namespace
 
-size_t dwgDecompress2004(const uint8_t* data, size_t inSize, uint8_t* out, size_t outSize) {
-  Input in{data, inSize, 0, "R2004"};
-  Output o{out, outSize, 0, "R2004"};
+namespace {
+
+void decompress2004(Input& in, Output& o) {
   o.literal(in, literalLength2004(in));
   while (!in.atEnd()) {
     size_t opAt = in.pos;
@@ -119,6 +119,24 @@ size_t dwgDecompress2004(const uint8_t* data, size_t inSize, uint8_t* out, size_
     o.match(in, offset + 1, count);
     if (lit == 0) lit = literalLength2004(in);
     o.literal(in, lit);
+  }
+}
+
+}  // namespace
+
+size_t dwgDecompress2004(const uint8_t* data, size_t inSize, uint8_t* out, size_t outSize) {
+  Input in{data, inSize, 0, "R2004"};
+  Output o{out, outSize, 0, "R2004"};
+  decompress2004(in, o);
+  return o.pos;
+}
+
+size_t dwgDecompress2004Prefix(const uint8_t* data, size_t inSize, uint8_t* out, size_t outSize) {
+  Input in{data, inSize, 0, "R2004"};
+  Output o{out, outSize, 0, "R2004"};
+  try {
+    decompress2004(in, o);
+  } catch (const OdError&) {
   }
   return o.pos;
 }
@@ -214,10 +232,10 @@ size_t literalLength2007(Input& in, uint8_t op) {
 
 }  // namespace
 
-size_t dwgDecompress2007(const uint8_t* data, size_t inSize, uint8_t* out, size_t outSize) {
-  Input in{data, inSize, 0, "R2007"};
-  Output o{out, outSize, 0, "R2007"};
-  if (inSize == 0) return 0;
+namespace {
+
+void decompress2007(Input& in, Output& o) {
+  if (in.size == 0) return;
   size_t length = 0;
   uint8_t op = in.byte();
   if ((op >> 4) == 2) {
@@ -292,6 +310,24 @@ size_t dwgDecompress2007(const uint8_t* data, size_t inSize, uint8_t* out, size_
       }
       if ((op >> 4) == 0x0F) op &= 0x0F;
     }
+  }
+}
+
+}  // namespace
+
+size_t dwgDecompress2007(const uint8_t* data, size_t inSize, uint8_t* out, size_t outSize) {
+  Input in{data, inSize, 0, "R2007"};
+  Output o{out, outSize, 0, "R2007"};
+  decompress2007(in, o);
+  return o.pos;
+}
+
+size_t dwgDecompress2007Prefix(const uint8_t* data, size_t inSize, uint8_t* out, size_t outSize) {
+  Input in{data, inSize, 0, "R2007"};
+  Output o{out, outSize, 0, "R2007"};
+  try {
+    decompress2007(in, o);
+  } catch (const OdError&) {
   }
   return o.pos;
 }

@@ -16,3 +16,10 @@ size_t dwgDecompress2004(const uint8_t* in, size_t inSize, uint8_t* out, size_t 
 
 // Decompresses an R2007 stream into out[0, outSize). Returns the number of bytes written.
 size_t dwgDecompress2007(const uint8_t* in, size_t inSize, uint8_t* out, size_t outSize);
+
+// For damaged pages: decompress as far as the stream holds, never throwing. Returns the number
+// of bytes written before the data ended or stopped parsing. Of a stream cut short they are
+// what the whole stream gives; of a stream with damage inside, the bytes after the damaged
+// input may be wrong, so whatever is taken from them needs a check of its own (a CRC).
+size_t dwgDecompress2004Prefix(const uint8_t* in, size_t inSize, uint8_t* out, size_t outSize);
+size_t dwgDecompress2007Prefix(const uint8_t* in, size_t inSize, uint8_t* out, size_t outSize);

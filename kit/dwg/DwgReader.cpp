@@ -27,26 +27,37 @@ std::string hex(uint64_t v) {
   return buf;
 }
 
-struct ClassName { const char* dxf; int kind; };
-const ClassName kClassKinds[] = {
-    {"LWPOLYLINE", kDwgLwPolyline}, {"HATCH", kDwgHatch}, {"XRECORD", kDwgXRecord},
-    {"LAYOUT", kDwgLayout}, {"GROUP", kDwgGroup}, {"MLINESTYLE", kDwgMLineStyle},
-    {"OLE2FRAME", kDwgOle2Frame}, {"ACDBPLACEHOLDER", kDwgPlaceholder}, {"DICTIONARY", kDwgDictionary},
-    {"IMAGE", kDwgImage}, {"IMAGEDEF", kDwgImageDef}, {"IMAGEDEF_REACTOR", kDwgImageDefReactor},
-    {"RASTERVARIABLES", kDwgRasterVariables}, {"WIPEOUT", kDwgWipeout},
-    {"WIPEOUTVARIABLES", kDwgWipeoutVariables}, {"ACDBDICTIONARYWDFLT", kDwgDictionaryWdflt},
-    {"DICTIONARYVAR", kDwgDictionaryVar}, {"SORTENTSTABLE", kDwgSortentsTable},
-    {"IDBUFFER", kDwgIdBuffer}, {"LAYER_INDEX", kDwgLayerIndex}, {"SPATIAL_FILTER", kDwgSpatialFilter},
-    {"SPATIAL_INDEX", kDwgSpatialIndex}, {"PLOTSETTINGS", kDwgPlotSettings}, {"FIELD", kDwgField},
-    {"FIELDLIST", kDwgFieldList}, {"SCALE", kDwgScale}, {"MLEADERSTYLE", kDwgMLeaderStyle},
-    {"MULTILEADER", kDwgMLeader}, {"ACAD_TABLE", kDwgTable}, {"TABLESTYLE", kDwgTableStyle},
-    {"VISUALSTYLE", kDwgVisualStyle}, {"MATERIAL", kDwgMaterial}, {"ARC_DIMENSION", kDwgArcDimension},
-    {"LARGE_RADIAL_DIMENSION", kDwgLargeRadialDimension}, {"PDFUNDERLAY", kDwgPdfUnderlay},
-    {"DWFUNDERLAY", kDwgDwfUnderlay}, {"DGNUNDERLAY", kDwgDgnUnderlay},
-    {"PDFDEFINITION", kDwgPdfDefinition}, {"DWFDEFINITION", kDwgDwfDefinition},
-    {"DGNDEFINITION", kDwgDgnDefinition}, {"MESH", kDwgMesh}, {"DBCOLOR", kDwgDbColor},
-    {"GEODATA", kDwgGeoData}, {"CELLSTYLEMAP", kDwgCellStyleMap}, {"TABLEGEOMETRY", kDwgTableGeometry},
-    {"TABLECONTENT", kDwgTableContent},
+// The classes the reader decodes: DXF name, kind, the class name files give them, entity or not.
+const DwgKnownClass kClassKinds[] = {
+    {"LWPOLYLINE", kDwgLwPolyline, "AcDbPolyline", true}, {"HATCH", kDwgHatch, "AcDbHatch", true},
+    {"XRECORD", kDwgXRecord, "AcDbXrecord", false}, {"LAYOUT", kDwgLayout, "AcDbLayout", false},
+    {"GROUP", kDwgGroup, "AcDbGroup", false}, {"MLINESTYLE", kDwgMLineStyle, "AcDbMlineStyle", false},
+    {"OLE2FRAME", kDwgOle2Frame, "AcDbOle2Frame", true}, {"ACDBPLACEHOLDER", kDwgPlaceholder, "AcDbPlaceHolder", false},
+    {"DICTIONARY", kDwgDictionary, "AcDbDictionary", false}, {"IMAGE", kDwgImage, "AcDbRasterImage", true},
+    {"IMAGEDEF", kDwgImageDef, "AcDbRasterImageDef", false},
+    {"IMAGEDEF_REACTOR", kDwgImageDefReactor, "AcDbRasterImageDefReactor", false},
+    {"RASTERVARIABLES", kDwgRasterVariables, "AcDbRasterVariables", false}, {"WIPEOUT", kDwgWipeout, "AcDbWipeout", true},
+    {"WIPEOUTVARIABLES", kDwgWipeoutVariables, "AcDbWipeoutVariables", false},
+    {"ACDBDICTIONARYWDFLT", kDwgDictionaryWdflt, "AcDbDictionaryWithDefault", false},
+    {"DICTIONARYVAR", kDwgDictionaryVar, "AcDbDictionaryVar", false},
+    {"SORTENTSTABLE", kDwgSortentsTable, "AcDbSortentsTable", false}, {"IDBUFFER", kDwgIdBuffer, "AcDbIdBuffer", false},
+    {"LAYER_INDEX", kDwgLayerIndex, "AcDbLayerIndex", false}, {"SPATIAL_FILTER", kDwgSpatialFilter, "AcDbSpatialFilter", false},
+    {"SPATIAL_INDEX", kDwgSpatialIndex, "AcDbSpatialIndex", false}, {"PLOTSETTINGS", kDwgPlotSettings, "AcDbPlotSettings", false},
+    {"FIELD", kDwgField, "AcDbField", false}, {"FIELDLIST", kDwgFieldList, "AcDbFieldList", false},
+    {"SCALE", kDwgScale, "AcDbScale", false}, {"MLEADERSTYLE", kDwgMLeaderStyle, "AcDbMLeaderStyle", false},
+    {"MULTILEADER", kDwgMLeader, "AcDbMLeader", true}, {"ACAD_TABLE", kDwgTable, "AcDbTable", true},
+    {"TABLESTYLE", kDwgTableStyle, "AcDbTableStyle", false}, {"VISUALSTYLE", kDwgVisualStyle, "AcDbVisualStyle", false},
+    {"MATERIAL", kDwgMaterial, "AcDbMaterial", false}, {"ARC_DIMENSION", kDwgArcDimension, "AcDbArcDimension", true},
+    {"LARGE_RADIAL_DIMENSION", kDwgLargeRadialDimension, "AcDbRadialDimensionLarge", true},
+    {"PDFUNDERLAY", kDwgPdfUnderlay, "AcDbPdfReference", true}, {"DWFUNDERLAY", kDwgDwfUnderlay, "AcDbDwfReference", true},
+    {"DGNUNDERLAY", kDwgDgnUnderlay, "AcDbDgnReference", true},
+    {"PDFDEFINITION", kDwgPdfDefinition, "AcDbPdfDefinition", false},
+    {"DWFDEFINITION", kDwgDwfDefinition, "AcDbDwfDefinition", false},
+    {"DGNDEFINITION", kDwgDgnDefinition, "AcDbDgnDefinition", false}, {"MESH", kDwgMesh, "AcDbSubDMesh", true},
+    {"DBCOLOR", kDwgDbColor, "AcDbColor", false}, {"GEODATA", kDwgGeoData, "AcDbGeoData", false},
+    {"CELLSTYLEMAP", kDwgCellStyleMap, "AcDbCellStyleMap", false},
+    {"TABLEGEOMETRY", kDwgTableGeometry, "AcDbTableGeometry", false},
+    {"TABLECONTENT", kDwgTableContent, "AcDbTableContent", false},
 };
 
 // Kinds the model has a class for: one of these left as a proxy is a decoding gap.
@@ -658,9 +669,14 @@ void readDwgCodec(OdDbDatabase& db, OdStreamBuf& input, const OdDbReadOptions& o
 
 }  // namespace
 
+const DwgKnownClass* dwgKnownClasses(size_t& count) {
+  count = sizeof kClassKinds / sizeof kClassKinds[0];
+  return kClassKinds;
+}
+
 int dwgClassKind(const DwgClass& c) {
-  for (const ClassName& k : kClassKinds)
-    if (c.dxfName == k.dxf) return k.kind;
+  for (const DwgKnownClass& k : kClassKinds)
+    if (c.dxfName == k.dxfName) return k.kind;
   return kDwgClassNone;
 }
 

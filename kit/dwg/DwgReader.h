@@ -29,6 +29,16 @@ struct DwgReadReport {
 void dwgReadDatabase(OdDbDatabase& db, const uint8_t* data, size_t size, OdDbAuditInfo* audit = nullptr,
                      DwgReadReport* report = nullptr);
 
+// A class of the class section (types 500 and up) the reader decodes.
+struct DwgKnownClass {
+  const char* dxfName;
+  int kind;
+  const char* cppClassName;
+  bool isEntity;
+};
+// Every class the reader decodes; recovery rebuilds a lost class section from them.
+const DwgKnownClass* dwgKnownClasses(size_t& count);
+
 struct DwgFile;
 // The same from a layout already read (readDwgFile): the header variables, classes and objects
 // of `file` into an empty database. Tests and the fuzz target change a layout's sections to

@@ -1,10 +1,13 @@
 #include "DwgRecover.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <map>
 #include <new>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -28,6 +31,12 @@
 namespace {
 
 using V = DwgVersion;
+
+// Class numbers run from 500 up, one per class; a file has a few hundred at most.
+const int kMaxClasses = 4096;
+// Bits an object's decoder may leave unread in its data and handles (the padding of the
+// streams' last bytes, and a few more for decoders of an older layout).
+const uint64_t kMaxBitsLeft = 24;
 
 
 uint32_t rl(const uint8_t* p) {
@@ -54,7 +63,10 @@ struct Found {
 
 class Recovery : public DwgLoadHooks {
 public:
-  Recovery(const uint8_t* data, size_t size, OdDbAuditInfo* audit) : m_data(data), m_size(size), m_audit(audit) {}
+  Recovery(const uint8_t* data, size_t size, OdDbAuditInfo* audit, double timeLimit)
+      : m_data(data), m_size(size), m_audit(audit), m_timeLimit(timeLimit),
+        m_deadline(std::chrono::steady_clock::now() +
+                   std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(timeLimit))) {}
 
   void run(OdDbDatabase& db, DwgReadReport* report);
 
@@ -83,7 +95,11 @@ private:
   void readObjectMap(const DwgSection& map);
   void collectObjects();
   bool check(uint64_t offset, uint64_t limit, Found& out, std::string* why);
-  bool inDamagedPage(uint64_t begin, uint64_t end) const;
+  bool decodesAs(const Found& f, int kind, uint64_t& left);
+  void rebuildClasses(std::vector<Found>& objects);
+  bool timeUp() const { return std::chrono::steady_clock::now() > m_deadline; }
+  bool inLostData(uint64_t begin, uint64_t end) const;
+  void placeOrphanedEntities(OdDbDatabase& db, OdDbDatabase::WellKnownIds& ids, const std::vector<OdDbObject*>& objects);
   void scan(uint64_t from, uint64_t to, std::vector<Found>& out);
   OdDbObjectPtr decodeAlone(const Found& f, int kind, DwgTableLinks* links = nullptr);
   const Found* byHandle(uint64_t h) const {
@@ -94,6 +110,9 @@ private:
   const uint8_t* m_data;
   size_t m_size;
   OdDbAuditInfo* m_audit;
+  double m_timeLimit;
+  std::chrono::steady_clock::time_point m_deadline;
+  bool m_scanStopped = false;
   DwgFile m_file;
   std::vector<DwgDamagedRange> m_damaged;
   bool m_mapBroken = false;
@@ -228,23 +247,30 @@ void Recovery::readR2000Container() {
 bool Recovery::scanDataPages(std::vector<std::pair<std::string, std::vector<uint8_t>>>& sections) {
   // The header gives the section, the compressed size and where the data goes; the
   // decompressed size is what the data decompresses to.
-  struct Page { uint32_t section, compSize, start, checksum; uint64_t at; };
+  struct Page { uint32_t section, compSize, start; uint64_t at; bool damaged; };
   std::vector<Page> pages;
   const uint64_t kMaxPage = 0x100000;
   for (uint64_t at = 0x100; at + 32 <= m_size; at += 0x20) {
     uint32_t h[8];
     uint32_t mask = 0x4164536Bu ^ uint32_t(at);
     for (int j = 0; j < 8; ++j) h[j] = rl(m_data + at + 4 * j) ^ mask;
-    if (h[0] != 0x4163043Bu || h[2] == 0 || h[2] > kMaxPage || !inFile(m_size, at + 32, h[2])) continue;
     // Files give the start offset 8 bytes, then the header's checksum and the data's.
-    if (h[5] != 0) continue;
-    Page p{h[1], h[2], h[4], h[7], at};
-    if (dwg2004Checksum(0, m_data + at + 32, p.compSize) != p.checksum) {
-      error("data page", hex(at), "checksum mismatch", "left out");
-      continue;
-    }
-    pages.push_back(p);
-    at += ((uint64_t(p.compSize) + 0x1F) & ~uint64_t(0x1F));
+    if (h[0] != 0x4163043Bu || h[2] == 0 || h[2] > kMaxPage || h[5] != 0) continue;
+    // The header's checksum is seeded with the data's as stored, so that a header stands on
+    // its own: the data of a page the file's end cuts short, or with damage inside, is kept
+    // as far as it decompresses.
+    uint8_t head[32];
+    for (int j = 0; j < 8; ++j)
+      for (int k = 0; k < 4; ++k) head[4 * j + k] = uint8_t((j == 6 ? 0 : h[j]) >> (8 * k));
+    if (dwg2004Checksum(h[7], head, 32) != h[6]) continue;
+    uint32_t avail = uint32_t(std::min<uint64_t>(h[2], m_size - (at + 32)));
+    if (avail == 0) break;
+    bool damaged = avail < h[2] || dwg2004Checksum(0, m_data + at + 32, avail) != h[7];
+    if (damaged)
+      error("data page", hex(at), avail < h[2] ? "cut short by the end of the file" : "checksum mismatch",
+            "kept as far as it decompresses");
+    pages.push_back(Page{h[1], avail, h[4], at, damaged});
+    at += (uint64_t(avail) + 0x1F) & ~uint64_t(0x1F);
   }
   if (pages.empty()) return false;
   std::unordered_map<uint32_t, std::vector<uint8_t>> bySection;
@@ -254,7 +280,8 @@ bool Recovery::scanDataPages(std::vector<std::pair<std::string, std::vector<uint
   for (const Page& p : pages) {
     size_t n = 0;
     try {
-      n = dwgDecompress2004(m_data + p.at + 32, p.compSize, page.data(), page.size());
+      n = p.damaged ? dwgDecompress2004Prefix(m_data + p.at + 32, p.compSize, page.data(), page.size())
+                    : dwgDecompress2004(m_data + p.at + 32, p.compSize, page.data(), page.size());
     } catch (const OdError&) {
       // Some sections are stored as they are.
       n = p.compSize;
@@ -318,11 +345,27 @@ void Recovery::readPagedContainer() {
   try {
     map = r2007 ? readDwg2007Map(m_data, m_size, m_file.notices) : readDwg2004Map(m_data, m_size, m_file.notices);
   } catch (const OdError& e) {
-    // R2007 pages carry no header of their own: without its maps nothing can be placed.
-    std::vector<std::pair<std::string, std::vector<uint8_t>>> found;
-    if (r2007 || e.code() == eDecryptionError || !scanDataPages(found)) throw;
-    error("the page map", e.description().toUtf8(), "cannot be read", "data pages found by scanning the file");
-    for (auto& [name, bytes] : found) adoptSection(name, std::move(bytes), 0, handles);
+    if (e.code() == eDecryptionError) throw;
+    if (r2007) {
+      // R2007 pages carry no header of their own; the page map places them, and what they
+      // hold says which section they belong to.
+      std::vector<DwgSectionBuffer> found;
+      try {
+        found = scanDwg2007Pages(m_data, m_size, m_file.notices);
+      } catch (const OdError&) {
+        throw e;
+      }
+      bool objects = false;
+      for (const DwgSectionBuffer& b : found) objects = objects || b.name == "AcDb:AcDbObjects";
+      if (!objects) throw;
+      error("the section map", e.description().toUtf8(), "cannot be read", "data pages read by what they hold");
+      for (DwgSectionBuffer& b : found) adoptSection(b.name, std::move(b.bytes), b.fileOffset, handles);
+    } else {
+      std::vector<std::pair<std::string, std::vector<uint8_t>>> found;
+      if (!scanDataPages(found)) throw;
+      error("the page map", e.description().toUtf8(), "cannot be read", "data pages found by scanning the file");
+      for (auto& [name, bytes] : found) adoptSection(name, std::move(bytes), 0, handles);
+    }
   }
   static const char* const kWanted[] = {"AcDb:Header", "AcDb:Classes", "AcDb:AcDbObjects", "AcDb:Handles",
                                         "AcDb:AuxHeader", "AcDb:Template"};
@@ -345,7 +388,8 @@ void Recovery::readPagedContainer() {
     }
     for (size_t i = damagedBefore; i < m_damaged.size(); ++i)
       error(std::string("section ") + name, hex(m_damaged[i].begin) + "-" + hex(m_damaged[i].end),
-            "damaged page", "objects in it left out");
+            m_damaged[i].zeros ? "lost page data" : "damaged page",
+            m_damaged[i].zeros ? "left as zeros" : "objects in it kept where their CRC holds");
     adoptSection(name, std::move(bytes), at, handles);
   }
   if (!m_file.objects.present() || m_file.objects.size == 0)
@@ -376,9 +420,9 @@ void Recovery::readContainer() {
 
 // ---------------------------------------------------------------- objects
 
-bool Recovery::inDamagedPage(uint64_t begin, uint64_t end) const {
+bool Recovery::inLostData(uint64_t begin, uint64_t end) const {
   for (const DwgDamagedRange& r : m_damaged)
-    if (r.section == "AcDb:AcDbObjects" && begin < r.end && r.begin < end) return true;
+    if (r.zeros && r.section == "AcDb:AcDbObjects" && begin < r.end && r.begin < end) return true;
   return false;
 }
 
@@ -404,8 +448,12 @@ bool Recovery::check(uint64_t offset, uint64_t limit, Found& out, std::string* w
   // R2000-R2007 a data size within the object.
   DwgBitReader d(start, size, m_file.version);
   int type = d.readOT();
-  if (type >= 500 ? m_file.classForType(type) == nullptr && type != kDwgProxyEntity && type != kDwgProxyObject
-                  : *dwgFixedTypeName(type) == '\0') {
+  // A type of a class the class section lacks is taken on its size and CRC; its class is
+  // rebuilt from its objects afterwards (a file cut short loses the class section, which is
+  // written after the objects).
+  const bool classless = type >= 500 && m_file.classForType(type) == nullptr && type != kDwgProxyEntity &&
+                         type != kDwgProxyObject;
+  if (classless ? type >= 500 + kMaxClasses : type < 500 && *dwgFixedTypeName(type) == '\0') {
     if (why) *why = "unknown object type " + std::to_string(type);
     return false;
   }
@@ -423,9 +471,13 @@ bool Recovery::check(uint64_t offset, uint64_t limit, Found& out, std::string* w
     return false;
   }
   uint64_t end = offset + sizeBytes + size + 2;
-  if (inDamagedPage(offset, end)) {
-    if (why) *why = "lies in a damaged page";
+  if (inLostData(offset, end)) {
+    if (why) *why = "lies in lost page data";
     return false;
+  }
+  if (classless) {
+    out = Found{h.value, offset, end, type, 0};
+    return true;
   }
   // The whole envelope must read, as the loader will read it.
   DwgObjectHead head;
@@ -448,6 +500,10 @@ bool Recovery::check(uint64_t offset, uint64_t limit, Found& out, std::string* w
 
 void Recovery::scan(uint64_t from, uint64_t to, std::vector<Found>& out) {
   for (uint64_t at = from; at + 4 <= to;) {
+    if ((at & 0xFFF) == 0 && timeUp()) {
+      m_scanStopped = true;
+      return;
+    }
     Found f;
     if (check(at, to, f, nullptr)) {
       out.push_back(f);
@@ -505,12 +561,115 @@ void Recovery::collectObjects() {
       error("the object map", std::to_string(added) + " objects", "not listed or misplaced",
             "found by scanning the object data");
   }
+  if (m_scanStopped)
+    error("the object data", "scanning stopped after " + std::to_string(int(m_timeLimit)) + " seconds",
+          "the recovery's time is up", "objects not found by then left out");
+  rebuildClasses(accepted);
   if (accepted.empty()) throw OdError(eBadDwgHeader, OdString("not one object of the drawing could be read"));
   std::sort(accepted.begin(), accepted.end(), [](const Found& a, const Found& b) { return a.handle < b.handle; });
   m_file.objectMap.clear();
   for (const Found& f : accepted) m_file.objectMap.push_back({f.handle, f.offset});
   m_objects = std::move(accepted);
   for (size_t i = 0; i < m_objects.size(); ++i) m_index[m_objects[i].handle] = i;
+}
+
+// Whether an object decodes as `kind` (its class taken as in the file's class list): the
+// decoder reads without running out, and `left` says how many bits of its data and handles it
+// left unread (the object's own kind reads them all).
+bool Recovery::decodesAs(const Found& f, int kind, uint64_t& left) {
+  OdDbDatabase scratch;
+  DwgObjectHead head;
+  DwgObjectStreams st;
+  std::string err;
+  size_t notices = m_file.notices.size();
+  bool ok = readDwgObjectHead(m_file, f.offset, head, st, err);
+  if (ok) {
+    DwgChildLinks children;
+    DwgTableLinks table;
+    DwgDecoder d{m_file, scratch, head, st, children, table};
+    try {
+      OdDbObjectPtr obj = head.isEntity ? dwgDecodeEntity(d, kind) : dwgDecodeObject(d, kind);
+      ok = obj && st.ok();
+      // Images and wipeouts share their layout; an image names its definition, a wipeout none.
+      if (auto image = OdDbRasterImage::cast(obj.get()); ok && image)
+        ok = image->imageDefId().isNull() == (kind == kDwgWipeout);
+    } catch (const OdError&) {
+      ok = false;
+    }
+    left = st.data.remainingBits() + st.handles.remainingBits();
+  }
+  m_file.notices.resize(notices);
+  return ok;
+}
+
+// Objects of types the class section does not list (it is lost, or cut short) get the class
+// whose decoder reads a few of them best; the class list is completed with it. Objects whose
+// class no decoder recognises are left out.
+void Recovery::rebuildClasses(std::vector<Found>& objects) {
+  std::map<int, std::vector<size_t>> byType;
+  for (size_t i = 0; i < objects.size(); ++i)
+    if (objects[i].type >= 500 && !m_file.classForType(objects[i].type) && objects[i].type != kDwgProxyEntity &&
+        objects[i].type != kDwgProxyObject)
+      byType[objects[i].type].push_back(i);
+  if (byType.empty()) return;
+  size_t count = 0;
+  const DwgKnownClass* known = dwgKnownClasses(count);
+  std::set<int> unknown;
+  for (const auto& [type, list] : byType) {
+    const DwgKnownClass* best = nullptr;
+    uint64_t bestLeft = ~uint64_t(0);
+    const size_t samples = std::min<size_t>(list.size(), 4);
+    for (size_t k = 0; k < count && !timeUp(); ++k) {
+      DwgClass trial;
+      trial.number = type;
+      trial.dxfName = known[k].dxfName;
+      trial.isEntity = known[k].isEntity;
+      m_file.classList.push_back(trial);
+      uint64_t left = 0;
+      bool all = true;
+      // A decoder that leaves more than a few bits unread reads another kind than the object's.
+      for (size_t j = 0; j < samples && all; ++j) {
+        uint64_t l = 0;
+        all = decodesAs(objects[list[j * list.size() / samples]], known[k].kind, l) && l <= kMaxBitsLeft;
+        left += l;
+      }
+      m_file.classList.pop_back();
+      if (all && left < bestLeft) {
+        best = &known[k];
+        bestLeft = left;
+      }
+    }
+    if (!best) {
+      unknown.insert(type);
+      error("class " + std::to_string(type), std::to_string(list.size()) + " objects",
+            "not in the class section, and no known class reads them", "left out");
+      continue;
+    }
+    DwgClass c;
+    c.number = type;
+    c.dxfName = best->dxfName;
+    c.cppClassName = best->cppClassName;
+    c.appName = "ObjectDBX Classes";
+    c.isEntity = best->isEntity;
+    c.instanceCount = int(list.size());
+    m_file.classList.push_back(std::move(c));
+    error("class " + std::to_string(type), std::to_string(list.size()) + " objects", "not in the class section",
+          std::string("rebuilt from its objects as ") + best->dxfName);
+  }
+  std::sort(m_file.classList.begin(), m_file.classList.end(),
+            [](const DwgClass& a, const DwgClass& b) { return a.number < b.number; });
+  // The objects of a rebuilt class are checked again, now with their envelope.
+  std::vector<Found> kept;
+  kept.reserve(objects.size());
+  for (const Found& f : objects) {
+    if (!byType.count(f.type)) {
+      kept.push_back(f);
+    } else if (!unknown.count(f.type)) {
+      Found again;
+      if (check(f.offset, m_file.objects.size, again, nullptr)) kept.push_back(again);
+    }
+  }
+  objects = std::move(kept);
 }
 
 // Decodes one object on its own, for the names of the records the roots need.
@@ -537,6 +696,15 @@ OdDbObjectPtr Recovery::decodeAlone(const Found& f, int kind, DwgTableLinks* lin
 }
 
 void Recovery::headerRead(DwgHeaderVars& hv) {
+  // Without the header section every value read is a zero in place of the drawing's own (its
+  // extents among them, which would frame the drawing's views on the origin): the drawing's
+  // defaults stand in for them. MEASUREMENT comes from a section of its own.
+  if (!m_file.header.present()) {
+    hv.values.erase(std::remove_if(hv.values.begin(), hv.values.end(),
+                                   [](const DwgHeaderValue& v) { return std::strcmp(v.name, "$MEASUREMENT") != 0; }),
+                    hv.values.end());
+    error("the header variables", "", "missing", "defaults used");
+  }
   DwgRootHandles& r = hv.roots;
   auto isType = [&](uint64_t h, int type) {
     const Found* f = byHandle(h);
@@ -688,6 +856,20 @@ void Recovery::beforeComplete(OdDbDatabase& db) {
             "put back");
     }
   }
+  // Entries of the named-object dictionary whose object is gone are dropped, so that the
+  // dictionaries the drawing needs (layouts, groups) are made again.
+  if (auto nod = OdDbDictionary::cast(ids.namedObjects.openObject().get())) {
+    std::vector<std::string> gone;
+    for (const auto& [name, id] : nod->entries()) {
+      OdDbObjectPtr o = id.openObject();
+      bool needsDictionary = name == "ACAD_LAYOUT" || name == "ACAD_GROUP" || name == "ACAD_MLINESTYLE";
+      if (!o || (needsDictionary && !OdDbDictionary::cast(o.get()))) gone.push_back(name);
+    }
+    for (const std::string& name : gone) {
+      nod->remove(OdString::fromUtf8(name));
+      error("AcDbDictionary", "named objects: " + name, "names a missing object", "entry dropped");
+    }
+  }
   // Layouts whose dictionary is gone go back into the layout dictionary.
   for (OdDbObject* obj : orphans) {
     auto layout = OdDbLayout::cast(obj);
@@ -701,13 +883,40 @@ void Recovery::beforeComplete(OdDbDatabase& db) {
     layout->setOwnerId(dictId);
     error("AcDbLayout", layout->m_layoutName, "not in the layout dictionary", "put back");
   }
-  size_t lost = 0;
-  for (OdDbObject* obj : orphans) {
+  placeOrphanedEntities(db, ids, orphans);
+}
+
+// Entities whose block is gone go to model space; vertices, attributes and end markers whose
+// complex entity is gone cannot stand alone and stay out.
+void Recovery::placeOrphanedEntities(OdDbDatabase& db, OdDbDatabase::WellKnownIds& ids,
+                                     const std::vector<OdDbObject*>& objects) {
+  std::vector<OdDbObject*> homeless;
+  size_t parts = 0;
+  for (OdDbObject* obj : objects) {
     if (!OdDbEntity::cast(obj)) continue;
     OdDbObjectId owner = obj->ownerId();
-    if (owner.isNull() || !owner.isValid()) ++lost;
+    if (!owner.isNull() && owner.isValid() && owner.openObject()) continue;
+    if (OdDbAttribute::cast(obj) || OdDbSequenceEnd::cast(obj) || OdDbVertex::cast(obj)) ++parts;
+    else homeless.push_back(obj);
   }
-  if (lost) error("entities", std::to_string(lost), "their block is missing", "left out of every block", false);
+  if (parts) error("entities", std::to_string(parts), "the complex entity they belong to is missing", "left out", false);
+  if (homeless.empty()) return;
+  auto model = OdDbBlockTableRecord::cast(ids.modelSpace.openObject().get());
+  if (!model) {
+    auto blocks = OdDbBlockTable::cast(ids.blockTable.openObject().get());
+    if (!blocks) return;
+    OdSmartPtr<OdDbBlockTableRecord> rec = OdDbBlockTableRecord::createObject();
+    rec->m_name = "*Model_Space";
+    ids.modelSpace = blocks->add(rec.get());
+    db.setWellKnownIds(ids);
+    model = rec;
+    error("AcDbBlockTableRecord", "*Model_Space", "missing", "rebuilt");
+  }
+  for (OdDbObject* obj : homeless) {
+    obj->setOwnerId(ids.modelSpace);
+    model->m_entityIds.push_back(obj->objectId());
+  }
+  error("entities", std::to_string(homeless.size()), "their block is missing", "put into model space");
 }
 
 void Recovery::run(OdDbDatabase& db, DwgReadReport* report) {
@@ -721,8 +930,9 @@ void Recovery::run(OdDbDatabase& db, DwgReadReport* report) {
 
 }  // namespace
 
-void dwgRecoverDatabase(OdDbDatabase& db, const uint8_t* data, size_t size, OdDbAuditInfo* audit, DwgReadReport* report) {
-  Recovery recovery(data, size, audit);
+void dwgRecoverDatabase(OdDbDatabase& db, const uint8_t* data, size_t size, OdDbAuditInfo* audit, DwgReadReport* report,
+                        double timeLimitSeconds) {
+  Recovery recovery(data, size, audit, timeLimitSeconds);
   try {
     recovery.run(db, report);
   } catch (const OdError&) {

@@ -2,12 +2,15 @@
 //
 // The normal reader stops at damage it cannot go past. Recovery reads the same structures but
 // distrusts each of them: sections whose locators or frames are broken are looked for by their
-// sentinels or taken as far as they go, damaged pages of the paged containers are zeros, every
-// object the object map names is checked (size, CRC, its own handle, the pages it lies in)
-// before it is decoded, and when the map is broken or names objects that fail the check, the
-// object data is scanned for objects whose size and CRC agree. Tables and dictionaries the
-// drawing lost are rebuilt, orphaned records are put back into their tables, and the database
-// is completed with its defaults. Every repair is reported to the audit information.
+// sentinels or taken as far as they go; a damaged or cut-short page of the paged containers
+// gives what it decompresses to before the damage, and a lost page map (R2004 style) or section
+// map (R2007) is made up for by the pages' own headers or by what the pages hold; every object
+// the object map names is checked (size, CRC, its own handle) before it is decoded, and when
+// the map is lost or names objects that fail the check, the object data is scanned for objects
+// whose size and CRC agree, for a limited time. A lost class section is rebuilt from the objects
+// of each class, tables and dictionaries the drawing lost are rebuilt, orphaned records are put
+// back into their tables, entities whose block is lost go to model space, and the database is
+// completed with its defaults. Every repair is reported to the audit information.
 #pragma once
 
 #include <cstddef>
@@ -21,11 +24,15 @@ struct DwgFile;
 struct DwgHeaderVars;
 struct DwgReadReport;
 
+// How long the search for objects in damaged data may take, in seconds; what is not found by
+// then is left out (and reported).
+constexpr double kDwgRecoveryTimeLimit = 5.0;
+
 // Reads a damaged DWG held in memory into an empty database, repairing what it can. Throws
 // OdError when the file is not a DWG the reader reads, when its container cannot be read at
 // all (no page map, no object data), or when not one object of the drawing could be read.
 void dwgRecoverDatabase(OdDbDatabase& db, const uint8_t* data, size_t size, OdDbAuditInfo* audit,
-                        DwgReadReport* report = nullptr);
+                        DwgReadReport* report = nullptr, double timeLimitSeconds = kDwgRecoveryTimeLimit);
 
 // The codec's recover entry (OdDbFileCodec::recover): the stream's bytes through
 // dwgRecoverDatabase, repairs reported to options.auditInfo.

@@ -189,4 +189,33 @@ TEST(Lz2007, DamagedStreamsAreErrors) {
   EXPECT_EQ(run2007({}), "");
 }
 
+// The forms for damaged pages stop where the stream stops parsing and give what was written
+// up to there: each copy and literal whole or not at all.
+TEST(LzPrefix, DamagedStreamsGiveWhatCameBeforeTheDamage) {
+  struct Case { const char* name; bool r2007; Bytes in; size_t outSize; std::string out; };
+  const std::string lit8 = "ABCDEFGH";
+  const Case cases[] = {
+      {"2004 offset before the start", false, bytes({0x01}) + "ABCD" + bytes({0x49, 0x01, 0x11}), 64, "ABCD"},
+      {"2004 match past the end of the output", false, bytes({0x01}) + "ABCD" + bytes({0x62, 0x00, 0x11}), 6, "ABCD"},
+      {"2004 cut inside an instruction", false, bytes({0x01}) + "ABCD" + bytes({0x22, 0x0C, 0x00, 0x49}), 64,
+       "ABCDABCD"},
+      {"2004 cut inside a literal", false, bytes({0x01}) + "ABCD" + bytes({0x22, 0x0C, 0x00, 0x02}) + "XY", 64,
+       "ABCDABCD"},
+      {"2004 zeros", false, Bytes(1000, 0), 0x10000, ""},
+      {"2004 intact", false, bytes({0x01}) + "ABCD" + bytes({0x49, 0x00}) + "Z" + bytes({0x11}), 64, "ABCDBCDZ"},
+      {"2007 offset before the start", true, bytes({0x20, 0x00, 0x00, 0x02}) + "BA" + bytes({0x31, 0x08}), 64, "AB"},
+      {"2007 cut inside an instruction", true, bytes({0x00}) + lit8 + bytes({0x10, 0x07}), 64, lit8},
+      {"2007 match past the end of the output", true, bytes({0x00}) + lit8 + bytes({0x28, 0x00, 0x00, 0x00, 0x00}), 64,
+       lit8},
+      {"2007 intact", true, bytes({0x00}) + lit8 + bytes({0x10, 0x07, 0x00}), 64, lit8 + "ABC"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Bytes out(c.outSize);
+    size_t n = c.r2007 ? dwgDecompress2007Prefix(c.in.data(), c.in.size(), out.data(), out.size())
+                       : dwgDecompress2004Prefix(c.in.data(), c.in.size(), out.data(), out.size());
+    EXPECT_EQ(text(out, n), c.out);
+  }
+}
+
 }  // namespace

@@ -148,6 +148,12 @@ std::vector<Damage> damagesOf(const std::string& bytes, const Layout& l) {
       for (const DwgSectionPage& p : l.objectPages)
         if (p.fileOffset + pageFileSize(l, p) > cut) d.objectRanges.push_back({p.startOffset, p.startOffset + l.pageSize});
       for (const DwgSectionPage& p : l.classPages) d.classesLost = d.classesLost || p.fileOffset + pageFileSize(l, p) > cut;
+      // An R2007 file keeps the sizes of its pages in the section map at its end: cut off, the
+      // pages are taken as far as they decompress, and an object that runs from one page into
+      // the next is lost.
+      if (l.version == DwgVersion::R2007)
+        for (const DwgSectionPage& p : l.objectPages)
+          d.objectRanges.push_back({p.startOffset + p.size - 1, p.startOffset + p.size});
     }
     out.push_back(std::move(d));
   }
