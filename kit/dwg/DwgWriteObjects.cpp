@@ -36,6 +36,10 @@ std::string hex(uint64_t v) {
 
 uint64_t H(OdDbObjectId id) { return id.isNull() ? 0 : uint64_t(id.getHandle()); }
 
+// The object map steps from handle to handle in modular chars of at most nine bytes (63 bits);
+// handles from here on (only damaged drawings have them) cannot be mapped.
+constexpr uint64_t kHandleLimit = uint64_t(1) << 62;
+
 // Appends the bits `src` holds.
 void appendBits(DwgBitWriter& dst, const DwgBitWriter& src) {
   const std::vector<uint8_t>& b = src.bytes();
@@ -276,8 +280,10 @@ void Encoder::rootHandles() {
 // Decides what each object is written as, and the links and handles that depend on it.
 void Encoder::plan() {
   uint64_t maxHandle = 0;
-  for (const OdDbStub& slot : m_db.slots()) maxHandle = std::max(maxHandle, slot.handle.value());
-  m_nextHandle = std::max<uint64_t>(m_db.handseed().value(), maxHandle + 1);
+  for (const OdDbStub& slot : m_db.slots())
+    if (slot.handle.value() < kHandleLimit) maxHandle = std::max(maxHandle, slot.handle.value());
+  uint64_t seed = m_db.handseed().value();
+  m_nextHandle = std::max<uint64_t>(seed < kHandleLimit ? seed : 0, maxHandle + 1);
 
   DwgVersion source = m_db.originalFileType() == OdDb::kDwg ? dwgVersionOf(m_db.originalFileVersion()) : V::Unknown;
   m_proxiesAsStored = source == m_v;
@@ -287,6 +293,11 @@ void Encoder::plan() {
     uint64_t h = slot.handle.value();
     OdDbObject* o = slot.object;
     int kind = 0;
+    if (h == 0 || h >= kHandleLimit) {
+      notice("object " + hex(h) + " has a handle the object map cannot hold; it is left out");
+      if (m_report) m_report->leftOut[o->isA()->dxfNameA()]++;
+      continue;
+    }
     if (o->isAProxy()) {
       const OdDxfGroupList& g = OdDbProxyEntity::cast(o) ? OdDbProxyEntity::cast(o)->m_groups : OdDbProxyObject::cast(o)->m_groups;
       bool raw = m_proxiesAsStored && g.size() == 2 && g[0].code == 91 && g[1].code == 310 && !g[1].text.empty();
@@ -594,7 +605,11 @@ bool Encoder::encodeProxy(OdDbObject& obj, uint64_t handle) {
     v >>= 15;
   }
   if (m_v >= V::R2010) {
-    notice("object " + hex(handle) + " is a proxy of an R2010 or later file, which does not keep its handle stream size; it is left out");
+    // The model keeps the data after the sizes, not the size of the handle stream.
+    std::string name = OdDbProxyEntity::cast(&obj) ? OdDbProxyEntity::cast(&obj)->m_originalDxfName
+                                                   : OdDbProxyObject::cast(&obj)->m_originalDxfName;
+    notice("object " + hex(handle) + " (" + name + ") is kept as an R2010 or later file stored it, without the size of its handle stream; it is left out");
+    if (m_report) m_report->leftOut[name]++;
     out.resize(at);
     return false;
   }
@@ -1404,7 +1419,10 @@ void Encoder::headerSection() {
   if (const DwgHeaderValue* c = vars.find("$TDCREATE")) m_out.created = c->v[0];
   if (const DwgHeaderValue* u = vars.find("$TDUPDATE")) m_out.updated = u->v[0];
   if (const DwgHeaderValue* m = vars.find("$MEASUREMENT")) m_out.measurement = int(m->i);
-  if (const DwgHeaderValue* m = vars.find("$ACADMAINTVER")) m_out.maintenanceVersion = int(m->i);
+  // The maintenance version says how some sections are framed: it is kept only for a drawing
+  // saved in the version it came in.
+  bool sameVersion = m_db.originalFileType() == OdDb::kDwg && dwgVersionOf(m_db.originalFileVersion()) == m_v;
+  if (const DwgHeaderValue* m = vars.find("$ACADMAINTVER"); m && sameVersion) m_out.maintenanceVersion = int(m->i);
   m_out.handseed = m_nextHandle;
   m_out.secondHeaderHandles = {m_nextHandle, m_roots.blockControl, m_roots.layerControl, m_roots.styleControl,
                                m_roots.linetypeControl, m_roots.viewControl, m_roots.ucsControl,
@@ -1434,8 +1452,9 @@ void Encoder::classSection() {
     data.writeBS(int16_t(c.entity ? 0x1F2 : 0x1F3));
     if (m_v >= V::R2004) {
       data.writeBL(c.instances);
-      data.writeBS(0);
-      data.writeBS(0);
+      // The version and maintenance version of the class's application, and two zeros.
+      data.writeBL(0);
+      data.writeBL(0);
       data.writeBL(0);
       data.writeBL(0);
     }

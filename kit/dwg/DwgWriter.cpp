@@ -71,14 +71,17 @@ void putMS(std::vector<uint8_t>& out, uint32_t v) {
   }
 }
 
-// A section framed by sentinels: start, RL size, data, RS CRC (over size and data), end.
-std::vector<uint8_t> framed(const std::vector<uint8_t>& data, const uint8_t start[16], const uint8_t end[16]) {
+// A section framed by sentinels: start, RL size (with a high word where `highWord`), data, RS
+// CRC (over the size and the data), end.
+std::vector<uint8_t> framed(const std::vector<uint8_t>& data, const uint8_t start[16], const uint8_t end[16],
+                            bool highWord = false) {
   std::vector<uint8_t> out;
-  out.reserve(data.size() + 38);
+  out.reserve(data.size() + 42);
   putBytes(out, start, 16);
   putRL(out, uint32_t(data.size()));
+  if (highWord) putRL(out, 0);
   putBytes(out, data.data(), data.size());
-  putRS(out, dwgCrc8(0xC0C1, out.data() + 16, 4 + data.size()));
+  putRS(out, dwgCrc8(0xC0C1, out.data() + 16, (highWord ? 8 : 4) + data.size()));
   putBytes(out, end, 16);
   return out;
 }
@@ -113,6 +116,8 @@ std::vector<uint8_t> objectMap(std::vector<DwgObjectLocation> locs) {
   }
   return out;
 }
+
+std::vector<DwgOutSection> pagedSections(DwgEncodedDrawing& d, DwgVersion version);
 
 int auxVersionCode(V v) {
   switch (v) {
@@ -188,14 +193,14 @@ DwgVersion dwgVersionOf(OdDb::DwgVersion v) {
 
 std::vector<uint8_t> dwgWriteDatabase(OdDbDatabase& db, DwgVersion version, OdDbAuditInfo* audit, DwgWriteReport* report) {
   version = dwgWrittenVersion(version);
+  DwgEncodedDrawing d = dwgEncodeDrawing(db, version, audit, report);
   if (version >= V::R2004) {
     DwgOutFileInfo info;
     info.version = version;
-    info.codePage = db.getDWGCODEPAGE();
-    std::vector<DwgOutSection> sections = dwgWriteSections(db, version, audit, report);
-    return writeDwg2004File(info, sections);
+    info.codePage = d.codePage;
+    info.maintenanceVersion = d.maintenanceVersion;
+    return writeDwg2004File(info, pagedSections(d, version));
   }
-  DwgEncodedDrawing d = dwgEncodeDrawing(db, version, audit, report);
 
   // The file header: the id, the maintenance version, the image seeker, the code page and
   // six section locators, then its CRC and sentinel.
@@ -292,13 +297,15 @@ std::vector<uint8_t> dwgWriteDatabase(OdDbDatabase& db, DwgVersion version, OdDb
   return out;
 }
 
-std::vector<DwgOutSection> dwgWriteSections(OdDbDatabase& db, DwgVersion version, OdDbAuditInfo* audit,
-                                            DwgWriteReport* report) {
-  DwgEncodedDrawing d = dwgEncodeDrawing(db, version, audit, report);
+namespace {
+
+std::vector<DwgOutSection> pagedSections(DwgEncodedDrawing& d, DwgVersion version) {
   std::vector<DwgOutSection> out;
-  // The header and class sections keep their sentinels, size and CRC inside the page.
-  out.push_back({"AcDb:Header", framed(d.header, kHeaderStart, kHeaderEnd)});
-  out.push_back({"AcDb:Classes", framed(d.classes, kClassesStart, kClassesEnd)});
+  // The header and class sections keep their sentinels, size and CRC inside the page; the size
+  // has a high word from R2018 on, and in R2010 and R2013 from maintenance version 4.
+  bool highWord = version >= V::R2018 || (version >= V::R2010 && d.maintenanceVersion > 3);
+  out.push_back({"AcDb:Header", framed(d.header, kHeaderStart, kHeaderEnd, highWord)});
+  out.push_back({"AcDb:Classes", framed(d.classes, kClassesStart, kClassesEnd, highWord)});
   // The objects section starts with a long of 0x0DCA; the map's offsets count from its start.
   std::vector<uint8_t> objects;
   putRL(objects, 0x0DCA);
@@ -320,6 +327,15 @@ std::vector<DwgOutSection> dwgWriteSections(OdDbDatabase& db, DwgVersion version
   out.push_back({"AcDb:Template", std::move(templ)});
   out.push_back({"AcDb:AuxHeader", auxHeader(version, d.maintenanceVersion, d.created, d.updated, d.handseed)});
   return out;
+}
+
+}  // namespace
+
+std::vector<DwgOutSection> dwgWriteSections(OdDbDatabase& db, DwgVersion version, OdDbAuditInfo* audit,
+                                            DwgWriteReport* report) {
+  version = dwgWrittenVersion(version);
+  DwgEncodedDrawing d = dwgEncodeDrawing(db, version, audit, report);
+  return pagedSections(d, version);
 }
 
 void dwgWriteCodec(OdDbDatabase& db, OdStreamBuf& output, OdDb::DwgVersion version) {

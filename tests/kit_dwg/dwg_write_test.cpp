@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "Dwg2004Container.h"
+#include "Dwg2004Writer.h"
 #include "DwgFile.h"
 #include "DwgReader.h"
 #include "DwgTestFiles.h"
@@ -95,19 +97,41 @@ protected:
   }
 };
 
+// The named sections of a paged file as the container's reading side hands them on, without
+// the container itself: what the reader makes of the sections the writer builds.
+void readSections(OdDbDatabase& db, std::vector<DwgOutSection> sections, DwgVersion version, DwgReadReport& report) {
+  DwgFile file;
+  file.version = version;
+  std::vector<DwgSectionBuffer> named;
+  for (DwgOutSection& s : sections) {
+    if (s.name == "AcDb:AuxHeader" && s.bytes.size() > 6) file.maintenanceVersion = s.bytes[5] | (s.bytes[6] << 8);
+    named.push_back({s.name, std::move(s.bytes), 0});
+  }
+  DwgSection map = adoptDwgNamedSections(file, named);
+  readDwgClasses2004(file);
+  readDwgObjectMap(file, map);
+  dwgReadDatabase(db, file, nullptr, &report);
+}
+
 // Writes `path` in `version`, reads the copy back and compares the two models' dumps. The
 // copy's own read must notice nothing: every checksum, sentinel and object it holds is whole.
-void expectRoundTrip(OdDbDatabasePtr source, const std::string& path, DwgVersion version) {
+// With `sectionsOnly` the paged versions' sections are read without their container.
+void expectRoundTrip(OdDbDatabasePtr source, const std::string& path, DwgVersion version, bool sectionsOnly = false) {
   SCOPED_TRACE(path + " as " + dwgVersionId(version));
   DwgWriteReport written;
-  std::vector<uint8_t> bytes;
-  ASSERT_NO_THROW(bytes = dwgWriteDatabase(*source, version, nullptr, &written));
-  ASSERT_GT(bytes.size(), 0u);
-  EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes.data()), 6), dwgVersionId(version));
-
   OdDbDatabasePtr copy(new OdDbDatabase);
   DwgReadReport report;
-  ASSERT_NO_THROW(dwgReadDatabase(*copy, bytes.data(), bytes.size(), nullptr, &report));
+  if (sectionsOnly) {
+    std::vector<DwgOutSection> sections;
+    ASSERT_NO_THROW(sections = dwgWriteSections(*source, version, nullptr, &written));
+    ASSERT_NO_THROW(readSections(*copy, std::move(sections), version, report));
+  } else {
+    std::vector<uint8_t> bytes;
+    ASSERT_NO_THROW(bytes = dwgWriteDatabase(*source, version, nullptr, &written));
+    ASSERT_GT(bytes.size(), 0u);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes.data()), 6), dwgVersionId(version));
+    ASSERT_NO_THROW(dwgReadDatabase(*copy, bytes.data(), bytes.size(), nullptr, &report));
+  }
   for (const std::string& n : report.notices) ADD_FAILURE() << "the copy reads with a notice: " << n;
   // MATERIAL and VISUALSTYLE are kept as the source file stored them (the reader does not
   // decode them) and written back so.
@@ -165,6 +189,17 @@ TEST_F(DwgWriteTest, EveryCorpusDxfSavedAsR2000ReadsBackTheSame) {
   EXPECT_GE(n, 25u);
 }
 
+// The sections of the paged versions, each with its own object streams (strings apart from
+// R2007 on, the type as a short code and the handle stream's size from R2010 on), read back
+// through the reader without the container.
+TEST_F(DwgWriteTest, SectionsOfThePagedVersionsReadBackTheSame) {
+  for (const char* path : {"../shared/corpus/dwg/libredwg_example_2004.dwg", "../shared/corpus/dwg/libredwg_example_2010.dwg",
+                           "../shared/corpus/dwg/libredwg_example_2018.dwg", "../shared/corpus/dwg/acadsharp_sample_AC1015.dwg",
+                           "../shared/corpus/dxf/ezdxf_dxf_unicode.dxf", "../shared/corpus/dxf/ezdxf_colors.dxf"})
+    for (DwgVersion v : {DwgVersion::R2004, DwgVersion::R2010, DwgVersion::R2013, DwgVersion::R2018})
+      expectRoundTrip(read(path), path, v, true);
+}
+
 // The paged versions go through the R2004 container writer.
 TEST_F(DwgWriteTest, PagedVersionsReadBackTheSame) {
   for (const char* path : {"../shared/corpus/dwg/libredwg_example_2004.dwg", "../shared/corpus/dwg/libredwg_example_2010.dwg",
@@ -220,11 +255,17 @@ TEST_F(DwgWriteTest, ANewDrawingGetsFreshHandlesAndLeavesOutWhatItCannotWrite) {
   mtext->m_layerId = db->getLayerZeroId();
   ms->appendOdDbEntity(mtext.get());
   uint64_t seed = db->handseed().value();
+  // A handle beyond what the object map's steps can hold (recovered damaged drawings have
+  // them): that object is left out, and the seed stays below it.
+  auto far = OdDbLine::createObject();
+  far->m_layerId = db->getLayerZeroId();
+  ms->m_entityIds.push_back(db->addOdDbObject(far.get(), db->getModelSpaceId(), OdDbHandle(uint64_t(1) << 63)));
 
   OdDbAuditInfo audit;
   DwgWriteReport report;
   std::vector<uint8_t> bytes = dwgWriteDatabase(*db, DwgVersion::R2000, &audit, &report);
   EXPECT_EQ(report.leftOut["MTEXT"], 1);
+  EXPECT_EQ(report.leftOut["LINE"], 1);
   EXPECT_GE(audit.numErrors(), 1);
 
   DwgFile file = readDwgFile(bytes.data(), bytes.size());
