@@ -49,6 +49,38 @@ void appendBits(DwgBitWriter& dst, const DwgBitWriter& src) {
   if (rest) dst.writeBits(uint32_t(b[n / 8] >> (8 - rest)), rest);
 }
 
+// An object's streams put together: bits appended a byte at a time, shifted into place.
+class BitJoin {
+public:
+  size_t position() const { return m_pos; }
+  const std::vector<uint8_t>& bytes() const { return m_bytes; }
+  void append(const DwgBitWriter& src) {
+    const std::vector<uint8_t>& b = src.bytes();
+    size_t n = src.position();
+    unsigned shift = unsigned(m_pos & 7);
+    size_t whole = n / 8;
+    if (shift == 0) {
+      m_bytes.insert(m_bytes.end(), b.begin(), b.begin() + long(whole));
+    } else {
+      for (size_t i = 0; i < whole; ++i) {
+        m_bytes.back() |= uint8_t(b[i] >> shift);
+        m_bytes.push_back(uint8_t(b[i] << (8 - shift)));
+      }
+    }
+    m_pos += whole * 8;
+    for (size_t i = whole * 8; i < n; ++i) bit((b[i / 8] >> (7 - (i & 7))) & 1);
+  }
+  void bit(bool v) {
+    if ((m_pos & 7) == 0) m_bytes.push_back(0);
+    if (v) m_bytes.back() |= uint8_t(0x80 >> (m_pos & 7));
+    ++m_pos;
+  }
+
+private:
+  std::vector<uint8_t> m_bytes;
+  size_t m_pos = 0;
+};
+
 void writeOT(DwgBitWriter& w, int type) {
   if (w.version() < V::R2010) {
     w.writeBS(int16_t(type));
@@ -543,17 +575,23 @@ void Encoder::commonEntity(Streams& s, DwgBitWriter& head, OdDbEntity& e, uint64
 }
 
 void Encoder::emit(uint64_t handle, int type, const Streams& s, const DwgBitWriter& head) {
-  DwgBitWriter f(m_v);
-  writeOT(f, type);
+  DwgBitWriter prefix(m_v);
+  writeOT(prefix, type);
   size_t stringBits = m_v >= V::R2007 ? stringTrailerBits(s.strings.position()) : 0;
   if (m_v >= V::R2000 && m_v <= V::R2007)
-    f.writeRL(int32_t(f.position() + 32 + head.position() + s.data.position() + stringBits));
-  appendBits(f, head);
-  appendBits(f, s.data);
-  if (m_v >= V::R2007) appendStrings(f, s.strings);
+    prefix.writeRL(int32_t(prefix.position() + 32 + head.position() + s.data.position() + stringBits));
+  BitJoin f;
+  f.append(prefix);
+  f.append(head);
+  f.append(s.data);
+  if (m_v >= V::R2007) {
+    DwgBitWriter trailer(m_v);
+    appendStrings(trailer, s.strings);
+    f.append(trailer);
+  }
   size_t dataBits = f.position();
-  appendBits(f, s.handles);
-  std::vector<uint8_t> bytes = f.bytes();
+  f.append(s.handles);
+  const std::vector<uint8_t>& bytes = f.bytes();
   std::vector<uint8_t>& out = m_out.objects;
   size_t at = out.size();
   uint32_t size = uint32_t(bytes.size());
