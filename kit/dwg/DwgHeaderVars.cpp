@@ -542,13 +542,13 @@ double defaultOf(const char* name) {
   return 0.0;
 }
 
-// The default of the values the format stores without a name.
-double unnamedDefault(size_t rowIndex, Code code) {
-  // The first four reals of the section, then two longs.
+// The value of a new drawing for the values the format stores without a name (by their row):
+// the first four reals of the section and the first of its two longs; the rest are zero.
+double unnamedDefault(size_t rowIndex) {
   if (rowIndex == 1) return 412148564080.0;
   if (rowIndex >= 2 && rowIndex <= 4) return 1.0;
   if (rowIndex == 9) return 24;
-  return code == Code::BD ? 0.0 : 0.0;
+  return 0.0;
 }
 
 // The line weight index the format stores for a weight in hundredths of mm (-1 by layer,
@@ -591,7 +591,7 @@ void writeDwgHeaderVars(DwgVersion version, const DwgHeaderVars& vars, DwgBitWri
     switch (row.code) {
       case Code::B: w.writeB(row.name ? intOf(row.name) != 0 : false); break;
       case Code::BS: w.writeBS(int16_t(row.name ? intOf(row.name) : 0)); break;
-      case Code::BL: w.writeBL(int32_t(row.name ? intOf(row.name) : int64_t(unnamedDefault(rowIndex, row.code)))); break;
+      case Code::BL: w.writeBL(int32_t(row.name ? intOf(row.name) : int64_t(unnamedDefault(rowIndex)))); break;
       case Code::BLL: {
         uint64_t x = uint64_t(row.name ? intOf(row.name) : 0);
         // BLL: three bits of byte count, then the bytes, least significant first.
@@ -602,7 +602,7 @@ void writeDwgHeaderVars(DwgVersion version, const DwgHeaderVars& vars, DwgBitWri
         break;
       }
       case Code::RC: w.writeRC(uint8_t(row.name ? intOf(row.name) : 0)); break;
-      case Code::BD: w.writeBD(row.name ? realOf(row.name) : unnamedDefault(rowIndex, row.code)); break;
+      case Code::BD: w.writeBD(row.name ? realOf(row.name) : unnamedDefault(rowIndex)); break;
       case Code::TV: tw.writeTV(v && v->kind == DwgVarKind::Text ? std::string_view(v->text) : std::string_view()); break;
       case Code::H: hw.writeH(5, v && v->kind == DwgVarKind::Handle ? v->handle : 0); break;
       case Code::Root: hw.writeH(row.root == &DwgRootHandles::currentViewportEntity ? 5 : 3, vars.roots.*row.root); break;

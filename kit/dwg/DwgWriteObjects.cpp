@@ -81,6 +81,36 @@ private:
   size_t m_pos = 0;
 };
 
+// MS: the object's size, fifteen bits a little-endian word, the high bit saying more follow.
+void putMS(std::vector<uint8_t>& out, uint32_t v) {
+  for (;;) {
+    if (v < 0x8000) {
+      out.push_back(uint8_t(v));
+      out.push_back(uint8_t(v >> 8));
+      return;
+    }
+    out.push_back(uint8_t(v));
+    out.push_back(uint8_t(((v >> 8) & 0x7F) | 0x80));
+    v >>= 15;
+  }
+}
+
+// Text as UTF-16 code units (R2007+ strings of extended data, xrecords and line types).
+std::u16string utf16Units(const std::string& utf8) {
+  std::u16string units;
+  for (wchar_t c : odUtf8ToWide(utf8)) {
+    uint32_t cp = uint32_t(c);
+    if (cp >= 0x10000) {
+      cp -= 0x10000;
+      units.push_back(char16_t(0xD800 | (cp >> 10)));
+      units.push_back(char16_t(0xDC00 | (cp & 0x3FF)));
+    } else {
+      units.push_back(char16_t(cp));
+    }
+  }
+  return units;
+}
+
 void writeOT(DwgBitWriter& w, int type) {
   if (w.version() < V::R2010) {
     w.writeBS(int16_t(type));
@@ -221,7 +251,7 @@ private:
   }
   uint64_t fresh() { return m_nextHandle++; }
   int classNumber(int kind);
-  int typeOf(const OdDbObject& o, int kind, bool isEntity);
+  int typeOf(int kind) { return kind < kDwgClassFirst ? kind : classNumber(kind); }
   std::string text(const std::string& utf8) const { return dwgTextForVersion(utf8, m_v, m_cp); }
 
   void plan();
@@ -275,11 +305,6 @@ int Encoder::classNumber(int kind) {
   }
   m_classes[it->second].instances++;
   return m_classes[it->second].number;
-}
-
-int Encoder::typeOf(const OdDbObject&, int kind, bool) {
-  if (kind < kDwgClassFirst) return kind;
-  return classNumber(kind);
 }
 
 void Encoder::rootHandles() {
@@ -401,7 +426,6 @@ void Encoder::eed(DwgBitWriter& w, const OdDbObject& obj, uint64_t handle) {
       auto putHandle = [&](uint64_t h) {
         for (int k = 7; k >= 0; --k) b.push_back(uint8_t(h >> (8 * k)));
       };
-      bool ok = true;
       for (const OdDxfGroup& g : app.groups) {
         int code = g.code;
         if (code < 1000 || code > 1071) continue;
@@ -410,18 +434,7 @@ void Encoder::eed(DwgBitWriter& w, const OdDbObject& obj, uint64_t handle) {
         switch (code) {
           case 1000: {
             if (m_v >= V::R2007) {
-              std::wstring wide = odUtf8ToWide(g.text);
-              std::u16string units;
-              for (wchar_t c : wide) {
-                uint32_t cp = uint32_t(c);
-                if (cp >= 0x10000) {
-                  cp -= 0x10000;
-                  units.push_back(char16_t(0xD800 | (cp >> 10)));
-                  units.push_back(char16_t(0xDC00 | (cp & 0x3FF)));
-                } else {
-                  units.push_back(char16_t(cp));
-                }
-              }
+              std::u16string units = utf16Units(g.text);
               if (units.size() > 0x7FFF) units.resize(0x7FFF);
               put16(uint16_t(units.size()));
               for (char16_t u : units) put16(uint16_t(u));
@@ -462,7 +475,7 @@ void Encoder::eed(DwgBitWriter& w, const OdDbObject& obj, uint64_t handle) {
             break;
         }
       }
-      if (b.empty() || !ok) continue;
+      if (b.empty()) continue;
       if (b.size() > 0x7FFF) {
         notice("the extended data of application \"" + app.appName + "\" on object " + hex(handle) +
                " is longer than the format holds; it is left out");
@@ -594,17 +607,7 @@ void Encoder::emit(uint64_t handle, int type, const Streams& s, const DwgBitWrit
   const std::vector<uint8_t>& bytes = f.bytes();
   std::vector<uint8_t>& out = m_out.objects;
   size_t at = out.size();
-  uint32_t size = uint32_t(bytes.size());
-  for (uint32_t v = size;;) {
-    if (v < 0x8000) {
-      out.push_back(uint8_t(v));
-      out.push_back(uint8_t(v >> 8));
-      break;
-    }
-    out.push_back(uint8_t(v));
-    out.push_back(uint8_t(((v >> 8) & 0x7F) | 0x80));
-    v >>= 15;
-  }
+  putMS(out, uint32_t(bytes.size()));
   if (m_v >= V::R2010) {
     uint64_t handleBits = uint64_t(bytes.size()) * 8 - dataBits;
     for (;;) {
@@ -631,26 +634,15 @@ bool Encoder::encodeProxy(OdDbObject& obj, uint64_t handle) {
   const std::string& raw = g[1].text;
   std::vector<uint8_t>& out = m_out.objects;
   size_t at = out.size();
-  uint32_t size = uint32_t(raw.size());
-  for (uint32_t v = size;;) {
-    if (v < 0x8000) {
-      out.push_back(uint8_t(v));
-      out.push_back(uint8_t(v >> 8));
-      break;
-    }
-    out.push_back(uint8_t(v));
-    out.push_back(uint8_t(((v >> 8) & 0x7F) | 0x80));
-    v >>= 15;
-  }
   if (m_v >= V::R2010) {
     // The model keeps the data after the sizes, not the size of the handle stream.
     std::string name = OdDbProxyEntity::cast(&obj) ? OdDbProxyEntity::cast(&obj)->m_originalDxfName
                                                    : OdDbProxyObject::cast(&obj)->m_originalDxfName;
     notice("object " + hex(handle) + " (" + name + ") is kept as an R2010 or later file stored it, without the size of its handle stream; it is left out");
     if (m_report) m_report->leftOut[name]++;
-    out.resize(at);
     return false;
   }
+  putMS(out, uint32_t(raw.size()));
   out.insert(out.end(), raw.begin(), raw.end());
   uint16_t crc = dwgCrc8(0xC0C1, out.data() + at, out.size() - at);
   out.push_back(uint8_t(crc));
@@ -678,7 +670,7 @@ void Encoder::encodeBlockMarker(OdDbBlockTableRecord& btr, uint64_t handle, bool
   if (m_v >= V::R2004) w.writeB(true);
   if (m_v >= V::R2013) w.writeB(false);
   if (m_v <= V::R2000) w.writeB(false);
-  w.writeBS(m_v < V::R2004 ? 256 : 256);
+  w.writeBS(256);  // by layer, in either colour form
   w.writeBD(1.0);
   w.writeBB(0);
   w.writeBB(0);
@@ -915,11 +907,10 @@ bool Encoder::typeData(Streams& s, OdDbObject& obj, int kind) {
         if (d.complexType & 2) {
           shape = int16_t(used);
           if (m_v >= V::R2007) {
-            std::wstring wide = odUtf8ToWide(d.text);
-            for (wchar_t c : wide) {
+            for (char16_t c : utf16Units(d.text)) {
               if (used + 4 > area.size()) break;
-              area[used++] = uint8_t(uint32_t(c));
-              area[used++] = uint8_t(uint32_t(c) >> 8);
+              area[used++] = uint8_t(c);
+              area[used++] = uint8_t(c >> 8);
             }
             used += 2;
           } else {
@@ -1134,10 +1125,10 @@ bool Encoder::typeData(Streams& s, OdDbObject& obj, int kind) {
         switch (odDxfValueKind(g.code)) {
           case OdDxfValueKind::kString: {
             if (m_v >= V::R2007) {
-              std::wstring wide = odUtf8ToWide(g.text);
-              size_t n = std::min<size_t>(wide.size(), 0x7FFF);
+              std::u16string units = utf16Units(g.text);
+              size_t n = std::min<size_t>(units.size(), 0x7FFF);
               put(n, 2);
-              for (size_t k = 0; k < n; ++k) put(uint16_t(wide[k]), 2);
+              for (size_t k = 0; k < n; ++k) put(uint16_t(units[k]), 2);
             } else {
               std::string t = text(g.text);
               if (t.size() > 0x7FFF) t.resize(0x7FFF);
@@ -1377,7 +1368,7 @@ void Encoder::encode(OdDbObject& obj, uint64_t handle, int kind) {
     commonObject(s, head, obj, handle);
     typeData(s, obj, kind);
   }
-  type = typeOf(obj, kind, false);
+  type = typeOf(kind);
   emit(handle, type, s, head);
 }
 

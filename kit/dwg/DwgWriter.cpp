@@ -27,12 +27,6 @@ using V = DwgVersion;
 inline constexpr uint8_t kSecondHeaderEnd[16] = {0x2B, 0x84, 0xDE, 0x31, 0xD7, 0x6C, 0x60, 0x40,
                                                  0xAC, 0xDB, 0xBF, 0xF6, 0xED, 0xC3, 0x55, 0xFE};
 
-std::string hex(uint64_t v) {
-  char buf[24];
-  std::snprintf(buf, sizeof buf, "%llX", static_cast<unsigned long long>(v));
-  return buf;
-}
-
 void putRS(std::vector<uint8_t>& out, uint16_t v) {
   out.push_back(uint8_t(v));
   out.push_back(uint8_t(v >> 8));
@@ -59,18 +53,6 @@ void putMC(std::vector<uint8_t>& out, int64_t value, bool signedValue) {
     v >>= 7;
   }
 }
-// MS: fifteen bits a word, least significant first.
-void putMS(std::vector<uint8_t>& out, uint32_t v) {
-  for (;;) {
-    if (v < 0x8000) {
-      putRS(out, uint16_t(v));
-      return;
-    }
-    putRS(out, uint16_t((v & 0x7FFF) | 0x8000));
-    v >>= 15;
-  }
-}
-
 // A section framed by sentinels: start, RL size (with a high word where `highWord`), data, RS
 // CRC (over the size and the data), end.
 std::vector<uint8_t> framed(const std::vector<uint8_t>& data, const uint8_t start[16], const uint8_t end[16],
