@@ -189,10 +189,10 @@ TEST_F(DwgWriteTest, EveryCorpusDxfSavedAsR2000ReadsBackTheSame) {
   EXPECT_GE(n, 25u);
 }
 
-// The sections of the paged versions, each with its own object streams (strings apart from
+// The sections of the 2004 and later versions, each with its own object streams (strings apart from
 // R2007 on, the type as a short code and the handle stream's size from R2010 on), read back
 // through the reader without the container.
-TEST_F(DwgWriteTest, SectionsOfThePagedVersionsReadBackTheSame) {
+TEST_F(DwgWriteTest, SectionsOfTheLaterVersionsReadBackTheSame) {
   for (const char* path : {"../shared/corpus/dwg/libredwg_example_2004.dwg", "../shared/corpus/dwg/libredwg_example_2010.dwg",
                            "../shared/corpus/dwg/libredwg_example_2018.dwg", "../shared/corpus/dwg/acadsharp_sample_AC1015.dwg",
                            "../shared/corpus/dxf/ezdxf_dxf_unicode.dxf", "../shared/corpus/dxf/ezdxf_colors.dxf"})
