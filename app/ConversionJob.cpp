@@ -2,9 +2,13 @@
 // dispatch by output format.
 #include "ConversionJob.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <FreeImage.h>
 
@@ -367,21 +371,55 @@ OdString savedDrawingName(const OdString& outputName, bool dxf)
 
 }  // namespace
 
+namespace {
+
+// A new file beside `target` that no other writer has: "<target>.part<pid>_<n>". Empty when
+// none can be made (the directory is not writable).
+std::string privateFileBeside(const std::string& target)
+{
+  for (int i = 0; i < 100; ++i) {
+    std::string candidate = target + ".part" + std::to_string(::getpid()) + "_" + std::to_string(i);
+    const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+      ::close(fd);
+      return candidate;
+    }
+    if (errno != EEXIST)
+      break;
+  }
+  return std::string();
+}
+
+}  // namespace
+
 int writeDrawingFile(OdDbDatabase& database, const OdString& fileName, bool dxf, OdDb::DwgVersion version)
 {
-  if (!dxf) {
-    printValue("DWG writing is not available in this build", toEscapedString(fileName));
-    return -1;
-  }
-  const OdDbFileCodec* codec = odDbFindCodec("DXF");
+  const OdDbFileCodec* codec = odDbFindCodec(dxf ? "DXF" : "DWG");
   if (!codec || !codec->write) {
-    printValue("DXF writing is not available in this build", toEscapedString(fileName));
+    printValue(dxf ? "DXF writing is not available in this build" : "DWG writing is not available in this build",
+               toEscapedString(fileName));
     return -1;
   }
-  OdSmartPtr<OdFileOutStream> stream = OdFileOutStream::create(fileName);
-  codec->write(database, *stream, version);
-  stream->close();
-  noteOutputWritten(toUtf8String(fileName));
+  // The drawing goes to a file of its own beside the target, which replaces the target only
+  // once it is complete: a failed write leaves no partial file and an earlier file as it was.
+  // Failures are the kit's errors, for the caller to report.
+  const std::string target = toUtf8String(fileName);
+  const std::string temp = privateFileBeside(target);
+  if (temp.empty())
+    throw OdError(eCantOpenFile, fileName);
+  try {
+    OdSmartPtr<OdFileOutStream> stream = OdFileOutStream::create(OdString::fromUtf8(temp));
+    codec->write(database, *stream, version);
+    stream->close();
+  } catch (...) {
+    std::remove(temp.c_str());
+    throw;
+  }
+  if (::rename(temp.c_str(), target.c_str()) != 0) {
+    std::remove(temp.c_str());
+    throw OdError(eCantOpenFile, fileName);
+  }
+  noteOutputWritten(target);
   return 0;
 }
 

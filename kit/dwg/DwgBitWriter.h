@@ -36,7 +36,16 @@ public:
     for (unsigned i = n; i > 0; --i) writeB((v >> (i - 1)) & 1);
   }
   void writeBB(unsigned v) { writeBits(v & 3, 2); }
-  void writeRC(uint8_t v) { writeBits(v, 8); }
+  void writeRC(uint8_t v) {
+    unsigned shift = unsigned(m_pos & 7);
+    if (shift == 0) {
+      m_bytes.push_back(v);
+    } else {
+      m_bytes.back() |= uint8_t(v >> shift);
+      m_bytes.push_back(uint8_t(v << (8 - shift)));
+    }
+    m_pos += 8;
+  }
   void writeBytes(const uint8_t* src, size_t n) {
     for (size_t i = 0; i < n; ++i) writeRC(src[i]);
   }

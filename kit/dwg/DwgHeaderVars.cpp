@@ -1,9 +1,11 @@
 #include "DwgHeaderVars.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "Dwg2007Container.h"
 #include "DwgText.h"
+#include "DwgBitWriter.h"
 #include "DwgObjects.h"
 
 namespace {
@@ -502,4 +504,160 @@ DwgHeaderVars readDwgHeaderVars(DwgFile& file) {
     }
   }
   return out;
+}
+
+namespace {
+
+// Values of a new drawing for the variables a model may lack, where they are not zero.
+struct VarDefault { const char* name; double value; };
+const VarDefault kDefaults[] = {
+    {"$LTSCALE", 1.0}, {"$TEXTSIZE", 0.2}, {"$TRACEWID", 0.05}, {"$SKETCHINC", 0.1}, {"$FILLETRAD", 0.5},
+    {"$PLINEWID", 0.0}, {"$CHAMFERA", 0.5}, {"$CHAMFERB", 0.5}, {"$CHAMFERC", 1.0}, {"$FACETRES", 0.5},
+    {"$CMLSCALE", 1.0}, {"$CELTSCALE", 1.0}, {"$PSVPSCALE", 0.0}, {"$DIMSCALE", 1.0}, {"$DIMASZ", 0.18},
+    {"$DIMEXO", 0.0625}, {"$DIMDLI", 0.38}, {"$DIMEXE", 0.18}, {"$DIMTXT", 0.18}, {"$DIMCEN", 0.09},
+    {"$DIMALTF", 25.4}, {"$DIMLFAC", 1.0}, {"$DIMTFAC", 1.0}, {"$DIMGAP", 0.09}, {"$DIMFXL", 1.0},
+    {"$DIMJOGANG", 0.785398163397448}, {"$DIMALTMZF", 100.0}, {"$DIMMZF", 100.0},
+    {"$FILLMODE", 1}, {"$QTEXTMODE", 0}, {"$PSLTSCALE", 1}, {"$REGENMODE", 1}, {"$TILEMODE", 1},
+    {"$VISRETAIN", 1}, {"$PROXYGRAPHICS", 1}, {"$TREEDEPTH", 3020}, {"$LUNITS", 2}, {"$LUPREC", 4},
+    {"$AUPREC", 0}, {"$ATTMODE", 1}, {"$SPLINESEGS", 8}, {"$SURFU", 6}, {"$SURFV", 6}, {"$SURFTYPE", 6},
+    {"$SURFTAB1", 6}, {"$SURFTAB2", 6}, {"$SPLINETYPE", 6}, {"$SHADEDGE", 3}, {"$SHADEDIF", 70},
+    {"$MAXACTVP", 64}, {"$ISOLINES", 4}, {"$TEXTQLTY", 50}, {"$DIMTIH", 1}, {"$DIMTOH", 1},
+    {"$DIMALTD", 2}, {"$DIMTOLJ", 1}, {"$DIMDEC", 4}, {"$DIMTDEC", 4}, {"$DIMALTU", 2}, {"$DIMALTTD", 2},
+    {"$DIMLUNIT", 2}, {"$DIMDSEP", 46}, {"$DIMATFIT", 3}, {"$DIMLWD", -2}, {"$DIMLWE", -2},
+    {"$DIMTFILL", 0}, {"$DIMASO", 1}, {"$DIMSHO", 1}, {"$TSTACKALIGN", 1}, {"$TSTACKSIZE", 70},
+    {"$CEPSNTYPE", 0}, {"$UCSXDIR", 0}, {"$MIRRTEXT", 0}, {"$STEPSPERSEC", 2}, {"$STEPSIZE", 6},
+    {"$3DDWFPREC", 2}, {"$LENSLENGTH", 50}, {"$PSOLWIDTH", 0.25}, {"$PSOLHEIGHT", 4},
+    {"$LOFTANG1", 1.5707963267949}, {"$LOFTANG2", 1.5707963267949}, {"$LOFTPARAM", 7},
+    {"$LOFTNORMALS", 1}, {"$LATITUDE", 37.795}, {"$LONGITUDE", -122.394}, {"$TIMEZONE", -8000},
+    {"$LIGHTGLYPHDISPLAY", 1}, {"$DWFFRAME", 2}, {"$DGNFRAME", 0}, {"$CSHADOW", 0},
+    {"$HALOGAP", 0}, {"$OBSCOLOR", 257}, {"$INTERSECTIONCOLOR", 257}, {"$INDEXCTL", 0},
+    {"$SORTENTS", 127}, {"$HIDETEXT", 1}, {"$DIMASSOC", 2}, {"$CECOLOR", 256}, {"$DIMCLRD", 0},
+    {"$DIMCLRE", 0}, {"$DIMCLRT", 0}, {"$INTERFERECOLOR", 1}, {"$CAMERAHEIGHT", 0},
+};
+
+double defaultOf(const char* name) {
+  if (!name) return 0.0;
+  for (const VarDefault& d : kDefaults)
+    if (std::strcmp(d.name, name) == 0) return d.value;
+  return 0.0;
+}
+
+// The value of a new drawing for the values the format stores without a name (by their row):
+// the first four reals of the section and the first of its two longs; the rest are zero.
+double unnamedDefault(size_t rowIndex) {
+  if (rowIndex == 1) return 412148564080.0;
+  if (rowIndex >= 2 && rowIndex <= 4) return 1.0;
+  if (rowIndex == 9) return 24;
+  return 0.0;
+}
+
+// The line weight index the format stores for a weight in hundredths of mm (-1 by layer,
+// -2 by block, -3 default).
+int lineWeightIndex(int weight) {
+  if (weight == -1) return 29;
+  if (weight == -2) return 30;
+  if (weight == -3) return 31;
+  for (int i = 0; i < 24; ++i)
+    if (dwgLineWeight(i) == weight) return i;
+  return 31;
+}
+
+void splitJulian(double julianDay, int32_t& days, int32_t& ms) {
+  days = int32_t(std::floor(julianDay));
+  ms = int32_t(std::llround((julianDay - days) * 86400000.0));
+  if (ms >= 86400000) { ++days; ms -= 86400000; }
+}
+
+}  // namespace
+
+void writeDwgHeaderVars(DwgVersion version, const DwgHeaderVars& vars, DwgBitWriter& w, DwgBitWriter& hw,
+                        DwgBitWriter& tw) {
+  auto find = [&](const char* name) { return name ? vars.find(name) : nullptr; };
+  auto intOf = [&](const char* name) {
+    const DwgHeaderValue* v = find(name);
+    if (!v) return int64_t(defaultOf(name));
+    return v->kind == DwgVarKind::Double ? int64_t(v->v[0]) : v->i;
+  };
+  auto realOf = [&](const char* name) {
+    const DwgHeaderValue* v = find(name);
+    if (!v) return defaultOf(name);
+    return v->kind == DwgVarKind::Int || v->kind == DwgVarKind::Bool ? double(v->i) : v->v[0];
+  };
+  size_t index = 0;
+  for (const Row& row : kRows) {
+    size_t rowIndex = index++;
+    if (!applies(row, version)) continue;
+    const DwgHeaderValue* v = find(row.name);
+    switch (row.code) {
+      case Code::B: w.writeB(row.name ? intOf(row.name) != 0 : false); break;
+      case Code::BS: w.writeBS(int16_t(row.name ? intOf(row.name) : 0)); break;
+      case Code::BL: w.writeBL(int32_t(row.name ? intOf(row.name) : int64_t(unnamedDefault(rowIndex)))); break;
+      case Code::BLL: {
+        uint64_t x = uint64_t(row.name ? intOf(row.name) : 0);
+        // BLL: three bits of byte count, then the bytes, least significant first.
+        unsigned n = 0;
+        for (uint64_t t = x; t; t >>= 8) ++n;
+        w.writeBits(n, 3);
+        for (unsigned i = 0; i < n; ++i) w.writeRC(uint8_t(x >> (8 * i)));
+        break;
+      }
+      case Code::RC: w.writeRC(uint8_t(row.name ? intOf(row.name) : 0)); break;
+      case Code::BD: w.writeBD(row.name ? realOf(row.name) : unnamedDefault(rowIndex)); break;
+      case Code::TV: tw.writeTV(v && v->kind == DwgVarKind::Text ? std::string_view(v->text) : std::string_view()); break;
+      case Code::H: hw.writeH(5, v && v->kind == DwgVarKind::Handle ? v->handle : 0); break;
+      case Code::Root: hw.writeH(row.root == &DwgRootHandles::currentViewportEntity ? 5 : 3, vars.roots.*row.root); break;
+      case Code::HandSeed: w.writeH(0, v ? v->handle : 0); break;
+      case Code::CMC: {
+        int index16 = v ? int(v->kind == DwgVarKind::Color ? v->color.index : v->i) : int(defaultOf(row.name));
+        w.writeBS(int16_t(index16));
+        if (version >= V::R2004) {
+          w.writeBL(int32_t(index16 == 256 ? 0xC0000000u : index16 == 0 ? 0xC1000000u : 0xC3000000u | uint32_t(index16 & 0xFF)));
+          w.writeRC(0);
+        }
+        break;
+      }
+      case Code::P2RD: {
+        w.writeRD(v ? v->v[0] : 0.0);
+        w.writeRD(v ? v->v[1] : 0.0);
+        break;
+      }
+      case Code::P3BD: {
+        double def[3] = {0, 0, 0};
+        std::string n = row.name;
+        if (n.find("XDIR") != std::string::npos) def[0] = 1;
+        if (n.find("YDIR") != std::string::npos) def[1] = 1;
+        w.writeBD(v ? v->v[0] : def[0]);
+        w.writeBD(v ? v->v[1] : def[1]);
+        w.writeBD(v ? v->v[2] : def[2]);
+        break;
+      }
+      case Code::Time: {
+        int32_t days = 0, ms = 0;
+        if (v) splitJulian(v->v[0], days, ms);
+        w.writeBL(days);
+        w.writeBL(ms);
+        break;
+      }
+      case Code::Flags2000: {
+        uint32_t f = uint32_t(lineWeightIndex(int(intOf("$CELWEIGHT")))) & 0x1F;
+        f |= uint32_t(intOf("$ENDCAPS") & 3) << 5;
+        f |= uint32_t(intOf("$JOINSTYLE") & 3) << 7;
+        if (find("$LWDISPLAY") && intOf("$LWDISPLAY") == 0) f |= 0x200;
+        if (find("$XEDIT") && intOf("$XEDIT") == 0) f |= 0x400;
+        if (!find("$EXTNAMES") || intOf("$EXTNAMES") != 0) f |= 0x800;
+        if (!find("$PSTYLEMODE") || intOf("$PSTYLEMODE") != 0) f |= 0x2000;
+        if (intOf("$OLESTARTUP") != 0) f |= 0x4000;
+        w.writeBL(int32_t(f));
+        break;
+      }
+      case Code::PlotStyleType: {
+        int64_t type = intOf("$CEPSNTYPE");
+        const DwgHeaderValue* id = find("$CPSNID");
+        if (type == 3 && !(id && id->handle)) type = 0;
+        w.writeBS(int16_t(type));
+        if (type == 3) hw.writeH(5, id->handle);
+        break;
+      }
+    }
+  }
 }

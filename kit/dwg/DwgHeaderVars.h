@@ -47,3 +47,11 @@ struct DwgHeaderVars {
 // Decodes the header variables of file.header. A short or damaged section is noticed and
 // what was read is kept.
 DwgHeaderVars readDwgHeaderVars(DwgFile& file);
+
+class DwgBitWriter;
+// The mirror of readDwgHeaderVars, from the same list of variables: writes `vars` in the
+// order and forms of `version` into the data stream (and from R2007 on the handle and string
+// streams). A variable `vars` lacks is written with its value of a new drawing. Text is
+// written as given (the caller has put it in the drawing's code page before R2007).
+void writeDwgHeaderVars(DwgVersion version, const DwgHeaderVars& vars, DwgBitWriter& data, DwgBitWriter& handles,
+                        DwgBitWriter& strings);

@@ -13,6 +13,7 @@
 #include "DwgHeaderVars.h"
 #include "DwgObjects.h"
 #include "DwgRecover.h"
+#include "DwgWriter.h"
 #include "OdDbHostAppServices.h"
 #include "OdDbModel.h"
 #include "OdError.h"
@@ -714,5 +715,6 @@ void odRegisterDwgCodec() {
   codec.probe = probeDwg;
   codec.read = readDwgCodec;
   codec.recover = dwgRecoverCodec;
+  codec.write = dwgWriteCodec;
   odDbRegisterCodec(codec);
 }

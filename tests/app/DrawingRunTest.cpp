@@ -217,8 +217,7 @@ TEST(DrawingRun, ExtraLayerIsAddedOnlyWhenMissing)
   for (const char* name : {"has", "lacks"}) {
     const RunResult run =
         runQx({std::string(name) + ".dxf", std::string(name) + "_out.dwg", "-F=DWG", "-savedxf"}, dir.path);
-    // This build writes no DWG: the run fails after the pre-processed copy was saved.
-    EXPECT_EQ(run.exitStatus, 255) << run.out;
+    EXPECT_EQ(run.exitStatus, 0) << run.out;
     const std::string saved = dir.path + "/" + name + "_out.dwgpostbind.dxf";
     ASSERT_TRUE(exists(saved)) << run.out;
     const RunResult check = runEzdxf(
@@ -234,18 +233,86 @@ TEST(DrawingRun, PostbindSavesWriteTheWorkingDrawing)
   TempDir dir;
   dir.file("in.dxf", dxfDrawing({}, kLine));
   RunResult run = runQx({"in.dxf", "out.dwg", "-F=DWG", "-savedxf"}, dir.path);
-  EXPECT_EQ(run.exitStatus, 255) << run.out;
+  EXPECT_EQ(run.exitStatus, 0) << run.out;
   ASSERT_TRUE(exists(dir.path + "/out.dwgpostbind.dxf")) << run.out;
   EXPECT_NE(readWholeFile(dir.path + "/out.dwgpostbind.dxf").find("$ACADVER\n  1\nAC1024\n"), std::string::npos);
-  EXPECT_TRUE(hasLine(run, "DWG writing is not available in this build: out.dwg")) << run.out;
-  EXPECT_FALSE(exists(dir.path + "/out.dwg"));
+  // The drawing itself is saved in its own version where the writer has it: R12 becomes 2000.
+  EXPECT_EQ(readWholeFile(dir.path + "/out.dwg").substr(0, 6), "AC1015");
+  EXPECT_FALSE(exists(dir.path + "/out.dwgpostbind.dwg"));
+}
 
-  // The DWG copy wins over the DXF one; this build has no DWG writer, so nothing is written.
-  run = runQx({"in.dxf", "both.dwg", "-F=DWG", "-savedxf", "-savedwg"}, dir.path);
+// The postbind DWG is a 2010 file, which the paged container writes; the DWG copy wins over the
+// DXF one.
+TEST(DrawingRun, PagedPostbindDwgCopyWinsOverTheDxfOne)
+{
+  TempDir dir;
+  dir.file("in.dxf", dxfDrawing({}, kLine));
+  for (const std::vector<std::string>& flags : {std::vector<std::string>{"-savedwg"}, {"-savedxf", "-savedwg"}}) {
+    std::vector<std::string> args = {"in.dxf", "both.dwg", "-F=DWG"};
+    args.insert(args.end(), flags.begin(), flags.end());
+    RunResult run = runQx(args, dir.path);
+    EXPECT_EQ(run.exitStatus, 0) << run.out;
+    ASSERT_TRUE(exists(dir.path + "/both.dwgpostbind.dwg")) << run.out;
+    EXPECT_EQ(readWholeFile(dir.path + "/both.dwgpostbind.dwg").substr(0, 6), "AC1024");
+    EXPECT_EQ(readWholeFile(dir.path + "/both.dwg").substr(0, 6), "AC1015");
+    EXPECT_FALSE(exists(dir.path + "/both.dwgpostbind.dxf"));
+  }
+}
+
+// A DXF is saved as a DWG of the version it was loaded in: 2000 by the plain file writer, 2004
+// and later by the paged one.
+TEST(DrawingRun, DxfIsSavedAsDwgOfItsOwnVersion)
+{
+  TempDir dir;
+  std::string r2000 = dxfDrawing({}, kLine);
+  r2000.replace(r2000.find("AC1009"), 6, "AC1015");
+  dir.file("r2000.dxf", r2000);
+  RunResult run = runQx({"r2000.dxf", "out.dwg", "-F=DWG"}, dir.path);
+  EXPECT_EQ(run.exitStatus, 0) << run.out;
+  EXPECT_EQ(readWholeFile(dir.path + "/out.dwg").substr(0, 6), "AC1015");
+  // Read back through the program: the line is there.
+  run = runQx({"out.dwg", "back.dxf", "-F=DXF"}, dir.path);
+  EXPECT_EQ(run.exitStatus, 0) << run.out;
+  const RunResult check = runEzdxf(
+      "import ezdxf,sys\nd=ezdxf.readfile(sys.argv[1])\nprint(' '.join(e.dxftype() for e in d.modelspace()))", dir.path + "/back.dxf");
+  EXPECT_EQ(check.out, "LINE\n") << check.out;
+}
+
+TEST(DrawingRun, PagedDxfOf2004IsSavedAsDwgOf2004)
+{
+  TempDir dir;
+  std::string r2004 = dxfDrawing({}, kLine);
+  r2004.replace(r2004.find("AC1009"), 6, "AC1018");
+  dir.file("r2004.dxf", r2004);
+  const RunResult run = runQx({"r2004.dxf", "out.dwg", "-F=DWG"}, dir.path);
+  EXPECT_EQ(run.exitStatus, 0) << run.out;
+  EXPECT_EQ(readWholeFile(dir.path + "/out.dwg").substr(0, 6), "AC1018");
+}
+
+// Writing replaces the target only once the file is complete: a write that fails leaves the
+// earlier file as it was and no partial file beside it.
+TEST(DrawingRun, AFailedDwgWriteLeavesTheEarlierFileAndNoPartialOne)
+{
+  TempDir dir;
+  dir.file("in.dxf", dxfDrawing({}, kLine));
+  dir.file("out.dwg", "earlier");
+  // The pre-processed copy's name is taken by a directory: that copy is written beside it and
+  // cannot take its place, and the run ends before the drawing itself is saved.
+  mkdir((dir.path + "/out.dwgpostbind.dxf").c_str(), 0755);
+  RunResult run = runQx({"in.dxf", "out.dwg", "-F=DWG", "-savedxf"}, dir.path);
   EXPECT_EQ(run.exitStatus, 255) << run.out;
-  EXPECT_TRUE(hasLine(run, "DWG writing is not available in this build: both.dwgpostbind.dwg")) << run.out;
-  EXPECT_FALSE(exists(dir.path + "/both.dwgpostbind.dxf"));
-  EXPECT_FALSE(exists(dir.path + "/both.dwgpostbind.dwg"));
+  struct stat st {};
+  EXPECT_TRUE(stat((dir.path + "/out.dwgpostbind.dxf").c_str(), &st) == 0 && S_ISDIR(st.st_mode));
+  EXPECT_EQ(readWholeFile(dir.path + "/out.dwg"), "earlier");
+  // A write that completes replaces the earlier file.
+  run = runQx({"in.dxf", "out.dwg", "-F=DWG"}, dir.path);
+  EXPECT_EQ(run.exitStatus, 0) << run.out;
+  EXPECT_EQ(readWholeFile(dir.path + "/out.dwg").substr(0, 6), "AC1015");
+  DIR* d = opendir(dir.path.c_str());
+  ASSERT_TRUE(d);
+  for (dirent* e = readdir(d); e; e = readdir(d))
+    EXPECT_EQ(std::string(e->d_name).find(".part"), std::string::npos) << e->d_name;
+  closedir(d);
 }
 
 TEST(DrawingRun, UnavailableOutputsSayTheyAreMissing)
@@ -304,7 +371,8 @@ TEST(DrawingRun, PreprocessingReportsPolygonsTextOnlyBlocksAndFonts)
   dir.file("closed.dxf", dxfDrawing({}, kLine));
 
   RunResult run = runQx({"in.dxf", "out.dwg", "-F=DWG", "-CHECKCLOSED", "-TEXTONLY", "-LIST"}, dir.path);
-  EXPECT_EQ(run.exitStatus, 255) << run.out;  // no DWG writer in this build
+  EXPECT_EQ(run.exitStatus, 0) << run.out;
+  EXPECT_EQ(readWholeFile(dir.path + "/out.dwg").substr(0, 6), "AC1015");
   EXPECT_TRUE(hasLine(run, "Some Polygons Are Not Closed")) << run.out;
   EXPECT_TRUE(hasLine(run, ">>> Text Only Block: TB <<<")) << run.out;
   EXPECT_TRUE(hasLine(run, ">>> Text Only Block: EMPTY <<<")) << run.out;

@@ -17,21 +17,29 @@ const std::string kPage =
 
 }  // namespace
 
-TEST(DwfRun, PackageBecomesDxfWithItsDwgCopyBesideTheInput)
+// The DWG copies are 2010 files, which the paged container writes: one beside the input, and
+// the pre-processing's own.
+TEST(DwfRun, PagedDwgCopiesBesideTheInputAndAfterPreprocessing)
 {
   TempDir dir;
   dir.file("plan.dwf", readWholeFile(kTextDwf));
   RunResult run = runQx({"plan.dwf", "out.dxf", "-F=DXF", "-savedwg"}, dir.path);
   EXPECT_EQ(run.exitStatus, 0) << run.out;
-  // The copy is a 2010 DWG where the build writes DWG; where it does not, the run says so for
-  // the copy's name.
   for (const char* copy : {"plan.dwf.dwg", "out.dxfpostbind.dwg"}) {
-    if (exists(dir.path + "/" + copy))
-      EXPECT_EQ(readWholeFile(dir.path + "/" + copy).substr(0, 6), "AC1024");
-    else
-      EXPECT_TRUE(hasLine(run, std::string("DWG writing is not available in this build: ") + copy)) << run.out;
+    ASSERT_TRUE(exists(dir.path + "/" + copy)) << copy << "\n" << run.out;
+    EXPECT_EQ(readWholeFile(dir.path + "/" + copy).substr(0, 6), "AC1024");
   }
   EXPECT_FALSE(exists(dir.path + "/plan.dwf.dxf"));
+  EXPECT_TRUE(exists(dir.path + "/out.dxf"));
+}
+
+TEST(DwfRun, PackageBecomesDxfWithItsDxfCopyBesideTheInput)
+{
+  TempDir dir;
+  dir.file("plan.dwf", readWholeFile(kTextDwf));
+  RunResult run = runQx({"plan.dwf", "out.dxf", "-F=DXF", "-savedxf"}, dir.path);
+  EXPECT_EQ(run.exitStatus, 0) << run.out;
+  EXPECT_TRUE(exists(dir.path + "/plan.dwf.dxf"));
   EXPECT_TRUE(exists(dir.path + "/out.dxf"));
   // The written drawing holds what the file drew, on its layers, read by an independent reader.
   const RunResult dxf = runEzdxf(
@@ -46,6 +54,7 @@ TEST(DwfRun, PackageBecomesDxfWithItsDwgCopyBesideTheInput)
   EXPECT_TRUE(hasLine(dxf, "text Plan 1")) << dxf.out;
 
   // With both flags only the DWG copy; with the DXF flag alone the DXF copy.
+  std::remove((dir.path + "/plan.dwf.dxf").c_str());
   run = runQx({"plan.dwf", "both.dxf", "-F=DXF", "-savedwg", "-savedxf"}, dir.path);
   EXPECT_FALSE(exists(dir.path + "/plan.dwf.dxf")) << run.out;
   run = runQx({"plan.dwf", "only.svg", "-F=SVG", "-savedxf"}, dir.path);

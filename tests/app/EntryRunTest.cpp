@@ -134,10 +134,10 @@ TEST(EntryRun, LogFileTakesTheJobsConsoleLinesUntilTheDrawingIsReleased)
   TempDir dir;
   dir.file("in.dxf", minimalDxf());
   RunResult run = runQx({"in.dxf", "out.dwg", "-F=DWG", "-LOG="}, dir.path);
-  EXPECT_EQ(run.exitStatus, 255) << run.out;  // no DWG writer in this build
+  EXPECT_EQ(run.exitStatus, 0) << run.out;
+  EXPECT_EQ(readWholeFile(dir.path + "/out.dwg").substr(0, 6), "AC1015");  // an R12 drawing is saved as 2000
   const std::string log = readWholeFile(dir.path + "/out.log");
   EXPECT_NE(log.find("Input file: in.dxf\n"), std::string::npos) << log;
-  EXPECT_NE(log.find("DWG writing is not available in this build: out.dwg\n"), std::string::npos) << log;
   EXPECT_FALSE(hasLine(run, "Input file: in.dxf")) << run.out;
   EXPECT_TRUE(hasElapsedLine(run.out)) << run.out;
   EXPECT_FALSE(hasElapsedLine(log)) << log;
@@ -163,12 +163,12 @@ TEST(EntryRun, LogFileNamesAndTheLinesThatStayOnTheTerminal)
   // Without a name the output's extension becomes ".log"; a directory that happens to carry the
   // same extension keeps its name.
   RunResult run = runQx({"plan.dxf", "r.svg/plan.svg", "-F=DWG", "-LOG", "-VERBOSE"}, dir.path);
-  EXPECT_EQ(run.exitStatus, 255) << run.out;
+  EXPECT_EQ(run.exitStatus, 0) << run.out;
   EXPECT_TRUE(exists(dir.path + "/r.svg/plan.log")) << run.out;
 
   const std::string named = dir.path + "/o/r.log";
   run = runQx({"plan.dxf", "o/plan.svg", "-F=DWG", "-LOG=" + named, "-VERBOSE"}, dir.path);
-  EXPECT_EQ(run.exitStatus, 255) << run.out;
+  EXPECT_EQ(run.exitStatus, 0) << run.out;
   const std::string log = readWholeFile(named);
   EXPECT_NE(log.find("Output Name: o/plan.svg\n"), std::string::npos) << log;
   EXPECT_NE(log.find("Input file: plan.dxf\n"), std::string::npos) << log;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <fstream>
 #include <iostream>
+#include <dirent.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -13,7 +14,9 @@
 #include "HostServices.h"
 #include "Log.h"
 #include "OdDbModel.h"
+#include "OdDwgCodec.h"
 #include "OdDxfCodec.h"
+#include "FileUtils.h"
 #include "OdGeExtents3d.h"
 
 namespace {
@@ -545,3 +548,29 @@ TEST(ExternalReferences, ExaminingARingOfReferencesEnds)
 }
 
 }  // namespace
+
+// A drawing file is written beside its target and put in place once complete: a write the kit
+// refuses leaves an earlier file of that name as it was and nothing beside it; one that
+// completes replaces it and is noted as an output.
+TEST(JobFiles, DrawingWriteReplacesTheTargetOnlyWhenComplete)
+{
+  odRegisterDwgCodec();
+  TempDir dir;
+  const std::string target = dir.path + "/plan.dwg";
+  dir.file("plan.dwg", "earlier");
+  OdDbDatabasePtr empty(new OdDbDatabase);  // no tables: the writer refuses it
+  EXPECT_THROW(writeDrawingFile(*empty, OdString::fromUtf8(target), false, OdDb::vAC15), OdError);
+  EXPECT_EQ(readWholeFile(target), "earlier");
+  DIR* d = opendir(dir.path.c_str());
+  ASSERT_TRUE(d);
+  int entries = 0;
+  for (dirent* e = readdir(d); e; e = readdir(d)) entries += e->d_name[0] != '.';
+  closedir(d);
+  EXPECT_EQ(entries, 1);
+
+  forgetOutputsWritten();
+  OdDbDatabasePtr db = g_Services.createDatabase();
+  EXPECT_EQ(writeDrawingFile(*db, OdString::fromUtf8(target), false, OdDb::vAC15), 0);
+  EXPECT_EQ(readWholeFile(target).substr(0, 6), "AC1015");
+  EXPECT_TRUE(anyOutputWritten());
+}

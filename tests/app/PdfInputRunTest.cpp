@@ -78,15 +78,17 @@ TEST(PdfInputRun, ThePageNumberChoosesTheShownPage)
   }
 }
 
-TEST(PdfInputRun, TheEfrSettingSavesTheImportInsteadOfConverting)
+// The copy is a 2010 DWG, which the paged container writes.
+TEST(PdfInputRun, PagedTheEfrSettingSavesTheImportInsteadOfConverting)
 {
   TempDir dir;
   dir.file("doc.pdf", pdfPage("0 0 m 100 100 l S"));
   const RunResult run = runQx({"doc.pdf", "out.dxf", "-F=DXF", "-EFR"}, dir.path);
   EXPECT_TRUE(hasLine(run, "PDF Importing Page #1 of 1")) << run.out;
   EXPECT_FALSE(exists(dir.path + "/out.dxf")) << run.out;
-  // This build writes no DWG: the copy is refused on the console and the run ends in -1.
-  EXPECT_TRUE(hasLineStartingWith(run, "DWG writing is not available in this build")) << run.out;
+  // The import is saved beside the input instead, and the run ends in -1 as it converted nothing.
+  ASSERT_TRUE(exists(dir.path + "/doc.pdf.dwg")) << run.out;
+  EXPECT_EQ(readWholeFile(dir.path + "/doc.pdf.dwg").substr(0, 6), "AC1024");
   EXPECT_EQ(run.exitStatus, 255) << run.out;
 }
 

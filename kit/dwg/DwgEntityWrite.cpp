@@ -1,0 +1,77 @@
+#include "DwgEntityWrite.h"
+
+#include "DwgDecode.h"
+#include "DwgFields.h"
+#include "OdDbEntities.h"
+#include "OdString.h"
+
+std::string dwgTextForVersion(const std::string& utf8, DwgVersion version, OdCodePageId codePage) {
+  if (version >= DwgVersion::R2007) return utf8;
+  bool ascii = true;
+  for (unsigned char c : utf8) ascii = ascii && c < 0x80;
+  if (ascii) return utf8;
+  return odEncode(odUtf8ToWide(utf8), codePage);
+}
+
+void DwgObjectFieldWriter::TV(const std::string& s) {
+  DwgFieldWriter::TV(atLeast(DwgVersion::R2007) ? s : dwgTextForVersion(s, DwgVersion::R2000, m_codePage));
+}
+
+int dwgEntityWriteKind(const OdDbEntity& e) {
+  const OdRxClass* c = e.isA();
+  struct Kind { const OdRxClass* cls; int kind; };
+  static const Kind kKinds[] = {
+      {OdDbLine::desc(), kDwgLine}, {OdDbCircle::desc(), kDwgCircle}, {OdDbArc::desc(), kDwgArc},
+      {OdDbPoint::desc(), kDwgPoint}, {OdDbEllipse::desc(), kDwgEllipse}, {OdDbRay::desc(), kDwgRay},
+      {OdDbXline::desc(), kDwgXline}, {OdDbSolid::desc(), kDwgSolid}, {OdDbTrace::desc(), kDwgTrace},
+      {OdDbFace::desc(), kDwg3dFace}, {OdDbText::desc(), kDwgText}, {OdDbPolyline::desc(), kDwgLwPolyline},
+      {OdDb2dPolyline::desc(), kDwgPolyline2d}, {OdDb3dPolyline::desc(), kDwgPolyline3d},
+      {OdDbPolygonMesh::desc(), kDwgPolylineMesh}, {OdDbPolyFaceMesh::desc(), kDwgPolylinePface},
+      {OdDb2dVertex::desc(), kDwgVertex2d}, {OdDb3dPolylineVertex::desc(), kDwgVertex3d},
+      {OdDbPolygonMeshVertex::desc(), kDwgVertexMesh}, {OdDbPolyFaceMeshVertex::desc(), kDwgVertexPface},
+      {OdDbFaceRecord::desc(), kDwgVertexPfaceFace}, {OdDbSequenceEnd::desc(), kDwgSeqend},
+      {OdDbBlockReference::desc(), kDwgInsert}, {OdDbMInsertBlock::desc(), kDwgMinsert},
+      {OdDbShape::desc(), kDwgShape}, {OdDbFcf::desc(), kDwgTolerance}, {OdDbRasterImage::desc(), kDwgImage},
+      {OdDbWipeout::desc(), kDwgWipeout}, {OdDbMline::desc(), kDwgMLine}, {OdDbLeader::desc(), kDwgLeader},
+  };
+  for (const Kind& k : kKinds)
+    if (k.cls == c) return k.kind;
+  return 0;
+}
+
+bool dwgWriteEntityFields(DwgObjectFieldWriter& io, OdDbEntity& e, int kind) {
+  using namespace dwgfields;
+  switch (kind) {
+    case kDwgLine: fields(io, static_cast<OdDbLine&>(e)); return true;
+    case kDwgCircle: fields(io, static_cast<OdDbCircle&>(e)); return true;
+    case kDwgArc: fields(io, static_cast<OdDbArc&>(e)); return true;
+    case kDwgPoint: fields(io, static_cast<OdDbPoint&>(e)); return true;
+    case kDwgEllipse: fields(io, static_cast<OdDbEllipse&>(e)); return true;
+    case kDwgRay: fields(io, static_cast<OdDbRay&>(e)); return true;
+    case kDwgXline: fields(io, static_cast<OdDbXline&>(e)); return true;
+    case kDwgSolid: fields(io, static_cast<OdDbSolid&>(e)); return true;
+    case kDwgTrace: fields(io, static_cast<OdDbTrace&>(e)); return true;
+    case kDwg3dFace: fields(io, static_cast<OdDbFace&>(e)); return true;
+    case kDwgText: fields(io, static_cast<OdDbText&>(e)); return true;
+    case kDwgLwPolyline: fields(io, static_cast<OdDbPolyline&>(e)); return true;
+    case kDwgPolyline2d: fields(io, static_cast<OdDb2dPolyline&>(e)); return true;
+    case kDwgPolyline3d: fields(io, static_cast<OdDb3dPolyline&>(e)); return true;
+    case kDwgPolylineMesh: fields(io, static_cast<OdDbPolygonMesh&>(e)); return true;
+    case kDwgPolylinePface: fields(io, static_cast<OdDbPolyFaceMesh&>(e)); return true;
+    case kDwgVertex2d: fields(io, static_cast<OdDb2dVertex&>(e)); return true;
+    case kDwgVertex3d: fields(io, static_cast<OdDb3dPolylineVertex&>(e)); return true;
+    case kDwgVertexMesh: fields(io, static_cast<OdDbPolygonMeshVertex&>(e)); return true;
+    case kDwgVertexPface: fields(io, static_cast<OdDbPolyFaceMeshVertex&>(e)); return true;
+    case kDwgVertexPfaceFace: fields(io, static_cast<OdDbFaceRecord&>(e)); return true;
+    case kDwgSeqend: return true;  // no data of its own
+    case kDwgInsert: fields(io, static_cast<OdDbBlockReference&>(e)); return true;
+    case kDwgMinsert: fields(io, static_cast<OdDbMInsertBlock&>(e)); return true;
+    case kDwgShape: fields(io, static_cast<OdDbShape&>(e)); return true;
+    case kDwgTolerance: fields(io, static_cast<OdDbFcf&>(e)); return true;
+    case kDwgImage: fields(io, static_cast<OdDbRasterImage&>(e)); return true;
+    case kDwgWipeout: fields(io, static_cast<OdDbWipeout&>(e)); return true;
+    case kDwgMLine: fields(io, static_cast<OdDbMline&>(e)); return true;
+    case kDwgLeader: fields(io, static_cast<OdDbLeader&>(e)); return true;
+  }
+  return false;
+}

@@ -1,0 +1,300 @@
+// The DWG writer: every corpus drawing (DWG and DXF) saved as DWG reads back through the reader
+// into the same model, but for the differences listed below with their reasons.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "Dwg2004Container.h"
+#include "Dwg2004Writer.h"
+#include "DwgFile.h"
+#include "DwgReader.h"
+#include "DwgTestFiles.h"
+#include "DwgWriter.h"
+#include "OdDbDump.h"
+#include "OdDbHostAppServices.h"
+#include "OdDbModel.h"
+#include "OdDwgCodec.h"
+#include "OdDxfCodec.h"
+#include "OdError.h"
+
+namespace {
+
+std::vector<std::string> lines(const std::string& text) {
+  std::vector<std::string> out;
+  std::istringstream in(text);
+  for (std::string l; std::getline(in, l);) out.push_back(l);
+  return out;
+}
+
+std::string dump(const OdDbDatabase& db) {
+  std::ostringstream out;
+  odDbDump(db, out);
+  return out.str();
+}
+
+std::string upper(std::string s) {
+  for (char& c : s) c = char(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
+// The kind a dump line names: C and S lines end with "<KIND> <n>", E lines give it third.
+std::string kindOfLine(const std::string& l) {
+  std::istringstream in(l);
+  std::vector<std::string> t;
+  for (std::string w; in >> w;) t.push_back(w);
+  if (l[0] == 'E' && t.size() > 2) return t[2];
+  if ((l[0] == 'C' || l[0] == 'S') && t.size() >= 2) return t[t.size() - 2];
+  return {};
+}
+
+// The dump of a drawing as its DWG copy can hold it:
+// - kinds the writer has no field description for yet are left out of the file (the report
+//   lists them), and so are the lines that count or show them, and the attribute counts of
+//   block references when attributes are among them;
+// - R2000 stores colour indexes only, so true colours (and colour books) fall back to their
+//   nearest index;
+// - header variables: $ACADVER is the written version; a DWG file holds every variable, so
+//   only those the source sets are compared, and names of records are compared without case
+//   (the file names the record by handle, the copy gives the record's own spelling).
+std::string comparable(const std::string& text, const std::set<std::string>& leftOut, bool trueColours,
+                       const std::set<std::string>* sourceVars, std::set<std::string>* varsOut) {
+  static const std::regex kRgb(" rgb=#[0-9A-F]{6}");
+  static const std::regex kAttribs("attribs=[0-9]+");
+  std::string out;
+  for (std::string l : lines(text)) {
+    if (l.empty()) continue;
+    if (leftOut.count(kindOfLine(l))) continue;
+    if (l[0] == 'H') {
+      std::string name = l.substr(2, l.find(' ', 2) - 2);
+      if (name == "$ACADVER") continue;
+      if (varsOut) varsOut->insert(name);
+      if (sourceVars && !sourceVars->count(name)) continue;
+      l = upper(l);
+    }
+    if (!trueColours) l = std::regex_replace(l, kRgb, "");
+    if (leftOut.count("ATTRIB")) l = std::regex_replace(l, kAttribs, "attribs=*");
+    out += l + "\n";
+  }
+  return out;
+}
+
+class DwgWriteTest : public ::testing::Test {
+protected:
+  static void SetUpTestSuite() {
+    odRegisterDxfCodec();
+    odRegisterDwgCodec();
+  }
+  OdDbDatabasePtr read(const std::string& path) {
+    OdStaticRxObject<OdDbHostAppServices> services;
+    return services.readFile(OdString(path));
+  }
+};
+
+// The named sections of a paged file as the container's reading side hands them on, without
+// the container itself: what the reader makes of the sections the writer builds.
+void readSections(OdDbDatabase& db, std::vector<DwgOutSection> sections, DwgVersion version, DwgReadReport& report) {
+  DwgFile file;
+  file.version = version;
+  std::vector<DwgSectionBuffer> named;
+  for (DwgOutSection& s : sections) {
+    if (s.name == "AcDb:AuxHeader" && s.bytes.size() > 6) file.maintenanceVersion = s.bytes[5] | (s.bytes[6] << 8);
+    named.push_back({s.name, std::move(s.bytes), 0});
+  }
+  DwgSection map = adoptDwgNamedSections(file, named);
+  readDwgClasses2004(file);
+  readDwgObjectMap(file, map);
+  dwgReadDatabase(db, file, nullptr, &report);
+}
+
+// Writes `path` in `version`, reads the copy back and compares the two models' dumps. The
+// copy's own read must notice nothing: every checksum, sentinel and object it holds is whole.
+// With `sectionsOnly` the paged versions' sections are read without their container.
+void expectRoundTrip(OdDbDatabasePtr source, const std::string& path, DwgVersion version, bool sectionsOnly = false) {
+  SCOPED_TRACE(path + " as " + dwgVersionId(version));
+  DwgWriteReport written;
+  OdDbDatabasePtr copy(new OdDbDatabase);
+  DwgReadReport report;
+  if (sectionsOnly) {
+    std::vector<DwgOutSection> sections;
+    ASSERT_NO_THROW(sections = dwgWriteSections(*source, version, nullptr, &written));
+    ASSERT_NO_THROW(readSections(*copy, std::move(sections), version, report));
+  } else {
+    std::vector<uint8_t> bytes;
+    ASSERT_NO_THROW(bytes = dwgWriteDatabase(*source, version, nullptr, &written));
+    ASSERT_GT(bytes.size(), 0u);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes.data()), 6), dwgVersionId(version));
+    ASSERT_NO_THROW(dwgReadDatabase(*copy, bytes.data(), bytes.size(), nullptr, &report));
+  }
+  for (const std::string& n : report.notices) ADD_FAILURE() << "the copy reads with a notice: " << n;
+  // MATERIAL and VISUALSTYLE are kept as the source file stored them (the reader does not
+  // decode them) and written back so.
+  for (const auto& [kind, count] : report.undecoded)
+    if (kind != "MATERIAL" && kind != "VISUALSTYLE") ADD_FAILURE() << kind << " x" << count << " does not decode in the copy";
+  // Every object written is read, and the handle seed lies above every handle.
+  EXPECT_EQ(report.objectCount, written.objectCount);
+  for (const OdDbStub& slot : copy->slots())
+    if (slot.object) EXPECT_LT(slot.handle.value(), copy->handseed().value());
+
+  std::set<std::string> leftOut;
+  for (const auto& [kind, n] : written.leftOut) leftOut.insert(kind);
+  bool trueColours = version >= DwgVersion::R2004;
+  std::set<std::string> sourceVars;
+  std::string a = comparable(dump(*source), leftOut, trueColours, nullptr, &sourceVars);
+  std::string b = comparable(dump(*copy), leftOut, trueColours, &sourceVars, nullptr);
+  EXPECT_EQ(a, b);
+}
+
+std::vector<std::string> corpus(const char* folder, const char* ext) {
+  std::vector<std::string> out;
+  for (const auto& e : std::filesystem::directory_iterator(folder))
+    if (e.path().extension() == ext) out.push_back(e.path().string());
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+TEST_F(DwgWriteTest, EveryCorpusDwgSavedAsR2000ReadsBackTheSame) {
+  size_t n = 0;
+  for (const std::string& path : corpus("../shared/corpus/dwg", ".dwg")) {
+    OdDbDatabasePtr db;
+    try {
+      db = read(path);
+    } catch (const OdError&) {
+      continue;  // drawings older than R13 and the damaged one belong to other tests
+    }
+    expectRoundTrip(db, path, DwgVersion::R2000);
+    ++n;
+  }
+  EXPECT_GE(n, 30u);
+}
+
+TEST_F(DwgWriteTest, EveryCorpusDxfSavedAsR2000ReadsBackTheSame) {
+  size_t n = 0;
+  for (const std::string& path : corpus("../shared/corpus/dxf", ".dxf")) {
+    OdDbDatabasePtr db;
+    try {
+      db = read(path);
+    } catch (const OdError&) {
+      continue;
+    }
+    expectRoundTrip(db, path, DwgVersion::R2000);
+    ++n;
+  }
+  EXPECT_GE(n, 25u);
+}
+
+// The sections of the 2004 and later versions, each with its own object streams (strings apart from
+// R2007 on, the type as a short code and the handle stream's size from R2010 on), read back
+// through the reader without the container.
+TEST_F(DwgWriteTest, SectionsOfTheLaterVersionsReadBackTheSame) {
+  for (const char* path : {"../shared/corpus/dwg/libredwg_example_2004.dwg", "../shared/corpus/dwg/libredwg_example_2010.dwg",
+                           "../shared/corpus/dwg/libredwg_example_2018.dwg", "../shared/corpus/dwg/acadsharp_sample_AC1015.dwg",
+                           "../shared/corpus/dxf/ezdxf_dxf_unicode.dxf", "../shared/corpus/dxf/ezdxf_colors.dxf"})
+    for (DwgVersion v : {DwgVersion::R2004, DwgVersion::R2010, DwgVersion::R2013, DwgVersion::R2018})
+      expectRoundTrip(read(path), path, v, true);
+}
+
+// The paged versions go through the R2004 container writer.
+TEST_F(DwgWriteTest, PagedVersionsReadBackTheSame) {
+  for (const char* path : {"../shared/corpus/dwg/libredwg_example_2004.dwg", "../shared/corpus/dwg/libredwg_example_2010.dwg",
+                           "../shared/corpus/dwg/libredwg_example_2013.dwg", "../shared/corpus/dwg/libredwg_example_2018.dwg",
+                           "../shared/corpus/dxf/ezdxf_dxf_unicode.dxf"})
+    for (DwgVersion v : {DwgVersion::R2004, DwgVersion::R2010, DwgVersion::R2013, DwgVersion::R2018})
+      expectRoundTrip(read(path), path, v);
+}
+
+TEST(DwgWrittenVersion, EachVersionIsSavedAsItselfOrTheNearestWrittenOne) {
+  struct Case { DwgVersion wanted, written; };
+  const Case kCases[] = {
+      {DwgVersion::R13, DwgVersion::R2000},   {DwgVersion::R14, DwgVersion::R2000},
+      {DwgVersion::R2000, DwgVersion::R2000}, {DwgVersion::R2004, DwgVersion::R2004},
+      {DwgVersion::R2007, DwgVersion::R2010}, {DwgVersion::R2010, DwgVersion::R2010},
+      {DwgVersion::R2013, DwgVersion::R2013}, {DwgVersion::R2018, DwgVersion::R2018},
+      {DwgVersion::PreR13, DwgVersion::R2000},
+  };
+  for (const Case& c : kCases) EXPECT_EQ(dwgWrittenVersion(c.wanted), c.written) << dwgVersionName(c.wanted);
+}
+
+// A drawing made in memory: what the model lacks (the BLOCK and ENDBLK entities of its blocks)
+// gets handles above the seed, a kind without a writer yet is left out with an audit entry, and
+// the rest comes back whole, non-ASCII text and extended data included.
+TEST_F(DwgWriteTest, ANewDrawingGetsFreshHandlesAndLeavesOutWhatItCannotWrite) {
+  OdStaticRxObject<OdDbHostAppServices> services;
+  OdDbDatabasePtr db = services.createDatabase();
+  auto ms = OdDbBlockTableRecord::cast(db->getModelSpaceId().openObject().get());
+  ASSERT_TRUE(ms);
+  auto line = OdDbLine::createObject();
+  line->m_start = OdGePoint3d(1, 2, 0);
+  line->m_end = OdGePoint3d(3, 4, 5);
+  line->m_layerId = db->getLayerZeroId();
+  line->m_color = OdCmColor::fromIndex(3);
+  OdDbXDataApp app;
+  app.appName = "ACAD";
+  OdDxfGroup s;
+  s.code = 1000;
+  s.text = "Grüße";
+  OdDxfGroup i;
+  i.code = 1070;
+  i.integer = -7;
+  app.groups = {s, i};
+  line->xdataAppsForWrite().push_back(app);
+  OdDbObjectId lineId = ms->appendOdDbEntity(line.get());
+  auto text = OdDbText::createObject();
+  text->m_text = "Maße ± 0,5";
+  text->m_height = 2.5;
+  text->m_layerId = db->getLayerZeroId();
+  text->m_styleId = db->getTextStyleStandardId();
+  ms->appendOdDbEntity(text.get());
+  auto mtext = OdDbMText::createObject();
+  mtext->m_layerId = db->getLayerZeroId();
+  ms->appendOdDbEntity(mtext.get());
+  uint64_t seed = db->handseed().value();
+  // A handle beyond what the object map's steps can hold (recovered damaged drawings have
+  // them): that object is left out, and the seed stays below it.
+  auto far = OdDbLine::createObject();
+  far->m_layerId = db->getLayerZeroId();
+  ms->m_entityIds.push_back(db->addOdDbObject(far.get(), db->getModelSpaceId(), OdDbHandle(uint64_t(1) << 63)));
+
+  OdDbAuditInfo audit;
+  DwgWriteReport report;
+  std::vector<uint8_t> bytes = dwgWriteDatabase(*db, DwgVersion::R2000, &audit, &report);
+  EXPECT_EQ(report.leftOut["MTEXT"], 1);
+  EXPECT_EQ(report.leftOut["LINE"], 1);
+  EXPECT_GE(audit.numErrors(), 1);
+
+  DwgFile file = readDwgFile(bytes.data(), bytes.size());
+  std::set<uint64_t> handles;
+  for (const DwgObjectLocation& l : file.objectMap) handles.insert(l.handle);
+  // Model and paper space each have a BLOCK and an ENDBLK entity the model does not hold.
+  size_t above = 0;
+  for (uint64_t h : handles) above += h >= seed;
+  EXPECT_GE(above, 4u);
+
+  OdDbDatabasePtr copy(new OdDbDatabase);
+  DwgReadReport read;
+  dwgReadDatabase(*copy, bytes.data(), bytes.size(), nullptr, &read);
+  EXPECT_TRUE(read.notices.empty()) << read.notices.front();
+  EXPECT_GT(copy->handseed().value(), *handles.rbegin());
+  auto back = OdDbLine::cast(copy->getOdDbObjectId(lineId.getHandle()).openObject().get());
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->m_end.z, 5.0);
+  EXPECT_EQ(back->m_color.colorIndex(), 3);
+  ASSERT_TRUE(back->xdataApps());
+  ASSERT_EQ(back->xdataApps()->size(), 1u);
+  EXPECT_EQ(back->xdataApps()->front().appName, "ACAD");
+  ASSERT_EQ(back->xdataApps()->front().groups.size(), 2u);
+  EXPECT_EQ(back->xdataApps()->front().groups[0].text, "Grüße");
+  EXPECT_EQ(back->xdataApps()->front().groups[1].integer, -7);
+  bool textFound = false;
+  for (const OdDbStub& slot : copy->slots())
+    if (auto t = OdDbText::cast(slot.object)) textFound = textFound || t->m_text == "Maße ± 0,5";
+  EXPECT_TRUE(textFound);
+}
+
+}  // namespace
