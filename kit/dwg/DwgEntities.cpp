@@ -503,31 +503,6 @@ OdDbObjectPtr decodeTable(DwgDecoder& d) {
   return t;
 }
 
-// Underlay references (PDF, DWF, DGN). The format description has no entry for them; this
-// layout was established from the corpus drawings that hold one in DWG and in DXF (normal,
-// position, rotation, scale, then the DXF 280-282 bytes and the clip boundary; the data ends
-// exactly where the object says).
-template <class T>
-OdDbObjectPtr decodeUnderlay(DwgDecoder& d) {
-  DwgBitReader& r = d.r();
-  auto u = T::createObject();
-  u->m_normal = toVector(r.read3BD());
-  u->m_position = toPoint(r.read3BD());
-  u->m_rotation = r.readBD();
-  DwgPoint3 scale = r.read3BD();
-  u->m_scaleX = scale.x;
-  u->m_scaleY = scale.y;
-  u->m_scaleZ = scale.z;
-  u->m_flags = r.readRC();
-  u->m_contrast = r.readRC();
-  u->m_fade = r.readRC();
-  uint32_t n = uint32_t(r.readBL());
-  if (!d.fits(n, 128)) return u;
-  for (uint32_t i = 0; i < n; ++i) u->m_clipPoints.push_back(toPoint2(r.read2RD()));
-  u->m_definitionId = d.nextId();
-  return u;
-}
-
 // MESH (subdivision mesh). Not in the format description either: established from the corpus
 // drawings that hold one in DWG and in DXF, following the DXF group order (71, 72, 91, vertices,
 // face list, edges, creases), the data ending exactly where the object says.
@@ -936,9 +911,9 @@ OdDbObjectPtr dwgDecodeEntity(DwgDecoder& d, int kind) {
     case kDwgMLeader: return decodeMLeader(d);
     case kDwgTable: return decodeTable(d);
     case kDwgMesh: return decodeMesh(d);
-    case kDwgPdfUnderlay: return decodeUnderlay<OdDbPdfReference>(d);
-    case kDwgDwfUnderlay: return decodeUnderlay<OdDbDwfReference>(d);
-    case kDwgDgnUnderlay: return decodeUnderlay<OdDbDgnReference>(d);
+    case kDwgPdfUnderlay: return decodeDescribed<OdDbPdfReference>(d);
+    case kDwgDwfUnderlay: return decodeDescribed<OdDbDwfReference>(d);
+    case kDwgDgnUnderlay: return decodeDescribed<OdDbDgnReference>(d);
   }
   return OdDbObjectPtr();
 }

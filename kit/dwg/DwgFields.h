@@ -598,4 +598,35 @@ void fields(Io& io, OdDbLeader& l) {
   io.H(l.m_dimStyleId);
 }
 
+// A list stored as a BL count and then its items: false when the count is more than the
+// data can hold (nothing is allocated then and the caller stops).
+template <class Io, class T, class Each>
+bool countedList(Io& io, std::vector<T>& items, unsigned bitsEach, Each&& each) {
+  uint32_t n = uint32_t(items.size());
+  io.BL(n);
+  if (!io.fits(n, bitsEach)) return false;
+  if constexpr (Io::kReading) items.resize(n);
+  for (T& item : items) each(item);
+  return true;
+}
+
+// Underlay references (PDF, DWF, DGN). The format description has no entry for them; this
+// layout was established from the corpus drawings that hold one in DWG and in DXF (normal,
+// position, rotation, scale, then the DXF 280-282 bytes and the clip boundary; the data ends
+// exactly where the object says).
+template <class Io>
+void fields(Io& io, OdDbUnderlayReference& u) {
+  io.BD3(u.m_normal);
+  io.BD3(u.m_position);
+  io.BD(u.m_rotation);
+  io.BD(u.m_scaleX);
+  io.BD(u.m_scaleY);
+  io.BD(u.m_scaleZ);
+  io.RC(u.m_flags);
+  io.RC(u.m_contrast);
+  io.RC(u.m_fade);
+  if (!countedList(io, u.m_clipPoints, 128, [&](OdGePoint2d& p) { io.RD2(p); })) return;
+  io.H(u.m_definitionId);
+}
+
 }  // namespace dwgfields

@@ -562,6 +562,40 @@ TEST_P(DwgFieldsRoundTrip, Leader) {
   EXPECT_EQ(b->m_dimStyleId.getHandle(), OdDbHandle(0x27));
 }
 
+TEST_P(DwgFieldsRoundTrip, Underlays) {
+  // An unclipped underlay and one with a clip polygon, in each of the three kinds.
+  auto check = [&](auto u) {
+    for (bool clipped : {false, true}) {
+      u->m_normal = {0, 0, -1};
+      u->m_position = {100, -50.5, 0};
+      u->m_rotation = 0.5;
+      u->m_scaleX = 2;
+      u->m_scaleY = 1;
+      u->m_scaleZ = -0.0;
+      u->m_flags = 0x0F;
+      u->m_contrast = 255;
+      u->m_fade = 0;
+      u->m_clipPoints.clear();
+      if (clipped) u->m_clipPoints = {{0, 0}, {8.5, 0}, {8.5, 11}};
+      u->m_definitionId = db->getOdDbObjectId(OdDbHandle(0x1A3), true);
+      auto b = roundTrip(*u, GetParam(), *db);
+      EXPECT_TRUE(same3(b->m_normal, u->m_normal) && same3(b->m_position, u->m_position));
+      EXPECT_EQ(b->m_rotation, 0.5);
+      EXPECT_TRUE(same(b->m_scaleX, 2) && same(b->m_scaleY, 1) && same(b->m_scaleZ, -0.0));
+      EXPECT_EQ(b->m_flags, 0x0F);
+      EXPECT_EQ(b->m_contrast, 255);
+      EXPECT_EQ(b->m_fade, 0);
+      ASSERT_EQ(b->m_clipPoints.size(), u->m_clipPoints.size());
+      for (size_t i = 0; i < u->m_clipPoints.size(); ++i)
+        EXPECT_TRUE(same(b->m_clipPoints[i].x, u->m_clipPoints[i].x) && same(b->m_clipPoints[i].y, u->m_clipPoints[i].y));
+      EXPECT_EQ(b->m_definitionId.getHandle(), OdDbHandle(0x1A3));
+    }
+  };
+  check(OdDbPdfReference::createObject());
+  check(OdDbDwfReference::createObject());
+  check(OdDbDgnReference::createObject());
+}
+
 INSTANTIATE_TEST_SUITE_P(Versions, DwgFieldsRoundTrip, ::testing::ValuesIn(kVersions));
 
 }  // namespace
