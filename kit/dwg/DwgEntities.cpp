@@ -466,25 +466,6 @@ OdDbObjectPtr decodeModeler(DwgDecoder& d) {
   return m;
 }
 
-OdDbObjectPtr decodeOle2Frame(DwgDecoder& d) {
-  DwgBitReader& r = d.r();
-  auto o = OdDbOle2Frame::createObject();
-  o->m_version = r.readBS();
-  if (d.atLeast(V::R2000)) o->m_tileMode = r.readBS();
-  uint32_t n = uint32_t(r.readBL());
-  if (!d.fits(n, 8)) return o;
-  o->m_data.resize(n);
-  r.readBytes(reinterpret_cast<uint8_t*>(o->m_data.data()), n);
-  if (d.atLeast(V::R2000)) r.readRC();
-  // The DWG keeps the corners only in the item's data; the DXF's groups 10 and 11 repeat them.
-  OdDbOle2Frame::Rectangle at;
-  if (o->positionInData(at)) {
-    o->m_upperLeft = at.upperLeft;
-    o->m_lowerRight = at.lowerRight;
-  }
-  return o;
-}
-
 // ACAD_TABLE (until R2007 the table keeps its cells itself): the block reference part, the
 // direction and the grid size. The cells are drawn by the table's anonymous block, which the
 // reader keeps; their contents stay in the object's data.
@@ -905,7 +886,7 @@ OdDbObjectPtr dwgDecodeEntity(DwgDecoder& d, int kind) {
     case kDwgMLine: return decodeDescribed<OdDbMline>(d);
     case kDwgLwPolyline: return decodeDescribed<OdDbPolyline>(d);
     case kDwgHatch: return decodeHatch(d);
-    case kDwgOle2Frame: return decodeOle2Frame(d);
+    case kDwgOle2Frame: return decodeDescribed<OdDbOle2Frame>(d);
     case kDwgImage: return decodeDescribed<OdDbRasterImage>(d);
     case kDwgWipeout: return decodeDescribed<OdDbWipeout>(d);
     case kDwgMLeader: return decodeMLeader(d);

@@ -3,12 +3,15 @@
 // A description calls one member of its Io per stored field, named by the field's bit code
 // and given the model member it belongs to: the reading Io fills the member from the
 // object's streams, the writing Io writes the member out. Both offer the same calls:
-//   B BB RC BS BL RD BD DD BT BE RD2 DD2 BD3 TV H, owned (a complex entity's children),
+//   B BB RC BS BL RD BD DD BT BE RD2 DD2 BD3 TV H, bytes (raw bytes of a length given before),
+//   owned (a complex entity's children),
 //   atLeast/atMost(version), fits(count, bits),
 //   and kReading, for the few places where one direction alone has work to do (taking a
 //   count from the model, or tidying the model after a read).
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -44,6 +47,10 @@ public:
   void BD3(OdGeVector3d& v) { v = toVector(m_r.read3BD()); }
   void TV(std::string& s) { s = m_d.tv(); }
   void H(OdDbObjectId& id) { id = m_d.nextId(); }
+  void bytes(std::string& s, size_t n) {
+    s.resize(n);
+    m_r.readBytes(reinterpret_cast<uint8_t*>(s.data()), n);
+  }
   // The entities a complex entity owns (the first and last before R2004, `count` of them
   // after) and its end marker. They are kept as handles, for the loader to tie up once every
   // object is in, so the model members are left alone here.
@@ -98,6 +105,9 @@ public:
   void BD3(const OdGeVector3d& v) { m_w.write3BD(DwgPoint3{v.x, v.y, v.z}); }
   void TV(const std::string& s) { m_s.writeTV(s); }
   void H(const OdDbObjectId& id) { m_h.writeH(5, uint64_t(id.getHandle())); }
+  void bytes(const std::string& s, size_t n) {
+    m_w.writeBytes(reinterpret_cast<const uint8_t*>(s.data()), std::min(n, s.size()));
+  }
   void owned(const std::vector<OdDbObjectId>& ids, const OdDbObjectId& seqend, uint32_t) {
     if (atMost(DwgVersion::R2000)) {
       H(ids.empty() ? OdDbObjectId() : ids.front());

@@ -629,4 +629,26 @@ void fields(Io& io, OdDbUnderlayReference& u) {
   io.H(u.m_definitionId);
 }
 
+template <class Io>
+void fields(Io& io, OdDbOle2Frame& o) {
+  io.BS(o.m_version);
+  if (io.atLeast(V::R2000)) io.BS(o.m_tileMode);
+  uint32_t n = uint32_t(o.m_data.size());
+  io.BL(n);
+  if (!io.fits(n, 8)) return;
+  io.bytes(o.m_data, n);
+  if (io.atLeast(V::R2000)) {
+    uint8_t unknown = 0;  // not kept by the model; written as zero
+    io.RC(unknown);
+  }
+  if constexpr (Io::kReading) {
+    // The DWG keeps the corners only in the item's data; the DXF's groups 10 and 11 repeat them.
+    OdDbOle2Frame::Rectangle at;
+    if (o.positionInData(at)) {
+      o.m_upperLeft = at.upperLeft;
+      o.m_lowerRight = at.lowerRight;
+    }
+  }
+}
+
 }  // namespace dwgfields

@@ -596,6 +596,29 @@ TEST_P(DwgFieldsRoundTrip, Underlays) {
   check(OdDbDgnReference::createObject());
 }
 
+TEST_P(DwgFieldsRoundTrip, OleFrameDataAndCorners) {
+  V version = GetParam();
+  // Item data that opens with a rectangle's corners (they become the frame's), and a few bytes
+  // with a zero in them that hold none.
+  double corners[12] = {0, 10, 0, 20, 10, 0, 20, 0, 0, 0, 0, 0};
+  std::string withCorners(2, '\x80');
+  withCorners.append(reinterpret_cast<const char*>(corners), sizeof corners);
+  withCorners.append("\x00tail", 5);
+  for (const std::string& data : {withCorners, std::string("\x01\x00\xff", 3), std::string()}) {
+    auto o = OdDbOle2Frame::createObject();
+    o->m_version = 2;
+    o->m_tileMode = 1;
+    o->m_data = data;
+    auto b = roundTrip(*o, version, *db);
+    EXPECT_EQ(b->m_version, 2);
+    EXPECT_EQ(b->m_tileMode, version >= V::R2000 ? 1 : 0);
+    EXPECT_EQ(b->m_data, data);
+    bool placed = data == withCorners;
+    EXPECT_TRUE(same3(b->m_upperLeft, placed ? OdGePoint3d(0, 10, 0) : OdGePoint3d()));
+    EXPECT_TRUE(same3(b->m_lowerRight, placed ? OdGePoint3d(20, 0, 0) : OdGePoint3d()));
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Versions, DwgFieldsRoundTrip, ::testing::ValuesIn(kVersions));
 
 }  // namespace
