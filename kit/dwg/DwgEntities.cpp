@@ -484,37 +484,6 @@ OdDbObjectPtr decodeTable(DwgDecoder& d) {
   return t;
 }
 
-// MESH (subdivision mesh). Not in the format description either: established from the corpus
-// drawings that hold one in DWG and in DXF, following the DXF group order (71, 72, 91, vertices,
-// face list, edges, creases), the data ending exactly where the object says.
-OdDbObjectPtr decodeMesh(DwgDecoder& d) {
-  DwgBitReader& r = d.r();
-  auto m = OdDbSubDMesh::createObject();
-  m->m_version = r.readBS();
-  m->m_blendCrease = r.readB();
-  m->m_subdivisionLevel = r.readBL();
-  uint32_t nv = uint32_t(r.readBL());
-  if (!d.fits(nv, 6)) return m;
-  m->m_vertices.reserve(nv);
-  for (uint32_t i = 0; i < nv; ++i) m->m_vertices.push_back(toPoint(r.read3BD()));
-  uint32_t nf = uint32_t(r.readBL());
-  if (!d.fits(nf, 2)) return m;
-  m->m_faceList.reserve(nf);
-  for (uint32_t i = 0; i < nf; ++i) m->m_faceList.push_back(r.readBL());
-  uint32_t ne = uint32_t(r.readBL());
-  if (!d.fits(ne, 4)) return m;
-  m->m_edgeList.reserve(size_t(ne) * 2);
-  for (uint32_t i = 0; i < ne; ++i) {
-    m->m_edgeList.push_back(r.readBL());
-    m->m_edgeList.push_back(r.readBL());
-  }
-  uint32_t nc = uint32_t(r.readBL());
-  if (!d.fits(nc, 2)) return m;
-  m->m_creases.reserve(nc);
-  for (uint32_t i = 0; i < nc; ++i) m->m_creases.push_back(r.readBD());
-  return m;
-}
-
 // MULTILEADER: the embedded context (leaders, then the text or block content), then the
 // style overrides. Handles of both parts follow in the handle stream in field order.
 OdDbObjectPtr decodeMLeader(DwgDecoder& d) {
@@ -891,7 +860,7 @@ OdDbObjectPtr dwgDecodeEntity(DwgDecoder& d, int kind) {
     case kDwgWipeout: return decodeDescribed<OdDbWipeout>(d);
     case kDwgMLeader: return decodeMLeader(d);
     case kDwgTable: return decodeTable(d);
-    case kDwgMesh: return decodeMesh(d);
+    case kDwgMesh: return decodeDescribed<OdDbSubDMesh>(d);
     case kDwgPdfUnderlay: return decodeDescribed<OdDbPdfReference>(d);
     case kDwgDwfUnderlay: return decodeDescribed<OdDbDwfReference>(d);
     case kDwgDgnUnderlay: return decodeDescribed<OdDbDgnReference>(d);

@@ -651,4 +651,23 @@ void fields(Io& io, OdDbOle2Frame& o) {
   }
 }
 
+// MESH (subdivision mesh). Not in the format description either: established from the corpus
+// drawings that hold one in DWG and in DXF, following the DXF group order (71, 72, 91, vertices,
+// face list, edges, creases), the data ending exactly where the object says.
+template <class Io>
+void fields(Io& io, OdDbSubDMesh& m) {
+  io.BS(m.m_version);
+  io.B(m.m_blendCrease);
+  io.BL(m.m_subdivisionLevel);
+  if (!countedList(io, m.m_vertices, 6, [&](OdGePoint3d& p) { io.BD3(p); })) return;
+  if (!countedList(io, m.m_faceList, 2, [&](int32_t& i) { io.BL(i); })) return;
+  // The edges are counted in pairs of vertex indices.
+  uint32_t edges = uint32_t(m.m_edgeList.size() / 2);
+  io.BL(edges);
+  if (!io.fits(edges, 4)) return;
+  if constexpr (Io::kReading) m.m_edgeList.resize(size_t(edges) * 2);
+  for (size_t i = 0; i < size_t(edges) * 2; ++i) io.BL(m.m_edgeList[i]);
+  countedList(io, m.m_creases, 2, [&](double& c) { io.BD(c); });
+}
+
 }  // namespace dwgfields

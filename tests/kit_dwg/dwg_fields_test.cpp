@@ -619,6 +619,29 @@ TEST_P(DwgFieldsRoundTrip, OleFrameDataAndCorners) {
   }
 }
 
+TEST_P(DwgFieldsRoundTrip, Mesh) {
+  auto empty = OdDbSubDMesh::createObject();
+  auto cube = OdDbSubDMesh::createObject();  // a quad and a triangle, one crease
+  cube->m_version = 2;
+  cube->m_blendCrease = true;
+  cube->m_subdivisionLevel = 3;
+  cube->m_vertices = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, -0.0}, {0.5, 0.5, 1}};
+  cube->m_faceList = {4, 0, 1, 2, 3, 3, 0, 1, 4};
+  cube->m_edgeList = {0, 1, 1, 2, 2, 3, 3, 0, 0, 4, 1, 4};
+  cube->m_creases = {-1, 0, 0, 2.5, 0, 0};
+  for (OdDbSubDMesh* m : {empty.get(), cube.get()}) {
+    auto b = roundTrip(*m, GetParam(), *db);
+    EXPECT_EQ(b->m_version, m->m_version);
+    EXPECT_EQ(b->m_blendCrease, m->m_blendCrease);
+    EXPECT_EQ(b->m_subdivisionLevel, m->m_subdivisionLevel);
+    ASSERT_EQ(b->m_vertices.size(), m->m_vertices.size());
+    for (size_t i = 0; i < m->m_vertices.size(); ++i) EXPECT_TRUE(same3(b->m_vertices[i], m->m_vertices[i])) << i;
+    EXPECT_EQ(b->m_faceList, m->m_faceList);
+    EXPECT_EQ(b->m_edgeList, m->m_edgeList);
+    EXPECT_EQ(b->m_creases, m->m_creases);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Versions, DwgFieldsRoundTrip, ::testing::ValuesIn(kVersions));
 
 }  // namespace
