@@ -663,150 +663,6 @@ OdDbObjectPtr decodeMLeader(DwgDecoder& d) {
 
 }  // namespace
 
-// Common dimension data and the kinds; `kind` is the fixed type or a class kind.
-namespace {
-
-void readDimensionCommon(DwgDecoder& d, OdDbDimension& dim, int kindFlag) {
-  DwgBitReader& r = d.r();
-  if (d.atLeast(V::R2010)) r.readRC();
-  dim.m_normal = toVector(r.read3BD());
-  DwgPoint2 mid = r.read2RD();
-  double elevation = r.readBD();
-  dim.m_textPosition = toPoint(mid, elevation);
-  unsigned flags1 = r.readRC();
-  dim.m_dimType = int16_t(kindFlag | ((flags1 & 1) ? 0 : 128) | ((flags1 & 2) ? 32 : 0));
-  dim.m_userText = d.tv();
-  dim.m_textRotation = r.readBD();
-  dim.m_horizontalRotation = r.readBD();
-  r.readBD();
-  r.readBD();
-  r.readBD();
-  r.readBD();
-  if (d.atLeast(V::R2000)) {
-    dim.m_attachment = r.readBS();
-    dim.m_lineSpacingStyle = r.readBS();
-    dim.m_lineSpacingFactor = r.readBD();
-    dim.m_measurement = r.readBD();
-  }
-  if (d.atLeast(V::R2007)) {
-    r.readB();
-    r.readB();
-    r.readB();
-  }
-  dim.m_insert12 = toPoint(r.read2RD(), elevation);
-}
-
-void readDimensionHandles(DwgDecoder& d, OdDbDimension& dim) {
-  dim.m_dimStyleId = d.nextId();
-  dim.m_blockId = d.nextId();
-}
-
-OdDbObjectPtr decodeDimension(DwgDecoder& d, int type) {
-  DwgBitReader& r = d.r();
-  switch (type) {
-    case kDwgDimOrdinate: {
-      auto dim = OdDbOrdinateDimension::createObject();
-      readDimensionCommon(d, *dim, 6);
-      dim->m_defPoint10 = toPoint(r.read3BD());
-      dim->m_def13 = toPoint(r.read3BD());
-      dim->m_def14 = toPoint(r.read3BD());
-      if (r.readRC() & 1) dim->m_dimType |= 64;
-      readDimensionHandles(d, *dim);
-      return dim;
-    }
-    case kDwgDimLinear: {
-      auto dim = OdDbRotatedDimension::createObject();
-      readDimensionCommon(d, *dim, 0);
-      dim->m_def13 = toPoint(r.read3BD());
-      dim->m_def14 = toPoint(r.read3BD());
-      dim->m_defPoint10 = toPoint(r.read3BD());
-      dim->m_oblique52 = r.readBD();
-      dim->m_rotation50 = r.readBD();
-      readDimensionHandles(d, *dim);
-      return dim;
-    }
-    case kDwgDimAligned: {
-      auto dim = OdDbAlignedDimension::createObject();
-      readDimensionCommon(d, *dim, 1);
-      dim->m_def13 = toPoint(r.read3BD());
-      dim->m_def14 = toPoint(r.read3BD());
-      dim->m_defPoint10 = toPoint(r.read3BD());
-      dim->m_oblique52 = r.readBD();
-      readDimensionHandles(d, *dim);
-      return dim;
-    }
-    case kDwgDimAng3Pt: {
-      auto dim = OdDb3PointAngularDimension::createObject();
-      readDimensionCommon(d, *dim, 5);
-      dim->m_defPoint10 = toPoint(r.read3BD());
-      dim->m_def13 = toPoint(r.read3BD());
-      dim->m_def14 = toPoint(r.read3BD());
-      dim->m_def15 = toPoint(r.read3BD());
-      readDimensionHandles(d, *dim);
-      return dim;
-    }
-    case kDwgDimAng2Ln: {
-      auto dim = OdDb2LineAngularDimension::createObject();
-      readDimensionCommon(d, *dim, 2);
-      dim->m_def16 = toPoint(r.read2RD(), dim->m_textPosition.z);
-      dim->m_def13 = toPoint(r.read3BD());
-      dim->m_def14 = toPoint(r.read3BD());
-      dim->m_def15 = toPoint(r.read3BD());
-      dim->m_defPoint10 = toPoint(r.read3BD());
-      readDimensionHandles(d, *dim);
-      return dim;
-    }
-    case kDwgDimRadius: {
-      auto dim = OdDbRadialDimension::createObject();
-      readDimensionCommon(d, *dim, 4);
-      dim->m_defPoint10 = toPoint(r.read3BD());
-      dim->m_def15 = toPoint(r.read3BD());
-      dim->m_leaderLength40 = r.readBD();
-      readDimensionHandles(d, *dim);
-      return dim;
-    }
-    case kDwgDimDiameter: {
-      auto dim = OdDbDiametricDimension::createObject();
-      readDimensionCommon(d, *dim, 3);
-      dim->m_def15 = toPoint(r.read3BD());
-      dim->m_defPoint10 = toPoint(r.read3BD());
-      dim->m_leaderLength40 = r.readBD();
-      readDimensionHandles(d, *dim);
-      return dim;
-    }
-    case kDwgArcDimension: {
-      auto dim = OdDbArcDimension::createObject();
-      readDimensionCommon(d, *dim, 5);
-      dim->m_defPoint10 = toPoint(r.read3BD());
-      dim->m_def13 = toPoint(r.read3BD());
-      dim->m_def14 = toPoint(r.read3BD());
-      dim->m_def15 = toPoint(r.read3BD());
-      r.readB();
-      dim->m_arcStartParam = r.readBD();
-      dim->m_arcEndParam = r.readBD();
-      dim->m_hasLeader = r.readB();
-      dim->m_def16 = toPoint(r.read3BD());
-      r.read3BD();
-      readDimensionHandles(d, *dim);
-      return dim;
-    }
-    case kDwgLargeRadialDimension: {
-      auto dim = OdDbRadialDimensionLarge::createObject();
-      readDimensionCommon(d, *dim, 9);
-      dim->m_defPoint10 = toPoint(r.read3BD());
-      dim->m_def13 = toPoint(r.read3BD());
-      r.readBD();
-      dim->m_def14 = toPoint(r.read3BD());
-      dim->m_def15 = toPoint(r.read3BD());
-      readDimensionHandles(d, *dim);
-      return dim;
-    }
-  }
-  return OdDbObjectPtr();
-}
-
-}  // namespace
-
 OdDbObjectPtr dwgDecodeEntity(DwgDecoder& d, int kind) {
   switch (kind) {
     case kDwgText: return decodeDescribed<OdDbText>(d);
@@ -825,15 +681,13 @@ OdDbObjectPtr dwgDecodeEntity(DwgDecoder& d, int kind) {
     case kDwgArc: return decodeDescribed<OdDbArc>(d);
     case kDwgCircle: return decodeDescribed<OdDbCircle>(d);
     case kDwgLine: return decodeDescribed<OdDbLine>(d);
-    case kDwgDimOrdinate:
-    case kDwgDimLinear:
-    case kDwgDimAligned:
-    case kDwgDimAng3Pt:
-    case kDwgDimAng2Ln:
-    case kDwgDimRadius:
-    case kDwgDimDiameter:
-    case kDwgArcDimension:
-    case kDwgLargeRadialDimension: return decodeDimension(d, kind);
+    case kDwgDimOrdinate: return decodeDescribed<OdDbOrdinateDimension>(d);
+    case kDwgDimLinear: return decodeDescribed<OdDbRotatedDimension>(d);
+    case kDwgDimAligned: return decodeDescribed<OdDbAlignedDimension>(d);
+    case kDwgDimAng3Pt: return decodeDescribed<OdDb3PointAngularDimension>(d);
+    case kDwgDimAng2Ln: return decodeDescribed<OdDb2LineAngularDimension>(d);
+    case kDwgDimRadius: return decodeDescribed<OdDbRadialDimension>(d);
+    case kDwgDimDiameter: return decodeDescribed<OdDbDiametricDimension>(d);
     case kDwgPoint: return decodeDescribed<OdDbPoint>(d);
     case kDwg3dFace: return decodeDescribed<OdDbFace>(d);
     case kDwgPolylinePface: return decodeDescribed<OdDbPolyFaceMesh>(d);
@@ -858,6 +712,8 @@ OdDbObjectPtr dwgDecodeEntity(DwgDecoder& d, int kind) {
     case kDwgOle2Frame: return decodeDescribed<OdDbOle2Frame>(d);
     case kDwgImage: return decodeDescribed<OdDbRasterImage>(d);
     case kDwgWipeout: return decodeDescribed<OdDbWipeout>(d);
+    case kDwgArcDimension: return decodeDescribed<OdDbArcDimension>(d);
+    case kDwgLargeRadialDimension: return decodeDescribed<OdDbRadialDimensionLarge>(d);
     case kDwgMLeader: return decodeMLeader(d);
     case kDwgTable: return decodeTable(d);
     case kDwgMesh: return decodeDescribed<OdDbSubDMesh>(d);

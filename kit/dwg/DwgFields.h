@@ -670,4 +670,162 @@ void fields(Io& io, OdDbSubDMesh& m) {
   countedList(io, m.m_creases, 2, [&](double& c) { io.BD(c); });
 }
 
+// Dimensions: the data every kind shares, then the kind's own points, then the style and the
+// graphics block. `kind` is the kind's number in the low bits of the dimension type.
+template <class Io>
+void dimensionFields(Io& io, OdDbDimension& dim, int16_t kind) {
+  if (io.atLeast(V::R2010)) {
+    uint8_t classVersion = 0;  // not kept by the model
+    io.RC(classVersion);
+  }
+  io.BD3(dim.m_normal);
+  OdGePoint2d mid(dim.m_textPosition.x, dim.m_textPosition.y);
+  io.RD2(mid);
+  double elevation = dim.m_textPosition.z;
+  io.BD(elevation);
+  dim.m_textPosition = OdGePoint3d(mid.x, mid.y, elevation);
+  // 1: the text at its default place (the type's 128 is the reverse); 2: the type's 32.
+  uint8_t flags = uint8_t(((dim.m_dimType & 128) ? 0 : 1) | ((dim.m_dimType & 32) ? 2 : 0));
+  io.RC(flags);
+  if constexpr (Io::kReading) dim.m_dimType = int16_t(kind | ((flags & 1) ? 0 : 128) | ((flags & 2) ? 32 : 0));
+  io.TV(dim.m_userText);
+  io.BD(dim.m_textRotation);
+  io.BD(dim.m_horizontalRotation);
+  // The block's scale and rotation, which the model does not keep: written as the identity.
+  double insScaleX = 1.0, insScaleY = 1.0, insScaleZ = 1.0, insRotation = 0.0;
+  io.BD(insScaleX);
+  io.BD(insScaleY);
+  io.BD(insScaleZ);
+  io.BD(insRotation);
+  if (io.atLeast(V::R2000)) {
+    io.BS(dim.m_attachment);
+    io.BS(dim.m_lineSpacingStyle);
+    io.BD(dim.m_lineSpacingFactor);
+    io.BD(dim.m_measurement);
+  }
+  if (io.atLeast(V::R2007)) {
+    // Three flags (unknown, first and second arrow flipped) the reader leaves aside.
+    bool unknown = false, flip1 = false, flip2 = false;
+    io.B(unknown);
+    io.B(flip1);
+    io.B(flip2);
+  }
+  OdGePoint2d insert(dim.m_insert12.x, dim.m_insert12.y);
+  io.RD2(insert);
+  dim.m_insert12 = OdGePoint3d(insert.x, insert.y, elevation);
+}
+
+template <class Io>
+void dimensionHandles(Io& io, OdDbDimension& dim) {
+  io.H(dim.m_dimStyleId);
+  io.H(dim.m_blockId);
+}
+
+template <class Io>
+void fields(Io& io, OdDbOrdinateDimension& dim) {
+  dimensionFields(io, dim, 6);
+  io.BD3(dim.m_defPoint10);
+  io.BD3(dim.m_def13);
+  io.BD3(dim.m_def14);
+  uint8_t xAxis = (dim.m_dimType & 64) ? 1 : 0;
+  io.RC(xAxis);
+  if constexpr (Io::kReading) {
+    if (xAxis & 1) dim.m_dimType |= 64;
+  }
+  dimensionHandles(io, dim);
+}
+
+template <class Io>
+void fields(Io& io, OdDbRotatedDimension& dim) {
+  dimensionFields(io, dim, 0);
+  io.BD3(dim.m_def13);
+  io.BD3(dim.m_def14);
+  io.BD3(dim.m_defPoint10);
+  io.BD(dim.m_oblique52);
+  io.BD(dim.m_rotation50);
+  dimensionHandles(io, dim);
+}
+
+template <class Io>
+void fields(Io& io, OdDbAlignedDimension& dim) {
+  dimensionFields(io, dim, 1);
+  io.BD3(dim.m_def13);
+  io.BD3(dim.m_def14);
+  io.BD3(dim.m_defPoint10);
+  io.BD(dim.m_oblique52);
+  dimensionHandles(io, dim);
+}
+
+template <class Io>
+void fields(Io& io, OdDb3PointAngularDimension& dim) {
+  dimensionFields(io, dim, 5);
+  io.BD3(dim.m_defPoint10);
+  io.BD3(dim.m_def13);
+  io.BD3(dim.m_def14);
+  io.BD3(dim.m_def15);
+  dimensionHandles(io, dim);
+}
+
+template <class Io>
+void fields(Io& io, OdDb2LineAngularDimension& dim) {
+  dimensionFields(io, dim, 2);
+  // The arc point lies in the plane of the text's elevation.
+  OdGePoint2d arc(dim.m_def16.x, dim.m_def16.y);
+  io.RD2(arc);
+  dim.m_def16 = OdGePoint3d(arc.x, arc.y, dim.m_textPosition.z);
+  io.BD3(dim.m_def13);
+  io.BD3(dim.m_def14);
+  io.BD3(dim.m_def15);
+  io.BD3(dim.m_defPoint10);
+  dimensionHandles(io, dim);
+}
+
+template <class Io>
+void fields(Io& io, OdDbRadialDimension& dim) {
+  dimensionFields(io, dim, 4);
+  io.BD3(dim.m_defPoint10);
+  io.BD3(dim.m_def15);
+  io.BD(dim.m_leaderLength40);
+  dimensionHandles(io, dim);
+}
+
+template <class Io>
+void fields(Io& io, OdDbDiametricDimension& dim) {
+  dimensionFields(io, dim, 3);
+  io.BD3(dim.m_def15);
+  io.BD3(dim.m_defPoint10);
+  io.BD(dim.m_leaderLength40);
+  dimensionHandles(io, dim);
+}
+
+template <class Io>
+void fields(Io& io, OdDbArcDimension& dim) {
+  dimensionFields(io, dim, 5);
+  io.BD3(dim.m_defPoint10);
+  io.BD3(dim.m_def13);
+  io.BD3(dim.m_def14);
+  io.BD3(dim.m_def15);
+  bool partial = false;  // not kept by the model
+  io.B(partial);
+  io.BD(dim.m_arcStartParam);
+  io.BD(dim.m_arcEndParam);
+  io.B(dim.m_hasLeader);
+  io.BD3(dim.m_def16);
+  OdGePoint3d leaderPoint2;  // not kept by the model
+  io.BD3(leaderPoint2);
+  dimensionHandles(io, dim);
+}
+
+template <class Io>
+void fields(Io& io, OdDbRadialDimensionLarge& dim) {
+  dimensionFields(io, dim, 9);
+  io.BD3(dim.m_defPoint10);
+  io.BD3(dim.m_def13);
+  double jogAngle = 0.0;  // not kept by the model
+  io.BD(jogAngle);
+  io.BD3(dim.m_def14);
+  io.BD3(dim.m_def15);
+  dimensionHandles(io, dim);
+}
+
 }  // namespace dwgfields

@@ -642,6 +642,114 @@ TEST_P(DwgFieldsRoundTrip, Mesh) {
   }
 }
 
+TEST_P(DwgFieldsRoundTrip, DimensionsOfEveryKind) {
+  V version = GetParam();
+  auto id = [&](uint64_t h) { return db->getOdDbObjectId(OdDbHandle(h), true); };
+  // Fills every member a kind may store with a value of its own, writes it and compares what
+  // comes back; `typeBits` are the type's flags beside the kind (128 text moved, 32, 64 x axis).
+  auto check = [&](auto dim, int16_t kind, int16_t typeBits) {
+    dim->m_dimType = int16_t(kind | typeBits);
+    dim->m_normal = {0, 0, -1};
+    dim->m_textPosition = {5, 6, 1.5};
+    dim->m_insert12 = {-1, -2, 1.5};
+    dim->m_userText = version >= V::R2007 ? "<> \xc2\xb1 0.1" : "<> %%p0.1";
+    dim->m_textRotation = 0.25;
+    dim->m_horizontalRotation = -0.5;
+    dim->m_attachment = 2;
+    dim->m_lineSpacingStyle = 2;
+    dim->m_lineSpacingFactor = 1.25;
+    dim->m_measurement = 42.125;
+    dim->m_defPoint10 = {10, 11, 1.5};
+    dim->m_def13 = {13, 14, 0};
+    dim->m_def14 = {14, 15, 0};
+    dim->m_def15 = {15, 16, 0};
+    dim->m_def16 = {16, 17, 1.5};
+    dim->m_leaderLength40 = 3.5;
+    dim->m_rotation50 = 1.5;
+    dim->m_oblique52 = 0.75;
+    dim->m_arcStartParam = 0.1;
+    dim->m_arcEndParam = 2.9;
+    dim->m_hasLeader = true;
+    dim->m_dimStyleId = id(0x27);
+    dim->m_blockId = id(0x8A);
+    auto b = roundTrip(*dim, version, *db);
+    EXPECT_EQ(b->m_dimType, dim->m_dimType) << kind;
+    EXPECT_TRUE(same3(b->m_normal, dim->m_normal));
+    EXPECT_TRUE(same3(b->m_textPosition, dim->m_textPosition));
+    EXPECT_TRUE(same3(b->m_insert12, dim->m_insert12));
+    EXPECT_EQ(b->m_userText, dim->m_userText);
+    EXPECT_EQ(b->m_textRotation, 0.25);
+    EXPECT_EQ(b->m_horizontalRotation, -0.5);
+    // Attachment, line spacing and the measurement are stored from R2000 on.
+    bool r2000 = version >= V::R2000;
+    EXPECT_EQ(b->m_attachment, r2000 ? 2 : 5);
+    EXPECT_EQ(b->m_lineSpacingStyle, r2000 ? 2 : 1);
+    EXPECT_EQ(b->m_lineSpacingFactor, r2000 ? 1.25 : 1.0);
+    EXPECT_EQ(b->m_measurement, r2000 ? 42.125 : 0.0);
+    EXPECT_EQ(b->m_dimStyleId.getHandle(), OdDbHandle(0x27));
+    EXPECT_EQ(b->m_blockId.getHandle(), OdDbHandle(0x8A));
+    return b;
+  };
+  auto pointsBack = [](const auto& b, const auto& in, std::initializer_list<OdGePoint3d OdDbDimension::*> members) {
+    for (auto m : members) EXPECT_TRUE(same3((*b).*m, (*in).*m));
+  };
+  using D = OdDbDimension;
+  {
+    auto in = OdDbOrdinateDimension::createObject();
+    for (int16_t bits : {0, 64, 128 | 64, 32}) {
+      auto b = check(in, 6, bits);
+      pointsBack(b, in, {&D::m_defPoint10, &D::m_def13, &D::m_def14});
+    }
+  }
+  {
+    auto in = OdDbRotatedDimension::createObject();
+    auto b = check(in, 0, 128);
+    pointsBack(b, in, {&D::m_def13, &D::m_def14, &D::m_defPoint10});
+    EXPECT_EQ(b->m_oblique52, 0.75);
+    EXPECT_EQ(b->m_rotation50, 1.5);
+  }
+  {
+    auto in = OdDbAlignedDimension::createObject();
+    auto b = check(in, 1, 32);
+    pointsBack(b, in, {&D::m_def13, &D::m_def14, &D::m_defPoint10});
+    EXPECT_EQ(b->m_oblique52, 0.75);
+    EXPECT_EQ(b->m_rotation50, 0.0);
+  }
+  {
+    auto in = OdDb3PointAngularDimension::createObject();
+    pointsBack(check(in, 5, 0), in, {&D::m_defPoint10, &D::m_def13, &D::m_def14, &D::m_def15});
+  }
+  {
+    // The arc point is stored in 2D and takes the text's elevation.
+    auto in = OdDb2LineAngularDimension::createObject();
+    pointsBack(check(in, 2, 0), in, {&D::m_def16, &D::m_def13, &D::m_def14, &D::m_def15, &D::m_defPoint10});
+  }
+  {
+    auto in = OdDbRadialDimension::createObject();
+    auto b = check(in, 4, 0);
+    pointsBack(b, in, {&D::m_defPoint10, &D::m_def15});
+    EXPECT_EQ(b->m_leaderLength40, 3.5);
+  }
+  {
+    auto in = OdDbDiametricDimension::createObject();
+    auto b = check(in, 3, 128);
+    pointsBack(b, in, {&D::m_def15, &D::m_defPoint10});
+    EXPECT_EQ(b->m_leaderLength40, 3.5);
+  }
+  {
+    auto in = OdDbArcDimension::createObject();
+    auto b = check(in, 5, 0);
+    pointsBack(b, in, {&D::m_defPoint10, &D::m_def13, &D::m_def14, &D::m_def15, &D::m_def16});
+    EXPECT_EQ(b->m_arcStartParam, 0.1);
+    EXPECT_EQ(b->m_arcEndParam, 2.9);
+    EXPECT_TRUE(b->m_hasLeader);
+  }
+  {
+    auto in = OdDbRadialDimensionLarge::createObject();
+    pointsBack(check(in, 9, 0), in, {&D::m_defPoint10, &D::m_def13, &D::m_def14, &D::m_def15});
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Versions, DwgFieldsRoundTrip, ::testing::ValuesIn(kVersions));
 
 }  // namespace
