@@ -114,64 +114,6 @@ OdDbObjectPtr decodeInsert(DwgDecoder& d, bool minsert) {
   return decodeDescribed<OdDbBlockReference>(d);
 }
 
-OdDbObjectPtr decodeViewport(DwgDecoder& d) {
-  DwgBitReader& r = d.r();
-  auto v = OdDbViewport::createObject();
-  v->m_center = toPoint(r.read3BD());
-  v->m_width = r.readBD();
-  v->m_height = r.readBD();
-  if (d.atMost(V::R14)) {
-    // R13-R14 keep the view in the "ACAD" extended data; the loader maps it.
-    d.nextHandle();  // viewport entity header
-    return v;
-  }
-  v->m_viewTarget = toPoint(r.read3BD());
-  v->m_viewDirection = toVector(r.read3BD());
-  v->m_twist = r.readBD();
-  v->m_viewHeight = r.readBD();
-  v->m_lensLength = r.readBD();
-  v->m_frontClip = r.readBD();
-  v->m_backClip = r.readBD();
-  v->m_snapAngle = r.readBD();
-  v->m_viewCenter = toPoint2(r.read2RD());
-  v->m_snapBase = toPoint2(r.read2RD());
-  v->m_snapSpacing = toPoint2(r.read2RD());
-  v->m_gridSpacing = toPoint2(r.read2RD());
-  v->m_circleSides = r.readBS();
-  if (d.atLeast(V::R2007)) r.readBS();
-  uint32_t frozen = uint32_t(r.readBL());
-  v->m_flags = r.readBL();
-  v->m_plotStyleSheet = d.tv();
-  v->m_renderMode = r.readRC();
-  r.readB();  // UCS at origin
-  v->m_ucsPerViewport = r.readB();
-  v->m_ucsOrigin = toPoint(r.read3BD());
-  v->m_ucsXAxis = toVector(r.read3BD());
-  v->m_ucsYAxis = toVector(r.read3BD());
-  v->m_elevation = r.readBD();
-  v->m_orthoType = r.readBS();
-  if (d.atLeast(V::R2004)) v->m_shadePlot = r.readBS();
-  if (d.atLeast(V::R2007)) {
-    r.readB();
-    r.readRC();
-    r.readBD();
-    r.readBD();
-    d.cmc();
-  }
-  if (d.handlesFit(frozen))
-    for (uint32_t i = 0; i < frozen; ++i) v->m_frozenLayerIds.push_back(d.nextId());
-  v->m_clipEntityId = d.nextId();
-  if (d.version() == V::R2000) d.nextHandle();  // viewport entity header
-  v->m_ucsId = d.nextId();
-  v->m_ucsBaseId = d.nextId();
-  if (d.atLeast(V::R2007)) {
-    d.nextHandle();
-    v->m_visualStyleId = d.nextId();
-  }
-  return v;
-}
-
-
 OdDbObjectPtr decodeSpline(DwgDecoder& d) {
   DwgBitReader& r = d.r();
   auto s = OdDbSpline::createObject();
@@ -695,7 +637,7 @@ OdDbObjectPtr dwgDecodeEntity(DwgDecoder& d, int kind) {
     case kDwgSolid: return decodeDescribed<OdDbSolid>(d);
     case kDwgTrace: return decodeDescribed<OdDbTrace>(d);
     case kDwgShape: return decodeDescribed<OdDbShape>(d);
-    case kDwgViewport: return decodeViewport(d);
+    case kDwgViewport: return decodeDescribed<OdDbViewport>(d);
     case kDwgEllipse: return decodeDescribed<OdDbEllipse>(d);
     case kDwgSpline: return decodeSpline(d);
     case kDwgRegion: return decodeModeler<OdDbRegion>(d);

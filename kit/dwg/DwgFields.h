@@ -828,4 +828,71 @@ void fields(Io& io, OdDbRadialDimensionLarge& dim) {
   dimensionHandles(io, dim);
 }
 
+template <class Io>
+void fields(Io& io, OdDbViewport& v) {
+  io.BD3(v.m_center);
+  io.BD(v.m_width);
+  io.BD(v.m_height);
+  if (io.atMost(V::R14)) {
+    // R13-R14 keep the view in the "ACAD" extended data; the loader maps it.
+    io.unusedH();  // viewport entity header
+    return;
+  }
+  io.BD3(v.m_viewTarget);
+  io.BD3(v.m_viewDirection);
+  io.BD(v.m_twist);
+  io.BD(v.m_viewHeight);
+  io.BD(v.m_lensLength);
+  io.BD(v.m_frontClip);
+  io.BD(v.m_backClip);
+  io.BD(v.m_snapAngle);
+  io.RD2(v.m_viewCenter);
+  io.RD2(v.m_snapBase);
+  io.RD2(v.m_snapSpacing);
+  io.RD2(v.m_gridSpacing);
+  io.BS(v.m_circleSides);
+  // Values the model does not keep are written as zeros (the ambient colour by layer).
+  int16_t gridMajor = 0;
+  if (io.atLeast(V::R2007)) io.BS(gridMajor);
+  uint32_t frozen = uint32_t(v.m_frozenLayerIds.size());
+  io.BL(frozen);
+  io.BL(v.m_flags);
+  io.TV(v.m_plotStyleSheet);
+  io.RC(v.m_renderMode);
+  bool ucsAtOrigin = false;
+  io.B(ucsAtOrigin);
+  io.B(v.m_ucsPerViewport);
+  io.BD3(v.m_ucsOrigin);
+  io.BD3(v.m_ucsXAxis);
+  io.BD3(v.m_ucsYAxis);
+  io.BD(v.m_elevation);
+  io.BS(v.m_orthoType);
+  if (io.atLeast(V::R2004)) io.BS(v.m_shadePlot);
+  if (io.atLeast(V::R2007)) {
+    bool defaultLighting = false;
+    uint8_t lightingType = 0;
+    double brightness = 0.0, contrast = 0.0;
+    OdCmColor ambient;
+    io.B(defaultLighting);
+    io.RC(lightingType);
+    io.BD(brightness);
+    io.BD(contrast);
+    io.CMC(ambient);
+  }
+  // The frozen layers are skipped (the other handles still read) when the handles cannot hold
+  // their count.
+  if (io.handlesFit(frozen)) {
+    if constexpr (Io::kReading) v.m_frozenLayerIds.resize(frozen);
+    for (OdDbObjectId& layer : v.m_frozenLayerIds) io.H(layer);
+  }
+  io.H(v.m_clipEntityId);
+  if (io.atMost(V::R2000)) io.unusedH();  // viewport entity header
+  io.H(v.m_ucsId);
+  io.H(v.m_ucsBaseId);
+  if (io.atLeast(V::R2007)) {
+    io.unusedH();  // background
+    io.H(v.m_visualStyleId);
+  }
+}
+
 }  // namespace dwgfields

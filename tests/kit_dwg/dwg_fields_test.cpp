@@ -750,6 +750,81 @@ TEST_P(DwgFieldsRoundTrip, DimensionsOfEveryKind) {
   }
 }
 
+TEST_P(DwgFieldsRoundTrip, Viewport) {
+  V version = GetParam();
+  auto id = [&](uint64_t h) { return db->getOdDbObjectId(OdDbHandle(h), true); };
+  for (size_t frozen : {0, 3}) {
+    auto v = OdDbViewport::createObject();
+    v->m_center = {148.5, 105, 0};
+    v->m_width = 297;
+    v->m_height = 210;
+    v->m_viewTarget = {1, 2, 3};
+    v->m_viewDirection = {0.5, -0.5, 0.7071};
+    v->m_twist = 0.125;
+    v->m_viewHeight = 400;
+    v->m_lensLength = 35;
+    v->m_frontClip = -1;
+    v->m_backClip = 2;
+    v->m_snapAngle = 0.25;
+    v->m_viewCenter = {100, 200};
+    v->m_snapBase = {-1, -2};
+    v->m_snapSpacing = {0.5, 0.5};
+    v->m_gridSpacing = {10, 20};
+    v->m_circleSides = 1000;
+    v->m_flags = 0x10000 | 0x20 | 2;
+    v->m_plotStyleSheet = "monochrome.ctb";
+    v->m_renderMode = 3;
+    v->m_ucsPerViewport = true;
+    v->m_ucsOrigin = {5, 5, 0};
+    v->m_ucsXAxis = {0, 1, 0};
+    v->m_ucsYAxis = {-1, 0, 0};
+    v->m_elevation = 7;
+    v->m_orthoType = 2;
+    v->m_shadePlot = 3;
+    for (size_t i = 0; i < frozen; ++i) v->m_frozenLayerIds.push_back(id(0x100 + i));
+    v->m_clipEntityId = id(0x77);
+    v->m_ucsId = id(0x78);
+    v->m_ucsBaseId = id(0x79);
+    v->m_visualStyleId = id(0x7A);
+    auto b = roundTrip(*v, version, *db);
+    EXPECT_TRUE(same3(b->m_center, v->m_center));
+    EXPECT_EQ(b->m_width, 297.0);
+    EXPECT_EQ(b->m_height, 210.0);
+    if (version <= V::R14) {
+      // The view is in the extended data: nothing else is stored.
+      EXPECT_EQ(b->m_viewHeight, 0.0);
+      EXPECT_TRUE(b->m_frozenLayerIds.empty());
+      continue;
+    }
+    EXPECT_TRUE(same3(b->m_viewTarget, v->m_viewTarget) && same3(b->m_viewDirection, v->m_viewDirection));
+    EXPECT_EQ(b->m_twist, 0.125);
+    EXPECT_EQ(b->m_viewHeight, 400.0);
+    EXPECT_EQ(b->m_lensLength, 35.0);
+    EXPECT_EQ(b->m_frontClip, -1.0);
+    EXPECT_EQ(b->m_backClip, 2.0);
+    EXPECT_EQ(b->m_snapAngle, 0.25);
+    for (auto m : {&OdDbViewport::m_viewCenter, &OdDbViewport::m_snapBase, &OdDbViewport::m_snapSpacing,
+                   &OdDbViewport::m_gridSpacing})
+      EXPECT_TRUE(same(((*b).*m).x, ((*v).*m).x) && same(((*b).*m).y, ((*v).*m).y));
+    EXPECT_EQ(b->m_circleSides, 1000);
+    EXPECT_EQ(b->m_flags, v->m_flags);
+    EXPECT_EQ(b->m_plotStyleSheet, "monochrome.ctb");
+    EXPECT_EQ(b->m_renderMode, 3);
+    EXPECT_TRUE(b->m_ucsPerViewport);
+    EXPECT_TRUE(same3(b->m_ucsOrigin, v->m_ucsOrigin) && same3(b->m_ucsXAxis, v->m_ucsXAxis) &&
+                same3(b->m_ucsYAxis, v->m_ucsYAxis));
+    EXPECT_EQ(b->m_elevation, 7.0);
+    EXPECT_EQ(b->m_orthoType, 2);
+    EXPECT_EQ(b->m_shadePlot, version >= V::R2004 ? 3 : 0);
+    ASSERT_EQ(b->m_frozenLayerIds.size(), frozen);
+    for (size_t i = 0; i < frozen; ++i) EXPECT_EQ(b->m_frozenLayerIds[i].getHandle(), OdDbHandle(0x100 + i));
+    EXPECT_EQ(b->m_clipEntityId.getHandle(), OdDbHandle(0x77));
+    EXPECT_EQ(b->m_ucsId.getHandle(), OdDbHandle(0x78));
+    EXPECT_EQ(b->m_ucsBaseId.getHandle(), OdDbHandle(0x79));
+    EXPECT_EQ(b->m_visualStyleId.getHandle(), version >= V::R2007 ? OdDbHandle(0x7A) : OdDbHandle());
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Versions, DwgFieldsRoundTrip, ::testing::ValuesIn(kVersions));
 
 }  // namespace
