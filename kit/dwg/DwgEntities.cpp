@@ -114,56 +114,6 @@ OdDbObjectPtr decodeInsert(DwgDecoder& d, bool minsert) {
   return decodeDescribed<OdDbBlockReference>(d);
 }
 
-OdDbObjectPtr decodeSpline(DwgDecoder& d) {
-  DwgBitReader& r = d.r();
-  auto s = OdDbSpline::createObject();
-  int scenario = r.readBL();
-  if (d.atLeast(V::R2013)) {
-    uint32_t f1 = uint32_t(r.readBL());
-    int knotParam = r.readBL();
-    if (f1 & 4) s->m_flags |= 1;
-    // The stored scenario is not what the data follows: fit data (method "fit points") is
-    // stored as such unless the knots are custom; everything else as knots and control points.
-    scenario = ((f1 & 1) && knotParam != 15) ? 2 : 1;
-  }
-  s->m_degree = int16_t(r.readBL());
-  uint32_t numKnots = 0, numCtrl = 0, numFit = 0;
-  bool weighted = false;
-  if (scenario == 2) {
-    s->m_fitTolerance = r.readBD();
-    s->m_startTangent = toVector(r.read3BD());
-    s->m_endTangent = toVector(r.read3BD());
-    numFit = uint32_t(r.readBL());
-    s->m_flags |= 8;
-  } else if (scenario == 1) {
-    bool rational = r.readB();
-    bool closed = r.readB();
-    bool periodic = r.readB();
-    s->m_flags = int16_t(s->m_flags | (rational ? 4 : 0) | (closed ? 1 : 0) | (periodic ? 2 : 0) | (rational ? 0 : 8));
-    s->m_knotTolerance = r.readBD();
-    s->m_controlTolerance = r.readBD();
-    numKnots = uint32_t(r.readBL());
-    numCtrl = uint32_t(r.readBL());
-    weighted = r.readB();
-  } else {
-    r.markOverrun();
-    return s;
-  }
-  if (!d.fits(numKnots, 2) || !d.fits(numCtrl, 6) || !d.fits(numFit, 6)) return s;
-  s->m_knots.reserve(numKnots);
-  for (uint32_t i = 0; i < numKnots; ++i) s->m_knots.push_back(r.readBD());
-  s->m_controlPoints.reserve(numCtrl);
-  for (uint32_t i = 0; i < numCtrl; ++i) {
-    s->m_controlPoints.push_back(toPoint(r.read3BD()));
-    if (weighted) s->m_weights.push_back(r.readBD());
-  }
-  s->m_fitPoints.reserve(numFit);
-  for (uint32_t i = 0; i < numFit; ++i) s->m_fitPoints.push_back(toPoint(r.read3BD()));
-  // Planar splines carry the 8 flag in DXF; the format does not store it separately.
-  return s;
-}
-
-
 // R2018+: a non-annotative MTEXT repeats its frame (the values above win) and then gives
 // its columns.
 void readMTextColumns(DwgDecoder& d) {
@@ -639,7 +589,7 @@ OdDbObjectPtr dwgDecodeEntity(DwgDecoder& d, int kind) {
     case kDwgShape: return decodeDescribed<OdDbShape>(d);
     case kDwgViewport: return decodeDescribed<OdDbViewport>(d);
     case kDwgEllipse: return decodeDescribed<OdDbEllipse>(d);
-    case kDwgSpline: return decodeSpline(d);
+    case kDwgSpline: return decodeDescribed<OdDbSpline>(d);
     case kDwgRegion: return decodeModeler<OdDbRegion>(d);
     case kDwg3dSolid: return decodeModeler<OdDb3dSolid>(d);
     case kDwgBody: return decodeModeler<OdDbBody>(d);

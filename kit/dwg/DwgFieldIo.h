@@ -5,7 +5,8 @@
 // object's streams, the writing Io writes the member out. Both offer the same calls:
 //   B BB RC BS BL RD BD DD BT BE RD2 DD2 BD3 TV H CMC, bytes (raw bytes of a length given
 //   before), unusedH (a handle the model does not keep), owned (a complex entity's children),
-//   atLeast/atMost(version), fits(count, bits), handlesFit(count),
+//   atLeast/atMost(version), fits(count, bits), handlesFit(count), markBad (data that cannot be
+//   taken, which the writing direction never meets),
 //   and kReading, for the few places where one direction alone has work to do (taking a
 //   count from the model, or tidying the model after a read).
 #pragma once
@@ -29,6 +30,7 @@ public:
   bool atMost(DwgVersion v) const { return m_d.atMost(v); }
   bool fits(uint64_t count, unsigned bitsEach) { return m_d.fits(count, bitsEach); }
   bool handlesFit(uint64_t count) { return m_d.handlesFit(count); }
+  void markBad() { m_r.markOverrun(); }
 
   void B(bool& v) { v = m_r.readB(); }
   template <class T> void BB(T& v) { v = T(m_r.readBB()); }
@@ -89,6 +91,7 @@ public:
   bool atMost(DwgVersion v) const { return m_w.version() <= v; }
   bool fits(uint64_t, unsigned) const { return true; }
   bool handlesFit(uint64_t) const { return true; }
+  void markBad() {}
 
   void B(const bool& v) { m_w.writeB(v); }
   template <class T> void BB(const T& v) { m_w.writeBB(unsigned(v)); }

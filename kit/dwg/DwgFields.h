@@ -895,4 +895,75 @@ void fields(Io& io, OdDbViewport& v) {
   }
 }
 
+// Splines are stored by their fit data (scenario 2) or by knots and control points (1). The
+// writing direction takes the fit data only for a spline that has no control points.
+template <class Io>
+void fields(Io& io, OdDbSpline& s) {
+  int32_t scenario = (!s.m_fitPoints.empty() && s.m_controlPoints.empty()) ? 2 : 1;
+  io.BL(scenario);
+  if (io.atLeast(V::R2013)) {
+    // Flag 1 fit points, 4 closed; the knot parameterization 15 is "custom".
+    uint32_t flags1 = uint32_t((scenario == 2 ? 1 : 0) | ((s.m_flags & 1) ? 4 : 0));
+    int32_t knotParam = scenario == 2 ? 0 : 15;
+    io.BL(flags1);
+    io.BL(knotParam);
+    if constexpr (Io::kReading) {
+      if (flags1 & 4) s.m_flags |= 1;
+      // The stored scenario is not what the data follows: fit data (method "fit points") is
+      // stored as such unless the knots are custom; everything else as knots and control points.
+      scenario = ((flags1 & 1) && knotParam != 15) ? 2 : 1;
+    }
+  }
+  int32_t degree = s.m_degree;
+  io.BL(degree);
+  if constexpr (Io::kReading) s.m_degree = int16_t(degree);
+  uint32_t numKnots = uint32_t(s.m_knots.size()), numCtrl = uint32_t(s.m_controlPoints.size());
+  uint32_t numFit = uint32_t(s.m_fitPoints.size());
+  bool weighted = !s.m_weights.empty();
+  if (scenario == 2) {
+    io.BD(s.m_fitTolerance);
+    io.BD3(s.m_startTangent);
+    io.BD3(s.m_endTangent);
+    io.BL(numFit);
+    numKnots = numCtrl = 0;
+    weighted = false;
+    if constexpr (Io::kReading) s.m_flags |= 8;
+  } else if (scenario == 1) {
+    bool rational = (s.m_flags & 4) != 0, closed = (s.m_flags & 1) != 0, periodic = (s.m_flags & 2) != 0;
+    io.B(rational);
+    io.B(closed);
+    io.B(periodic);
+    // Planar (8) is not stored; the reader gives it to every non-rational spline.
+    if constexpr (Io::kReading)
+      s.m_flags = int16_t(s.m_flags | (rational ? 4 : 0) | (closed ? 1 : 0) | (periodic ? 2 : 0) | (rational ? 0 : 8));
+    io.BD(s.m_knotTolerance);
+    io.BD(s.m_controlTolerance);
+    io.BL(numKnots);
+    io.BL(numCtrl);
+    io.B(weighted);
+    numFit = 0;
+  } else {
+    io.markBad();
+    return;
+  }
+  if (!io.fits(numKnots, 2) || !io.fits(numCtrl, 6) || !io.fits(numFit, 6)) return;
+  if constexpr (Io::kReading) {
+    s.m_knots.resize(numKnots);
+    s.m_controlPoints.resize(numCtrl);
+    s.m_weights.resize(weighted ? numCtrl : 0);
+    s.m_fitPoints.resize(numFit);
+  }
+  for (uint32_t i = 0; i < numKnots; ++i) io.BD(s.m_knots[i]);
+  for (uint32_t i = 0; i < numCtrl; ++i) {
+    io.BD3(s.m_controlPoints[i]);
+    if (weighted) {
+      // A weight the model leaves out is one.
+      double w = i < s.m_weights.size() ? s.m_weights[i] : 1.0;
+      io.BD(w);
+      if constexpr (Io::kReading) s.m_weights[i] = w;
+    }
+  }
+  for (uint32_t i = 0; i < numFit; ++i) io.BD3(s.m_fitPoints[i]);
+}
+
 }  // namespace dwgfields

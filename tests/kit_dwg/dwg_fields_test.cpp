@@ -47,6 +47,25 @@ OdSmartPtr<T> roundTrip(T& in, V version, OdDbDatabase& db, DwgChildLinks* links
   return out;
 }
 
+// Reads hand-made data bits (no handles, no strings of their own) through a kind's
+// description; false when the data was found bad.
+template <class T>
+bool readData(const DwgBitWriter& w, T& out) {
+  DwgFile file;
+  file.version = w.version();
+  OdDbDatabasePtr db(new OdDbDatabase);
+  DwgObjectHead head;
+  DwgObjectStreams st;
+  st.data = DwgBitReader(w.bytes().data(), w.bytes().size(), w.version());
+  st.text = &st.data;
+  DwgChildLinks children;
+  DwgTableLinks table;
+  DwgDecoder d{file, *db, head, st, children, table};
+  DwgFieldReader r(d);
+  dwgfields::fields(r, out);
+  return st.data.ok();
+}
+
 // Exact equality, telling -0.0 from 0.0.
 bool same(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 template <class P>
@@ -248,20 +267,8 @@ TEST(DwgFields, LwPolylineCountBeyondTheDataIsAnOverrun) {
   w.writeBS(0);
   w.writeBL(0x7FFFFFF0);
   w.write2RD({1, 2});
-  DwgFile file;
-  file.version = V::R2000;
-  OdDbDatabasePtr db(new OdDbDatabase);
-  DwgObjectHead head;
-  DwgObjectStreams st;
-  st.data = DwgBitReader(w.bytes().data(), w.bytes().size(), V::R2000);
-  st.text = &st.data;
-  DwgChildLinks children;
-  DwgTableLinks table;
-  DwgDecoder d{file, *db, head, st, children, table};
   auto p = OdDbPolyline::createObject();
-  DwgFieldReader r(d);
-  dwgfields::fields(r, *p);
-  EXPECT_FALSE(st.data.ok());
+  EXPECT_FALSE(readData(w, *p));
   EXPECT_TRUE(p->m_points.empty());
 }
 
@@ -823,6 +830,65 @@ TEST_P(DwgFieldsRoundTrip, Viewport) {
     EXPECT_EQ(b->m_ucsBaseId.getHandle(), OdDbHandle(0x79));
     EXPECT_EQ(b->m_visualStyleId.getHandle(), version >= V::R2007 ? OdDbHandle(0x7A) : OdDbHandle());
   }
+}
+
+TEST_P(DwgFieldsRoundTrip, SplineByControlPointsOrByFitData) {
+  V version = GetParam();
+  auto control = OdDbSpline::createObject();  // rational, closed and periodic, with weights
+  control->m_degree = 2;
+  control->m_flags = 1 | 2 | 4;
+  control->m_knots = {0, 0, 0, 0.5, 1, 1, 1};
+  control->m_controlPoints = {{0, 0, 0}, {1, 2, 0}, {3, 2, -0.0}, {4, 0, 0}};
+  control->m_weights = {1, 0.7071, 0.7071, 1};
+  control->m_knotTolerance = 1e-9;
+  control->m_controlTolerance = 2e-9;
+  auto plain = OdDbSpline::createObject();  // open, no weights: comes back planar (8)
+  plain->m_degree = 3;
+  plain->m_knots = {0, 0, 0, 0, 1, 1, 1, 1};
+  plain->m_controlPoints = {{0, 0, 0}, {1, 1, 0}, {2, 1, 0}, {3, 0, 0}};
+  auto fit = OdDbSpline::createObject();  // fit data only, closed
+  fit->m_degree = 3;
+  fit->m_flags = 1 | 8;
+  fit->m_fitTolerance = 0.001;
+  fit->m_startTangent = {1, 0, 0};
+  fit->m_endTangent = {0, -1, 0};
+  fit->m_fitPoints = {{0, 0, 0}, {5, 5, 0}, {10, 0, 2}};
+  struct Case { OdDbSpline* in; int16_t flagsBack; };
+  // Before R2013 a spline stored by its fit data does not keep its closed flag.
+  const Case cases[] = {{control.get(), 1 | 2 | 4}, {plain.get(), 8},
+                        {fit.get(), int16_t(version >= V::R2013 ? 1 | 8 : 8)}};
+  for (const Case& c : cases) {
+    auto b = roundTrip(*c.in, version, *db);
+    EXPECT_EQ(b->m_flags, c.flagsBack);
+    EXPECT_EQ(b->m_degree, c.in->m_degree);
+    EXPECT_EQ(b->m_knots, c.in->m_knots);
+    EXPECT_EQ(b->m_weights, c.in->m_weights);
+    ASSERT_EQ(b->m_controlPoints.size(), c.in->m_controlPoints.size());
+    for (size_t i = 0; i < b->m_controlPoints.size(); ++i)
+      EXPECT_TRUE(same3(b->m_controlPoints[i], c.in->m_controlPoints[i])) << i;
+    ASSERT_EQ(b->m_fitPoints.size(), c.in->m_fitPoints.size());
+    for (size_t i = 0; i < b->m_fitPoints.size(); ++i) EXPECT_TRUE(same3(b->m_fitPoints[i], c.in->m_fitPoints[i])) << i;
+    if (c.in == fit.get()) {
+      EXPECT_EQ(b->m_fitTolerance, 0.001);
+      EXPECT_TRUE(same3(b->m_startTangent, fit->m_startTangent) && same3(b->m_endTangent, fit->m_endTangent));
+    } else {
+      EXPECT_EQ(b->m_knotTolerance, c.in->m_knotTolerance);
+      EXPECT_EQ(b->m_controlTolerance, c.in->m_controlTolerance);
+    }
+  }
+}
+
+// A spline of neither stored form is bad data: nothing after its degree is taken.
+TEST(DwgFields, SplineOfAnUnknownScenarioIsBadData) {
+  DwgBitWriter w(V::R2000);
+  w.writeBL(3);
+  w.writeBL(3);
+  w.writeBD(0.5);
+  auto s = OdDbSpline::createObject();
+  EXPECT_FALSE(readData(w, *s));
+  EXPECT_EQ(s->m_degree, 3);
+  EXPECT_EQ(s->m_flags, 0);
+  EXPECT_EQ(s->m_fitTolerance, 1e-10);
 }
 
 INSTANTIATE_TEST_SUITE_P(Versions, DwgFieldsRoundTrip, ::testing::ValuesIn(kVersions));
