@@ -321,43 +321,6 @@ OdDbObjectPtr decodeHatch(DwgDecoder& d) {
   return h;
 }
 
-// ACIS entities: version 1 keeps SAT text in blocks whose characters are masked.
-template <class T>
-OdDbObjectPtr decodeModeler(DwgDecoder& d) {
-  DwgBitReader& r = d.r();
-  auto m = T::createObject();
-  bool empty = r.readB();
-  r.readB();
-  if (empty) return m;
-  m->m_modelerVersion = r.readBS();
-  if (m->m_modelerVersion == 1) {
-    std::string sat;
-    for (int guard = 0; guard < 1 << 20; ++guard) {
-      uint32_t n = uint32_t(r.readBL());
-      if (n == 0 || !r.ok()) break;
-      if (!d.fits(n, 8)) break;
-      size_t at = sat.size();
-      sat.resize(at + n);
-      r.readBytes(reinterpret_cast<uint8_t*>(sat.data() + at), n);
-      for (size_t i = at; i < sat.size(); ++i) {
-        unsigned char c = static_cast<unsigned char>(sat[i]);
-        // Spaces stay as they are: only the printable characters after it are masked.
-        if (c > 0x20 && c <= 0x7E) sat[i] = char(0x9F - c);
-        else if (c == '\t') sat[i] = ' ';
-      }
-    }
-    // Records end with "\n" in the decoded text already; drop trailing NULs.
-    while (!sat.empty() && sat.back() == '\0') sat.pop_back();
-    m->m_satData = std::move(sat);
-  } else {
-    // Version 2 holds a SAB/SAT stream without a length: kept as the rest of the data.
-    size_t bytes = r.remainingBits() / 8;
-    m->m_binaryData.resize(bytes);
-    r.readBytes(reinterpret_cast<uint8_t*>(m->m_binaryData.data()), bytes);
-  }
-  return m;
-}
-
 // ACAD_TABLE (until R2007 the table keeps its cells itself): the block reference part, the
 // direction and the grid size. The cells are drawn by the table's anonymous block, which the
 // reader keeps; their contents stay in the object's data.
@@ -590,9 +553,9 @@ OdDbObjectPtr dwgDecodeEntity(DwgDecoder& d, int kind) {
     case kDwgViewport: return decodeDescribed<OdDbViewport>(d);
     case kDwgEllipse: return decodeDescribed<OdDbEllipse>(d);
     case kDwgSpline: return decodeDescribed<OdDbSpline>(d);
-    case kDwgRegion: return decodeModeler<OdDbRegion>(d);
-    case kDwg3dSolid: return decodeModeler<OdDb3dSolid>(d);
-    case kDwgBody: return decodeModeler<OdDbBody>(d);
+    case kDwgRegion: return decodeDescribed<OdDbRegion>(d);
+    case kDwg3dSolid: return decodeDescribed<OdDb3dSolid>(d);
+    case kDwgBody: return decodeDescribed<OdDbBody>(d);
     case kDwgRay: return decodeDescribed<OdDbRay>(d);
     case kDwgXline: return decodeDescribed<OdDbXline>(d);
     case kDwgMText: return decodeMText(d);

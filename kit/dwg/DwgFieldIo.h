@@ -4,9 +4,9 @@
 // and given the model member it belongs to: the reading Io fills the member from the
 // object's streams, the writing Io writes the member out. Both offer the same calls:
 //   B BB RC BS BL RD BD DD BT BE RD2 DD2 BD3 TV H CMC, bytes (raw bytes of a length given
-//   before), unusedH (a handle the model does not keep), owned (a complex entity's children),
+//   before), restBytes (the raw rest of the data), unusedH (a handle the model does not keep), owned (a complex entity's children),
 //   atLeast/atMost(version), fits(count, bits), handlesFit(count), markBad (data that cannot be
-//   taken, which the writing direction never meets),
+//   taken, which the writing direction never meets), ok (no data found bad so far),
 //   and kReading, for the few places where one direction alone has work to do (taking a
 //   count from the model, or tidying the model after a read).
 #pragma once
@@ -31,6 +31,7 @@ public:
   bool fits(uint64_t count, unsigned bitsEach) { return m_d.fits(count, bitsEach); }
   bool handlesFit(uint64_t count) { return m_d.handlesFit(count); }
   void markBad() { m_r.markOverrun(); }
+  bool ok() const { return m_r.ok(); }
 
   void B(bool& v) { v = m_r.readB(); }
   template <class T> void BB(T& v) { v = T(m_r.readBB()); }
@@ -56,6 +57,7 @@ public:
     s.resize(n);
     m_r.readBytes(reinterpret_cast<uint8_t*>(s.data()), n);
   }
+  void restBytes(std::string& s) { bytes(s, m_r.remainingBits() / 8); }
   // The entities a complex entity owns (the first and last before R2004, `count` of them
   // after) and its end marker. They are kept as handles, for the loader to tie up once every
   // object is in, so the model members are left alone here.
@@ -92,6 +94,7 @@ public:
   bool fits(uint64_t, unsigned) const { return true; }
   bool handlesFit(uint64_t) const { return true; }
   void markBad() {}
+  bool ok() const { return true; }
 
   void B(const bool& v) { m_w.writeB(v); }
   template <class T> void BB(const T& v) { m_w.writeBB(unsigned(v)); }
@@ -130,6 +133,7 @@ public:
   void bytes(const std::string& s, size_t n) {
     m_w.writeBytes(reinterpret_cast<const uint8_t*>(s.data()), std::min(n, s.size()));
   }
+  void restBytes(const std::string& s) { bytes(s, s.size()); }
   void owned(const std::vector<OdDbObjectId>& ids, const OdDbObjectId& seqend, uint32_t) {
     if (atMost(DwgVersion::R2000)) {
       H(ids.empty() ? OdDbObjectId() : ids.front());

@@ -966,4 +966,56 @@ void fields(Io& io, OdDbSpline& s) {
   for (uint32_t i = 0; i < numFit; ++i) io.BD3(s.m_fitPoints[i]);
 }
 
+// The printable characters of version 1 modeler text are masked in the file (an involution;
+// spaces stay as they are). A tab reads as a space.
+inline void maskSat(std::string& text, size_t from, bool reading) {
+  for (size_t i = from; i < text.size(); ++i) {
+    unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c > 0x20 && c <= 0x7E) text[i] = char(0x9F - c);
+    else if (reading && c == '\t') text[i] = ' ';
+  }
+}
+
+// Regions, 3D solids and bodies: version 1 keeps SAT text in counted blocks up to an empty
+// one (written as one block); version 2 a SAB/SAT stream without a length, kept as the rest
+// of the data.
+template <class Io>
+void fields(Io& io, OdDbModelerGeometry& m) {
+  bool empty = m.m_satData.empty() && m.m_binaryData.empty();
+  bool unknown = false;  // not kept by the model
+  io.B(empty);
+  io.B(unknown);
+  if (empty) return;
+  io.BS(m.m_modelerVersion);
+  if (m.m_modelerVersion != 1) {
+    io.restBytes(m.m_binaryData);
+    return;
+  }
+  std::string text;  // masked, as stored
+  if constexpr (!Io::kReading) {
+    text = m.m_satData;
+    maskSat(text, 0, false);
+  }
+  size_t at = 0;
+  for (int guard = 0; guard < 1 << 20; ++guard) {
+    uint32_t n = uint32_t(text.size() - at);
+    if constexpr (Io::kReading) n = 0;
+    io.BL(n);
+    if (n == 0 || !io.ok()) break;
+    if (!io.fits(n, 8)) break;
+    std::string block = text.substr(at, n);
+    io.bytes(block, n);
+    if constexpr (Io::kReading) {
+      text += block;
+      maskSat(text, at, true);
+    }
+    at += n;
+  }
+  if constexpr (Io::kReading) {
+    // Records end with "\n" in the decoded text already; drop trailing NULs.
+    while (!text.empty() && text.back() == '\0') text.pop_back();
+    m.m_satData = std::move(text);
+  }
+}
+
 }  // namespace dwgfields

@@ -891,6 +891,34 @@ TEST(DwgFields, SplineOfAnUnknownScenarioIsBadData) {
   EXPECT_EQ(s->m_fitTolerance, 1e-10);
 }
 
+TEST_P(DwgFieldsRoundTrip, ModelerData) {
+  V version = GetParam();
+  struct Case { int16_t modelerVersion; std::string sat, binary, satBack; };
+  const std::string sab("ACIS BinaryFile\x00\x01\xff\x7e tail", 24);
+  const Case cases[] = {
+      {1, "", "", ""},  // an empty body
+      // Masked and unmasked characters side by side; a tab comes back as a space, trailing
+      // NULs are dropped.
+      {1, "400 0 1 0\n@7 unknown ~!\tend \xc3\xa9 #\n", "", "400 0 1 0\n@7 unknown ~! end \xc3\xa9 #\n"},
+      {1, std::string("body $-1 #\n\0\0", 14), "", "body $-1 #\n"},
+      {2, "", sab, ""},
+  };
+  auto check = [&](auto m) {
+    for (const Case& c : cases) {
+      m->m_modelerVersion = c.modelerVersion;
+      m->m_satData = c.sat;
+      m->m_binaryData = c.binary;
+      auto b = roundTrip(*m, version, *db);
+      EXPECT_EQ(b->m_modelerVersion, c.modelerVersion);
+      EXPECT_EQ(b->m_satData, c.satBack);
+      EXPECT_EQ(b->m_binaryData, c.binary);
+    }
+  };
+  check(OdDbRegion::createObject());
+  check(OdDb3dSolid::createObject());
+  check(OdDbBody::createObject());
+}
+
 INSTANTIATE_TEST_SUITE_P(Versions, DwgFieldsRoundTrip, ::testing::ValuesIn(kVersions));
 
 }  // namespace
