@@ -18,8 +18,6 @@ OdDbObjectPtr decodeDescribed(DwgDecoder& d) {
   return o;
 }
 
-void readMTextFields(DwgDecoder& d, OdDbMText* m);
-
 // R2018+ multi-line attributes embed an MTEXT, stored as an entity of its own from the common
 // entity data on (its handles are not stored).
 void readEmbeddedMText(DwgDecoder& d) {
@@ -50,7 +48,8 @@ void readEmbeddedMText(DwgDecoder& d) {
   for (bool v : vs)
     if (v) d.nextHandle();
   auto m = OdDbMText::createObject();
-  readMTextFields(d, m.get());
+  DwgFieldReader io(d);
+  dwgfields::fields(io, *m);
 }
 
 template <class A>
@@ -112,69 +111,6 @@ OdDbObjectPtr decodeInsert(DwgDecoder& d, bool minsert) {
   d.children.firstLast = d.atMost(V::R2000);
   if (minsert) return decodeDescribed<OdDbMInsertBlock>(d);
   return decodeDescribed<OdDbBlockReference>(d);
-}
-
-// R2018+: a non-annotative MTEXT repeats its frame (the values above win) and then gives
-// its columns.
-void readMTextColumns(DwgDecoder& d) {
-  DwgBitReader& r = d.r();
-  bool notAnnotative = r.readB();
-  if (!notAnnotative) return;
-  r.readBS();  // version
-  r.readB();   // default flag
-  d.nextHandle();  // registered application
-  r.readBL();
-  r.read3BD();
-  r.read3BD();
-  r.readBD();
-  r.readBD();
-  r.readBD();
-  r.readBD();
-  int columnType = r.readBS();
-  if (columnType == 0) return;
-  uint32_t heights = uint32_t(r.readBL());
-  r.readBD();
-  r.readBD();
-  bool autoHeight = r.readB();
-  r.readB();
-  if (!autoHeight && columnType == 2 && d.fits(heights, 2))
-    for (uint32_t i = 0; i < heights; ++i) r.readBD();
-}
-
-void readMTextFields(DwgDecoder& d, OdDbMText* m) {
-  DwgBitReader& r = d.r();
-  m->m_location = toPoint(r.read3BD());
-  m->m_normal = toVector(r.read3BD());
-  m->m_direction = toVector(r.read3BD());
-  m->m_width = r.readBD();
-  if (d.atLeast(V::R2007)) r.readBD();
-  m->m_height = r.readBD();
-  m->m_attachment = r.readBS();
-  m->m_drawingDirection = r.readBS();
-  m->m_actualHeight = r.readBD();
-  m->m_actualWidth = r.readBD();
-  m->m_contents = d.tv();
-  m->m_styleId = d.nextId();
-  if (d.atLeast(V::R2000)) {
-    m->m_lineSpacingStyle = r.readBS();
-    m->m_lineSpacingFactor = r.readBD();
-    r.readB();
-  }
-  if (d.atLeast(V::R2004)) {
-    m->m_backgroundFlags = r.readBL();
-    if ((m->m_backgroundFlags & 1) || (d.atLeast(V::R2018) && (m->m_backgroundFlags & 0x10))) {
-      m->m_backgroundScale = r.readBD();
-      m->m_backgroundColor = dwgToCmColor(d.cmc(), d);
-      r.readBL();
-    }
-  }
-  if (d.atLeast(V::R2018)) readMTextColumns(d);
-}
-
-OdDbObjectPtr decodeMText(DwgDecoder& d) {
-  auto m = OdDbMText::createObject();
-  readMTextFields(d, m.get());
-  return m;
 }
 
 OdDbObjectPtr decodeHatch(DwgDecoder& d) {
@@ -558,7 +494,7 @@ OdDbObjectPtr dwgDecodeEntity(DwgDecoder& d, int kind) {
     case kDwgBody: return decodeDescribed<OdDbBody>(d);
     case kDwgRay: return decodeDescribed<OdDbRay>(d);
     case kDwgXline: return decodeDescribed<OdDbXline>(d);
-    case kDwgMText: return decodeMText(d);
+    case kDwgMText: return decodeDescribed<OdDbMText>(d);
     case kDwgLeader: return decodeDescribed<OdDbLeader>(d);
     case kDwgTolerance: return decodeDescribed<OdDbFcf>(d);
     case kDwgMLine: return decodeDescribed<OdDbMline>(d);

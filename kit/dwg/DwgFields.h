@@ -1018,4 +1018,85 @@ void fields(Io& io, OdDbModelerGeometry& m) {
   }
 }
 
+// R2018+: a non-annotative MTEXT repeats its frame and then gives its columns. The model keeps
+// neither (the frame's values above win): the writing direction repeats the frame from them
+// and writes no columns.
+template <class Io>
+void mtextColumnFields(Io& io, OdDbMText& m) {
+  bool notAnnotative = true;
+  io.B(notAnnotative);
+  if (!notAnnotative) return;
+  int16_t version = 0;
+  bool defaultFlag = true;
+  io.BS(version);
+  io.B(defaultFlag);
+  io.unusedH();  // registered application
+  int32_t attachment = m.m_attachment;
+  OdGeVector3d direction = m.m_direction;
+  OdGePoint3d location = m.m_location;
+  double width = m.m_width, height = 0.0, extentsWidth = m.m_actualWidth, extentsHeight = m.m_actualHeight;
+  io.BL(attachment);
+  io.BD3(direction);
+  io.BD3(location);
+  io.BD(width);
+  io.BD(height);
+  io.BD(extentsWidth);
+  io.BD(extentsHeight);
+  // 0 none, 1 static, 2 dynamic.
+  int16_t columnType = 0;
+  io.BS(columnType);
+  if (columnType == 0) return;
+  uint32_t heights = 0;
+  double columnWidth = 0.0, gutter = 0.0;
+  bool autoHeight = false, flowReversed = false;
+  io.BL(heights);
+  io.BD(columnWidth);
+  io.BD(gutter);
+  io.B(autoHeight);
+  io.B(flowReversed);
+  if (!autoHeight && columnType == 2 && io.fits(heights, 2)) {
+    for (uint32_t i = 0; i < heights; ++i) {
+      double h = 0.0;
+      io.BD(h);
+    }
+  }
+}
+
+template <class Io>
+void fields(Io& io, OdDbMText& m) {
+  io.BD3(m.m_location);
+  io.BD3(m.m_normal);
+  io.BD3(m.m_direction);
+  io.BD(m.m_width);
+  if (io.atLeast(V::R2007)) {
+    double rectHeight = 0.0;  // not kept by the model
+    io.BD(rectHeight);
+  }
+  io.BD(m.m_height);
+  io.BS(m.m_attachment);
+  io.BS(m.m_drawingDirection);
+  io.BD(m.m_actualHeight);
+  io.BD(m.m_actualWidth);
+  io.TV(m.m_contents);
+  io.H(m.m_styleId);
+  if (io.atLeast(V::R2000)) {
+    io.BS(m.m_lineSpacingStyle);
+    io.BD(m.m_lineSpacingFactor);
+    bool unknown = false;
+    io.B(unknown);
+  }
+  if (io.atLeast(V::R2004)) {
+    io.BL(m.m_backgroundFlags);
+    // 1 a fill; from R2018 on 0x10 a frame.
+    if ((m.m_backgroundFlags & 1) || (io.atLeast(V::R2018) && (m.m_backgroundFlags & 0x10))) {
+      io.BD(m.m_backgroundScale);
+      io.CMC(m.m_backgroundColor);
+      // Written from the model; the reader leaves it aside.
+      uint32_t transparency = m.m_backgroundTransparency.serializeOut();
+      io.BL(transparency);
+    }
+  }
+  if (io.atLeast(V::R2018)) mtextColumnFields(io, m);
+}
+
 }  // namespace dwgfields

@@ -919,6 +919,60 @@ TEST_P(DwgFieldsRoundTrip, ModelerData) {
   check(OdDbBody::createObject());
 }
 
+TEST_P(DwgFieldsRoundTrip, MTextWithBackgrounds) {
+  V version = GetParam();
+  OdCmColor trueColor;
+  trueColor.setColorIndex(5);
+  trueColor.setRGB(0x12A4FE);
+  OdCmColor bookColor = trueColor;
+  bookColor.setColorName("RAL CLASSIC$RAL 1000");
+  struct Case { int32_t flags; OdCmColor color; };
+  // No background, a filled one in an index colour, a true colour and a book colour, and the
+  // frame flag that carries the background fields from R2018 on.
+  const Case cases[] = {{0, OdCmColor()}, {1, OdCmColor::fromIndex(3)}, {1 | 2, trueColor}, {1, bookColor},
+                        {0x10, OdCmColor::fromIndex(0)}};
+  for (const Case& c : cases) {
+    auto m = OdDbMText::createObject();
+    m->m_location = {10, 20, 0.5};
+    m->m_normal = {0, 0, -1};
+    m->m_direction = {0, 1, 0};
+    m->m_width = 50;
+    m->m_height = 2.5;
+    m->m_attachment = 5;
+    m->m_drawingDirection = 3;
+    m->m_actualHeight = 7.5;
+    m->m_actualWidth = 48;
+    m->m_contents = version >= V::R2007 ? "{\\fArial|b1;\xce\xb1\xce\xb2}\\Pline" : "{\\fArial|b1;ab}\\Pline";
+    m->m_styleId = db->getOdDbObjectId(OdDbHandle(0x11), true);
+    m->m_lineSpacingStyle = 2;
+    m->m_lineSpacingFactor = 0.75;
+    m->m_backgroundFlags = c.flags;
+    m->m_backgroundScale = 1.25;
+    m->m_backgroundColor = c.color;
+    auto b = roundTrip(*m, version, *db);
+    EXPECT_TRUE(same3(b->m_location, m->m_location) && same3(b->m_normal, m->m_normal) &&
+                same3(b->m_direction, m->m_direction));
+    EXPECT_EQ(b->m_width, 50.0);
+    EXPECT_EQ(b->m_height, 2.5);
+    EXPECT_EQ(b->m_attachment, 5);
+    EXPECT_EQ(b->m_drawingDirection, 3);
+    EXPECT_EQ(b->m_actualHeight, 7.5);
+    EXPECT_EQ(b->m_actualWidth, 48.0);
+    EXPECT_EQ(b->m_contents, m->m_contents);
+    EXPECT_EQ(b->m_styleId.getHandle(), OdDbHandle(0x11));
+    EXPECT_EQ(b->m_lineSpacingStyle, version >= V::R2000 ? 2 : 1);
+    EXPECT_EQ(b->m_lineSpacingFactor, version >= V::R2000 ? 0.75 : 1.0);
+    EXPECT_EQ(b->m_backgroundFlags, version >= V::R2004 ? c.flags : 0);
+    bool background = version >= V::R2004 && ((c.flags & 1) || (version >= V::R2018 && (c.flags & 0x10)));
+    EXPECT_EQ(b->m_backgroundScale, background ? 1.25 : 1.5);
+    EXPECT_EQ(b->m_backgroundColor, background ? c.color : OdCmColor());
+    EXPECT_EQ(b->m_backgroundColor.colorNameA(), background ? c.color.colorNameA() : "");
+    if (background) {
+      EXPECT_EQ(b->m_backgroundColor.colorIndex(), c.color.colorIndex());
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Versions, DwgFieldsRoundTrip, ::testing::ValuesIn(kVersions));
 
 }  // namespace
