@@ -113,6 +113,11 @@ OdDbObjectPtr decodeInsert(DwgDecoder& d, bool minsert) {
   return decodeDescribed<OdDbBlockReference>(d);
 }
 
+OdDbObjectPtr decodeTable(DwgDecoder& d) {
+  d.children.firstLast = d.atMost(V::R2000);
+  return decodeDescribed<OdDbTable>(d);
+}
+
 OdDbObjectPtr decodeHatch(DwgDecoder& d) {
   DwgBitReader& r = d.r();
   auto h = OdDbHatch::createObject();
@@ -255,24 +260,6 @@ OdDbObjectPtr decodeHatch(DwgDecoder& d) {
   for (size_t li = 0; li < h->m_loops.size(); ++li)
     for (uint32_t i = 0; i < boundaryCounts[li]; ++i) h->m_loops[li].sourceIds.push_back(d.nextId());
   return h;
-}
-
-// ACAD_TABLE (until R2007 the table keeps its cells itself): the block reference part, the
-// direction and the grid size. The cells are drawn by the table's anonymous block, which the
-// reader keeps; their contents stay in the object's data.
-OdDbObjectPtr decodeTable(DwgDecoder& d) {
-  DwgBitReader& r = d.r();
-  auto t = OdDbTable::createObject();
-  DwgChildLinks& links = d.children;
-  links.firstLast = d.atMost(V::R2000);
-  DwgFieldReader io(d);
-  dwgfields::insertFields(io, *t);
-  r.readBS();  // table value flags
-  t->m_horizontalDirection = toVector(r.read3BD());
-  t->m_columns = r.readBL();
-  t->m_rows = r.readBL();
-  t->m_tableStyleId = d.nextId();
-  return t;
 }
 
 // MULTILEADER: the embedded context (leaders, then the text or block content), then the

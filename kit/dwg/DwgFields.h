@@ -1099,4 +1099,18 @@ void fields(Io& io, OdDbMText& m) {
   if (io.atLeast(V::R2018)) mtextColumnFields(io, m);
 }
 
+// ACAD_TABLE (until R2007 the table keeps its cells itself): the block reference part, the
+// direction and the grid size. The cells are drawn by the table's anonymous block; what
+// follows the style here (the cells' contents) is not read.
+template <class Io>
+void fields(Io& io, OdDbTable& t) {
+  insertFields(io, t);
+  int16_t valueFlags = 0;  // not kept by the model
+  io.BS(valueFlags);
+  io.BD3(t.m_horizontalDirection);
+  io.BL(t.m_columns);
+  io.BL(t.m_rows);
+  io.H(t.m_tableStyleId);
+}
+
 }  // namespace dwgfields

@@ -973,6 +973,27 @@ TEST_P(DwgFieldsRoundTrip, MTextWithBackgrounds) {
   }
 }
 
+TEST_P(DwgFieldsRoundTrip, TableGridAndStyle) {
+  V version = GetParam();
+  auto t = OdDbTable::createObject();
+  t->m_position = {0, 100, 0};
+  t->setScales(1, 1, 1);
+  t->m_blockRecordId = db->getOdDbObjectId(OdDbHandle(0x2F0), true);
+  t->m_horizontalDirection = {0, 1, 0};
+  t->m_columns = 3;
+  t->m_rows = 1000;
+  t->m_tableStyleId = db->getOdDbObjectId(OdDbHandle(0x2F1), true);
+  DwgChildLinks links;
+  auto b = roundTrip(*t, version, *db, &links);
+  EXPECT_TRUE(same3(b->m_position, t->m_position));
+  EXPECT_EQ(b->m_blockRecordId.getHandle(), OdDbHandle(0x2F0));
+  EXPECT_TRUE(same3(b->m_horizontalDirection, t->m_horizontalDirection));
+  EXPECT_EQ(b->m_columns, 3);
+  EXPECT_EQ(b->m_rows, 1000);
+  EXPECT_EQ(b->m_tableStyleId.getHandle(), OdDbHandle(0x2F1));
+  EXPECT_TRUE(links.children.empty());
+}
+
 INSTANTIATE_TEST_SUITE_P(Versions, DwgFieldsRoundTrip, ::testing::ValuesIn(kVersions));
 
 }  // namespace
