@@ -18,94 +18,6 @@ OdDbObjectPtr decodeDescribed(DwgDecoder& d) {
   return o;
 }
 
-// R2018+ multi-line attributes embed an MTEXT, stored as an entity of its own from the common
-// entity data on (its handles are not stored).
-void readEmbeddedMText(DwgDecoder& d) {
-  DwgBitReader& r = d.r();
-  unsigned mode = r.readBB();
-  uint32_t reactors = uint32_t(r.readBL());
-  bool noXdict = r.readB();
-  if (d.atLeast(V::R2013)) r.readB();
-  DwgColor color = r.readENC();
-  r.readBD();
-  unsigned ltype = r.readBB();
-  unsigned pstyle = r.readBB();
-  unsigned material = r.readBB();
-  r.readRC();
-  bool vs[3] = {r.readB(), r.readB(), r.readB()};
-  r.readBS();
-  r.readRC();
-  // Its common handles follow the attribute's own, as for an entity of its own.
-  if (mode == 0) d.nextHandle();
-  if (!d.handlesFit(reactors)) return;
-  for (uint32_t i = 0; i < reactors; ++i) d.nextHandle();
-  if (!noXdict) d.nextHandle();
-  if (color.hasBookRef) d.nextHandle();
-  d.nextHandle();  // layer
-  if (ltype == 3) d.nextHandle();
-  if (material == 3) d.nextHandle();
-  if (pstyle == 3) d.nextHandle();
-  for (bool v : vs)
-    if (v) d.nextHandle();
-  auto m = OdDbMText::createObject();
-  DwgFieldReader io(d);
-  dwgfields::fields(io, *m);
-}
-
-template <class A>
-void readAttributeData(DwgDecoder& d, A& a, bool& styleRead) {
-  DwgBitReader& r = d.r();
-  styleRead = false;
-  DwgFieldReader io(d);
-  dwgfields::textFields(io, a);
-  if (d.atLeast(V::R2010)) r.readRC();
-  if (d.atLeast(V::R2018)) {
-    // 1 single line; 2 and 4 a multi-line attribute, which embeds an MTEXT first.
-    int type = r.readRC();
-    if (type != 1) {
-      a.m_isMText = true;
-      // The attribute's text style comes before the embedded object's handles.
-      a.m_styleId = d.nextId();
-      styleRead = true;
-      readEmbeddedMText(d);
-      uint32_t annotative = uint16_t(r.readBS());
-      if (annotative > 0) {
-        if (!d.fits(annotative, 8)) return;
-        r.skipBytes(annotative);
-        d.nextHandle();
-        r.readBS();
-      }
-    }
-  }
-  a.m_tag = d.tv();
-  a.m_fieldLength = r.readBS();
-  a.m_attributeFlags = r.readRC();
-  if (d.atLeast(V::R2007)) a.m_lockPosition = r.readB();
-}
-
-OdDbObjectPtr decodeAttrib(DwgDecoder& d) {
-  auto a = OdDbAttribute::createObject();
-  bool styleRead = false;
-  readAttributeData(d, *a, styleRead);
-  if (!styleRead) a->m_styleId = d.nextId();
-  return a;
-}
-
-OdDbObjectPtr decodeAttdef(DwgDecoder& d) {
-  auto a = OdDbAttributeDefinition::createObject();
-  bool styleRead = false;
-  readAttributeData(d, *a, styleRead);
-  if (d.atLeast(V::R2010)) d.r().readRC();
-  a->m_prompt = d.tv();
-  if (!styleRead) a->m_styleId = d.nextId();
-  return a;
-}
-
-}  // namespace
-
-
-namespace {
-
 OdDbObjectPtr decodeInsert(DwgDecoder& d, bool minsert) {
   // The loader looks at the form of the children list even when there are none.
   d.children.firstLast = d.atMost(V::R2000);
@@ -444,8 +356,8 @@ OdDbObjectPtr decodeMLeader(DwgDecoder& d) {
 OdDbObjectPtr dwgDecodeEntity(DwgDecoder& d, int kind) {
   switch (kind) {
     case kDwgText: return decodeDescribed<OdDbText>(d);
-    case kDwgAttrib: return decodeAttrib(d);
-    case kDwgAttdef: return decodeAttdef(d);
+    case kDwgAttrib: return decodeDescribed<OdDbAttribute>(d);
+    case kDwgAttdef: return decodeDescribed<OdDbAttributeDefinition>(d);
     case kDwgSeqend: return OdDbSequenceEnd::createObject();
     case kDwgInsert: return decodeInsert(d, false);
     case kDwgMinsert: return decodeInsert(d, true);

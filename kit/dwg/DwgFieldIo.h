@@ -3,7 +3,7 @@
 // A description calls one member of its Io per stored field, named by the field's bit code
 // and given the model member it belongs to: the reading Io fills the member from the
 // object's streams, the writing Io writes the member out. Both offer the same calls:
-//   B BB RC BS BL RD BD DD BT BE RD2 DD2 BD3 TV H CMC, bytes (raw bytes of a length given
+//   B BB RC BS BL RD BD DD BT BE RD2 DD2 BD3 TV H CMC ENC, bytes (raw bytes of a length given
 //   before), restBytes (the raw rest of the data), unusedH (a handle the model does not keep), owned (a complex entity's children),
 //   atLeast/atMost(version), fits(count, bits), handlesFit(count), markBad (data that cannot be
 //   taken, which the writing direction never meets), ok (no data found bad so far),
@@ -53,6 +53,12 @@ public:
   void H(OdDbObjectId& id) { id = m_d.nextId(); }
   void unusedH() { m_d.nextHandle(); }
   void CMC(OdCmColor& c) { c = dwgToCmColor(m_d.cmc(), m_d); }
+  // An entity colour; `bookHandle` says that its colour book entry follows in the handles.
+  void ENC(OdCmColor& c, bool& bookHandle) {
+    DwgColor stored = m_r.readENC();
+    c = dwgToCmColor(stored, m_d);
+    bookHandle = stored.hasBookRef;
+  }
   void bytes(std::string& s, size_t n) {
     s.resize(n);
     m_r.readBytes(reinterpret_cast<uint8_t*>(s.data()), n);
@@ -116,6 +122,17 @@ public:
   void TV(const std::string& s) { m_s.writeTV(s); }
   void H(const OdDbObjectId& id) { m_h.writeH(5, uint64_t(id.getHandle())); }
   void unusedH() { m_h.writeH(5, 0); }
+  // From R2004 on the index with flags above it (0x8000 a true colour follows); transparency
+  // and colour book entries are not written.
+  void ENC(const OdCmColor& c, const bool&) {
+    if (!atLeast(DwgVersion::R2004)) {
+      CMC(c);
+      return;
+    }
+    uint16_t index = uint16_t(c.colorIndex()) & 0x1FF;
+    m_w.writeBS(int16_t(index | (c.isByColor() ? 0x8000 : 0)));
+    if (c.isByColor()) m_w.writeBL(int32_t(c.color()));
+  }
   // The index (for a true colour its fall-back); from R2004 on the value with its method in
   // the top byte and a book colour's names ("BOOK$NAME"), each flagged in the byte between.
   void CMC(const OdCmColor& c) {

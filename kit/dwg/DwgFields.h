@@ -1113,4 +1113,104 @@ void fields(Io& io, OdDbTable& t) {
   io.H(t.m_tableStyleId);
 }
 
+// R2018+ multi-line attributes embed an MTEXT, stored as an entity of its own from the common
+// entity data on (its own handles are not stored; its common handles follow the attribute's).
+// The model keeps only that there is one: the writing direction writes an MTEXT in model
+// space, by layer, with the attribute's text, position and height.
+template <class Io>
+void embeddedMTextFields(Io& io, const OdDbText& a) {
+  unsigned mode = 2;  // 0 an owner handle follows
+  uint32_t reactors = 0;
+  bool noXdict = true, noBinaryData = true, bookHandle = false;
+  OdCmColor color;
+  double linetypeScale = 1.0;
+  unsigned linetype = 0, plotStyle = 0, material = 0;  // 3: a handle follows
+  uint8_t shadow = 0, lineWeight = 29;  // 29 by layer
+  bool visualStyles[3] = {false, false, false};
+  int16_t invisible = 0;
+  io.BB(mode);
+  io.BL(reactors);
+  io.B(noXdict);
+  if (io.atLeast(V::R2013)) io.B(noBinaryData);
+  io.ENC(color, bookHandle);
+  io.BD(linetypeScale);
+  io.BB(linetype);
+  io.BB(plotStyle);
+  io.BB(material);
+  io.RC(shadow);
+  for (bool& v : visualStyles) io.B(v);
+  io.BS(invisible);
+  io.RC(lineWeight);
+  if (mode == 0) io.unusedH();  // owner
+  if (!io.handlesFit(reactors)) return;
+  for (uint32_t i = 0; i < reactors; ++i) io.unusedH();
+  if (!noXdict) io.unusedH();
+  if (bookHandle) io.unusedH();
+  io.unusedH();  // layer
+  if (linetype == 3) io.unusedH();
+  if (material == 3) io.unusedH();
+  if (plotStyle == 3) io.unusedH();
+  for (bool v : visualStyles)
+    if (v) io.unusedH();
+  auto m = OdDbMText::createObject();
+  if constexpr (!Io::kReading) {
+    m->m_location = a.m_position;
+    m->m_normal = a.m_normal;
+    m->m_height = a.m_height;
+    m->m_contents = a.m_text;
+    m->m_styleId = a.m_styleId;
+  }
+  fields(io, *m);
+}
+
+// Attributes and attribute definitions: the text data, then (R2018+) a multi-line attribute's
+// embedded MTEXT, then the attribute's own fields. The style handle comes before the embedded
+// object's handles when there is one, else last.
+template <class Io, class A>
+void attributeFields(Io& io, A& a) {
+  textFields(io, a);
+  uint8_t classVersion = 0;  // not kept by the model
+  if (io.atLeast(V::R2010)) io.RC(classVersion);
+  bool styleDone = false, whole = true;
+  if (io.atLeast(V::R2018)) {
+    // 1 single line; 2 and 4 a multi-line attribute, which embeds an MTEXT first.
+    uint8_t type = a.m_isMText ? 2 : 1;
+    io.RC(type);
+    if (type != 1) {
+      if constexpr (Io::kReading) a.m_isMText = true;
+      io.H(a.m_styleId);
+      styleDone = true;
+      embeddedMTextFields(io, a);
+      uint16_t annotative = 0;  // written as none
+      io.BS(annotative);
+      if (annotative > 0) {
+        if (io.fits(annotative, 8)) {
+          std::string data;
+          io.bytes(data, annotative);
+          io.unusedH();
+          int16_t unknown = 0;
+          io.BS(unknown);
+        } else {
+          whole = false;
+        }
+      }
+    }
+  }
+  if (whole) {
+    io.TV(a.m_tag);
+    io.BS(a.m_fieldLength);
+    io.RC(a.m_attributeFlags);
+    if (io.atLeast(V::R2007)) io.B(a.m_lockPosition);
+  }
+  if constexpr (std::is_same_v<A, OdDbAttributeDefinition>) {
+    if (io.atLeast(V::R2010)) io.RC(classVersion);
+    io.TV(a.m_prompt);
+  }
+  if (!styleDone) io.H(a.m_styleId);
+}
+template <class Io>
+void fields(Io& io, OdDbAttribute& a) { attributeFields(io, a); }
+template <class Io>
+void fields(Io& io, OdDbAttributeDefinition& a) { attributeFields(io, a); }
+
 }  // namespace dwgfields

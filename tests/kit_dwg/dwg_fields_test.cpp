@@ -994,6 +994,43 @@ TEST_P(DwgFieldsRoundTrip, TableGridAndStyle) {
   EXPECT_TRUE(links.children.empty());
 }
 
+TEST_P(DwgFieldsRoundTrip, AttributesAndDefinitions) {
+  V version = GetParam();
+  auto fill = [&](auto a, bool multiLine) {
+    a->m_position = {3, 4, 0};
+    a->m_alignmentPoint = a->m_position;
+    a->m_height = 0.25;
+    a->m_text = "VALUE";
+    a->m_styleId = db->getOdDbObjectId(OdDbHandle(0x11), true);
+    a->m_tag = "PART_NO";
+    a->m_fieldLength = 0;
+    a->m_attributeFlags = 1 | 8;
+    a->m_lockPosition = true;
+    a->m_isMText = multiLine;
+    return a;
+  };
+  auto common = [&](const auto& b, const auto& a) {
+    EXPECT_TRUE(same3(b->m_position, a->m_position));
+    EXPECT_EQ(b->m_height, 0.25);
+    EXPECT_EQ(b->m_text, "VALUE");
+    EXPECT_EQ(b->m_styleId.getHandle(), OdDbHandle(0x11));
+    EXPECT_EQ(b->m_tag, "PART_NO");
+    EXPECT_EQ(b->m_attributeFlags, 1 | 8);
+    EXPECT_EQ(b->m_lockPosition, version >= V::R2007);
+    // Only R2018 and later store multi-line attributes (with an embedded MTEXT).
+    EXPECT_EQ(b->m_isMText, a->m_isMText && version >= V::R2018);
+  };
+  for (bool multiLine : {false, true}) {
+    auto a = fill(OdDbAttribute::createObject(), multiLine);
+    common(roundTrip(*a, version, *db), a);
+    auto def = fill(OdDbAttributeDefinition::createObject(), multiLine);
+    def->m_prompt = "Part number?";
+    auto b = roundTrip(*def, version, *db);
+    common(b, def);
+    EXPECT_EQ(b->m_prompt, "Part number?");
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Versions, DwgFieldsRoundTrip, ::testing::ValuesIn(kVersions));
 
 }  // namespace
