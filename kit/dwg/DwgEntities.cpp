@@ -18,95 +18,6 @@ OdDbObjectPtr decodeDescribed(DwgDecoder& d) {
   return o;
 }
 
-void readMTextFields(DwgDecoder& d, OdDbMText* m);
-
-// R2018+ multi-line attributes embed an MTEXT, stored as an entity of its own from the common
-// entity data on (its handles are not stored).
-void readEmbeddedMText(DwgDecoder& d) {
-  DwgBitReader& r = d.r();
-  unsigned mode = r.readBB();
-  uint32_t reactors = uint32_t(r.readBL());
-  bool noXdict = r.readB();
-  if (d.atLeast(V::R2013)) r.readB();
-  DwgColor color = r.readENC();
-  r.readBD();
-  unsigned ltype = r.readBB();
-  unsigned pstyle = r.readBB();
-  unsigned material = r.readBB();
-  r.readRC();
-  bool vs[3] = {r.readB(), r.readB(), r.readB()};
-  r.readBS();
-  r.readRC();
-  // Its common handles follow the attribute's own, as for an entity of its own.
-  if (mode == 0) d.nextHandle();
-  if (!d.handlesFit(reactors)) return;
-  for (uint32_t i = 0; i < reactors; ++i) d.nextHandle();
-  if (!noXdict) d.nextHandle();
-  if (color.hasBookRef) d.nextHandle();
-  d.nextHandle();  // layer
-  if (ltype == 3) d.nextHandle();
-  if (material == 3) d.nextHandle();
-  if (pstyle == 3) d.nextHandle();
-  for (bool v : vs)
-    if (v) d.nextHandle();
-  auto m = OdDbMText::createObject();
-  readMTextFields(d, m.get());
-}
-
-template <class A>
-void readAttributeData(DwgDecoder& d, A& a, bool& styleRead) {
-  DwgBitReader& r = d.r();
-  styleRead = false;
-  DwgFieldReader io(d);
-  dwgfields::textFields(io, a);
-  if (d.atLeast(V::R2010)) r.readRC();
-  if (d.atLeast(V::R2018)) {
-    // 1 single line; 2 and 4 a multi-line attribute, which embeds an MTEXT first.
-    int type = r.readRC();
-    if (type != 1) {
-      a.m_isMText = true;
-      // The attribute's text style comes before the embedded object's handles.
-      a.m_styleId = d.nextId();
-      styleRead = true;
-      readEmbeddedMText(d);
-      uint32_t annotative = uint16_t(r.readBS());
-      if (annotative > 0) {
-        if (!d.fits(annotative, 8)) return;
-        r.skipBytes(annotative);
-        d.nextHandle();
-        r.readBS();
-      }
-    }
-  }
-  a.m_tag = d.tv();
-  a.m_fieldLength = r.readBS();
-  a.m_attributeFlags = r.readRC();
-  if (d.atLeast(V::R2007)) a.m_lockPosition = r.readB();
-}
-
-OdDbObjectPtr decodeAttrib(DwgDecoder& d) {
-  auto a = OdDbAttribute::createObject();
-  bool styleRead = false;
-  readAttributeData(d, *a, styleRead);
-  if (!styleRead) a->m_styleId = d.nextId();
-  return a;
-}
-
-OdDbObjectPtr decodeAttdef(DwgDecoder& d) {
-  auto a = OdDbAttributeDefinition::createObject();
-  bool styleRead = false;
-  readAttributeData(d, *a, styleRead);
-  if (d.atLeast(V::R2010)) d.r().readRC();
-  a->m_prompt = d.tv();
-  if (!styleRead) a->m_styleId = d.nextId();
-  return a;
-}
-
-}  // namespace
-
-
-namespace {
-
 OdDbObjectPtr decodeInsert(DwgDecoder& d, bool minsert) {
   // The loader looks at the form of the children list even when there are none.
   d.children.firstLast = d.atMost(V::R2000);
@@ -114,175 +25,9 @@ OdDbObjectPtr decodeInsert(DwgDecoder& d, bool minsert) {
   return decodeDescribed<OdDbBlockReference>(d);
 }
 
-OdDbObjectPtr decodeViewport(DwgDecoder& d) {
-  DwgBitReader& r = d.r();
-  auto v = OdDbViewport::createObject();
-  v->m_center = toPoint(r.read3BD());
-  v->m_width = r.readBD();
-  v->m_height = r.readBD();
-  if (d.atMost(V::R14)) {
-    // R13-R14 keep the view in the "ACAD" extended data; the loader maps it.
-    d.nextHandle();  // viewport entity header
-    return v;
-  }
-  v->m_viewTarget = toPoint(r.read3BD());
-  v->m_viewDirection = toVector(r.read3BD());
-  v->m_twist = r.readBD();
-  v->m_viewHeight = r.readBD();
-  v->m_lensLength = r.readBD();
-  v->m_frontClip = r.readBD();
-  v->m_backClip = r.readBD();
-  v->m_snapAngle = r.readBD();
-  v->m_viewCenter = toPoint2(r.read2RD());
-  v->m_snapBase = toPoint2(r.read2RD());
-  v->m_snapSpacing = toPoint2(r.read2RD());
-  v->m_gridSpacing = toPoint2(r.read2RD());
-  v->m_circleSides = r.readBS();
-  if (d.atLeast(V::R2007)) r.readBS();
-  uint32_t frozen = uint32_t(r.readBL());
-  v->m_flags = r.readBL();
-  v->m_plotStyleSheet = d.tv();
-  v->m_renderMode = r.readRC();
-  r.readB();  // UCS at origin
-  v->m_ucsPerViewport = r.readB();
-  v->m_ucsOrigin = toPoint(r.read3BD());
-  v->m_ucsXAxis = toVector(r.read3BD());
-  v->m_ucsYAxis = toVector(r.read3BD());
-  v->m_elevation = r.readBD();
-  v->m_orthoType = r.readBS();
-  if (d.atLeast(V::R2004)) v->m_shadePlot = r.readBS();
-  if (d.atLeast(V::R2007)) {
-    r.readB();
-    r.readRC();
-    r.readBD();
-    r.readBD();
-    d.cmc();
-  }
-  if (d.handlesFit(frozen))
-    for (uint32_t i = 0; i < frozen; ++i) v->m_frozenLayerIds.push_back(d.nextId());
-  v->m_clipEntityId = d.nextId();
-  if (d.version() == V::R2000) d.nextHandle();  // viewport entity header
-  v->m_ucsId = d.nextId();
-  v->m_ucsBaseId = d.nextId();
-  if (d.atLeast(V::R2007)) {
-    d.nextHandle();
-    v->m_visualStyleId = d.nextId();
-  }
-  return v;
-}
-
-
-OdDbObjectPtr decodeSpline(DwgDecoder& d) {
-  DwgBitReader& r = d.r();
-  auto s = OdDbSpline::createObject();
-  int scenario = r.readBL();
-  if (d.atLeast(V::R2013)) {
-    uint32_t f1 = uint32_t(r.readBL());
-    int knotParam = r.readBL();
-    if (f1 & 4) s->m_flags |= 1;
-    // The stored scenario is not what the data follows: fit data (method "fit points") is
-    // stored as such unless the knots are custom; everything else as knots and control points.
-    scenario = ((f1 & 1) && knotParam != 15) ? 2 : 1;
-  }
-  s->m_degree = int16_t(r.readBL());
-  uint32_t numKnots = 0, numCtrl = 0, numFit = 0;
-  bool weighted = false;
-  if (scenario == 2) {
-    s->m_fitTolerance = r.readBD();
-    s->m_startTangent = toVector(r.read3BD());
-    s->m_endTangent = toVector(r.read3BD());
-    numFit = uint32_t(r.readBL());
-    s->m_flags |= 8;
-  } else if (scenario == 1) {
-    bool rational = r.readB();
-    bool closed = r.readB();
-    bool periodic = r.readB();
-    s->m_flags = int16_t(s->m_flags | (rational ? 4 : 0) | (closed ? 1 : 0) | (periodic ? 2 : 0) | (rational ? 0 : 8));
-    s->m_knotTolerance = r.readBD();
-    s->m_controlTolerance = r.readBD();
-    numKnots = uint32_t(r.readBL());
-    numCtrl = uint32_t(r.readBL());
-    weighted = r.readB();
-  } else {
-    r.markOverrun();
-    return s;
-  }
-  if (!d.fits(numKnots, 2) || !d.fits(numCtrl, 6) || !d.fits(numFit, 6)) return s;
-  s->m_knots.reserve(numKnots);
-  for (uint32_t i = 0; i < numKnots; ++i) s->m_knots.push_back(r.readBD());
-  s->m_controlPoints.reserve(numCtrl);
-  for (uint32_t i = 0; i < numCtrl; ++i) {
-    s->m_controlPoints.push_back(toPoint(r.read3BD()));
-    if (weighted) s->m_weights.push_back(r.readBD());
-  }
-  s->m_fitPoints.reserve(numFit);
-  for (uint32_t i = 0; i < numFit; ++i) s->m_fitPoints.push_back(toPoint(r.read3BD()));
-  // Planar splines carry the 8 flag in DXF; the format does not store it separately.
-  return s;
-}
-
-
-// R2018+: a non-annotative MTEXT repeats its frame (the values above win) and then gives
-// its columns.
-void readMTextColumns(DwgDecoder& d) {
-  DwgBitReader& r = d.r();
-  bool notAnnotative = r.readB();
-  if (!notAnnotative) return;
-  r.readBS();  // version
-  r.readB();   // default flag
-  d.nextHandle();  // registered application
-  r.readBL();
-  r.read3BD();
-  r.read3BD();
-  r.readBD();
-  r.readBD();
-  r.readBD();
-  r.readBD();
-  int columnType = r.readBS();
-  if (columnType == 0) return;
-  uint32_t heights = uint32_t(r.readBL());
-  r.readBD();
-  r.readBD();
-  bool autoHeight = r.readB();
-  r.readB();
-  if (!autoHeight && columnType == 2 && d.fits(heights, 2))
-    for (uint32_t i = 0; i < heights; ++i) r.readBD();
-}
-
-void readMTextFields(DwgDecoder& d, OdDbMText* m) {
-  DwgBitReader& r = d.r();
-  m->m_location = toPoint(r.read3BD());
-  m->m_normal = toVector(r.read3BD());
-  m->m_direction = toVector(r.read3BD());
-  m->m_width = r.readBD();
-  if (d.atLeast(V::R2007)) r.readBD();
-  m->m_height = r.readBD();
-  m->m_attachment = r.readBS();
-  m->m_drawingDirection = r.readBS();
-  m->m_actualHeight = r.readBD();
-  m->m_actualWidth = r.readBD();
-  m->m_contents = d.tv();
-  m->m_styleId = d.nextId();
-  if (d.atLeast(V::R2000)) {
-    m->m_lineSpacingStyle = r.readBS();
-    m->m_lineSpacingFactor = r.readBD();
-    r.readB();
-  }
-  if (d.atLeast(V::R2004)) {
-    m->m_backgroundFlags = r.readBL();
-    if ((m->m_backgroundFlags & 1) || (d.atLeast(V::R2018) && (m->m_backgroundFlags & 0x10))) {
-      m->m_backgroundScale = r.readBD();
-      m->m_backgroundColor = dwgToCmColor(d.cmc(), d);
-      r.readBL();
-    }
-  }
-  if (d.atLeast(V::R2018)) readMTextColumns(d);
-}
-
-OdDbObjectPtr decodeMText(DwgDecoder& d) {
-  auto m = OdDbMText::createObject();
-  readMTextFields(d, m.get());
-  return m;
+OdDbObjectPtr decodeTable(DwgDecoder& d) {
+  d.children.firstLast = d.atMost(V::R2000);
+  return decodeDescribed<OdDbTable>(d);
 }
 
 OdDbObjectPtr decodeHatch(DwgDecoder& d) {
@@ -427,136 +172,6 @@ OdDbObjectPtr decodeHatch(DwgDecoder& d) {
   for (size_t li = 0; li < h->m_loops.size(); ++li)
     for (uint32_t i = 0; i < boundaryCounts[li]; ++i) h->m_loops[li].sourceIds.push_back(d.nextId());
   return h;
-}
-
-// ACIS entities: version 1 keeps SAT text in blocks whose characters are masked.
-template <class T>
-OdDbObjectPtr decodeModeler(DwgDecoder& d) {
-  DwgBitReader& r = d.r();
-  auto m = T::createObject();
-  bool empty = r.readB();
-  r.readB();
-  if (empty) return m;
-  m->m_modelerVersion = r.readBS();
-  if (m->m_modelerVersion == 1) {
-    std::string sat;
-    for (int guard = 0; guard < 1 << 20; ++guard) {
-      uint32_t n = uint32_t(r.readBL());
-      if (n == 0 || !r.ok()) break;
-      if (!d.fits(n, 8)) break;
-      size_t at = sat.size();
-      sat.resize(at + n);
-      r.readBytes(reinterpret_cast<uint8_t*>(sat.data() + at), n);
-      for (size_t i = at; i < sat.size(); ++i) {
-        unsigned char c = static_cast<unsigned char>(sat[i]);
-        // Spaces stay as they are: only the printable characters after it are masked.
-        if (c > 0x20 && c <= 0x7E) sat[i] = char(0x9F - c);
-        else if (c == '\t') sat[i] = ' ';
-      }
-    }
-    // Records end with "\n" in the decoded text already; drop trailing NULs.
-    while (!sat.empty() && sat.back() == '\0') sat.pop_back();
-    m->m_satData = std::move(sat);
-  } else {
-    // Version 2 holds a SAB/SAT stream without a length: kept as the rest of the data.
-    size_t bytes = r.remainingBits() / 8;
-    m->m_binaryData.resize(bytes);
-    r.readBytes(reinterpret_cast<uint8_t*>(m->m_binaryData.data()), bytes);
-  }
-  return m;
-}
-
-OdDbObjectPtr decodeOle2Frame(DwgDecoder& d) {
-  DwgBitReader& r = d.r();
-  auto o = OdDbOle2Frame::createObject();
-  o->m_version = r.readBS();
-  if (d.atLeast(V::R2000)) o->m_tileMode = r.readBS();
-  uint32_t n = uint32_t(r.readBL());
-  if (!d.fits(n, 8)) return o;
-  o->m_data.resize(n);
-  r.readBytes(reinterpret_cast<uint8_t*>(o->m_data.data()), n);
-  if (d.atLeast(V::R2000)) r.readRC();
-  // The DWG keeps the corners only in the item's data; the DXF's groups 10 and 11 repeat them.
-  OdDbOle2Frame::Rectangle at;
-  if (o->positionInData(at)) {
-    o->m_upperLeft = at.upperLeft;
-    o->m_lowerRight = at.lowerRight;
-  }
-  return o;
-}
-
-// ACAD_TABLE (until R2007 the table keeps its cells itself): the block reference part, the
-// direction and the grid size. The cells are drawn by the table's anonymous block, which the
-// reader keeps; their contents stay in the object's data.
-OdDbObjectPtr decodeTable(DwgDecoder& d) {
-  DwgBitReader& r = d.r();
-  auto t = OdDbTable::createObject();
-  DwgChildLinks& links = d.children;
-  links.firstLast = d.atMost(V::R2000);
-  DwgFieldReader io(d);
-  dwgfields::insertFields(io, *t);
-  r.readBS();  // table value flags
-  t->m_horizontalDirection = toVector(r.read3BD());
-  t->m_columns = r.readBL();
-  t->m_rows = r.readBL();
-  t->m_tableStyleId = d.nextId();
-  return t;
-}
-
-// Underlay references (PDF, DWF, DGN). The format description has no entry for them; this
-// layout was established from the corpus drawings that hold one in DWG and in DXF (normal,
-// position, rotation, scale, then the DXF 280-282 bytes and the clip boundary; the data ends
-// exactly where the object says).
-template <class T>
-OdDbObjectPtr decodeUnderlay(DwgDecoder& d) {
-  DwgBitReader& r = d.r();
-  auto u = T::createObject();
-  u->m_normal = toVector(r.read3BD());
-  u->m_position = toPoint(r.read3BD());
-  u->m_rotation = r.readBD();
-  DwgPoint3 scale = r.read3BD();
-  u->m_scaleX = scale.x;
-  u->m_scaleY = scale.y;
-  u->m_scaleZ = scale.z;
-  u->m_flags = r.readRC();
-  u->m_contrast = r.readRC();
-  u->m_fade = r.readRC();
-  uint32_t n = uint32_t(r.readBL());
-  if (!d.fits(n, 128)) return u;
-  for (uint32_t i = 0; i < n; ++i) u->m_clipPoints.push_back(toPoint2(r.read2RD()));
-  u->m_definitionId = d.nextId();
-  return u;
-}
-
-// MESH (subdivision mesh). Not in the format description either: established from the corpus
-// drawings that hold one in DWG and in DXF, following the DXF group order (71, 72, 91, vertices,
-// face list, edges, creases), the data ending exactly where the object says.
-OdDbObjectPtr decodeMesh(DwgDecoder& d) {
-  DwgBitReader& r = d.r();
-  auto m = OdDbSubDMesh::createObject();
-  m->m_version = r.readBS();
-  m->m_blendCrease = r.readB();
-  m->m_subdivisionLevel = r.readBL();
-  uint32_t nv = uint32_t(r.readBL());
-  if (!d.fits(nv, 6)) return m;
-  m->m_vertices.reserve(nv);
-  for (uint32_t i = 0; i < nv; ++i) m->m_vertices.push_back(toPoint(r.read3BD()));
-  uint32_t nf = uint32_t(r.readBL());
-  if (!d.fits(nf, 2)) return m;
-  m->m_faceList.reserve(nf);
-  for (uint32_t i = 0; i < nf; ++i) m->m_faceList.push_back(r.readBL());
-  uint32_t ne = uint32_t(r.readBL());
-  if (!d.fits(ne, 4)) return m;
-  m->m_edgeList.reserve(size_t(ne) * 2);
-  for (uint32_t i = 0; i < ne; ++i) {
-    m->m_edgeList.push_back(r.readBL());
-    m->m_edgeList.push_back(r.readBL());
-  }
-  uint32_t nc = uint32_t(r.readBL());
-  if (!d.fits(nc, 2)) return m;
-  m->m_creases.reserve(nc);
-  for (uint32_t i = 0; i < nc; ++i) m->m_creases.push_back(r.readBD());
-  return m;
 }
 
 // MULTILEADER: the embedded context (leaders, then the text or block content), then the
@@ -738,155 +353,11 @@ OdDbObjectPtr decodeMLeader(DwgDecoder& d) {
 
 }  // namespace
 
-// Common dimension data and the kinds; `kind` is the fixed type or a class kind.
-namespace {
-
-void readDimensionCommon(DwgDecoder& d, OdDbDimension& dim, int kindFlag) {
-  DwgBitReader& r = d.r();
-  if (d.atLeast(V::R2010)) r.readRC();
-  dim.m_normal = toVector(r.read3BD());
-  DwgPoint2 mid = r.read2RD();
-  double elevation = r.readBD();
-  dim.m_textPosition = toPoint(mid, elevation);
-  unsigned flags1 = r.readRC();
-  dim.m_dimType = int16_t(kindFlag | ((flags1 & 1) ? 0 : 128) | ((flags1 & 2) ? 32 : 0));
-  dim.m_userText = d.tv();
-  dim.m_textRotation = r.readBD();
-  dim.m_horizontalRotation = r.readBD();
-  r.readBD();
-  r.readBD();
-  r.readBD();
-  r.readBD();
-  if (d.atLeast(V::R2000)) {
-    dim.m_attachment = r.readBS();
-    dim.m_lineSpacingStyle = r.readBS();
-    dim.m_lineSpacingFactor = r.readBD();
-    dim.m_measurement = r.readBD();
-  }
-  if (d.atLeast(V::R2007)) {
-    r.readB();
-    r.readB();
-    r.readB();
-  }
-  dim.m_insert12 = toPoint(r.read2RD(), elevation);
-}
-
-void readDimensionHandles(DwgDecoder& d, OdDbDimension& dim) {
-  dim.m_dimStyleId = d.nextId();
-  dim.m_blockId = d.nextId();
-}
-
-OdDbObjectPtr decodeDimension(DwgDecoder& d, int type) {
-  DwgBitReader& r = d.r();
-  switch (type) {
-    case kDwgDimOrdinate: {
-      auto dim = OdDbOrdinateDimension::createObject();
-      readDimensionCommon(d, *dim, 6);
-      dim->m_defPoint10 = toPoint(r.read3BD());
-      dim->m_def13 = toPoint(r.read3BD());
-      dim->m_def14 = toPoint(r.read3BD());
-      if (r.readRC() & 1) dim->m_dimType |= 64;
-      readDimensionHandles(d, *dim);
-      return dim;
-    }
-    case kDwgDimLinear: {
-      auto dim = OdDbRotatedDimension::createObject();
-      readDimensionCommon(d, *dim, 0);
-      dim->m_def13 = toPoint(r.read3BD());
-      dim->m_def14 = toPoint(r.read3BD());
-      dim->m_defPoint10 = toPoint(r.read3BD());
-      dim->m_oblique52 = r.readBD();
-      dim->m_rotation50 = r.readBD();
-      readDimensionHandles(d, *dim);
-      return dim;
-    }
-    case kDwgDimAligned: {
-      auto dim = OdDbAlignedDimension::createObject();
-      readDimensionCommon(d, *dim, 1);
-      dim->m_def13 = toPoint(r.read3BD());
-      dim->m_def14 = toPoint(r.read3BD());
-      dim->m_defPoint10 = toPoint(r.read3BD());
-      dim->m_oblique52 = r.readBD();
-      readDimensionHandles(d, *dim);
-      return dim;
-    }
-    case kDwgDimAng3Pt: {
-      auto dim = OdDb3PointAngularDimension::createObject();
-      readDimensionCommon(d, *dim, 5);
-      dim->m_defPoint10 = toPoint(r.read3BD());
-      dim->m_def13 = toPoint(r.read3BD());
-      dim->m_def14 = toPoint(r.read3BD());
-      dim->m_def15 = toPoint(r.read3BD());
-      readDimensionHandles(d, *dim);
-      return dim;
-    }
-    case kDwgDimAng2Ln: {
-      auto dim = OdDb2LineAngularDimension::createObject();
-      readDimensionCommon(d, *dim, 2);
-      dim->m_def16 = toPoint(r.read2RD(), dim->m_textPosition.z);
-      dim->m_def13 = toPoint(r.read3BD());
-      dim->m_def14 = toPoint(r.read3BD());
-      dim->m_def15 = toPoint(r.read3BD());
-      dim->m_defPoint10 = toPoint(r.read3BD());
-      readDimensionHandles(d, *dim);
-      return dim;
-    }
-    case kDwgDimRadius: {
-      auto dim = OdDbRadialDimension::createObject();
-      readDimensionCommon(d, *dim, 4);
-      dim->m_defPoint10 = toPoint(r.read3BD());
-      dim->m_def15 = toPoint(r.read3BD());
-      dim->m_leaderLength40 = r.readBD();
-      readDimensionHandles(d, *dim);
-      return dim;
-    }
-    case kDwgDimDiameter: {
-      auto dim = OdDbDiametricDimension::createObject();
-      readDimensionCommon(d, *dim, 3);
-      dim->m_def15 = toPoint(r.read3BD());
-      dim->m_defPoint10 = toPoint(r.read3BD());
-      dim->m_leaderLength40 = r.readBD();
-      readDimensionHandles(d, *dim);
-      return dim;
-    }
-    case kDwgArcDimension: {
-      auto dim = OdDbArcDimension::createObject();
-      readDimensionCommon(d, *dim, 5);
-      dim->m_defPoint10 = toPoint(r.read3BD());
-      dim->m_def13 = toPoint(r.read3BD());
-      dim->m_def14 = toPoint(r.read3BD());
-      dim->m_def15 = toPoint(r.read3BD());
-      r.readB();
-      dim->m_arcStartParam = r.readBD();
-      dim->m_arcEndParam = r.readBD();
-      dim->m_hasLeader = r.readB();
-      dim->m_def16 = toPoint(r.read3BD());
-      r.read3BD();
-      readDimensionHandles(d, *dim);
-      return dim;
-    }
-    case kDwgLargeRadialDimension: {
-      auto dim = OdDbRadialDimensionLarge::createObject();
-      readDimensionCommon(d, *dim, 9);
-      dim->m_defPoint10 = toPoint(r.read3BD());
-      dim->m_def13 = toPoint(r.read3BD());
-      r.readBD();
-      dim->m_def14 = toPoint(r.read3BD());
-      dim->m_def15 = toPoint(r.read3BD());
-      readDimensionHandles(d, *dim);
-      return dim;
-    }
-  }
-  return OdDbObjectPtr();
-}
-
-}  // namespace
-
 OdDbObjectPtr dwgDecodeEntity(DwgDecoder& d, int kind) {
   switch (kind) {
     case kDwgText: return decodeDescribed<OdDbText>(d);
-    case kDwgAttrib: return decodeAttrib(d);
-    case kDwgAttdef: return decodeAttdef(d);
+    case kDwgAttrib: return decodeDescribed<OdDbAttribute>(d);
+    case kDwgAttdef: return decodeDescribed<OdDbAttributeDefinition>(d);
     case kDwgSeqend: return OdDbSequenceEnd::createObject();
     case kDwgInsert: return decodeInsert(d, false);
     case kDwgMinsert: return decodeInsert(d, true);
@@ -900,15 +371,13 @@ OdDbObjectPtr dwgDecodeEntity(DwgDecoder& d, int kind) {
     case kDwgArc: return decodeDescribed<OdDbArc>(d);
     case kDwgCircle: return decodeDescribed<OdDbCircle>(d);
     case kDwgLine: return decodeDescribed<OdDbLine>(d);
-    case kDwgDimOrdinate:
-    case kDwgDimLinear:
-    case kDwgDimAligned:
-    case kDwgDimAng3Pt:
-    case kDwgDimAng2Ln:
-    case kDwgDimRadius:
-    case kDwgDimDiameter:
-    case kDwgArcDimension:
-    case kDwgLargeRadialDimension: return decodeDimension(d, kind);
+    case kDwgDimOrdinate: return decodeDescribed<OdDbOrdinateDimension>(d);
+    case kDwgDimLinear: return decodeDescribed<OdDbRotatedDimension>(d);
+    case kDwgDimAligned: return decodeDescribed<OdDbAlignedDimension>(d);
+    case kDwgDimAng3Pt: return decodeDescribed<OdDb3PointAngularDimension>(d);
+    case kDwgDimAng2Ln: return decodeDescribed<OdDb2LineAngularDimension>(d);
+    case kDwgDimRadius: return decodeDescribed<OdDbRadialDimension>(d);
+    case kDwgDimDiameter: return decodeDescribed<OdDbDiametricDimension>(d);
     case kDwgPoint: return decodeDescribed<OdDbPoint>(d);
     case kDwg3dFace: return decodeDescribed<OdDbFace>(d);
     case kDwgPolylinePface: return decodeDescribed<OdDbPolyFaceMesh>(d);
@@ -916,29 +385,31 @@ OdDbObjectPtr dwgDecodeEntity(DwgDecoder& d, int kind) {
     case kDwgSolid: return decodeDescribed<OdDbSolid>(d);
     case kDwgTrace: return decodeDescribed<OdDbTrace>(d);
     case kDwgShape: return decodeDescribed<OdDbShape>(d);
-    case kDwgViewport: return decodeViewport(d);
+    case kDwgViewport: return decodeDescribed<OdDbViewport>(d);
     case kDwgEllipse: return decodeDescribed<OdDbEllipse>(d);
-    case kDwgSpline: return decodeSpline(d);
-    case kDwgRegion: return decodeModeler<OdDbRegion>(d);
-    case kDwg3dSolid: return decodeModeler<OdDb3dSolid>(d);
-    case kDwgBody: return decodeModeler<OdDbBody>(d);
+    case kDwgSpline: return decodeDescribed<OdDbSpline>(d);
+    case kDwgRegion: return decodeDescribed<OdDbRegion>(d);
+    case kDwg3dSolid: return decodeDescribed<OdDb3dSolid>(d);
+    case kDwgBody: return decodeDescribed<OdDbBody>(d);
     case kDwgRay: return decodeDescribed<OdDbRay>(d);
     case kDwgXline: return decodeDescribed<OdDbXline>(d);
-    case kDwgMText: return decodeMText(d);
+    case kDwgMText: return decodeDescribed<OdDbMText>(d);
     case kDwgLeader: return decodeDescribed<OdDbLeader>(d);
     case kDwgTolerance: return decodeDescribed<OdDbFcf>(d);
     case kDwgMLine: return decodeDescribed<OdDbMline>(d);
     case kDwgLwPolyline: return decodeDescribed<OdDbPolyline>(d);
     case kDwgHatch: return decodeHatch(d);
-    case kDwgOle2Frame: return decodeOle2Frame(d);
+    case kDwgOle2Frame: return decodeDescribed<OdDbOle2Frame>(d);
     case kDwgImage: return decodeDescribed<OdDbRasterImage>(d);
     case kDwgWipeout: return decodeDescribed<OdDbWipeout>(d);
+    case kDwgArcDimension: return decodeDescribed<OdDbArcDimension>(d);
+    case kDwgLargeRadialDimension: return decodeDescribed<OdDbRadialDimensionLarge>(d);
     case kDwgMLeader: return decodeMLeader(d);
     case kDwgTable: return decodeTable(d);
-    case kDwgMesh: return decodeMesh(d);
-    case kDwgPdfUnderlay: return decodeUnderlay<OdDbPdfReference>(d);
-    case kDwgDwfUnderlay: return decodeUnderlay<OdDbDwfReference>(d);
-    case kDwgDgnUnderlay: return decodeUnderlay<OdDbDgnReference>(d);
+    case kDwgMesh: return decodeDescribed<OdDbSubDMesh>(d);
+    case kDwgPdfUnderlay: return decodeDescribed<OdDbPdfReference>(d);
+    case kDwgDwfUnderlay: return decodeDescribed<OdDbDwfReference>(d);
+    case kDwgDgnUnderlay: return decodeDescribed<OdDbDgnReference>(d);
   }
   return OdDbObjectPtr();
 }

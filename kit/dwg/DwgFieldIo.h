@@ -3,12 +3,16 @@
 // A description calls one member of its Io per stored field, named by the field's bit code
 // and given the model member it belongs to: the reading Io fills the member from the
 // object's streams, the writing Io writes the member out. Both offer the same calls:
-//   B BB RC BS BL RD BD DD BT BE RD2 DD2 BD3 TV H, owned (a complex entity's children),
-//   atLeast/atMost(version), fits(count, bits),
+//   B BB RC BS BL RD BD DD BT BE RD2 DD2 BD3 TV H CMC ENC, bytes (raw bytes of a length given
+//   before), restBytes (the raw rest of the data), unusedH (a handle the model does not keep), owned (a complex entity's children),
+//   atLeast/atMost(version), fits(count, bits), handlesFit(count), markBad (data that cannot be
+//   taken, which the writing direction never meets), ok (no data found bad so far),
 //   and kReading, for the few places where one direction alone has work to do (taking a
 //   count from the model, or tidying the model after a read).
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -25,6 +29,9 @@ public:
   bool atLeast(DwgVersion v) const { return m_d.atLeast(v); }
   bool atMost(DwgVersion v) const { return m_d.atMost(v); }
   bool fits(uint64_t count, unsigned bitsEach) { return m_d.fits(count, bitsEach); }
+  bool handlesFit(uint64_t count) { return m_d.handlesFit(count); }
+  void markBad() { m_r.markOverrun(); }
+  bool ok() const { return m_r.ok(); }
 
   void B(bool& v) { v = m_r.readB(); }
   template <class T> void BB(T& v) { v = T(m_r.readBB()); }
@@ -44,6 +51,19 @@ public:
   void BD3(OdGeVector3d& v) { v = toVector(m_r.read3BD()); }
   void TV(std::string& s) { s = m_d.tv(); }
   void H(OdDbObjectId& id) { id = m_d.nextId(); }
+  void unusedH() { m_d.nextHandle(); }
+  void CMC(OdCmColor& c) { c = dwgToCmColor(m_d.cmc(), m_d); }
+  // An entity colour; `bookHandle` says that its colour book entry follows in the handles.
+  void ENC(OdCmColor& c, bool& bookHandle) {
+    DwgColor stored = m_r.readENC();
+    c = dwgToCmColor(stored, m_d);
+    bookHandle = stored.hasBookRef;
+  }
+  void bytes(std::string& s, size_t n) {
+    s.resize(n);
+    m_r.readBytes(reinterpret_cast<uint8_t*>(s.data()), n);
+  }
+  void restBytes(std::string& s) { bytes(s, m_r.remainingBits() / 8); }
   // The entities a complex entity owns (the first and last before R2004, `count` of them
   // after) and its end marker. They are kept as handles, for the loader to tie up once every
   // object is in, so the model members are left alone here.
@@ -78,6 +98,9 @@ public:
   bool atLeast(DwgVersion v) const { return m_w.version() >= v; }
   bool atMost(DwgVersion v) const { return m_w.version() <= v; }
   bool fits(uint64_t, unsigned) const { return true; }
+  bool handlesFit(uint64_t) const { return true; }
+  void markBad() {}
+  bool ok() const { return true; }
 
   void B(const bool& v) { m_w.writeB(v); }
   template <class T> void BB(const T& v) { m_w.writeBB(unsigned(v)); }
@@ -98,6 +121,36 @@ public:
   void BD3(const OdGeVector3d& v) { m_w.write3BD(DwgPoint3{v.x, v.y, v.z}); }
   void TV(const std::string& s) { m_s.writeTV(s); }
   void H(const OdDbObjectId& id) { m_h.writeH(5, uint64_t(id.getHandle())); }
+  void unusedH() { m_h.writeH(5, 0); }
+  // From R2004 on the index with flags above it (0x8000 a true colour follows); transparency
+  // and colour book entries are not written.
+  void ENC(const OdCmColor& c, const bool&) {
+    if (!atLeast(DwgVersion::R2004)) {
+      CMC(c);
+      return;
+    }
+    uint16_t index = uint16_t(c.colorIndex()) & 0x1FF;
+    m_w.writeBS(int16_t(index | (c.isByColor() ? 0x8000 : 0)));
+    if (c.isByColor()) m_w.writeBL(int32_t(c.color()));
+  }
+  // The index (for a true colour its fall-back); from R2004 on the value with its method in
+  // the top byte and a book colour's names ("BOOK$NAME"), each flagged in the byte between.
+  void CMC(const OdCmColor& c) {
+    m_w.writeBS(c.colorIndex());
+    if (!atLeast(DwgVersion::R2004)) return;
+    m_w.writeBL(int32_t(c.color()));
+    const std::string& name = c.colorNameA();
+    size_t split = name.find('$');
+    bool hasBook = split != std::string::npos && split > 0;
+    m_w.writeRC(uint8_t((name.empty() ? 0 : 1) | (hasBook ? 2 : 0)));
+    if (name.empty()) return;
+    m_s.writeTV(hasBook ? std::string_view(name).substr(split + 1) : std::string_view(name));
+    if (hasBook) m_s.writeTV(std::string_view(name).substr(0, split));
+  }
+  void bytes(const std::string& s, size_t n) {
+    m_w.writeBytes(reinterpret_cast<const uint8_t*>(s.data()), std::min(n, s.size()));
+  }
+  void restBytes(const std::string& s) { bytes(s, s.size()); }
   void owned(const std::vector<OdDbObjectId>& ids, const OdDbObjectId& seqend, uint32_t) {
     if (atMost(DwgVersion::R2000)) {
       H(ids.empty() ? OdDbObjectId() : ids.front());

@@ -598,4 +598,619 @@ void fields(Io& io, OdDbLeader& l) {
   io.H(l.m_dimStyleId);
 }
 
+// A list stored as a BL count and then its items: false when the count is more than the
+// data can hold (nothing is allocated then and the caller stops).
+template <class Io, class T, class Each>
+bool countedList(Io& io, std::vector<T>& items, unsigned bitsEach, Each&& each) {
+  uint32_t n = uint32_t(items.size());
+  io.BL(n);
+  if (!io.fits(n, bitsEach)) return false;
+  if constexpr (Io::kReading) items.resize(n);
+  for (T& item : items) each(item);
+  return true;
+}
+
+// Underlay references (PDF, DWF, DGN). The format description has no entry for them; this
+// layout was established from the corpus drawings that hold one in DWG and in DXF (normal,
+// position, rotation, scale, then the DXF 280-282 bytes and the clip boundary; the data ends
+// exactly where the object says).
+template <class Io>
+void fields(Io& io, OdDbUnderlayReference& u) {
+  io.BD3(u.m_normal);
+  io.BD3(u.m_position);
+  io.BD(u.m_rotation);
+  io.BD(u.m_scaleX);
+  io.BD(u.m_scaleY);
+  io.BD(u.m_scaleZ);
+  io.RC(u.m_flags);
+  io.RC(u.m_contrast);
+  io.RC(u.m_fade);
+  if (!countedList(io, u.m_clipPoints, 128, [&](OdGePoint2d& p) { io.RD2(p); })) return;
+  io.H(u.m_definitionId);
+}
+
+template <class Io>
+void fields(Io& io, OdDbOle2Frame& o) {
+  io.BS(o.m_version);
+  if (io.atLeast(V::R2000)) io.BS(o.m_tileMode);
+  uint32_t n = uint32_t(o.m_data.size());
+  io.BL(n);
+  if (!io.fits(n, 8)) return;
+  io.bytes(o.m_data, n);
+  if (io.atLeast(V::R2000)) {
+    uint8_t unknown = 0;  // not kept by the model; written as zero
+    io.RC(unknown);
+  }
+  if constexpr (Io::kReading) {
+    // The DWG keeps the corners only in the item's data; the DXF's groups 10 and 11 repeat them.
+    OdDbOle2Frame::Rectangle at;
+    if (o.positionInData(at)) {
+      o.m_upperLeft = at.upperLeft;
+      o.m_lowerRight = at.lowerRight;
+    }
+  }
+}
+
+// MESH (subdivision mesh). Not in the format description either: established from the corpus
+// drawings that hold one in DWG and in DXF, following the DXF group order (71, 72, 91, vertices,
+// face list, edges, creases), the data ending exactly where the object says.
+template <class Io>
+void fields(Io& io, OdDbSubDMesh& m) {
+  io.BS(m.m_version);
+  io.B(m.m_blendCrease);
+  io.BL(m.m_subdivisionLevel);
+  if (!countedList(io, m.m_vertices, 6, [&](OdGePoint3d& p) { io.BD3(p); })) return;
+  if (!countedList(io, m.m_faceList, 2, [&](int32_t& i) { io.BL(i); })) return;
+  // The edges are counted in pairs of vertex indices.
+  uint32_t edges = uint32_t(m.m_edgeList.size() / 2);
+  io.BL(edges);
+  if (!io.fits(edges, 4)) return;
+  if constexpr (Io::kReading) m.m_edgeList.resize(size_t(edges) * 2);
+  for (size_t i = 0; i < size_t(edges) * 2; ++i) io.BL(m.m_edgeList[i]);
+  countedList(io, m.m_creases, 2, [&](double& c) { io.BD(c); });
+}
+
+// Dimensions: the data every kind shares, then the kind's own points, then the style and the
+// graphics block. `kind` is the kind's number in the low bits of the dimension type.
+template <class Io>
+void dimensionFields(Io& io, OdDbDimension& dim, int16_t kind) {
+  if (io.atLeast(V::R2010)) {
+    uint8_t classVersion = 0;  // not kept by the model
+    io.RC(classVersion);
+  }
+  io.BD3(dim.m_normal);
+  OdGePoint2d mid(dim.m_textPosition.x, dim.m_textPosition.y);
+  io.RD2(mid);
+  double elevation = dim.m_textPosition.z;
+  io.BD(elevation);
+  dim.m_textPosition = OdGePoint3d(mid.x, mid.y, elevation);
+  // 1: the text at its default place (the type's 128 is the reverse); 2: the type's 32.
+  uint8_t flags = uint8_t(((dim.m_dimType & 128) ? 0 : 1) | ((dim.m_dimType & 32) ? 2 : 0));
+  io.RC(flags);
+  if constexpr (Io::kReading) dim.m_dimType = int16_t(kind | ((flags & 1) ? 0 : 128) | ((flags & 2) ? 32 : 0));
+  io.TV(dim.m_userText);
+  io.BD(dim.m_textRotation);
+  io.BD(dim.m_horizontalRotation);
+  // The block's scale and rotation, which the model does not keep: written as the identity.
+  double insScaleX = 1.0, insScaleY = 1.0, insScaleZ = 1.0, insRotation = 0.0;
+  io.BD(insScaleX);
+  io.BD(insScaleY);
+  io.BD(insScaleZ);
+  io.BD(insRotation);
+  if (io.atLeast(V::R2000)) {
+    io.BS(dim.m_attachment);
+    io.BS(dim.m_lineSpacingStyle);
+    io.BD(dim.m_lineSpacingFactor);
+    io.BD(dim.m_measurement);
+  }
+  if (io.atLeast(V::R2007)) {
+    // Three flags (unknown, first and second arrow flipped) the reader leaves aside.
+    bool unknown = false, flip1 = false, flip2 = false;
+    io.B(unknown);
+    io.B(flip1);
+    io.B(flip2);
+  }
+  OdGePoint2d insert(dim.m_insert12.x, dim.m_insert12.y);
+  io.RD2(insert);
+  dim.m_insert12 = OdGePoint3d(insert.x, insert.y, elevation);
+}
+
+template <class Io>
+void dimensionHandles(Io& io, OdDbDimension& dim) {
+  io.H(dim.m_dimStyleId);
+  io.H(dim.m_blockId);
+}
+
+template <class Io>
+void fields(Io& io, OdDbOrdinateDimension& dim) {
+  dimensionFields(io, dim, 6);
+  io.BD3(dim.m_defPoint10);
+  io.BD3(dim.m_def13);
+  io.BD3(dim.m_def14);
+  uint8_t xAxis = (dim.m_dimType & 64) ? 1 : 0;
+  io.RC(xAxis);
+  if constexpr (Io::kReading) {
+    if (xAxis & 1) dim.m_dimType |= 64;
+  }
+  dimensionHandles(io, dim);
+}
+
+template <class Io>
+void fields(Io& io, OdDbRotatedDimension& dim) {
+  dimensionFields(io, dim, 0);
+  io.BD3(dim.m_def13);
+  io.BD3(dim.m_def14);
+  io.BD3(dim.m_defPoint10);
+  io.BD(dim.m_oblique52);
+  io.BD(dim.m_rotation50);
+  dimensionHandles(io, dim);
+}
+
+template <class Io>
+void fields(Io& io, OdDbAlignedDimension& dim) {
+  dimensionFields(io, dim, 1);
+  io.BD3(dim.m_def13);
+  io.BD3(dim.m_def14);
+  io.BD3(dim.m_defPoint10);
+  io.BD(dim.m_oblique52);
+  dimensionHandles(io, dim);
+}
+
+template <class Io>
+void fields(Io& io, OdDb3PointAngularDimension& dim) {
+  dimensionFields(io, dim, 5);
+  io.BD3(dim.m_defPoint10);
+  io.BD3(dim.m_def13);
+  io.BD3(dim.m_def14);
+  io.BD3(dim.m_def15);
+  dimensionHandles(io, dim);
+}
+
+template <class Io>
+void fields(Io& io, OdDb2LineAngularDimension& dim) {
+  dimensionFields(io, dim, 2);
+  // The arc point lies in the plane of the text's elevation.
+  OdGePoint2d arc(dim.m_def16.x, dim.m_def16.y);
+  io.RD2(arc);
+  dim.m_def16 = OdGePoint3d(arc.x, arc.y, dim.m_textPosition.z);
+  io.BD3(dim.m_def13);
+  io.BD3(dim.m_def14);
+  io.BD3(dim.m_def15);
+  io.BD3(dim.m_defPoint10);
+  dimensionHandles(io, dim);
+}
+
+template <class Io>
+void fields(Io& io, OdDbRadialDimension& dim) {
+  dimensionFields(io, dim, 4);
+  io.BD3(dim.m_defPoint10);
+  io.BD3(dim.m_def15);
+  io.BD(dim.m_leaderLength40);
+  dimensionHandles(io, dim);
+}
+
+template <class Io>
+void fields(Io& io, OdDbDiametricDimension& dim) {
+  dimensionFields(io, dim, 3);
+  io.BD3(dim.m_def15);
+  io.BD3(dim.m_defPoint10);
+  io.BD(dim.m_leaderLength40);
+  dimensionHandles(io, dim);
+}
+
+template <class Io>
+void fields(Io& io, OdDbArcDimension& dim) {
+  dimensionFields(io, dim, 5);
+  io.BD3(dim.m_defPoint10);
+  io.BD3(dim.m_def13);
+  io.BD3(dim.m_def14);
+  io.BD3(dim.m_def15);
+  bool partial = false;  // not kept by the model
+  io.B(partial);
+  io.BD(dim.m_arcStartParam);
+  io.BD(dim.m_arcEndParam);
+  io.B(dim.m_hasLeader);
+  io.BD3(dim.m_def16);
+  OdGePoint3d leaderPoint2;  // not kept by the model
+  io.BD3(leaderPoint2);
+  dimensionHandles(io, dim);
+}
+
+template <class Io>
+void fields(Io& io, OdDbRadialDimensionLarge& dim) {
+  dimensionFields(io, dim, 9);
+  io.BD3(dim.m_defPoint10);
+  io.BD3(dim.m_def13);
+  double jogAngle = 0.0;  // not kept by the model
+  io.BD(jogAngle);
+  io.BD3(dim.m_def14);
+  io.BD3(dim.m_def15);
+  dimensionHandles(io, dim);
+}
+
+template <class Io>
+void fields(Io& io, OdDbViewport& v) {
+  io.BD3(v.m_center);
+  io.BD(v.m_width);
+  io.BD(v.m_height);
+  if (io.atMost(V::R14)) {
+    // R13-R14 keep the view in the "ACAD" extended data; the loader maps it.
+    io.unusedH();  // viewport entity header
+    return;
+  }
+  io.BD3(v.m_viewTarget);
+  io.BD3(v.m_viewDirection);
+  io.BD(v.m_twist);
+  io.BD(v.m_viewHeight);
+  io.BD(v.m_lensLength);
+  io.BD(v.m_frontClip);
+  io.BD(v.m_backClip);
+  io.BD(v.m_snapAngle);
+  io.RD2(v.m_viewCenter);
+  io.RD2(v.m_snapBase);
+  io.RD2(v.m_snapSpacing);
+  io.RD2(v.m_gridSpacing);
+  io.BS(v.m_circleSides);
+  // Values the model does not keep are written as zeros (the ambient colour by layer).
+  int16_t gridMajor = 0;
+  if (io.atLeast(V::R2007)) io.BS(gridMajor);
+  uint32_t frozen = uint32_t(v.m_frozenLayerIds.size());
+  io.BL(frozen);
+  io.BL(v.m_flags);
+  io.TV(v.m_plotStyleSheet);
+  io.RC(v.m_renderMode);
+  bool ucsAtOrigin = false;
+  io.B(ucsAtOrigin);
+  io.B(v.m_ucsPerViewport);
+  io.BD3(v.m_ucsOrigin);
+  io.BD3(v.m_ucsXAxis);
+  io.BD3(v.m_ucsYAxis);
+  io.BD(v.m_elevation);
+  io.BS(v.m_orthoType);
+  if (io.atLeast(V::R2004)) io.BS(v.m_shadePlot);
+  if (io.atLeast(V::R2007)) {
+    bool defaultLighting = false;
+    uint8_t lightingType = 0;
+    double brightness = 0.0, contrast = 0.0;
+    OdCmColor ambient;
+    io.B(defaultLighting);
+    io.RC(lightingType);
+    io.BD(brightness);
+    io.BD(contrast);
+    io.CMC(ambient);
+  }
+  // The frozen layers are skipped (the other handles still read) when the handles cannot hold
+  // their count.
+  if (io.handlesFit(frozen)) {
+    if constexpr (Io::kReading) v.m_frozenLayerIds.resize(frozen);
+    for (OdDbObjectId& layer : v.m_frozenLayerIds) io.H(layer);
+  }
+  io.H(v.m_clipEntityId);
+  if (io.atMost(V::R2000)) io.unusedH();  // viewport entity header
+  io.H(v.m_ucsId);
+  io.H(v.m_ucsBaseId);
+  if (io.atLeast(V::R2007)) {
+    io.unusedH();  // background
+    io.H(v.m_visualStyleId);
+  }
+}
+
+// Splines are stored by their fit data (scenario 2) or by knots and control points (1). The
+// writing direction takes the fit data only for a spline that has no control points.
+template <class Io>
+void fields(Io& io, OdDbSpline& s) {
+  int32_t scenario = (!s.m_fitPoints.empty() && s.m_controlPoints.empty()) ? 2 : 1;
+  io.BL(scenario);
+  if (io.atLeast(V::R2013)) {
+    // Flag 1 fit points, 4 closed; the knot parameterization 15 is "custom".
+    uint32_t flags1 = uint32_t((scenario == 2 ? 1 : 0) | ((s.m_flags & 1) ? 4 : 0));
+    int32_t knotParam = scenario == 2 ? 0 : 15;
+    io.BL(flags1);
+    io.BL(knotParam);
+    if constexpr (Io::kReading) {
+      if (flags1 & 4) s.m_flags |= 1;
+      // The stored scenario is not what the data follows: fit data (method "fit points") is
+      // stored as such unless the knots are custom; everything else as knots and control points.
+      scenario = ((flags1 & 1) && knotParam != 15) ? 2 : 1;
+    }
+  }
+  int32_t degree = s.m_degree;
+  io.BL(degree);
+  if constexpr (Io::kReading) s.m_degree = int16_t(degree);
+  uint32_t numKnots = uint32_t(s.m_knots.size()), numCtrl = uint32_t(s.m_controlPoints.size());
+  uint32_t numFit = uint32_t(s.m_fitPoints.size());
+  bool weighted = !s.m_weights.empty();
+  if (scenario == 2) {
+    io.BD(s.m_fitTolerance);
+    io.BD3(s.m_startTangent);
+    io.BD3(s.m_endTangent);
+    io.BL(numFit);
+    numKnots = numCtrl = 0;
+    weighted = false;
+    if constexpr (Io::kReading) s.m_flags |= 8;
+  } else if (scenario == 1) {
+    bool rational = (s.m_flags & 4) != 0, closed = (s.m_flags & 1) != 0, periodic = (s.m_flags & 2) != 0;
+    io.B(rational);
+    io.B(closed);
+    io.B(periodic);
+    // Planar (8) is not stored; the reader gives it to every non-rational spline.
+    if constexpr (Io::kReading)
+      s.m_flags = int16_t(s.m_flags | (rational ? 4 : 0) | (closed ? 1 : 0) | (periodic ? 2 : 0) | (rational ? 0 : 8));
+    io.BD(s.m_knotTolerance);
+    io.BD(s.m_controlTolerance);
+    io.BL(numKnots);
+    io.BL(numCtrl);
+    io.B(weighted);
+    numFit = 0;
+  } else {
+    io.markBad();
+    return;
+  }
+  if (!io.fits(numKnots, 2) || !io.fits(numCtrl, 6) || !io.fits(numFit, 6)) return;
+  if constexpr (Io::kReading) {
+    s.m_knots.resize(numKnots);
+    s.m_controlPoints.resize(numCtrl);
+    s.m_weights.resize(weighted ? numCtrl : 0);
+    s.m_fitPoints.resize(numFit);
+  }
+  for (uint32_t i = 0; i < numKnots; ++i) io.BD(s.m_knots[i]);
+  for (uint32_t i = 0; i < numCtrl; ++i) {
+    io.BD3(s.m_controlPoints[i]);
+    if (weighted) {
+      // A weight the model leaves out is one.
+      double w = i < s.m_weights.size() ? s.m_weights[i] : 1.0;
+      io.BD(w);
+      if constexpr (Io::kReading) s.m_weights[i] = w;
+    }
+  }
+  for (uint32_t i = 0; i < numFit; ++i) io.BD3(s.m_fitPoints[i]);
+}
+
+// The printable characters of version 1 modeler text are masked in the file (an involution;
+// spaces stay as they are). A tab reads as a space.
+inline void maskSat(std::string& text, size_t from, bool reading) {
+  for (size_t i = from; i < text.size(); ++i) {
+    unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c > 0x20 && c <= 0x7E) text[i] = char(0x9F - c);
+    else if (reading && c == '\t') text[i] = ' ';
+  }
+}
+
+// Regions, 3D solids and bodies: version 1 keeps SAT text in counted blocks up to an empty
+// one (written as one block); version 2 a SAB/SAT stream without a length, kept as the rest
+// of the data.
+template <class Io>
+void fields(Io& io, OdDbModelerGeometry& m) {
+  bool empty = m.m_satData.empty() && m.m_binaryData.empty();
+  bool unknown = false;  // not kept by the model
+  io.B(empty);
+  io.B(unknown);
+  if (empty) return;
+  io.BS(m.m_modelerVersion);
+  if (m.m_modelerVersion != 1) {
+    io.restBytes(m.m_binaryData);
+    return;
+  }
+  std::string text;  // masked, as stored
+  if constexpr (!Io::kReading) {
+    text = m.m_satData;
+    maskSat(text, 0, false);
+  }
+  size_t at = 0;
+  for (int guard = 0; guard < 1 << 20; ++guard) {
+    uint32_t n = uint32_t(text.size() - at);
+    if constexpr (Io::kReading) n = 0;
+    io.BL(n);
+    if (n == 0 || !io.ok()) break;
+    if (!io.fits(n, 8)) break;
+    std::string block = text.substr(at, n);
+    io.bytes(block, n);
+    if constexpr (Io::kReading) {
+      text += block;
+      maskSat(text, at, true);
+    }
+    at += n;
+  }
+  if constexpr (Io::kReading) {
+    // Records end with "\n" in the decoded text already; drop trailing NULs.
+    while (!text.empty() && text.back() == '\0') text.pop_back();
+    m.m_satData = std::move(text);
+  }
+}
+
+// R2018+: a non-annotative MTEXT repeats its frame and then gives its columns. The model keeps
+// neither (the frame's values above win): the writing direction repeats the frame from them
+// and writes no columns.
+template <class Io>
+void mtextColumnFields(Io& io, OdDbMText& m) {
+  bool notAnnotative = true;
+  io.B(notAnnotative);
+  if (!notAnnotative) return;
+  int16_t version = 0;
+  bool defaultFlag = true;
+  io.BS(version);
+  io.B(defaultFlag);
+  io.unusedH();  // registered application
+  int32_t attachment = m.m_attachment;
+  OdGeVector3d direction = m.m_direction;
+  OdGePoint3d location = m.m_location;
+  double width = m.m_width, height = 0.0, extentsWidth = m.m_actualWidth, extentsHeight = m.m_actualHeight;
+  io.BL(attachment);
+  io.BD3(direction);
+  io.BD3(location);
+  io.BD(width);
+  io.BD(height);
+  io.BD(extentsWidth);
+  io.BD(extentsHeight);
+  // 0 none, 1 static, 2 dynamic.
+  int16_t columnType = 0;
+  io.BS(columnType);
+  if (columnType == 0) return;
+  uint32_t heights = 0;
+  double columnWidth = 0.0, gutter = 0.0;
+  bool autoHeight = false, flowReversed = false;
+  io.BL(heights);
+  io.BD(columnWidth);
+  io.BD(gutter);
+  io.B(autoHeight);
+  io.B(flowReversed);
+  if (!autoHeight && columnType == 2 && io.fits(heights, 2)) {
+    for (uint32_t i = 0; i < heights; ++i) {
+      double h = 0.0;
+      io.BD(h);
+    }
+  }
+}
+
+template <class Io>
+void fields(Io& io, OdDbMText& m) {
+  io.BD3(m.m_location);
+  io.BD3(m.m_normal);
+  io.BD3(m.m_direction);
+  io.BD(m.m_width);
+  if (io.atLeast(V::R2007)) {
+    double rectHeight = 0.0;  // not kept by the model
+    io.BD(rectHeight);
+  }
+  io.BD(m.m_height);
+  io.BS(m.m_attachment);
+  io.BS(m.m_drawingDirection);
+  io.BD(m.m_actualHeight);
+  io.BD(m.m_actualWidth);
+  io.TV(m.m_contents);
+  io.H(m.m_styleId);
+  if (io.atLeast(V::R2000)) {
+    io.BS(m.m_lineSpacingStyle);
+    io.BD(m.m_lineSpacingFactor);
+    bool unknown = false;
+    io.B(unknown);
+  }
+  if (io.atLeast(V::R2004)) {
+    io.BL(m.m_backgroundFlags);
+    // 1 a fill; from R2018 on 0x10 a frame.
+    if ((m.m_backgroundFlags & 1) || (io.atLeast(V::R2018) && (m.m_backgroundFlags & 0x10))) {
+      io.BD(m.m_backgroundScale);
+      io.CMC(m.m_backgroundColor);
+      // Written from the model; the reader leaves it aside.
+      uint32_t transparency = m.m_backgroundTransparency.serializeOut();
+      io.BL(transparency);
+    }
+  }
+  if (io.atLeast(V::R2018)) mtextColumnFields(io, m);
+}
+
+// ACAD_TABLE (until R2007 the table keeps its cells itself): the block reference part, the
+// direction and the grid size. The cells are drawn by the table's anonymous block; what
+// follows the style here (the cells' contents) is not read.
+template <class Io>
+void fields(Io& io, OdDbTable& t) {
+  insertFields(io, t);
+  int16_t valueFlags = 0;  // not kept by the model
+  io.BS(valueFlags);
+  io.BD3(t.m_horizontalDirection);
+  io.BL(t.m_columns);
+  io.BL(t.m_rows);
+  io.H(t.m_tableStyleId);
+}
+
+// R2018+ multi-line attributes embed an MTEXT, stored as an entity of its own from the common
+// entity data on (its own handles are not stored; its common handles follow the attribute's).
+// The model keeps only that there is one: the writing direction writes an MTEXT in model
+// space, by layer, with the attribute's text, position and height.
+template <class Io>
+void embeddedMTextFields(Io& io, const OdDbText& a) {
+  unsigned mode = 2;  // 0 an owner handle follows
+  uint32_t reactors = 0;
+  bool noXdict = true, noBinaryData = true, bookHandle = false;
+  OdCmColor color;
+  double linetypeScale = 1.0;
+  unsigned linetype = 0, plotStyle = 0, material = 0;  // 3: a handle follows
+  uint8_t shadow = 0, lineWeight = 29;  // 29 by layer
+  bool visualStyles[3] = {false, false, false};
+  int16_t invisible = 0;
+  io.BB(mode);
+  io.BL(reactors);
+  io.B(noXdict);
+  if (io.atLeast(V::R2013)) io.B(noBinaryData);
+  io.ENC(color, bookHandle);
+  io.BD(linetypeScale);
+  io.BB(linetype);
+  io.BB(plotStyle);
+  io.BB(material);
+  io.RC(shadow);
+  for (bool& v : visualStyles) io.B(v);
+  io.BS(invisible);
+  io.RC(lineWeight);
+  if (mode == 0) io.unusedH();  // owner
+  if (!io.handlesFit(reactors)) return;
+  for (uint32_t i = 0; i < reactors; ++i) io.unusedH();
+  if (!noXdict) io.unusedH();
+  if (bookHandle) io.unusedH();
+  io.unusedH();  // layer
+  if (linetype == 3) io.unusedH();
+  if (material == 3) io.unusedH();
+  if (plotStyle == 3) io.unusedH();
+  for (bool v : visualStyles)
+    if (v) io.unusedH();
+  auto m = OdDbMText::createObject();
+  if constexpr (!Io::kReading) {
+    m->m_location = a.m_position;
+    m->m_normal = a.m_normal;
+    m->m_height = a.m_height;
+    m->m_contents = a.m_text;
+    m->m_styleId = a.m_styleId;
+  }
+  fields(io, *m);
+}
+
+// Attributes and attribute definitions: the text data, then (R2018+) a multi-line attribute's
+// embedded MTEXT, then the attribute's own fields. The style handle comes before the embedded
+// object's handles when there is one, else last.
+template <class Io, class A>
+void attributeFields(Io& io, A& a) {
+  textFields(io, a);
+  uint8_t classVersion = 0;  // not kept by the model
+  if (io.atLeast(V::R2010)) io.RC(classVersion);
+  bool styleDone = false, whole = true;
+  if (io.atLeast(V::R2018)) {
+    // 1 single line; 2 and 4 a multi-line attribute, which embeds an MTEXT first.
+    uint8_t type = a.m_isMText ? 2 : 1;
+    io.RC(type);
+    if (type != 1) {
+      if constexpr (Io::kReading) a.m_isMText = true;
+      io.H(a.m_styleId);
+      styleDone = true;
+      embeddedMTextFields(io, a);
+      uint16_t annotative = 0;  // written as none
+      io.BS(annotative);
+      if (annotative > 0) {
+        if (io.fits(annotative, 8)) {
+          std::string data;
+          io.bytes(data, annotative);
+          io.unusedH();
+          int16_t unknown = 0;
+          io.BS(unknown);
+        } else {
+          whole = false;
+        }
+      }
+    }
+  }
+  if (whole) {
+    io.TV(a.m_tag);
+    io.BS(a.m_fieldLength);
+    io.RC(a.m_attributeFlags);
+    if (io.atLeast(V::R2007)) io.B(a.m_lockPosition);
+  }
+  if constexpr (std::is_same_v<A, OdDbAttributeDefinition>) {
+    if (io.atLeast(V::R2010)) io.RC(classVersion);
+    io.TV(a.m_prompt);
+  }
+  if (!styleDone) io.H(a.m_styleId);
+}
+template <class Io>
+void fields(Io& io, OdDbAttribute& a) { attributeFields(io, a); }
+template <class Io>
+void fields(Io& io, OdDbAttributeDefinition& a) { attributeFields(io, a); }
+
 }  // namespace dwgfields

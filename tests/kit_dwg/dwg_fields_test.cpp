@@ -47,6 +47,25 @@ OdSmartPtr<T> roundTrip(T& in, V version, OdDbDatabase& db, DwgChildLinks* links
   return out;
 }
 
+// Reads hand-made data bits (no handles, no strings of their own) through a kind's
+// description; false when the data was found bad.
+template <class T>
+bool readData(const DwgBitWriter& w, T& out) {
+  DwgFile file;
+  file.version = w.version();
+  OdDbDatabasePtr db(new OdDbDatabase);
+  DwgObjectHead head;
+  DwgObjectStreams st;
+  st.data = DwgBitReader(w.bytes().data(), w.bytes().size(), w.version());
+  st.text = &st.data;
+  DwgChildLinks children;
+  DwgTableLinks table;
+  DwgDecoder d{file, *db, head, st, children, table};
+  DwgFieldReader r(d);
+  dwgfields::fields(r, out);
+  return st.data.ok();
+}
+
 // Exact equality, telling -0.0 from 0.0.
 bool same(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 template <class P>
@@ -248,20 +267,8 @@ TEST(DwgFields, LwPolylineCountBeyondTheDataIsAnOverrun) {
   w.writeBS(0);
   w.writeBL(0x7FFFFFF0);
   w.write2RD({1, 2});
-  DwgFile file;
-  file.version = V::R2000;
-  OdDbDatabasePtr db(new OdDbDatabase);
-  DwgObjectHead head;
-  DwgObjectStreams st;
-  st.data = DwgBitReader(w.bytes().data(), w.bytes().size(), V::R2000);
-  st.text = &st.data;
-  DwgChildLinks children;
-  DwgTableLinks table;
-  DwgDecoder d{file, *db, head, st, children, table};
   auto p = OdDbPolyline::createObject();
-  DwgFieldReader r(d);
-  dwgfields::fields(r, *p);
-  EXPECT_FALSE(st.data.ok());
+  EXPECT_FALSE(readData(w, *p));
   EXPECT_TRUE(p->m_points.empty());
 }
 
@@ -560,6 +567,468 @@ TEST_P(DwgFieldsRoundTrip, Leader) {
   EXPECT_EQ(b->m_arrowHead, 0);
   EXPECT_EQ(b->m_annotationId.getHandle(), OdDbHandle(0x61));
   EXPECT_EQ(b->m_dimStyleId.getHandle(), OdDbHandle(0x27));
+}
+
+TEST_P(DwgFieldsRoundTrip, Underlays) {
+  // An unclipped underlay and one with a clip polygon, in each of the three kinds.
+  auto check = [&](auto u) {
+    for (bool clipped : {false, true}) {
+      u->m_normal = {0, 0, -1};
+      u->m_position = {100, -50.5, 0};
+      u->m_rotation = 0.5;
+      u->m_scaleX = 2;
+      u->m_scaleY = 1;
+      u->m_scaleZ = -0.0;
+      u->m_flags = 0x0F;
+      u->m_contrast = 255;
+      u->m_fade = 0;
+      u->m_clipPoints.clear();
+      if (clipped) u->m_clipPoints = {{0, 0}, {8.5, 0}, {8.5, 11}};
+      u->m_definitionId = db->getOdDbObjectId(OdDbHandle(0x1A3), true);
+      auto b = roundTrip(*u, GetParam(), *db);
+      EXPECT_TRUE(same3(b->m_normal, u->m_normal) && same3(b->m_position, u->m_position));
+      EXPECT_EQ(b->m_rotation, 0.5);
+      EXPECT_TRUE(same(b->m_scaleX, 2) && same(b->m_scaleY, 1) && same(b->m_scaleZ, -0.0));
+      EXPECT_EQ(b->m_flags, 0x0F);
+      EXPECT_EQ(b->m_contrast, 255);
+      EXPECT_EQ(b->m_fade, 0);
+      ASSERT_EQ(b->m_clipPoints.size(), u->m_clipPoints.size());
+      for (size_t i = 0; i < u->m_clipPoints.size(); ++i)
+        EXPECT_TRUE(same(b->m_clipPoints[i].x, u->m_clipPoints[i].x) && same(b->m_clipPoints[i].y, u->m_clipPoints[i].y));
+      EXPECT_EQ(b->m_definitionId.getHandle(), OdDbHandle(0x1A3));
+    }
+  };
+  check(OdDbPdfReference::createObject());
+  check(OdDbDwfReference::createObject());
+  check(OdDbDgnReference::createObject());
+}
+
+TEST_P(DwgFieldsRoundTrip, OleFrameDataAndCorners) {
+  V version = GetParam();
+  // Item data that opens with a rectangle's corners (they become the frame's), and a few bytes
+  // with a zero in them that hold none.
+  double corners[12] = {0, 10, 0, 20, 10, 0, 20, 0, 0, 0, 0, 0};
+  std::string withCorners(2, '\x80');
+  withCorners.append(reinterpret_cast<const char*>(corners), sizeof corners);
+  withCorners.append("\x00tail", 5);
+  for (const std::string& data : {withCorners, std::string("\x01\x00\xff", 3), std::string()}) {
+    auto o = OdDbOle2Frame::createObject();
+    o->m_version = 2;
+    o->m_tileMode = 1;
+    o->m_data = data;
+    auto b = roundTrip(*o, version, *db);
+    EXPECT_EQ(b->m_version, 2);
+    EXPECT_EQ(b->m_tileMode, version >= V::R2000 ? 1 : 0);
+    EXPECT_EQ(b->m_data, data);
+    bool placed = data == withCorners;
+    EXPECT_TRUE(same3(b->m_upperLeft, placed ? OdGePoint3d(0, 10, 0) : OdGePoint3d()));
+    EXPECT_TRUE(same3(b->m_lowerRight, placed ? OdGePoint3d(20, 0, 0) : OdGePoint3d()));
+  }
+}
+
+TEST_P(DwgFieldsRoundTrip, Mesh) {
+  auto empty = OdDbSubDMesh::createObject();
+  auto cube = OdDbSubDMesh::createObject();  // a quad and a triangle, one crease
+  cube->m_version = 2;
+  cube->m_blendCrease = true;
+  cube->m_subdivisionLevel = 3;
+  cube->m_vertices = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, -0.0}, {0.5, 0.5, 1}};
+  cube->m_faceList = {4, 0, 1, 2, 3, 3, 0, 1, 4};
+  cube->m_edgeList = {0, 1, 1, 2, 2, 3, 3, 0, 0, 4, 1, 4};
+  cube->m_creases = {-1, 0, 0, 2.5, 0, 0};
+  for (OdDbSubDMesh* m : {empty.get(), cube.get()}) {
+    auto b = roundTrip(*m, GetParam(), *db);
+    EXPECT_EQ(b->m_version, m->m_version);
+    EXPECT_EQ(b->m_blendCrease, m->m_blendCrease);
+    EXPECT_EQ(b->m_subdivisionLevel, m->m_subdivisionLevel);
+    ASSERT_EQ(b->m_vertices.size(), m->m_vertices.size());
+    for (size_t i = 0; i < m->m_vertices.size(); ++i) EXPECT_TRUE(same3(b->m_vertices[i], m->m_vertices[i])) << i;
+    EXPECT_EQ(b->m_faceList, m->m_faceList);
+    EXPECT_EQ(b->m_edgeList, m->m_edgeList);
+    EXPECT_EQ(b->m_creases, m->m_creases);
+  }
+}
+
+TEST_P(DwgFieldsRoundTrip, DimensionsOfEveryKind) {
+  V version = GetParam();
+  auto id = [&](uint64_t h) { return db->getOdDbObjectId(OdDbHandle(h), true); };
+  // Fills every member a kind may store with a value of its own, writes it and compares what
+  // comes back; `typeBits` are the type's flags beside the kind (128 text moved, 32, 64 x axis).
+  auto check = [&](auto dim, int16_t kind, int16_t typeBits) {
+    dim->m_dimType = int16_t(kind | typeBits);
+    dim->m_normal = {0, 0, -1};
+    dim->m_textPosition = {5, 6, 1.5};
+    dim->m_insert12 = {-1, -2, 1.5};
+    dim->m_userText = version >= V::R2007 ? "<> \xc2\xb1 0.1" : "<> %%p0.1";
+    dim->m_textRotation = 0.25;
+    dim->m_horizontalRotation = -0.5;
+    dim->m_attachment = 2;
+    dim->m_lineSpacingStyle = 2;
+    dim->m_lineSpacingFactor = 1.25;
+    dim->m_measurement = 42.125;
+    dim->m_defPoint10 = {10, 11, 1.5};
+    dim->m_def13 = {13, 14, 0};
+    dim->m_def14 = {14, 15, 0};
+    dim->m_def15 = {15, 16, 0};
+    dim->m_def16 = {16, 17, 1.5};
+    dim->m_leaderLength40 = 3.5;
+    dim->m_rotation50 = 1.5;
+    dim->m_oblique52 = 0.75;
+    dim->m_arcStartParam = 0.1;
+    dim->m_arcEndParam = 2.9;
+    dim->m_hasLeader = true;
+    dim->m_dimStyleId = id(0x27);
+    dim->m_blockId = id(0x8A);
+    auto b = roundTrip(*dim, version, *db);
+    EXPECT_EQ(b->m_dimType, dim->m_dimType) << kind;
+    EXPECT_TRUE(same3(b->m_normal, dim->m_normal));
+    EXPECT_TRUE(same3(b->m_textPosition, dim->m_textPosition));
+    EXPECT_TRUE(same3(b->m_insert12, dim->m_insert12));
+    EXPECT_EQ(b->m_userText, dim->m_userText);
+    EXPECT_EQ(b->m_textRotation, 0.25);
+    EXPECT_EQ(b->m_horizontalRotation, -0.5);
+    // Attachment, line spacing and the measurement are stored from R2000 on.
+    bool r2000 = version >= V::R2000;
+    EXPECT_EQ(b->m_attachment, r2000 ? 2 : 5);
+    EXPECT_EQ(b->m_lineSpacingStyle, r2000 ? 2 : 1);
+    EXPECT_EQ(b->m_lineSpacingFactor, r2000 ? 1.25 : 1.0);
+    EXPECT_EQ(b->m_measurement, r2000 ? 42.125 : 0.0);
+    EXPECT_EQ(b->m_dimStyleId.getHandle(), OdDbHandle(0x27));
+    EXPECT_EQ(b->m_blockId.getHandle(), OdDbHandle(0x8A));
+    return b;
+  };
+  auto pointsBack = [](const auto& b, const auto& in, std::initializer_list<OdGePoint3d OdDbDimension::*> members) {
+    for (auto m : members) EXPECT_TRUE(same3((*b).*m, (*in).*m));
+  };
+  using D = OdDbDimension;
+  {
+    auto in = OdDbOrdinateDimension::createObject();
+    for (int16_t bits : {0, 64, 128 | 64, 32}) {
+      auto b = check(in, 6, bits);
+      pointsBack(b, in, {&D::m_defPoint10, &D::m_def13, &D::m_def14});
+    }
+  }
+  {
+    auto in = OdDbRotatedDimension::createObject();
+    auto b = check(in, 0, 128);
+    pointsBack(b, in, {&D::m_def13, &D::m_def14, &D::m_defPoint10});
+    EXPECT_EQ(b->m_oblique52, 0.75);
+    EXPECT_EQ(b->m_rotation50, 1.5);
+  }
+  {
+    auto in = OdDbAlignedDimension::createObject();
+    auto b = check(in, 1, 32);
+    pointsBack(b, in, {&D::m_def13, &D::m_def14, &D::m_defPoint10});
+    EXPECT_EQ(b->m_oblique52, 0.75);
+    EXPECT_EQ(b->m_rotation50, 0.0);
+  }
+  {
+    auto in = OdDb3PointAngularDimension::createObject();
+    pointsBack(check(in, 5, 0), in, {&D::m_defPoint10, &D::m_def13, &D::m_def14, &D::m_def15});
+  }
+  {
+    // The arc point is stored in 2D and takes the text's elevation.
+    auto in = OdDb2LineAngularDimension::createObject();
+    pointsBack(check(in, 2, 0), in, {&D::m_def16, &D::m_def13, &D::m_def14, &D::m_def15, &D::m_defPoint10});
+  }
+  {
+    auto in = OdDbRadialDimension::createObject();
+    auto b = check(in, 4, 0);
+    pointsBack(b, in, {&D::m_defPoint10, &D::m_def15});
+    EXPECT_EQ(b->m_leaderLength40, 3.5);
+  }
+  {
+    auto in = OdDbDiametricDimension::createObject();
+    auto b = check(in, 3, 128);
+    pointsBack(b, in, {&D::m_def15, &D::m_defPoint10});
+    EXPECT_EQ(b->m_leaderLength40, 3.5);
+  }
+  {
+    auto in = OdDbArcDimension::createObject();
+    auto b = check(in, 5, 0);
+    pointsBack(b, in, {&D::m_defPoint10, &D::m_def13, &D::m_def14, &D::m_def15, &D::m_def16});
+    EXPECT_EQ(b->m_arcStartParam, 0.1);
+    EXPECT_EQ(b->m_arcEndParam, 2.9);
+    EXPECT_TRUE(b->m_hasLeader);
+  }
+  {
+    auto in = OdDbRadialDimensionLarge::createObject();
+    pointsBack(check(in, 9, 0), in, {&D::m_defPoint10, &D::m_def13, &D::m_def14, &D::m_def15});
+  }
+}
+
+TEST_P(DwgFieldsRoundTrip, Viewport) {
+  V version = GetParam();
+  auto id = [&](uint64_t h) { return db->getOdDbObjectId(OdDbHandle(h), true); };
+  for (size_t frozen : {0, 3}) {
+    auto v = OdDbViewport::createObject();
+    v->m_center = {148.5, 105, 0};
+    v->m_width = 297;
+    v->m_height = 210;
+    v->m_viewTarget = {1, 2, 3};
+    v->m_viewDirection = {0.5, -0.5, 0.7071};
+    v->m_twist = 0.125;
+    v->m_viewHeight = 400;
+    v->m_lensLength = 35;
+    v->m_frontClip = -1;
+    v->m_backClip = 2;
+    v->m_snapAngle = 0.25;
+    v->m_viewCenter = {100, 200};
+    v->m_snapBase = {-1, -2};
+    v->m_snapSpacing = {0.5, 0.5};
+    v->m_gridSpacing = {10, 20};
+    v->m_circleSides = 1000;
+    v->m_flags = 0x10000 | 0x20 | 2;
+    v->m_plotStyleSheet = "monochrome.ctb";
+    v->m_renderMode = 3;
+    v->m_ucsPerViewport = true;
+    v->m_ucsOrigin = {5, 5, 0};
+    v->m_ucsXAxis = {0, 1, 0};
+    v->m_ucsYAxis = {-1, 0, 0};
+    v->m_elevation = 7;
+    v->m_orthoType = 2;
+    v->m_shadePlot = 3;
+    for (size_t i = 0; i < frozen; ++i) v->m_frozenLayerIds.push_back(id(0x100 + i));
+    v->m_clipEntityId = id(0x77);
+    v->m_ucsId = id(0x78);
+    v->m_ucsBaseId = id(0x79);
+    v->m_visualStyleId = id(0x7A);
+    auto b = roundTrip(*v, version, *db);
+    EXPECT_TRUE(same3(b->m_center, v->m_center));
+    EXPECT_EQ(b->m_width, 297.0);
+    EXPECT_EQ(b->m_height, 210.0);
+    if (version <= V::R14) {
+      // The view is in the extended data: nothing else is stored.
+      EXPECT_EQ(b->m_viewHeight, 0.0);
+      EXPECT_TRUE(b->m_frozenLayerIds.empty());
+      continue;
+    }
+    EXPECT_TRUE(same3(b->m_viewTarget, v->m_viewTarget) && same3(b->m_viewDirection, v->m_viewDirection));
+    EXPECT_EQ(b->m_twist, 0.125);
+    EXPECT_EQ(b->m_viewHeight, 400.0);
+    EXPECT_EQ(b->m_lensLength, 35.0);
+    EXPECT_EQ(b->m_frontClip, -1.0);
+    EXPECT_EQ(b->m_backClip, 2.0);
+    EXPECT_EQ(b->m_snapAngle, 0.25);
+    for (auto m : {&OdDbViewport::m_viewCenter, &OdDbViewport::m_snapBase, &OdDbViewport::m_snapSpacing,
+                   &OdDbViewport::m_gridSpacing})
+      EXPECT_TRUE(same(((*b).*m).x, ((*v).*m).x) && same(((*b).*m).y, ((*v).*m).y));
+    EXPECT_EQ(b->m_circleSides, 1000);
+    EXPECT_EQ(b->m_flags, v->m_flags);
+    EXPECT_EQ(b->m_plotStyleSheet, "monochrome.ctb");
+    EXPECT_EQ(b->m_renderMode, 3);
+    EXPECT_TRUE(b->m_ucsPerViewport);
+    EXPECT_TRUE(same3(b->m_ucsOrigin, v->m_ucsOrigin) && same3(b->m_ucsXAxis, v->m_ucsXAxis) &&
+                same3(b->m_ucsYAxis, v->m_ucsYAxis));
+    EXPECT_EQ(b->m_elevation, 7.0);
+    EXPECT_EQ(b->m_orthoType, 2);
+    EXPECT_EQ(b->m_shadePlot, version >= V::R2004 ? 3 : 0);
+    ASSERT_EQ(b->m_frozenLayerIds.size(), frozen);
+    for (size_t i = 0; i < frozen; ++i) EXPECT_EQ(b->m_frozenLayerIds[i].getHandle(), OdDbHandle(0x100 + i));
+    EXPECT_EQ(b->m_clipEntityId.getHandle(), OdDbHandle(0x77));
+    EXPECT_EQ(b->m_ucsId.getHandle(), OdDbHandle(0x78));
+    EXPECT_EQ(b->m_ucsBaseId.getHandle(), OdDbHandle(0x79));
+    EXPECT_EQ(b->m_visualStyleId.getHandle(), version >= V::R2007 ? OdDbHandle(0x7A) : OdDbHandle());
+  }
+}
+
+TEST_P(DwgFieldsRoundTrip, SplineByControlPointsOrByFitData) {
+  V version = GetParam();
+  auto control = OdDbSpline::createObject();  // rational, closed and periodic, with weights
+  control->m_degree = 2;
+  control->m_flags = 1 | 2 | 4;
+  control->m_knots = {0, 0, 0, 0.5, 1, 1, 1};
+  control->m_controlPoints = {{0, 0, 0}, {1, 2, 0}, {3, 2, -0.0}, {4, 0, 0}};
+  control->m_weights = {1, 0.7071, 0.7071, 1};
+  control->m_knotTolerance = 1e-9;
+  control->m_controlTolerance = 2e-9;
+  auto plain = OdDbSpline::createObject();  // open, no weights: comes back planar (8)
+  plain->m_degree = 3;
+  plain->m_knots = {0, 0, 0, 0, 1, 1, 1, 1};
+  plain->m_controlPoints = {{0, 0, 0}, {1, 1, 0}, {2, 1, 0}, {3, 0, 0}};
+  auto fit = OdDbSpline::createObject();  // fit data only, closed
+  fit->m_degree = 3;
+  fit->m_flags = 1 | 8;
+  fit->m_fitTolerance = 0.001;
+  fit->m_startTangent = {1, 0, 0};
+  fit->m_endTangent = {0, -1, 0};
+  fit->m_fitPoints = {{0, 0, 0}, {5, 5, 0}, {10, 0, 2}};
+  struct Case { OdDbSpline* in; int16_t flagsBack; };
+  // Before R2013 a spline stored by its fit data does not keep its closed flag.
+  const Case cases[] = {{control.get(), 1 | 2 | 4}, {plain.get(), 8},
+                        {fit.get(), int16_t(version >= V::R2013 ? 1 | 8 : 8)}};
+  for (const Case& c : cases) {
+    auto b = roundTrip(*c.in, version, *db);
+    EXPECT_EQ(b->m_flags, c.flagsBack);
+    EXPECT_EQ(b->m_degree, c.in->m_degree);
+    EXPECT_EQ(b->m_knots, c.in->m_knots);
+    EXPECT_EQ(b->m_weights, c.in->m_weights);
+    ASSERT_EQ(b->m_controlPoints.size(), c.in->m_controlPoints.size());
+    for (size_t i = 0; i < b->m_controlPoints.size(); ++i)
+      EXPECT_TRUE(same3(b->m_controlPoints[i], c.in->m_controlPoints[i])) << i;
+    ASSERT_EQ(b->m_fitPoints.size(), c.in->m_fitPoints.size());
+    for (size_t i = 0; i < b->m_fitPoints.size(); ++i) EXPECT_TRUE(same3(b->m_fitPoints[i], c.in->m_fitPoints[i])) << i;
+    if (c.in == fit.get()) {
+      EXPECT_EQ(b->m_fitTolerance, 0.001);
+      EXPECT_TRUE(same3(b->m_startTangent, fit->m_startTangent) && same3(b->m_endTangent, fit->m_endTangent));
+    } else {
+      EXPECT_EQ(b->m_knotTolerance, c.in->m_knotTolerance);
+      EXPECT_EQ(b->m_controlTolerance, c.in->m_controlTolerance);
+    }
+  }
+}
+
+// A spline of neither stored form is bad data: nothing after its degree is taken.
+TEST(DwgFields, SplineOfAnUnknownScenarioIsBadData) {
+  DwgBitWriter w(V::R2000);
+  w.writeBL(3);
+  w.writeBL(3);
+  w.writeBD(0.5);
+  auto s = OdDbSpline::createObject();
+  EXPECT_FALSE(readData(w, *s));
+  EXPECT_EQ(s->m_degree, 3);
+  EXPECT_EQ(s->m_flags, 0);
+  EXPECT_EQ(s->m_fitTolerance, 1e-10);
+}
+
+TEST_P(DwgFieldsRoundTrip, ModelerData) {
+  V version = GetParam();
+  struct Case { int16_t modelerVersion; std::string sat, binary, satBack; };
+  const std::string sab("ACIS BinaryFile\x00\x01\xff\x7e tail", 24);
+  const Case cases[] = {
+      {1, "", "", ""},  // an empty body
+      // Masked and unmasked characters side by side; a tab comes back as a space, trailing
+      // NULs are dropped.
+      {1, "400 0 1 0\n@7 unknown ~!\tend \xc3\xa9 #\n", "", "400 0 1 0\n@7 unknown ~! end \xc3\xa9 #\n"},
+      {1, std::string("body $-1 #\n\0\0", 14), "", "body $-1 #\n"},
+      {2, "", sab, ""},
+  };
+  auto check = [&](auto m) {
+    for (const Case& c : cases) {
+      m->m_modelerVersion = c.modelerVersion;
+      m->m_satData = c.sat;
+      m->m_binaryData = c.binary;
+      auto b = roundTrip(*m, version, *db);
+      EXPECT_EQ(b->m_modelerVersion, c.modelerVersion);
+      EXPECT_EQ(b->m_satData, c.satBack);
+      EXPECT_EQ(b->m_binaryData, c.binary);
+    }
+  };
+  check(OdDbRegion::createObject());
+  check(OdDb3dSolid::createObject());
+  check(OdDbBody::createObject());
+}
+
+TEST_P(DwgFieldsRoundTrip, MTextWithBackgrounds) {
+  V version = GetParam();
+  OdCmColor trueColor;
+  trueColor.setColorIndex(5);
+  trueColor.setRGB(0x12A4FE);
+  OdCmColor bookColor = trueColor;
+  bookColor.setColorName("RAL CLASSIC$RAL 1000");
+  struct Case { int32_t flags; OdCmColor color; };
+  // No background, a filled one in an index colour, a true colour and a book colour, and the
+  // frame flag that carries the background fields from R2018 on.
+  const Case cases[] = {{0, OdCmColor()}, {1, OdCmColor::fromIndex(3)}, {1 | 2, trueColor}, {1, bookColor},
+                        {0x10, OdCmColor::fromIndex(0)}};
+  for (const Case& c : cases) {
+    auto m = OdDbMText::createObject();
+    m->m_location = {10, 20, 0.5};
+    m->m_normal = {0, 0, -1};
+    m->m_direction = {0, 1, 0};
+    m->m_width = 50;
+    m->m_height = 2.5;
+    m->m_attachment = 5;
+    m->m_drawingDirection = 3;
+    m->m_actualHeight = 7.5;
+    m->m_actualWidth = 48;
+    m->m_contents = version >= V::R2007 ? "{\\fArial|b1;\xce\xb1\xce\xb2}\\Pline" : "{\\fArial|b1;ab}\\Pline";
+    m->m_styleId = db->getOdDbObjectId(OdDbHandle(0x11), true);
+    m->m_lineSpacingStyle = 2;
+    m->m_lineSpacingFactor = 0.75;
+    m->m_backgroundFlags = c.flags;
+    m->m_backgroundScale = 1.25;
+    m->m_backgroundColor = c.color;
+    auto b = roundTrip(*m, version, *db);
+    EXPECT_TRUE(same3(b->m_location, m->m_location) && same3(b->m_normal, m->m_normal) &&
+                same3(b->m_direction, m->m_direction));
+    EXPECT_EQ(b->m_width, 50.0);
+    EXPECT_EQ(b->m_height, 2.5);
+    EXPECT_EQ(b->m_attachment, 5);
+    EXPECT_EQ(b->m_drawingDirection, 3);
+    EXPECT_EQ(b->m_actualHeight, 7.5);
+    EXPECT_EQ(b->m_actualWidth, 48.0);
+    EXPECT_EQ(b->m_contents, m->m_contents);
+    EXPECT_EQ(b->m_styleId.getHandle(), OdDbHandle(0x11));
+    EXPECT_EQ(b->m_lineSpacingStyle, version >= V::R2000 ? 2 : 1);
+    EXPECT_EQ(b->m_lineSpacingFactor, version >= V::R2000 ? 0.75 : 1.0);
+    EXPECT_EQ(b->m_backgroundFlags, version >= V::R2004 ? c.flags : 0);
+    bool background = version >= V::R2004 && ((c.flags & 1) || (version >= V::R2018 && (c.flags & 0x10)));
+    EXPECT_EQ(b->m_backgroundScale, background ? 1.25 : 1.5);
+    EXPECT_EQ(b->m_backgroundColor, background ? c.color : OdCmColor());
+    EXPECT_EQ(b->m_backgroundColor.colorNameA(), background ? c.color.colorNameA() : "");
+    if (background) {
+      EXPECT_EQ(b->m_backgroundColor.colorIndex(), c.color.colorIndex());
+    }
+  }
+}
+
+TEST_P(DwgFieldsRoundTrip, TableGridAndStyle) {
+  V version = GetParam();
+  auto t = OdDbTable::createObject();
+  t->m_position = {0, 100, 0};
+  t->setScales(1, 1, 1);
+  t->m_blockRecordId = db->getOdDbObjectId(OdDbHandle(0x2F0), true);
+  t->m_horizontalDirection = {0, 1, 0};
+  t->m_columns = 3;
+  t->m_rows = 1000;
+  t->m_tableStyleId = db->getOdDbObjectId(OdDbHandle(0x2F1), true);
+  DwgChildLinks links;
+  auto b = roundTrip(*t, version, *db, &links);
+  EXPECT_TRUE(same3(b->m_position, t->m_position));
+  EXPECT_EQ(b->m_blockRecordId.getHandle(), OdDbHandle(0x2F0));
+  EXPECT_TRUE(same3(b->m_horizontalDirection, t->m_horizontalDirection));
+  EXPECT_EQ(b->m_columns, 3);
+  EXPECT_EQ(b->m_rows, 1000);
+  EXPECT_EQ(b->m_tableStyleId.getHandle(), OdDbHandle(0x2F1));
+  EXPECT_TRUE(links.children.empty());
+}
+
+TEST_P(DwgFieldsRoundTrip, AttributesAndDefinitions) {
+  V version = GetParam();
+  auto fill = [&](auto a, bool multiLine) {
+    a->m_position = {3, 4, 0};
+    a->m_alignmentPoint = a->m_position;
+    a->m_height = 0.25;
+    a->m_text = "VALUE";
+    a->m_styleId = db->getOdDbObjectId(OdDbHandle(0x11), true);
+    a->m_tag = "PART_NO";
+    a->m_fieldLength = 0;
+    a->m_attributeFlags = 1 | 8;
+    a->m_lockPosition = true;
+    a->m_isMText = multiLine;
+    return a;
+  };
+  auto common = [&](const auto& b, const auto& a) {
+    EXPECT_TRUE(same3(b->m_position, a->m_position));
+    EXPECT_EQ(b->m_height, 0.25);
+    EXPECT_EQ(b->m_text, "VALUE");
+    EXPECT_EQ(b->m_styleId.getHandle(), OdDbHandle(0x11));
+    EXPECT_EQ(b->m_tag, "PART_NO");
+    EXPECT_EQ(b->m_attributeFlags, 1 | 8);
+    EXPECT_EQ(b->m_lockPosition, version >= V::R2007);
+    // Only R2018 and later store multi-line attributes (with an embedded MTEXT).
+    EXPECT_EQ(b->m_isMText, a->m_isMText && version >= V::R2018);
+  };
+  for (bool multiLine : {false, true}) {
+    auto a = fill(OdDbAttribute::createObject(), multiLine);
+    common(roundTrip(*a, version, *db), a);
+    auto def = fill(OdDbAttributeDefinition::createObject(), multiLine);
+    def->m_prompt = "Part number?";
+    auto b = roundTrip(*def, version, *db);
+    common(b, def);
+    EXPECT_EQ(b->m_prompt, "Part number?");
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Versions, DwgFieldsRoundTrip, ::testing::ValuesIn(kVersions));
