@@ -1,5 +1,6 @@
 // Reads a large DXF and reports the read speed and the peak memory of the process.
-// usage: bench_dxf_read [file.dxf | file.dxf.gz] [repetitions]
+// usage: bench_dxf_read [file.dxf | file.dxf.gz] [repetitions] [threads]
+// (threads: 0, the default, as many as the machine has; 1 reads on the calling thread only)
 // Also writes the model back as DXF into memory and reports that speed.
 // A .gz input (default ../shared/bench/large-plan.dxf.gz) is unpacked into a temporary
 // directory first, so that the timing is of the reader alone.
@@ -46,6 +47,8 @@ long peakRssKb() {
 int main(int argc, char** argv) {
   std::string input = argc > 1 ? argv[1] : std::string(QX_ROOT) + "/../shared/bench/large-plan.dxf.gz";
   int reps = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
+  OdDbReadOptions options;
+  options.threads = argc > 3 ? unsigned(std::max(0, std::atoi(argv[3]))) : 0;
   std::string path = input;
   bool temp = false;
   if (input.size() > 3 && input.compare(input.size() - 3, 3, ".gz") == 0) {
@@ -65,7 +68,9 @@ int main(int argc, char** argv) {
   for (int r = 0; r < reps; ++r) {
     OdStaticRxObject<OdDbHostAppServices> services;
     auto t0 = std::chrono::steady_clock::now();
-    OdDbDatabasePtr db = services.readFile(OdString(path.c_str()));
+    OdDbDatabasePtr db = services.createDatabase(false);
+    OdSmartPtr<OdMappedFileStream> in = OdMappedFileStream::open(OdString(path.c_str()));
+    odDxfReadDatabase(*db, *in, options);
     auto t1 = std::chrono::steady_clock::now();
     objects = db->numObjects();
     db.release();

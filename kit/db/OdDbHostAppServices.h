@@ -68,6 +68,10 @@ struct OdDbReadOptions {
   std::uint32_t shareMode = Oda::kShareDenyNo;
   OdString password;
   OdDbAuditInfo* auditInfo = nullptr;  // recovery mode when set
+  // Threads a reader may use: 0 for as many as the machine has, 1 for the calling thread only.
+  unsigned threads = 0;
+  // Bytes of input each reading thread takes at a time; 0 for the reader's own choice.
+  std::size_t chunkBytes = 0;
 };
 
 // A file format reader/writer that registers with the model. `probe` looks at the first bytes;

@@ -144,7 +144,12 @@ public:
       m_pos += n * 8;
       return;
     }
-    for (size_t k = 0; k < n; ++k) dst[k] = readRC();
+    // Off a byte boundary each byte is the tail of one and the head of the next; the last
+    // one read, p[n], still holds bits of the n bytes, so it is inside the data.
+    const uint8_t* p = m_data + (m_pos >> 3);
+    unsigned s = m_pos & 7;
+    for (size_t k = 0; k < n; ++k) dst[k] = uint8_t((p[k] << s) | (p[k + 1] >> (8 - s)));
+    m_pos += n * 8;
   }
   // Skips n raw bytes.
   void skipBytes(size_t n) {

@@ -84,11 +84,29 @@ const uint32_t kCrc32Table[256] = {
     0x54de5729, 0x23d967bf, 0xb3667a2e, 0xc4614ab8, 0x5d681b02, 0x2a6f2b94,
     0xb40bbe37, 0xc30c8ea1, 0x5a05df1b, 0x2d02ef8d};
 
+// The table for a byte followed by k more (slicing by four): every object of a file is
+// checked, so four bytes are taken a step.
+struct Crc8Slices {
+  uint16_t t[4][256];
+  Crc8Slices() {
+    for (int b = 0; b < 256; ++b) t[0][b] = kCrc8Table[b];
+    for (int k = 1; k < 4; ++k)
+      for (int b = 0; b < 256; ++b) t[k][b] = uint16_t((t[k - 1][b] >> 8) ^ kCrc8Table[t[k - 1][b] & 0xFF]);
+  }
+};
+
 }  // namespace
 
 uint16_t dwgCrc8(uint16_t seed, const uint8_t* data, size_t size) {
+  static const Crc8Slices slices;
+  const auto& t = slices.t;
   uint16_t dx = seed;
-  for (size_t i = 0; i < size; ++i) {
+  size_t i = 0;
+  for (; i + 4 <= size; i += 4) {
+    unsigned x = dx ^ (unsigned(data[i]) | (unsigned(data[i + 1]) << 8));
+    dx = uint16_t(t[3][x & 0xFF] ^ t[2][x >> 8] ^ t[1][data[i + 2]] ^ t[0][data[i + 3]]);
+  }
+  for (; i < size; ++i) {
     uint8_t al = uint8_t(data[i] ^ uint8_t(dx & 0xFF));
     dx = uint16_t((dx >> 8) & 0xFF);
     dx = uint16_t(dx ^ kCrc8Table[al]);

@@ -2,10 +2,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
+#include "DxfRecords.h"
 #include "DxfText.h"
 #include "DxfTokenizer.h"
 #include "OdDbModel.h"
@@ -16,6 +19,8 @@ namespace dxf {
 namespace {
 
 constexpr double kDeg = 3.14159265358979323846 / 180.0;
+constexpr unsigned kMaxReadWorkers = 4;
+constexpr std::size_t kReadChunkBytes = 128u << 10;
 
 std::string_view trimView(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
@@ -87,12 +92,6 @@ const std::unordered_map<std::string_view, Kind>& entityKinds() {
   return kinds;
 }
 
-struct Record {
-  std::string_view type;
-  Group head;
-  std::vector<Group> groups;
-};
-
 // What the first pass over a record finds outside the class's own groups.
 struct Common {
   std::int64_t handle = 0;
@@ -119,13 +118,17 @@ struct Common {
 class Reader {
 public:
   Reader(OdDbDatabase& db, std::string_view data, const OdDbReadOptions& options, OdStreamBuf* stream)
-      : m_db(db), m_tk(data), m_options(options), m_audit(options.auditInfo), m_stream(stream) {}
+      : m_db(db), m_tk(data), m_options(options), m_audit(options.auditInfo), m_stream(stream) {
+    startParallel(data);
+  }
 
   void run();
 
 private:
   // ---- input
   bool nextRecord();
+  void releaseBefore(std::uint64_t offset);
+  void startParallel(std::string_view data);
   bool sectionRecord(const char* section);
   [[noreturn]] void fail(const Group& g, const std::string& what) const { m_tk.fail(g, what); }
   std::string text(const Group& g) const { return decodeText(g.raw, m_codePage, m_utf8); }
@@ -207,8 +210,10 @@ private:
   OdDbAuditInfo* m_audit;
   OdStreamBuf* m_stream;  // told which bytes are done with, when the input is a mapped file
   std::uint64_t m_released = 0;
+  std::unique_ptr<ParallelRecords> m_parallel;  // records tokenized ahead, for large files
 
   Record m_rec;
+  std::vector<Group> m_body;  // the record's groups, when read on this thread
   Group m_ahead;
   bool m_started = false, m_dataEnd = false, m_sawEof = false;
   std::vector<const Group*> m_spec;  // the record's own groups (first pass leftovers)
@@ -246,6 +251,19 @@ private:
 // ------------------------------------------------------------------ input
 
 bool Reader::nextRecord() {
+  if (m_dataEnd) return false;
+  if (m_parallel) {
+    bool last = false;
+    if (m_parallel->next(m_rec, last)) {
+      m_dataEnd = last;
+      releaseBefore(m_rec.head.offset);
+      return true;
+    }
+    // From here on the records are read on this thread, faults and all.
+    m_tk.restart(m_parallel->resumeOffset(), m_parallel->resumeLinesBefore());
+    m_parallel.reset();
+    m_started = false;
+  }
   if (!m_started) {
     m_started = true;
     if (!m_tk.next(m_ahead)) {
@@ -254,49 +272,34 @@ bool Reader::nextRecord() {
       fail(g, "the file is empty");
     }
   }
-  if (m_dataEnd) return false;
   if (m_ahead.code != 0) fail(m_ahead, "group code " + std::to_string(m_ahead.code) + " where a new record (group 0) belongs");
+  releaseBefore(m_ahead.offset);
+  m_rec.head = m_ahead;
+  m_rec.type = recordType(m_ahead);
+  m_body.clear();
+  if (!readRecordBody(m_tk, m_body, 0, m_ahead)) m_dataEnd = true;
+  m_rec.groups = m_body;
+  return true;
+}
+
+void Reader::releaseBefore(std::uint64_t offset) {
   // Records before this one are in the model now; their bytes are not needed again.
-  if (m_stream && m_ahead.offset > m_released + (8u << 20)) {
-    m_released = m_ahead.offset;
+  if (m_stream && offset > m_released + (8u << 20)) {
+    m_released = offset;
     m_stream->releaseBefore(m_released);
   }
-  m_rec.head = m_ahead;
-  // A record type is a C string to the programs that write DXF: what follows a NUL is not part of it.
-  m_rec.type = m_ahead.raw.substr(0, m_ahead.raw.find('\0'));
-  m_rec.type = trimView(m_rec.type);
-  m_rec.groups.clear();
-  while (true) {
-    // Read straight into the record; a group 0 moves to the look-ahead.
-    Group& g = m_rec.groups.emplace_back();
-    if (!m_tk.next(g)) {
-      m_rec.groups.pop_back();
-      m_dataEnd = true;
-      break;
-    }
-    if (g.code == 0) {
-      m_ahead = g;
-      m_rec.groups.pop_back();
-      break;
-    }
-    // Early writers interleave coordinates (10, 11, 20, 21, 30, 31): a Y or Z that did not
-    // follow its X joins the nearest X before it that still lacks it.
-    if (g.code >= 20 && (isPointX(g.code - 10) || isPointX(g.code - 20))) {
-      bool isY = isPointX(g.code - 10);
-      int x = isY ? g.code - 10 : g.code - 20;
-      bool joined = false;
-      std::size_t n = m_rec.groups.size() - 1;
-      for (std::size_t k = n, steps = 0; k > 0 && steps < 16; --k, ++steps) {
-        Group& p = m_rec.groups[k - 1];
-        if (p.code != x) continue;
-        if (isY && !p.hasY) { p.xyz[1] = g.xyz[0]; p.hasY = true; joined = true; }
-        else if (!isY && p.hasY && !p.hasZ) { p.xyz[2] = g.xyz[0]; p.hasZ = true; joined = true; }
-        break;
-      }
-      if (joined) m_rec.groups.pop_back();
-    }
-  }
-  return true;
+}
+
+void Reader::startParallel(std::string_view data) {
+  // ASCII files only: binary ones are rare and small, and have no line to find a record by.
+  unsigned threads = m_options.threads ? m_options.threads : std::thread::hardware_concurrency();
+  if (threads < 2 || m_tk.isBinary()) return;
+  // The tokenizing is about twice the work of building the model from the records: a few
+  // workers keep this thread busy, more would only spin.
+  unsigned workers = std::min(threads - 1, kMaxReadWorkers);
+  std::size_t chunk = m_options.chunkBytes ? m_options.chunkBytes : kReadChunkBytes;
+  if (data.size() - m_tk.position() < 2 * chunk) return;
+  m_parallel = std::make_unique<ParallelRecords>(data, m_tk.position(), workers, chunk);
 }
 
 bool Reader::sectionRecord(const char* section) {

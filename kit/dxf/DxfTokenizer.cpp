@@ -1,5 +1,6 @@
 #include "DxfTokenizer.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstring>
@@ -82,6 +83,12 @@ Tokenizer::Tokenizer(std::string_view data) : m_data(data) {
              static_cast<unsigned char>(data[1]) == 0xBB && static_cast<unsigned char>(data[2]) == 0xBF) {
     m_pos = 3;  // a UTF-8 byte-order mark
   }
+}
+
+void Tokenizer::restart(std::size_t pos, std::uint32_t linesBefore) {
+  m_pos = std::min(pos, m_data.size());
+  m_line = linesBefore;
+  m_hasPending = false;
 }
 
 std::string Tokenizer::where(const Group& g) const {

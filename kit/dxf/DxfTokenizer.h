@@ -34,6 +34,10 @@ class Tokenizer {
 public:
   explicit Tokenizer(std::string_view data);
   bool isBinary() const { return m_binary; }
+  // ASCII data: goes on reading at byte `pos`, the start of a line, with `linesBefore` lines
+  // before it (so that lines are counted as from the start of the data).
+  void restart(std::size_t pos, std::uint32_t linesBefore);
+  std::size_t position() const { return m_pos; }
   // Reads the next group; false at the end of the data. Throws OdError on malformed input.
   bool next(Group& g);
   // Reads one group without merging points (for lookahead use).

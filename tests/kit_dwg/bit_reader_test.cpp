@@ -136,6 +136,38 @@ TEST(DwgBitReader, ReadingPastTheEndIsStickyAndYieldsZero) {
   EXPECT_TRUE(t.overrun());
 }
 
+// Raw bytes off a byte boundary are the bytes the bit stream holds there, up to the last bit
+// of the data, and none beyond it.
+TEST(DwgBitReader, RawBytesAtEveryBitOffset) {
+  const uint8_t data[] = {0xA5, 0x3C, 0xFF, 0x00, 0x81, 0x7E, 0x12, 0xED, 0x69};
+  for (unsigned skip = 0; skip < 8; ++skip) {
+    SCOPED_TRACE(skip);
+    const size_t n = sizeof data - 1 + (skip == 0);  // as many whole bytes as remain
+    DwgBitReader bytewise(data, sizeof data), whole(data, sizeof data);
+    bytewise.readBits(skip);
+    whole.readBits(skip);
+    std::vector<uint8_t> expected(n), got(n);
+    for (uint8_t& b : expected) b = bytewise.readRC();
+    whole.readBytes(got.data(), n);
+    EXPECT_EQ(got, expected);
+    EXPECT_TRUE(whole.ok());
+    EXPECT_EQ(whole.position(), skip + 8 * n);
+    uint8_t more = 0x55;
+    whole.readBytes(&more, 1);
+    EXPECT_TRUE(whole.overrun());
+    EXPECT_EQ(more, 0);
+  }
+  // A limit set inside the data holds for raw bytes too.
+  DwgBitReader limited(data, sizeof data);
+  limited.setEndBit(20);
+  limited.readBits(3);
+  uint8_t two[2] = {1, 1};
+  limited.readBytes(two, 2);
+  EXPECT_TRUE(limited.ok());
+  limited.readBytes(two, 1);
+  EXPECT_TRUE(limited.overrun());
+}
+
 TEST(DwgCrc, KnownAnswersAndContinuation) {
   // The 16-bit CRC of the format is the reflected 0xA001 polynomial: the catalogued check values
   // of "123456789" from the seeds 0 and 0xFFFF.
