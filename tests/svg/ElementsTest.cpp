@@ -380,6 +380,7 @@ TEST_F(ElementsTest, PathsOnAllCoresAreWrittenAsOnOne) {
     Placed p;
     p.w.m_tolerance = 0.5;
     chunkThreadLimit() = threads;
+    g_NodeCounter = 0;  // the handle paths' node numbers run on over writers
     std::string s = p.Run([&] { EXPECT_EQ(p.w.OutputPath(paths, true), 1); });
     chunkThreadLimit() = 0;
     EXPECT_EQ(p.w.m_tolerance, 0.001);
@@ -391,8 +392,13 @@ TEST_F(ElementsTest, PathsOnAllCoresAreWrittenAsOnOne) {
   EXPECT_NE(stepped, std::string::npos);
   EXPECT_EQ(one.find("M1,99h0.3", stepped + 1), std::string::npos);
   EXPECT_GT(one.size(), 500000u);
-  EXPECT_TRUE(one == all);
-  EXPECT_TRUE(one == three);
+  auto firstDifference = [&](const std::string& other) {
+    size_t i = 0;
+    while (i < one.size() && i < other.size() && one[i] == other[i]) ++i;
+    return one.substr(i > 40 ? i - 40 : 0, 80) + " | " + other.substr(i > 40 ? i - 40 : 0, 80);
+  };
+  EXPECT_TRUE(one == all) << firstDifference(all);
+  EXPECT_TRUE(one == three) << firstDifference(three);
 }
 
 TEST_F(ElementsTest, RoomAndHandlePaths) {
