@@ -181,11 +181,15 @@ double TriangleArea(double x1, double y1, double x2, double y2, double x3, doubl
 }
 
 int DRAWSVG::CollapseCollinearPoints(std::vector<PointXY>& points) {
+  m_tolerance = kCollinearTolerance;
+  return CollapseCollinearPointsOf(points);
+}
+
+int DRAWSVG::CollapseCollinearPointsOf(std::vector<PointXY>& points) {
   int result = int(points.size());
-  m_tolerance = 0.001;
   if (points.size() < 3) return result;
   const double angleTolerance = 0.004;
-  const double t = m_tolerance;
+  const double t = kCollinearTolerance;
   size_t prev = 0, cur = 1;
   bool first = true;
   // The direction of the last step that counted, as a vector and (once needed) as an angle.

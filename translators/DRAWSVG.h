@@ -98,6 +98,10 @@ public:
   void OutputPageMetadata(const double& x1, const double& y1, const double& x2, const double& y2,
                           const std::string& idSuffix, int32_t page);
   int CollapseCollinearPoints(std::vector<PointXY>& points);
+  // The same without touching the writer (the point tolerance stays as it is): for any thread.
+  static int CollapseCollinearPointsOf(std::vector<PointXY>& points);
+  // The point tolerance that straightening sets and works with.
+  static constexpr double kCollinearTolerance = 0.001;
 
   // ---- Document road, header and trailer -------------------------------------------------------
   int OutputUnifiedDrawing();

@@ -11,6 +11,7 @@
 #include "FileUtils.h"
 #include "Log.h"
 #include "OutputTables.h"
+#include "ParallelChunks.h"
 #include "ParseCommandLine.h"
 #include "SharedRecords.h"
 #include "StringUtils.h"
@@ -587,17 +588,49 @@ int DRAWSVG::OutputPath(const std::vector<PathRecord>& paths, bool handles) {
   // a record is copied only when its line type is overridden.
   std::vector<PointXY> straightened;
   PathRecord overridden;
+  // Straightening (from the first path of more than two points on) sets the point tolerance that
+  // the steps of that path and of all later ones use.
+  const bool straighten = !m_strokeAllShx;
+  size_t firstStraightened = paths.size();
+  if (straighten)
+    for (size_t i = 0; i < paths.size() && firstStraightened == paths.size(); ++i)
+      if (paths[i].points.size() > 2) firstStraightened = i;
+  PathTextFrame frame{m_extentsBox.minCorner.x, m_extentsBox.maxCorner.y, m_tolerance, gSvgTolerance, m_precision};
+  PathTextFrame straightFrame = frame;
+  straightFrame.tolerance = kCollinearTolerance;
+  auto pointsToWrite = [straighten](const PathRecord& r, std::vector<PointXY>& buffer) -> const std::vector<PointXY>& {
+    if (r.points.size() <= 2 || !straighten) return r.points;
+    buffer.assign(r.points.begin(), r.points.end());
+    CollapseCollinearPointsOf(buffer);
+    return buffer;
+  };
+  // The points' text of the paths is made ahead, a block of paths at a time, on the machine's
+  // cores; the markup around it is written in order below, so the document is the same on any
+  // number of threads. A pending area box takes the points as they are written: then one thread.
+  constexpr size_t kTextBlock = 8192;
+  std::vector<std::string> pointTexts;
+  size_t blockStart = 0, blockEnd = 0;
+  auto makeBlock = [&](size_t from) {
+    blockStart = from;
+    blockEnd = std::min(paths.size(), from + kTextBlock);
+    pointTexts.assign(blockEnd - blockStart, std::string());
+    std::vector<uint64_t> counts(pointTexts.size(), 0);
+    runInChunks(pointTexts.size(), chunkThreadCount(pointTexts.size(), 256), [&](size_t b, size_t e) {
+      std::vector<PointXY> buffer;
+      for (size_t j = b; j < e; ++j) {
+        const PathRecord& r = paths[blockStart + j];
+        if (r.points.size() < 2 || r.width < 0) continue;
+        const PathTextFrame& f = blockStart + j >= firstStraightened ? straightFrame : frame;
+        counts[j] = appendPathPointText(pointTexts[j], pointsToWrite(r, buffer), f, nullptr);
+      }
+    });
+    for (uint64_t c : counts) m_coordinateCount += c;
+  };
+  if (firstStraightened < paths.size()) m_tolerance = kCollinearTolerance;
   try {
     for (size_t i = 0; i < paths.size(); ++i) {
       const PathRecord* rp = &paths[i];
-      const std::vector<PointXY>* pointsOf = &rp->points;
-      if (rp->points.size() > 2 && !m_strokeAllShx) {
-        straightened.assign(rp->points.begin(), rp->points.end());
-        CollapseCollinearPoints(straightened);
-        pointsOf = &straightened;
-      }
-      const std::vector<PointXY>& points = *pointsOf;
-      if (points.size() < 2 || rp->width < 0) {
+      if (rp->points.size() < 2 || rp->width < 0) {
         lastWidth = rp->width;
         continue;
       }
@@ -614,7 +647,7 @@ int DRAWSVG::OutputPath(const std::vector<PathRecord>& paths, bool handles) {
           S() << "<a href=\"" << link << "\" target=\"_self\" class=\"hyperimage\">\n";
           BoxRecord box;
           PathRecord bounded = *rp;
-          bounded.points = points;
+          bounded.points = pointsToWrite(*rp, straightened);
           bounded.GetBounds(box);
           const double extMaxY = m_extentsBox.maxCorner.y;
           const double y = box.minY < 200 ? extMaxY - box.maxY - 200 : extMaxY - box.minY;
@@ -721,41 +754,17 @@ int DRAWSVG::OutputPath(const std::vector<PathRecord>& paths, bool handles) {
       }
       // Points.
       lastContour = r.contourType;
-      const auto& p = points;
-      PointXY anchor = p[0];
-      const char* mx = p2x(anchor.x - m_extentsBox.minCorner.x);
-      writeCommand(S(), 'M', mx, p2y(m_extentsBox.maxCorner.y - anchor.y));
-      result = 1;
-      if (m_pendingArea) m_pendingBox.AddPoint(anchor.x, anchor.y);
-      for (size_t k = 1; k < p.size(); ++k) {
-        size_t g = k;
-        if (m_pendingArea) m_pendingBox.AddPoint(p[g].x, p[g].y);
-        double dx = p[g].x - anchor.x, dy = p[g].y - anchor.y;
-        size_t h = g, n = g + 1;
-        while (n < p.size()) {
-          const double sx = p[n].x - p[h].x, sy = p[n].y - p[h].y;
-          if (std::fabs(sx - dx) > gSvgTolerance || std::fabs(sy - dy) > gSvgTolerance) {
-            dx = p[h].x - anchor.x;
-            dy = p[h].y - anchor.y;
-            g = h;
-            break;
-          }
-          ++n;
-          if (n < p.size()) {
-            ++h;
-          } else {
-            dx = p[h].x - anchor.x;
-            dy = p[h].y - anchor.y;
-            g = h;
-            break;
-          }
-        }
-        k = g;
-        if (std::fabs(dx) > m_tolerance || std::fabs(dy) > m_tolerance) {
-          WriteStep(dx, dy, p[g].x, p[g].y, true);
-          anchor = p[g];
-        }
+      if (m_pendingArea) {
+        std::string text;
+        m_coordinateCount +=
+            appendPathPointText(text, pointsToWrite(r, straightened), i >= firstStraightened ? straightFrame : frame,
+                                &m_pendingBox);
+        S() << text;
+      } else {
+        if (i >= blockEnd || i < blockStart) makeBlock(i);
+        S() << pointTexts[i - blockStart];
       }
+      result = 1;
       if (viewport) {
         S() << "\" />\n";
         open = false;

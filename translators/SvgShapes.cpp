@@ -55,6 +55,81 @@ void writePathStep(std::ostream& out, TRANS_BASE2& t, double dx, double dy, doub
   }
 }
 
+namespace {
+
+void appendCommand(std::string& out, char command, const char* first, const char* second = nullptr) {
+  out.push_back(command);
+  out.append(first);
+  if (second) {
+    out.push_back(',');
+    out.append(second);
+  }
+}
+
+}  // namespace
+
+size_t appendPathPointText(std::string& out, const std::vector<PointXY>& p, const PathTextFrame& f, BoxRecord* box) {
+  if (p.empty()) return 0;
+  char xText[50], yText[50];
+  size_t count = 0;
+  auto X = [&](double v) {
+    ++count;
+    return TRANS_BASE2::CoordinateText(v, f.precision, xText);
+  };
+  auto Y = [&](double v) {
+    ++count;
+    return TRANS_BASE2::CoordinateText(v, f.precision, yText);
+  };
+  const double tol = f.tolerance;
+  PointXY anchor = p[0];
+  const char* mx = X(anchor.x - f.minX);
+  appendCommand(out, 'M', mx, Y(f.maxY - anchor.y));
+  if (box) box->AddPoint(anchor.x, anchor.y);
+  for (size_t k = 1; k < p.size(); ++k) {
+    size_t g = k;
+    if (box) box->AddPoint(p[g].x, p[g].y);
+    double dx = p[g].x - anchor.x, dy = p[g].y - anchor.y;
+    size_t h = g, n = g + 1;
+    while (n < p.size()) {
+      const double sx = p[n].x - p[h].x, sy = p[n].y - p[h].y;
+      if (std::fabs(sx - dx) > f.runTolerance || std::fabs(sy - dy) > f.runTolerance) {
+        dx = p[h].x - anchor.x;
+        dy = p[h].y - anchor.y;
+        g = h;
+        break;
+      }
+      ++n;
+      if (n < p.size()) {
+        ++h;
+      } else {
+        dx = p[h].x - anchor.x;
+        dy = p[h].y - anchor.y;
+        g = h;
+        break;
+      }
+    }
+    k = g;
+    if (!(std::fabs(dx) > tol || std::fabs(dy) > tol)) continue;
+    const double x = p[g].x, y = p[g].y;
+    // The step of writePathStep, inclusive: a side up to and with the tolerance is flat.
+    if (std::fabs(dy) <= tol) {
+      if (std::fabs(dx) < 100) appendCommand(out, 'h', X(dx));
+      else appendCommand(out, 'H', X(x - f.minX));
+    } else if (std::fabs(dx) <= tol) {
+      if (std::fabs(dy) < 100) appendCommand(out, 'v', Y(-dy));
+      else appendCommand(out, 'V', Y(f.maxY - y));
+    } else if (std::fabs(dx) < 100 && std::fabs(dy) < 100) {
+      const char* tx = X(dx);
+      appendCommand(out, 'l', tx, Y(-dy));
+    } else {
+      const char* tx = X(x - f.minX);
+      appendCommand(out, 'L', tx, Y(f.maxY - y));
+    }
+    anchor = p[g];
+  }
+  return count;
+}
+
 double arcSweepDegrees(double startAngle, double endAngle) {
   double sweep = std::fmod(endAngle - startAngle, 360.0);
   if (sweep <= 0) sweep += 360.0;

@@ -18,6 +18,21 @@ void writeCommand(std::ostream& out, char command, const char* first, const char
 // within the point tolerance counts as flat (inclusive: up to and with the tolerance).
 void writePathStep(std::ostream& out, TRANS_BASE2& t, double dx, double dy, double x, double y, bool inclusive);
 
+// What the point text of a viewer path depends on: the page corner the coordinates are measured
+// from, the tolerances and the digits; a copy serves any thread.
+struct PathTextFrame {
+  double minX = 0.0;
+  double maxY = 0.0;
+  double tolerance = 0.0;      // a step with both sides within it is not written
+  double runTolerance = 0.0;   // following steps this close to the first are written as one
+  int32_t precision = 2;
+};
+
+// Appends "M" at the first point and the steps of the viewer SVG writer's paths: a run of equal
+// steps becomes one, each step as writePathStep writes it (inclusive). box, when given, takes
+// the points the steps start from. Returns the number of coordinates written.
+size_t appendPathPointText(std::string& out, const std::vector<PointXY>& p, const PathTextFrame& f, BoxRecord* box);
+
 // The counter-clockwise sweep from start to end, in (0, 360] degrees, whatever the angles' range.
 double arcSweepDegrees(double startAngle, double endAngle);
 

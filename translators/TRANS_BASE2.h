@@ -333,6 +333,9 @@ public:
   // ---- Coordinate text -------------------------------------------------------------------------
   const char* p2x(double value);
   const char* p2y(double value);
+  // The text p2x and p2y make, into a buffer of 50 bytes, without the translator: paths' texts
+  // can be made on several threads with it.
+  static const char* CoordinateText(double value, int32_t precision, char* buffer);
 
   void CloseObjectCSV();
   static int GetImageClipCount(const ImageRecord& image) { return image.GetClipCount(); }

@@ -43,30 +43,35 @@ std::to_chars_result FixedDigitsQuick(double value, int precision, char* buffer)
 }
 }  // namespace
 
-const char* TRANS_BASE2::FormatCoordinate(double value, char* buffer, const char* errorMessage) {
+const char* TRANS_BASE2::CoordinateText(double value, int32_t precision, char* buffer) {
   constexpr size_t kSize = 50;
+  // Broken geometry must not break the document: a value that is not a number is written as 0,
+  // and one too long for fixed notation in the buffer in exponent form.
+  if (!std::isfinite(value)) value = 0.0;
+  precision = precision < 0 ? 0 : (precision > 17 ? 17 : precision);
+  auto fixed = FixedDigitsQuick(value, precision, buffer);
+  if (fixed.ptr == nullptr) fixed = std::to_chars(buffer, buffer + kSize - 1, value, std::chars_format::fixed, precision);
+  if (fixed.ec != std::errc()) {
+    auto sci = std::to_chars(buffer, buffer + kSize - 1, value, std::chars_format::scientific, precision);
+    *sci.ptr = '\0';
+    return buffer;
+  }
+  *fixed.ptr = '\0';
+  size_t n = size_t(fixed.ptr - buffer);
+  if (std::strstr(buffer, ".00") != nullptr) {
+    n = n >= 3 ? n - 3 : 0;
+  } else if (n > 0 && buffer[n - 1] == '0') {
+    --n;
+  }
+  buffer[n] = '\0';
+  if (n > 0 && buffer[n - 1] == '.') buffer[--n] = '\0';
+  return buffer;
+}
+
+const char* TRANS_BASE2::FormatCoordinate(double value, char* buffer, const char* errorMessage) {
   try {
     ++m_coordinateCount;
-    // Broken geometry must not break the document: a value that is not a number is written as 0,
-    // and one too long for fixed notation in the buffer in exponent form.
-    if (!std::isfinite(value)) value = 0.0;
-    int precision = m_precision < 0 ? 0 : (m_precision > 17 ? 17 : m_precision);
-    auto fixed = FixedDigitsQuick(value, precision, buffer);
-    if (fixed.ptr == nullptr) fixed = std::to_chars(buffer, buffer + kSize - 1, value, std::chars_format::fixed, precision);
-    if (fixed.ec != std::errc()) {
-      auto sci = std::to_chars(buffer, buffer + kSize - 1, value, std::chars_format::scientific, precision);
-      *sci.ptr = '\0';
-      return buffer;
-    }
-    *fixed.ptr = '\0';
-    size_t n = size_t(fixed.ptr - buffer);
-    if (std::strstr(buffer, ".00") != nullptr) {
-      n = n >= 3 ? n - 3 : 0;
-    } else if (n > 0 && buffer[n - 1] == '0') {
-      --n;
-    }
-    buffer[n] = '\0';
-    if (n > 0 && buffer[n - 1] == '.') buffer[--n] = '\0';
+    return CoordinateText(value, m_precision, buffer);
   } catch (const std::exception&) {
     printMessage(errorMessage);
   }

@@ -5,7 +5,8 @@
 // per kind of primitive. Lists (not vectors) hold the records the translator points into (current
 // layer, colour group, font record), so that adding elements never moves them.
 //
-// Strings of the drawing side are OdString; strings that go to the output are byte strings.
+// Strings of the drawing side are OdString; strings that go to the output are byte strings. Line
+// type and class names, which many records repeat, are shared names (SharedNames.h).
 #pragma once
 
 #include <cstdint>
@@ -16,6 +17,7 @@
 
 #include "Geometry.h"       // PointXY
 #include "OdString.h"
+#include "SharedNames.h"
 #include "SharedRecords.h"  // FontMapEntry, BlockAttributeEntry
 
 inline PointXY scaledPoint(double x, double y, double s) { return PointXY{x * s, y * s}; }
@@ -94,7 +96,7 @@ struct PrimitiveRecord {
   unsigned char continuous = 1;
   // The sink's "drawing a text" state (g_ContinuousEntity / g_DrawingText) when the record was made.
   unsigned char drawableFlag = 0;
-  OdString lineTypeName;
+  SharedLineTypeName lineTypeName;
   double lineTypeScale = 1.0;
   double width = 0.0;
   unsigned char fixedWidth = 0;
@@ -102,7 +104,7 @@ struct PrimitiveRecord {
   int32_t space = 0;
   std::string objectHandle;
   std::string blockHandle;
-  std::string className;
+  SharedClassName className;
   std::string hyperlink;
 
   // Stores the kind and puts every other head field back to its default (continuous to 0).
@@ -219,7 +221,7 @@ struct TextRecord {
   int32_t decoration = 0;      // the style value: 1 underline, 2 line-through, 3 overline
   std::string objectHandle;
   std::string blockHandle;
-  std::string className;
+  SharedClassName className;
   unsigned char labelCandidate = 0;  // the text is a listed attribute (room label candidate)
   unsigned char hidden = 0;
   std::string hyperlink;

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "OdGeAngleSteps.h"
 #include "OdGeBulge.h"
 #include "OdGeCircArc2d.h"
 #include "OdGeCircArc3d.h"
@@ -97,8 +98,10 @@ void OdGeCircArc3d::getSamplePoints(int numSample, OdGePoint3dArray& points) con
   numSample = clampSamples(numSample);
   points.clear();
   points.reserve(unsigned(numSample));
-  double step = (m_end - m_start) / (numSample - 1);
-  for (int i = 0; i < numSample; ++i) points.append(evalPoint(i == numSample - 1 ? m_end : m_start + step * i));
+  const OdGeVector3d x = m_refVec * m_radius, y = m_normal.crossProduct(m_refVec) * m_radius;
+  OdGeAngleSteps a(m_start, (m_end - m_start) / (numSample - 1));
+  for (int i = 0; i < numSample - 1; ++i, a.next()) points.append(m_center + x * a.cos() + y * a.sin());
+  points.append(evalPoint(m_end));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -134,8 +137,10 @@ void OdGeEllipArc3d::getSamplePoints(int numSample, OdGePoint3dArray& points) co
   numSample = clampSamples(numSample);
   points.clear();
   points.reserve(unsigned(numSample));
-  double step = (m_end - m_start) / (numSample - 1);
-  for (int i = 0; i < numSample; ++i) points.append(evalPoint(i == numSample - 1 ? m_end : m_start + step * i));
+  const OdGeVector3d x = m_major * m_majorRadius, y = m_minor * m_minorRadius;
+  OdGeAngleSteps a(m_start, (m_end - m_start) / (numSample - 1));
+  for (int i = 0; i < numSample - 1; ++i, a.next()) points.append(m_center + x * a.cos() + y * a.sin());
+  points.append(evalPoint(m_end));
 }
 
 double OdGeEllipArc3d::paramFromAngle(double angle) const {
@@ -210,8 +215,11 @@ void OdGeCircArc2d::getSamplePoints(int numSample, OdGePoint2dArray& points) con
   numSample = clampSamples(numSample);
   points.clear();
   points.reserve(unsigned(numSample));
-  double step = (m_end - m_start) / (numSample - 1);
-  for (int i = 0; i < numSample; ++i) points.append(evalPoint(i == numSample - 1 ? m_end : m_start + step * i));
+  const double sign = m_clockWise ? -1.0 : 1.0;
+  const OdGeVector2d x = m_refVec * m_radius, y = m_refVec.perpVector() * m_radius;
+  OdGeAngleSteps a(sign * m_start, sign * (m_end - m_start) / (numSample - 1));
+  for (int i = 0; i < numSample - 1; ++i, a.next()) points.append(m_center + x * a.cos() + y * a.sin());
+  points.append(evalPoint(m_end));
 }
 
 OdGePoint2d OdGeEllipArc2d::evalPoint(double t) const {
@@ -222,8 +230,10 @@ void OdGeEllipArc2d::getSamplePoints(int numSample, OdGePoint2dArray& points) co
   numSample = clampSamples(numSample);
   points.clear();
   points.reserve(unsigned(numSample));
-  double step = (m_end - m_start) / (numSample - 1);
-  for (int i = 0; i < numSample; ++i) points.append(evalPoint(i == numSample - 1 ? m_end : m_start + step * i));
+  const OdGeVector2d x = m_major * m_majorRadius, y = m_minor * m_minorRadius;
+  OdGeAngleSteps a(m_start, (m_end - m_start) / (numSample - 1));
+  for (int i = 0; i < numSample - 1; ++i, a.next()) points.append(m_center + x * a.cos() + y * a.sin());
+  points.append(evalPoint(m_end));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -257,8 +267,9 @@ void odGeBulgeSamplePoints(const OdGePoint2d& p1, const OdGePoint2d& p2, double 
   }
   int n = odGeArcSegmentCount(arc.radius, arc.sweep, deviation);
   out.append(p1);
+  OdGeAngleSteps a(arc.startAngle, arc.sweep / n);
   for (int i = 1; i < n; ++i) {
-    double a = arc.startAngle + arc.sweep * i / n;
-    out.append(OdGePoint2d(arc.center.x + arc.radius * std::cos(a), arc.center.y + arc.radius * std::sin(a)));
+    a.next();
+    out.append(OdGePoint2d(arc.center.x + arc.radius * a.cos(), arc.center.y + arc.radius * a.sin()));
   }
 }

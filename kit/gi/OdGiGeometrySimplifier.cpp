@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "OdGeAngleSteps.h"
 #include "OdGeBulge.h"
 #include "OdGeCircArc2d.h"
 #include "OdGiConveyorContext.h"
@@ -84,10 +85,10 @@ void OdGiGeometrySimplifier::tessellateArc(const OdGePoint3d& center, double rad
   sweep = std::clamp(sweep, -Oda2PI, Oda2PI);
   int segs = odGeArcSegmentCount(radius, sweep, deviation(kOdGiMaxDevForCircle, center));
   out.reserve(unsigned(segs + 1));
-  for (int i = 0; i <= segs; ++i) {
-    double a = sweep * i / segs;
-    out.append(center + x * (radius * std::cos(a)) + y * (radius * std::sin(a)));
-  }
+  const OdGeVector3d rx = x * radius, ry = y * radius;
+  OdGeAngleSteps a(0.0, sweep / segs);
+  for (int i = 0; i < segs; ++i, a.next()) out.append(center + rx * a.cos() + ry * a.sin());
+  out.append(center + rx * std::cos(sweep) + ry * std::sin(sweep));
 }
 
 void OdGiGeometrySimplifier::tessellateEllipse(const OdGeEllipArc3d& arc, OdGePoint3dArray& out) const {
@@ -98,7 +99,10 @@ void OdGiGeometrySimplifier::tessellateEllipse(const OdGeEllipArc3d& arc, OdGePo
   double r = std::max(std::fabs(arc.majorRadius()), std::fabs(arc.minorRadius()));
   int segs = odGeArcSegmentCount(r, sweep, deviation(kOdGiMaxDevForCurve, arc.center()));
   out.reserve(unsigned(segs + 1));
-  for (int i = 0; i <= segs; ++i) out.append(arc.evalPoint(arc.startAng() + sweep * i / segs));
+  const OdGeVector3d rx = arc.majorAxis() * arc.majorRadius(), ry = arc.minorAxis() * arc.minorRadius();
+  OdGeAngleSteps a(arc.startAng(), sweep / segs);
+  for (int i = 0; i < segs; ++i, a.next()) out.append(arc.center() + rx * a.cos() + ry * a.sin());
+  out.append(arc.evalPoint(arc.startAng() + sweep));
 }
 
 void OdGiGeometrySimplifier::tessellatePolyline(const OdGiPolyline& lw, const OdGeMatrix3d* xfm, unsigned fromIndex,

@@ -113,6 +113,54 @@ TEST(GeCircArc, SamplePointsIncludeBothEnds) {
   EXPECT_NEAR(cw.endPoint().y, -1.0, 1e-12);
 }
 
+// Sampling steps the angle by a rotation: every sample must still lie where the curve's own
+// evaluation puts it, over the most samples a curve gets and far from the origin, and the last
+// sample must be the end point exactly (the next segment starts there).
+TEST(GeCircArc, SteppedSamplesMatchEvaluationAndEndExactly) {
+  const int n = 100000;  // the sample cap: the worst drift
+  const double r = 1e6;
+  OdGeCircArc3d arc3(OdGePoint3d(5e5, -3e5, 7), OdGeVector3d(0.2, 0.1, 1), OdGeVector3d(1, 0, 0), r, 0.7, 0.7 + 5.9);
+  OdGePoint3dArray p3;
+  arc3.getSamplePoints(n, p3);
+  ASSERT_EQ(p3.size(), unsigned(n));
+  const double step = (arc3.endAng() - arc3.startAng()) / (n - 1);
+  for (int i = 0; i < n; i += 997) expectNear(p3[i], arc3.evalPoint(arc3.startAng() + step * i), r * 1e-11);
+  const OdGePoint3d e3 = arc3.endPoint();
+  EXPECT_TRUE(p3[n - 1].x == e3.x && p3[n - 1].y == e3.y && p3[n - 1].z == e3.z);
+
+  OdGeEllipArc3d ell(OdGePoint3d(1, 2, 0), OdGeVector3d(1, 1, 0), OdGeVector3d(-1, 1, 0), 3.0, 1.0, 0.3, 2.5);
+  OdGePoint3dArray pe;
+  ell.getSamplePoints(n, pe);
+  for (int i = 0; i < n; i += 997) expectNear(pe[i], ell.evalPoint(0.3 + 2.2 / (n - 1) * i), 1e-11);
+  const OdGePoint3d ee = ell.endPoint();
+  EXPECT_TRUE(pe[n - 1].x == ee.x && pe[n - 1].y == ee.y && pe[n - 1].z == ee.z);
+
+  for (bool clockwise : {false, true}) {
+    OdGeCircArc2d arc2(OdGePoint2d(-4, 9), r, 0.25, 4.0, OdGeVector2d::kXAxis, clockwise);
+    OdGePoint2dArray p2;
+    arc2.getSamplePoints(n, p2);
+    for (int i = 0; i < n; i += 997) {
+      const OdGePoint2d q = arc2.evalPoint(0.25 + 3.75 / (n - 1) * i);
+      EXPECT_NEAR(p2[i].x, q.x, r * 1e-11);
+      EXPECT_NEAR(p2[i].y, q.y, r * 1e-11);
+    }
+    const OdGePoint2d e2 = arc2.endPoint();
+    EXPECT_TRUE(p2[n - 1].x == e2.x && p2[n - 1].y == e2.y) << clockwise;
+  }
+
+  // A bulged segment: its points lie on its circle, in order, and stop short of the end point.
+  OdGePoint2dArray pb;
+  odGeBulgeSamplePoints(OdGePoint2d(0, 0), OdGePoint2d(2e5, 0), -3.0, 1e-3, pb);
+  OdGeBulgeArc b;
+  ASSERT_TRUE(odGeBulgeToArc(OdGePoint2d(0, 0), OdGePoint2d(2e5, 0), -3.0, b));
+  ASSERT_GT(pb.size(), 100u);
+  for (unsigned i = 0; i < pb.size(); ++i) {
+    const double a = b.startAngle + b.sweep * i / pb.size();
+    EXPECT_NEAR(pb[i].x, b.center.x + b.radius * std::cos(a), 1e-6);
+    EXPECT_NEAR(pb[i].y, b.center.y + b.radius * std::sin(a), 1e-6);
+  }
+}
+
 TEST(GeTessellation, SegmentCountIsClamped) {
   struct Case { double r, sweep, dev; int lo, hi; };
   const Case cases[] = {

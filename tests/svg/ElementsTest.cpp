@@ -6,6 +6,7 @@
 
 #include "LineTypes.h"
 #include "OutputTables.h"
+#include "ParallelChunks.h"
 #include "ParseCommandLine.h"
 #include "SvgSupport.h"
 #include "ViewTables.h"
@@ -351,6 +352,53 @@ TEST_F(ElementsTest, Paths) {
   p.w.SetStrokeAllShx(false);
   s = p.Run([&] { p.w.OutputPath({MakePath(nine)}, false); });
   EXPECT_NE(s.find("d=\"M0,100h1h7\""), std::string::npos) << s;
+}
+
+// The paths' point texts are made on the machine's cores, a block of paths at a time: the
+// document must be the one a single thread writes, over several blocks, with joined and separate
+// paths, skipped records, and the point tolerance that changes at the first straightened path.
+TEST_F(ElementsTest, PathsOnAllCoresAreWrittenAsOnOne) {
+  std::vector<PathRecord> paths;
+  // Before any path of three points the writer's own tolerance holds: this 0.3 step is dropped.
+  paths.push_back(MakePath({{1, 1}, {1.3, 1}}));
+  for (int i = 0; i < 20000; ++i) {
+    std::vector<PointXY> pts;
+    const int n = 2 + i % 7;
+    for (int k = 0; k < n; ++k)
+      pts.push_back(PointXY{(i % 300) * 0.37 + (k % 3 == 2 ? k * 1.5 : k * 0.25), (i / 300) * 1.3 + k * (k % 2) * 0.4});
+    PathRecord r = MakePath(pts);
+    r.width = i % 11 == 0 ? 0.25 : 0.0;
+    r.space = i % 13 == 0 ? 1 : 0;
+    if (i % 97 == 0) r.width = -1;  // not written
+    if (i % 89 == 0) r.points.resize(1);
+    if (i % 500 == 0) r.objectHandle = "A" + std::to_string(i);
+    paths.push_back(std::move(r));
+  }
+  // From there on the straightening's tolerance holds: the same 0.3 step is written.
+  paths.push_back(MakePath({{1, 1}, {1.3, 1}}));
+  auto write = [&](unsigned threads) {
+    Placed p;
+    p.w.m_tolerance = 0.5;
+    chunkThreadLimit() = threads;
+    g_NodeCounter = 0;  // the handle paths' node numbers run on over writers
+    std::string s = p.Run([&] { EXPECT_EQ(p.w.OutputPath(paths, true), 1); });
+    chunkThreadLimit() = 0;
+    EXPECT_EQ(p.w.m_tolerance, 0.001);
+    return s;
+  };
+  const std::string one = write(1), all = write(0), three = write(3);
+  const size_t first = one.find("M1,99"), stepped = one.find("M1,99h0.3");
+  EXPECT_LT(first, stepped);
+  EXPECT_NE(stepped, std::string::npos);
+  EXPECT_EQ(one.find("M1,99h0.3", stepped + 1), std::string::npos);
+  EXPECT_GT(one.size(), 500000u);
+  auto firstDifference = [&](const std::string& other) {
+    size_t i = 0;
+    while (i < one.size() && i < other.size() && one[i] == other[i]) ++i;
+    return one.substr(i > 40 ? i - 40 : 0, 80) + " | " + other.substr(i > 40 ? i - 40 : 0, 80);
+  };
+  EXPECT_TRUE(one == all) << firstDifference(all);
+  EXPECT_TRUE(one == three) << firstDifference(three);
 }
 
 TEST_F(ElementsTest, RoomAndHandlePaths) {
