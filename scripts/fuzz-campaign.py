@@ -10,6 +10,7 @@ folder (default ~/.cache/qx2023-fuzz) keeps, per target, the grown corpus (<targ
 what libFuzzer found (<target>/artifacts) and its log; cpu-seconds.json in it adds up the CPU
 seconds each target has had over every run. Every crash, timeout, leak and out-of-memory input
 is copied into tests/fuzz_regressions/<target>/, which the sanitizer build's tests replay.
+The exit status is 1 when something was found or a target stopped with an error of its own.
 """
 import argparse
 import concurrent.futures
@@ -25,7 +26,6 @@ import time
 from pathlib import Path
 
 ROOT = Path(__file__).resolve().parent.parent
-BUILD = ROOT / "build" / "fuzz"
 FINDING_KINDS = ("crash", "timeout", "oom", "leak")
 # After a finding libFuzzer stops; the target starts again for the rest of its time, but a target
 # that keeps failing at once is left alone rather than spun.
@@ -42,6 +42,10 @@ def parse_args():
                    help="repeat rounds until each target has this many CPU seconds in all")
     p.add_argument("--only", nargs="+", default=[], help="these targets only")
     p.add_argument("--no-build", action="store_true", help="use the fuzz build as it stands")
+    p.add_argument("--build-dir", type=Path, default=ROOT / "build" / "fuzz",
+                   help="the fuzz preset's build folder (with fuzzers.txt)")
+    p.add_argument("--regressions", type=Path, default=ROOT / "tests" / "fuzz_regressions",
+                   help="where each target's findings are kept")
     p.add_argument("--build-jobs", type=int, default=0, help="build parallelism (default: --jobs)")
     p.add_argument("--timeout", type=int, default=10, help="seconds one input may take")
     p.add_argument("--rss-limit-mb", type=int, default=2048)
@@ -53,8 +57,8 @@ def build(jobs):
     subprocess.run(["cmake", "--build", "--preset", "fuzz", "-j", str(jobs)], cwd=ROOT, check=True)
 
 
-def targets():
-    listed = BUILD / "fuzzers.txt"
+def targets(build_dir):
+    listed = build_dir / "fuzzers.txt"
     if not listed.exists():
         sys.exit(f"{listed} is missing: build the fuzz preset first")
     out = []
@@ -96,10 +100,10 @@ class Account:
         return self._locked()
 
 
-def keep_findings(name, artifacts):
-    """Copies each new finding into the repository's regression folder, named by its content."""
+def keep_findings(name, artifacts, regressions):
+    """Copies each new finding into the regression folder, named by its content."""
     kept = []
-    dest = ROOT / "tests" / "fuzz_regressions" / name
+    dest = regressions / name
     for f in sorted(artifacts.iterdir()):
         kind = f.name.split("-", 1)[0]
         if kind not in FINDING_KINDS or not f.is_file():
@@ -115,7 +119,7 @@ def keep_findings(name, artifacts):
 
 
 def run_target(name, seeds, args, account):
-    exe = BUILD / "fuzz" / name
+    exe = args.build_dir / "fuzz" / name
     home = args.dir / name
     corpus, artifacts = home / "corpus", home / "artifacts"
     corpus.mkdir(parents=True, exist_ok=True)
@@ -130,7 +134,7 @@ def run_target(name, seeds, args, account):
     if seeds.is_dir():
         cmd.append(str(seeds))
     end = time.monotonic() + args.seconds
-    cpu, findings, restarts = 0.0, [], 0
+    cpu, findings, restarts, failed = 0.0, [], 0, False
     with open(home / "log", "a") as log:
         while restarts <= MAX_RESTARTS:
             left = int(end - time.monotonic())
@@ -149,29 +153,33 @@ def run_target(name, seeds, args, account):
             spent = usage.ru_utime + usage.ru_stime
             cpu += spent
             account.add(name, spent)
-            found = keep_findings(name, artifacts)
+            found = keep_findings(name, artifacts, args.regressions)
             findings += found
             if proc.returncode == 0:
                 break
             restarts += 1
             if not found:
                 log.write(f"=== exit status {proc.returncode} without a finding\n")
+                failed = True
                 break
-    return name, cpu, findings
+    return name, cpu, findings, failed
 
 
 def main():
     args = parse_args()
     args.dir = args.dir.expanduser().resolve()
+    args.build_dir = args.build_dir.resolve()
+    args.regressions = args.regressions.resolve()
     args.dir.mkdir(parents=True, exist_ok=True)
     if not args.no_build:
         build(args.build_jobs or args.jobs)
-    chosen = [t for t in targets() if not args.only or t[0] in args.only]
+    chosen = [t for t in targets(args.build_dir) if not args.only or t[0] in args.only]
     missing = set(args.only) - {n for n, _ in chosen}
     if missing:
         sys.exit("no such fuzz target: " + ", ".join(sorted(missing)))
+    every = list(chosen)
     account = Account(args.dir)
-    all_findings = []
+    all_findings, failures = [], []
     while True:
         todo = [t for t in chosen if not args.goal or account.get(t[0]) < args.goal]
         if not todo:
@@ -181,19 +189,24 @@ def main():
         with concurrent.futures.ThreadPoolExecutor(max_workers=args.jobs) as pool:
             jobs = [pool.submit(run_target, n, s, args, account) for n, s in todo]
             for job in concurrent.futures.as_completed(jobs):
-                name, cpu, found = job.result()
+                name, cpu, found, failed = job.result()
                 all_findings += found
+                if failed:
+                    failures.append(name)
                 print(f"{name}: {cpu:.0f} CPU s this run, {account.get(name):.0f} in all, "
-                      f"{len(found)} new finding(s)", flush=True)
+                      f"{len(found)} new finding(s)" + (", stopped without a finding (see its log)" if failed else ""),
+                      flush=True)
                 for f in found:
-                    print(f"  {f.relative_to(ROOT)}", flush=True)
+                    print(f"  {f}", flush=True)
         if not args.goal:
             break
+        # A target that cannot run would never reach the goal.
+        chosen = [t for t in chosen if t[0] not in failures]
     totals = account.all()
     print("\nCPU seconds per target in all:")
-    for name, _ in chosen:
+    for name, _ in every:
         print(f"  {name:32} {totals.get(name, 0):8.0f}")
-    return 1 if all_findings else 0
+    return 1 if all_findings or failures else 0
 
 
 if __name__ == "__main__":

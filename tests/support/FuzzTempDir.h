@@ -1,6 +1,7 @@
-// A fuzz target's own temporary folder, made on first use under $TMPDIR (or /tmp), which also
-// becomes the working directory: whatever an input names by a relative path, or makes the
-// code under test write, lands there and not in the tree. It is removed when the process ends.
+// A fuzz target's own temporary folder, made on first use under $TMPDIR (else /dev/shm or
+// /tmp), which also becomes the working directory: whatever an input names by a relative path,
+// or makes the code under test write, lands there and not in the tree. It is removed when the
+// process ends.
 #pragma once
 
 #include <cstdlib>
@@ -14,8 +15,11 @@
 inline const std::string& fuzzTempDir()
 {
   static const std::string dir = [] {
+    // Every input is written as a file: memory (/dev/shm) keeps that from waiting on a disk.
     const char* base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base && *base ? base : "/tmp") + "/qx_fuzz_XXXXXX";
+    std::error_code ec;
+    const std::string root = base && *base ? base : std::filesystem::is_directory("/dev/shm", ec) ? "/dev/shm" : "/tmp";
+    std::string pattern = root + "/qx_fuzz_XXXXXX";
     if (!mkdtemp(pattern.data()) || chdir(pattern.c_str()) != 0)
       std::abort();
     static const std::string made = pattern;
