@@ -1,7 +1,8 @@
 // A fuzz target's own temporary folder, made on first use under $TMPDIR (else /dev/shm or
 // /tmp), which also becomes the working directory: whatever an input names by a relative path,
 // or makes the code under test write, lands there and not in the tree. It is removed when the
-// process ends.
+// process ends. Paths given to libFuzzer (-artifact_prefix, corpus folders) must therefore be
+// absolute for such a target.
 #pragma once
 
 #include <cstdlib>
