@@ -17,6 +17,15 @@ if(QX_FUZZ)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+# qx_ubsan_ignorelist(<target>): in the fuzz build, compiles the target with the list of checks
+# left out where a library is at fault (the fuzz preset names the list in QX_UBSAN_IGNORELIST).
+function(qx_ubsan_ignorelist target)
+  if(QX_FUZZ AND QX_UBSAN_IGNORELIST)
+    target_compile_options(${target} PRIVATE -fsanitize-ignorelist=${QX_UBSAN_IGNORELIST})
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${QX_UBSAN_IGNORELIST})
+  endif()
+endfunction()
+
 add_compile_options(-Wall -Wextra -Wno-unused-parameter)
 
 # qx_library(<target> [deps...]): a static library of every .cpp in the calling folder.
@@ -60,18 +69,36 @@ function(qx_gtest name)
   gtest_discover_tests(${name} WORKING_DIRECTORY ${QX_ROOT} DISCOVERY_TIMEOUT 60)
 endfunction()
 
-# qx_fuzzer(<name> SOURCES ... [LIBS ...] [SEEDS dir]): a libFuzzer target, fuzz preset only.
+# qx_fuzzer(<name> SOURCES ... [LIBS ...] [SEEDS dir]): a libFuzzer target in the fuzz preset. In
+# the sanitizer build the same entry function becomes a program that replays the inputs kept in
+# tests/fuzz_regressions/<name>/ (and seeds inside the repository), run by the test
+# fuzz_regressions.<name>.
 function(qx_fuzzer name)
   cmake_parse_arguments(F "" "SEEDS" "SOURCES;LIBS" ${ARGN})
+  if(NOT F_SEEDS)
+    set(F_SEEDS ${CMAKE_CURRENT_SOURCE_DIR}/seeds/${name})
+  endif()
   if(NOT QX_FUZZ)
+    if(QX_SANITIZE AND QX_TESTS)
+      add_executable(${name} ${F_SOURCES} ${QX_ROOT}/tests/support/FuzzReplayMain.cpp ${QX_SANITIZER_DEFAULTS})
+      target_link_libraries(${name} PRIVATE ${F_LIBS})
+      set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
+      set(inputs ${QX_ROOT}/tests/fuzz_regressions/${name})
+      cmake_path(IS_PREFIX QX_ROOT "${F_SEEDS}" NORMALIZE seeds_inside)
+      if(seeds_inside)
+        list(APPEND inputs ${F_SEEDS})
+      endif()
+      # A folder of its own as the working directory: nothing a target writes lands in the tree.
+      set(work ${CMAKE_BINARY_DIR}/fuzz/${name}.work)
+      file(MAKE_DIRECTORY ${work})
+      add_test(NAME fuzz_regressions.${name} COMMAND ${name} ${inputs} WORKING_DIRECTORY ${work})
+      set_tests_properties(fuzz_regressions.${name} PROPERTIES TIMEOUT 600)
+    endif()
     return()
   endif()
   add_executable(${name} ${F_SOURCES})
   target_link_libraries(${name} PRIVATE ${F_LIBS})
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
-  if(NOT F_SEEDS)
-    set(F_SEEDS ${CMAKE_CURRENT_SOURCE_DIR}/seeds/${name})
-  endif()
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
   set_property(GLOBAL APPEND PROPERTY QX_FUZZERS "${name}\t${F_SEEDS}")
 endfunction()

@@ -25,9 +25,16 @@ while IFS=$'\t' read -r name seeds; do
   # A dictionary beside the seeds (<seeds>.dict) gives the fuzzer tokens it would seldom make.
   dict=()
   [ -f "$seeds.dict" ] && dict=(-dict="$seeds.dict")
+  # The kept findings first, through this build's sanitizers (clang's checks differ from gcc's).
+  regressions="$PWD/tests/fuzz_regressions/$name"
+  if [ -d "$regressions" ] && ! "$exe" -runs=0 -timeout=10 -rss_limit_mb=2048 "$regressions" \
+       >"build/fuzz/$name.regressions.log" 2>&1; then
+    echo "FUZZ REGRESSION in $name:"; tail -n 40 "build/fuzz/$name.regressions.log"; failed=1
+  fi
   echo "Fuzzing $name for ${fuzz_seconds}s"
+  # Absolute paths: some targets work in a temporary folder of their own.
   if ! "$exe" -max_total_time="$fuzz_seconds" -seed="$fuzz_seed" -timeout=10 -rss_limit_mb=2048 "${dict[@]}" \
-       -artifact_prefix="build/fuzz/$name-" "$work" >"build/fuzz/$name.log" 2>&1; then
+       -artifact_prefix="$PWD/build/fuzz/$name-" "$work" >"build/fuzz/$name.log" 2>&1; then
     echo "FUZZ FAILURE in $name:"; tail -n 40 "build/fuzz/$name.log"; failed=1
   fi
   rm -rf "$work"

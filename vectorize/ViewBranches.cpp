@@ -550,6 +550,11 @@ void appendBulgeArc(std::vector<OdGePoint2d>& list, const OdGePoint2d& Q, const 
   const double dir = b > 0 ? a + 1.570796 : a - 1.570796;
   const double d = r - s;
   const double cx = (Q.x + P.x) / 2 + d * std::cos(dir), cy = (Q.y + P.y) / 2 + d * std::sin(dir);
+  // Points so far apart that the arc's circle overflows: the segment stays straight.
+  if (!std::isfinite(cx) || !std::isfinite(cy) || !std::isfinite(r)) {
+    list.push_back(P);
+    return;
+  }
   double start = std::atan2(Q.y - cy, Q.x - cx), end = std::atan2(P.y - cy, P.x - cx);
   double sweep;
   if (b > 0) {

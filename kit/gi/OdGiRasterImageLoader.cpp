@@ -79,6 +79,19 @@ bool sizeAcceptable(FIBITMAP* bmp) {
   return std::uint64_t(FreeImage_GetWidth(bmp)) * FreeImage_GetHeight(bmp) <= (std::uint64_t(1) << 28);
 }
 
+// The same limit on what the header declares, before any pixel is allocated: a damaged
+// header of a few hundred bytes must not cost gigabytes and seconds of decoding first.
+// Formats whose plugin cannot read the header alone are judged by the loaded image only.
+template <class LoadHeader>
+bool headerAcceptable(FREE_IMAGE_FORMAT fmt, LoadHeader loadHeader) {
+  if (!FreeImage_FIFSupportsNoPixels(fmt)) return true;
+  FIBITMAP* header = loadHeader();
+  if (!header) return false;
+  const bool ok = sizeAcceptable(header);
+  FreeImage_Unload(header);
+  return ok;
+}
+
 }  // namespace
 
 OdGiRasterImagePtr odGiLoadRasterImage(const OdString& path) {
@@ -87,6 +100,7 @@ OdGiRasterImagePtr odGiLoadRasterImage(const OdString& path) {
   FREE_IMAGE_FORMAT fmt = FreeImage_GetFileType(p.c_str(), 0);
   if (fmt == FIF_UNKNOWN) fmt = FreeImage_GetFIFFromFilename(p.c_str());
   if (fmt == FIF_UNKNOWN || !FreeImage_FIFSupportsReading(fmt)) return OdGiRasterImagePtr();
+  if (!headerAcceptable(fmt, [&] { return FreeImage_Load(fmt, p.c_str(), FIF_LOAD_NOPIXELS); })) return OdGiRasterImagePtr();
   FIBITMAP* bmp = normalise(FreeImage_Load(fmt, p.c_str(), 0));
   if (!bmp) return OdGiRasterImagePtr();
   if (!sizeAcceptable(bmp)) { FreeImage_Unload(bmp); return OdGiRasterImagePtr(); }
@@ -98,7 +112,12 @@ OdGiRasterImagePtr odGiLoadRasterImage(const void* bytes, std::size_t size, cons
   if (!bytes || size == 0 || size > 0x7FFFFFFF) return OdGiRasterImagePtr();
   FIMEMORY* mem = FreeImage_OpenMemory(static_cast<BYTE*>(const_cast<void*>(bytes)), DWORD(size));
   FREE_IMAGE_FORMAT fmt = FreeImage_GetFileTypeFromMemory(mem, 0);
-  FIBITMAP* bmp = fmt == FIF_UNKNOWN ? nullptr : normalise(FreeImage_LoadFromMemory(fmt, mem, 0));
+  const bool acceptable = fmt != FIF_UNKNOWN && headerAcceptable(fmt, [&] {
+    FIBITMAP* header = FreeImage_LoadFromMemory(fmt, mem, FIF_LOAD_NOPIXELS);
+    FreeImage_SeekMemory(mem, 0, SEEK_SET);
+    return header;
+  });
+  FIBITMAP* bmp = acceptable ? normalise(FreeImage_LoadFromMemory(fmt, mem, 0)) : nullptr;
   FreeImage_CloseMemory(mem);
   if (!bmp) return OdGiRasterImagePtr();
   if (!sizeAcceptable(bmp)) { FreeImage_Unload(bmp); return OdGiRasterImagePtr(); }

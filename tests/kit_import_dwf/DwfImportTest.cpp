@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -420,6 +421,14 @@ TEST(XpsPathData, FiguresOfTheMiniLanguage)
     EXPECT_NEAR(figures[0].points.back().y, 0, 1e-9);
     for (const OdGePoint2d& p : figures[0].points)
       EXPECT_TRUE(p.x >= -1e-9 && p.x <= 10 + 1e-9) << p.x;
+  }
+  // An arc whose centre overflows (radii beside an end point at 1e308) is a straight segment:
+  // no point of it is NaN.
+  for (const char* far : {" A5,5,5 0 21  02 1e308  170,0", "M 0,0 A 5,5 0 1 1 1e308,1e308"}) {
+    SCOPED_TRACE(far);
+    for (const XpsFigure& f : parseXpsPathData(far))
+      for (const OdGePoint2d& p : f.points)
+        EXPECT_FALSE(std::isnan(p.x) || std::isnan(p.y));
   }
   // The two arcs bulge to opposite sides.
   EXPECT_LT(parseXpsPathData("M 0,0 A 5,5 0 0 1 10,0")[0].points[4].y *

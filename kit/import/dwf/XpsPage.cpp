@@ -112,6 +112,11 @@ void arc(std::vector<OdGePoint2d>& out, OdGePoint2d p0, double rx, double ry, do
     dt += 2 * M_PI;
   else if (!sweep && dt > 0)
     dt -= 2 * M_PI;
+  // Radii or points so large that the centre overflows give no arc: the segment stays straight.
+  if (!std::isfinite(dt) || !std::isfinite(cx) || !std::isfinite(cy)) {
+    out.push_back(p1);
+    return;
+  }
   const int steps = std::max(2, int(std::ceil(std::fabs(dt) / (M_PI / 16))));
   for (int i = 1; i <= steps; ++i) {
     const double t = t0 + dt * i / steps;
