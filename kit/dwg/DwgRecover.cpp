@@ -1,6 +1,7 @@
 #include "DwgRecover.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -23,6 +24,7 @@
 #include "OdDbModel.h"
 #include "OdDbNames.h"
 #include "OdError.h"
+#include "OdLimits.h"
 #include "DwgSentinels.h"
 
 namespace {
@@ -54,7 +56,11 @@ struct Found {
 
 class Recovery : public DwgLoadHooks {
 public:
-  Recovery(const uint8_t* data, size_t size, OdDbAuditInfo* audit) : m_data(data), m_size(size), m_audit(audit) {}
+  Recovery(const uint8_t* data, size_t size, OdDbAuditInfo* audit)
+      : m_data(data), m_size(size), m_audit(audit),
+        m_deadline(std::chrono::steady_clock::now() +
+                   std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                       std::chrono::duration<double>(std::max(0.0, std::min(odLimits().recoverySeconds, 1e6))))) {}
 
   void run(OdDbDatabase& db, DwgReadReport* report);
 
@@ -85,6 +91,17 @@ private:
   bool check(uint64_t offset, uint64_t limit, Found& out, std::string* why);
   bool inDamagedPage(uint64_t begin, uint64_t end) const;
   void scan(uint64_t from, uint64_t to, std::vector<Found>& out);
+  // True once recovery has taken the time the limit allows: the scans stop there, and what
+  // they found so far is what the drawing holds.
+  bool outOfTime() {
+    if (!m_outOfTime && std::chrono::steady_clock::now() > m_deadline) {
+      m_outOfTime = true;
+      odLimitReached(OdLimit::kRecoveryTime);
+      error("recovery", std::to_string(odLimits().recoverySeconds) + " s", "took the time " +
+            std::string(odLimitKey(OdLimit::kRecoveryTime)) + " allows", "the rest of the file left out", false);
+    }
+    return m_outOfTime;
+  }
   OdDbObjectPtr decodeAlone(const Found& f, int kind, DwgTableLinks* links = nullptr);
   const Found* byHandle(uint64_t h) const {
     auto it = m_index.find(h);
@@ -94,6 +111,8 @@ private:
   const uint8_t* m_data;
   size_t m_size;
   OdDbAuditInfo* m_audit;
+  std::chrono::steady_clock::time_point m_deadline;
+  bool m_outOfTime = false;
   DwgFile m_file;
   std::vector<DwgDamagedRange> m_damaged;
   bool m_mapBroken = false;
@@ -232,6 +251,7 @@ bool Recovery::scanDataPages(std::vector<std::pair<std::string, std::vector<uint
   std::vector<Page> pages;
   const uint64_t kMaxPage = 0x100000;
   for (uint64_t at = 0x100; at + 32 <= m_size; at += 0x20) {
+    if ((at & 0xFFFFF) == 0 && outOfTime()) break;
     uint32_t h[8];
     uint32_t mask = 0x4164536Bu ^ uint32_t(at);
     for (int j = 0; j < 8; ++j) h[j] = rl(m_data + at + 4 * j) ^ mask;
@@ -264,7 +284,8 @@ bool Recovery::scanDataPages(std::vector<std::pair<std::string, std::vector<uint
     // pages can decompress to.
     uint64_t end = uint64_t(p.start) + n;
     std::vector<uint8_t>& buf = bySection[p.section];
-    if (n == 0 || end > limit || (end > buf.size() && total + (end - buf.size()) > limit)) continue;
+    if (n == 0 || end > limit || (end > buf.size() && total + (end - buf.size()) > limit) || !odDecompressedWithin(end))
+      continue;
     if (buf.size() < end) {
       total += end - buf.size();
       buf.resize(size_t(end));
@@ -447,7 +468,8 @@ bool Recovery::check(uint64_t offset, uint64_t limit, Found& out, std::string* w
 }
 
 void Recovery::scan(uint64_t from, uint64_t to, std::vector<Found>& out) {
-  for (uint64_t at = from; at + 4 <= to;) {
+  for (uint64_t at = from, step = 0; at + 4 <= to; ++step) {
+    if ((step & 0xFFF) == 0 && outOfTime()) break;
     Found f;
     if (check(at, to, f, nullptr)) {
       out.push_back(f);
