@@ -124,7 +124,9 @@ def convert(binary, run, work, limit, check_dxf):
     out_dir = tempfile.mkdtemp(prefix="run-", dir=work)
     if args[-1].startswith("-CTB="):
         shutil.copy(target, out_dir)
-    before = sha256(target)
+    # The inputs of the run: the copy, and for a plot style table also the drawing it goes with.
+    inputs = [target] + [a for a in args[:1] if a != target]
+    before = [sha256(f) for f in inputs]
     env = dict(os.environ)
     env["ASAN_OPTIONS"] = "detect_leaks=1:abort_on_error=0:exitcode=99"
     env["UBSAN_OPTIONS"] = "print_stacktrace=1:halt_on_error=1"
@@ -152,7 +154,7 @@ def convert(binary, run, work, limit, check_dxf):
     out = os.path.join(out_dir, written)
     wrote = os.path.exists(out) and os.path.getsize(out) > 0
     refusal = ezdxf_refusal(out) if check_dxf and fmt == "DXF" and wrote else None
-    changed = sha256(target) != before
+    changed = [sha256(f) for f in inputs] != before
     shutil.rmtree(out_dir, ignore_errors=True)
     if status is None:
         verdict = "limit"
