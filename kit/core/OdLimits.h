@@ -9,7 +9,7 @@
 enum class OdLimit {
   kBlockNesting,      // blocks drawn inside each other
   kPatternLines,      // pattern line pieces of one hatch
-  kPrimitives,        // primitives drawn by one run, every view and pass together
+  kPrimitives,        // primitives one run draws for its output, every view together
   kBitmapPixels,      // pixels of one bitmap drawn
   kDecompressedSize,  // bytes one decompressed page, part or stream may grow to
   kRecoveryTime,      // seconds the recovery of one damaged drawing may take
