@@ -5,6 +5,7 @@
 #include "Log.h"
 #include "ParseCommandLine.h"
 #include "ProgramEntry.h"
+#include "RunLimits.h"
 #include "TranslatorRoad.h"
 
 int main(int argc, char** argv)
@@ -32,6 +33,7 @@ int main(int argc, char** argv)
     printBanner();
   traceArguments(argc, argv);
   params.ReadWorkspaceFile();
+  applyRunLimits(params.Limits);
 
   return runConversion(params, logFileName, startClock);
 }

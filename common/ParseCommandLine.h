@@ -16,6 +16,7 @@
 #include <rapidjson/document.h>
 
 #include "FormatCodes.h"
+#include "OdLimits.h"
 #include "OdString.h"
 
 // Attribute values requested for one block, or for one reference of it (by handle).
@@ -464,6 +465,8 @@ public:
   double HatchScale{1.0};
   OdString SolidHatch{};
   BlockRequestSet BlockRequests{};
+  // Caps on the work of a run ("General" keys MaxBlockNesting ... of the JSON parameter file).
+  OdLimits Limits{};
   OdString CompareFile{};
   double MaxDashSize{-1.0};
   double MaxGapSize{-1.0};

@@ -600,6 +600,35 @@ void generalNumber(CParseCommandLine& s, const std::string& key, double value, b
   }
 }
 
+// A limit key ("MaxBlockNesting" ...) with a number: the limit takes it (a negative or
+// undefined number leaves it as it is). False for any other key.
+bool generalLimit(CParseCommandLine& s, const std::string& key, const Value& v)
+{
+  OdLimit which{};
+  bool found = false;
+  for (int i = 0; i < kOdLimitCount && !found; ++i)
+    if (equalsNoCase(key, odLimitKey(OdLimit(i)))) {
+      which = OdLimit(i);
+      found = true;
+    }
+  if (!found || !v.IsNumber())
+    return false;
+  const double n = v.GetDouble();
+  if (!(n >= 0))
+    return true;
+  const auto count = [n](double most) { return n >= most ? most : std::floor(n); };
+  OdLimits& l = s.Limits;
+  switch (which) {
+    case OdLimit::kBlockNesting: l.blockNesting = int(count(1e6)); break;
+    case OdLimit::kPatternLines: l.patternLines = std::uint64_t(count(1e18)); break;
+    case OdLimit::kPrimitives: l.primitives = std::uint64_t(count(1e18)); break;
+    case OdLimit::kBitmapPixels: l.bitmapPixels = std::uint64_t(count(1e18)); break;
+    case OdLimit::kDecompressedSize: l.decompressedSize = std::uint64_t(count(1e18)); break;
+    case OdLimit::kRecoveryTime: l.recoverySeconds = std::min(n, 1e6); break;
+  }
+  return true;
+}
+
 void generalBool(CParseCommandLine& s, const std::string& key, bool value)
 {
   if (isKey(key, {"CSV"})) {
@@ -702,6 +731,8 @@ void CParseCommandLine::ReadGeneral(const Value& general)
   for (auto m = general.MemberBegin(); m != general.MemberEnd(); ++m) {
     const std::string key = str(m->name);
     const Value& v = m->value;
+    if (generalLimit(*this, key, v))
+      continue;
     if (v.IsArray()) {
       if (!equalsNoCase(key, "Deny"))
         continue;

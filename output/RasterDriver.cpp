@@ -17,6 +17,7 @@
 #include "OdGsBitmapDevice.h"
 #include "OdGsPalette.h"
 #include "OdGsViewSetup.h"
+#include "OdLimits.h"
 #include "OdPsPlotStyleTable.h"
 #include "ResultCodes.h"
 #include "VectorDriver.h"
@@ -251,6 +252,16 @@ int ConvertToRaster(CJobSettings* jobPtr, int, bool releaseDatabase, bool toMemo
       if (OdDbLayerTableRecordPtr l = odDbOpen<OdDbLayerTableRecord>(AddLayer(db, "brvExtraLayerDoNotConvert"), OdDb::kForWrite))
         l->setIsOff(true);
 
+  // A bitmap of more pixels than the limit is drawn smaller, both sides by the same factor.
+  if (const std::uint64_t most = std::max<std::uint64_t>(odLimits().bitmapPixels, 1);
+      std::uint64_t(width) * std::uint64_t(height) > most) {
+    odLimitReached(OdLimit::kBitmapPixels);
+    const double f = std::sqrt(double(most) / (double(width) * double(height)));
+    width = std::max<std::int64_t>(1, std::int64_t(double(width) * f));
+    height = std::max<std::int64_t>(1, std::min<std::int64_t>(std::int64_t(double(height) * f), std::int64_t(most) / width));
+    traceValue("Width", double(width));
+    traceValue("Height", double(height));
+  }
   g_LayoutHelper->onSize(OdGsDCRect(0, long(width - 1), long(height - 1), 0));
   auto* bitmap = dynamic_cast<OdGsBitmapDevice*>(g_VectorDevice.get());
   if (bitmap) {

@@ -1,16 +1,21 @@
 #!/usr/bin/env python3
-"""Runs the sanitizer build of qx2023 over damaged copies of the corpus drawings.
+"""Runs the sanitizer build of qx2023 over damaged copies of the corpus.
 
-    scripts/damage-campaign.py [--count 1000] [--seed 1] [--jobs 6] [--limit 10]
+    scripts/damage-campaign.py [--count 3000] [--seed 1] [--jobs 4] [--limit 10]
 
-Makes the copies with scripts/damage.py (DWG and DXF drawings of ../shared/corpus), converts each
-with build/asan/app/qx2023 (SVG, and DXF for every other DWG copy) under a time limit, and counts the
-runs that ended in a sanitizer report, a signal or the limit. Those inputs and their logs are kept
-in the result folder; the script exits 1 when there is any. It is a campaign to run by hand or on
-a schedule, not a test: its runs take minutes.
+Makes the copies with scripts/damage.py from every input of ../shared/corpus the program reads
+(DWG, DXF, DGN, DWF, XPS, PDF, raster images, and plot style tables, which go with a good
+drawing as -CTB), and converts each with build/asan/app/qx2023 under a time limit into one of
+the output formats of FORMATS, in turn. A run is a finding when it ends in a sanitizer report,
+a signal or the time limit, when it changed its input, when it failed without saying why, or
+when it reported success without writing a file. Those inputs and their logs are kept in the
+result folder; the script exits 1 when there is any. It is a campaign to run by hand or on a
+schedule: its full runs take many minutes. `--quick` makes it a check for a test run: only
+endless loops count against the limit then, since the sanitizer build on a busy machine is slow.
 """
 import argparse
 import concurrent.futures
+import hashlib
 import os
 import shutil
 import signal
@@ -27,14 +32,53 @@ import damage  # noqa: E402
 SANITIZER_MARKS = ("ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error:",
                    "AddressSanitizer:DEADLYSIGNAL", "UndefinedBehaviorSanitizer")
 
+# The inputs the program reads: their extensions, the options they need, and the outputs they
+# take ("drawing": every drawing output; "raster": what a raster input converts to).
+INPUTS = {
+    ".dwg": ([], "drawing"), ".dxf": ([], "drawing"), ".dgn": ([], "drawing"), ".dwf": ([], "drawing"),
+    ".xps": (["-TA=DWF"], "drawing"), ".pdf": ([], "drawing"),
+    ".png": ([], "raster"), ".jpg": ([], "raster"), ".tif": ([], "raster"),
+}
+# Plot style tables are damaged too and go with this drawing to a picture or a PDF.
+STYLE_TABLES = (".ctb", ".stb")
+STYLE_DRAWING = "dwg/libredwg_example_2000.dwg"
+STYLE_FORMATS = ("PNG", "PDF")
+
+# The output formats: option, the output name given, the file the run writes, the kinds of
+# input that take it, and the input extensions it is refused for (input and output the same).
+# One line more brings a format in; DWG once its writer lands:
+#   ("DWG", "out.dwg", "out.dwg", ("drawing",), (".dwg",)),
+FORMATS = [
+    ("SVG", "out.svg", "out.svg", ("drawing", "raster"), ()),
+    ("SVGZ", "out.svg", "out.svgz", ("drawing", "raster"), ()),
+    ("SSVG", "out.svg", "out.svg", ("drawing",), ()),
+    ("EXT", "out.svg", "out.extents", ("drawing",), ()),
+    ("PDF", "out.pdf", "out.pdf", ("drawing", "raster"), ()),
+    ("PNG", "out.png", "out.png", ("drawing",), ()),
+    ("JPG", "out.jpg", "out.jpg", ("drawing",), ()),
+    ("GIF", "out.gif", "out.gif", ("drawing",), ()),
+    ("TIFF", "out.tif", "out.tif", ("drawing",), ()),
+    ("CCITT", "out.tif", "out.tif", ("drawing",), ()),
+    ("CALS", "out.cal", "out.cal", ("drawing",), ()),
+    ("DXF", "out.dxf", "out.dxf", ("drawing",), (".dxf",)),
+]
+
+VERDICTS = ("converted", "refused", "sanitizer", "signal", "limit", "changed", "silent", "no file")
+FINDINGS = VERDICTS[2:]
+
+
+def formats_for(extension):
+    kind = INPUTS[extension][1]
+    return [f for f in FORMATS if kind in f[3] and extension not in f[4]]
+
 
 def corpus_files(corpus):
     found = []
-    for sub in ("dwg", "dxf"):
-        folder = os.path.join(corpus, sub)
-        if os.path.isdir(folder):
-            found += [os.path.join(folder, n) for n in sorted(os.listdir(folder))
-                      if n.lower().endswith((".dwg", ".dxf"))]
+    for folder, _, names in sorted(os.walk(corpus)):
+        for name in sorted(names):
+            ext = os.path.splitext(name)[1].lower()
+            if ext in INPUTS or ext in STYLE_TABLES:
+                found.append(os.path.join(folder, name))
     return found
 
 
@@ -50,10 +94,39 @@ def ezdxf_refusal(path):
     return (p.stdout.strip().splitlines() or ["exit %d" % p.returncode])[-1] if p.returncode else None
 
 
-def convert(binary, path, n, out_dir, limit, check_dxf):
-    # A DWG becomes SVG or DXF in turn; a DXF becomes SVG (the program refuses DXF to DXF).
-    fmt = "DXF" if n % 2 and path.lower().endswith(".dwg") else "SVG"
-    out = os.path.join(out_dir, f"{os.path.basename(path)}.out.{fmt.lower()}")
+def sha256(path):
+    with open(path, "rb") as f:
+        return hashlib.sha256(f.read()).hexdigest()
+
+
+def plan_runs(copies, corpus):
+    """One run a copy: (copy, command arguments after the binary, format, written file name)."""
+    runs, turn, order = [], {}, {}
+    for target, source, _ in copies:
+        ext = os.path.splitext(target)[1].lower()
+        # Each input takes the formats in turn, the inputs starting at different ones.
+        k = turn[source] = turn.get(source, order.setdefault(source, len(order)) - 1) + 1
+        if ext in STYLE_TABLES:
+            fmt = STYLE_FORMATS[k % len(STYLE_FORMATS)]
+            drawing = os.path.join(corpus, STYLE_DRAWING)
+            written = "out." + fmt.lower()
+            # The table is looked up by name in the working directory, where the copy is put.
+            runs.append((target, [drawing, written, f"-F={fmt}", "-CTB=" + os.path.basename(target)], fmt, written))
+            continue
+        choices = formats_for(ext)
+        fmt, given, written, _, _ = choices[k % len(choices)]
+        runs.append((target, [target, given, f"-F={fmt}"] + INPUTS[ext][0], fmt, written))
+    return runs
+
+
+def convert(binary, run, work, limit, check_dxf):
+    target, args, fmt, written = run
+    out_dir = tempfile.mkdtemp(prefix="run-", dir=work)
+    if args[-1].startswith("-CTB="):
+        shutil.copy(target, out_dir)
+    # The inputs of the run: the copy, and for a plot style table also the drawing it goes with.
+    inputs = [target] + [a for a in args[:1] if a != target]
+    before = [sha256(f) for f in inputs]
     env = dict(os.environ)
     env["ASAN_OPTIONS"] = "detect_leaks=1:abort_on_error=0:exitcode=99"
     env["UBSAN_OPTIONS"] = "print_stacktrace=1:halt_on_error=1"
@@ -62,7 +135,7 @@ def convert(binary, path, n, out_dir, limit, check_dxf):
     # A build relinking the binary meanwhile makes it briefly unavailable: wait for it.
     for attempt in range(30):
         try:
-            p = subprocess.Popen([binary, path, out, f"-F={fmt}"], stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+            p = subprocess.Popen([binary] + args, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
                                  cwd=out_dir, env=env, start_new_session=True)
             break
         except OSError:
@@ -78,60 +151,69 @@ def convert(binary, path, n, out_dir, limit, check_dxf):
         status = None
     seconds = time.monotonic() - start
     log = text.decode("utf-8", "replace")
-    refusal = ezdxf_refusal(out) if check_dxf and fmt == "DXF" and os.path.exists(out) else None
-    for leftover in (out, out + "z"):
-        if os.path.exists(leftover):
-            os.remove(leftover)
+    out = os.path.join(out_dir, written)
+    wrote = os.path.exists(out) and os.path.getsize(out) > 0
+    refusal = ezdxf_refusal(out) if check_dxf and fmt == "DXF" and wrote else None
+    changed = [sha256(f) for f in inputs] != before
+    shutil.rmtree(out_dir, ignore_errors=True)
     if status is None:
         verdict = "limit"
     elif any(m in log for m in SANITIZER_MARKS):
         verdict = "sanitizer"
     elif status < 0 or "Error: signal " in log:
         verdict = "signal"
+    elif changed:
+        verdict = "changed"
+    elif status == 0:
+        verdict = "converted" if wrote else "no file"
     else:
-        verdict = "ok"
-    return path, fmt, status, seconds, verdict, log, refusal
+        verdict = "refused" if log.strip() else "silent"
+    return target, fmt, status, seconds, verdict, log, refusal
 
 
 def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    ap.add_argument("--count", type=int, default=1000)
+    ap.add_argument("--count", type=int, default=3000)
     ap.add_argument("--seed", type=int, default=1)
-    ap.add_argument("--jobs", type=int, default=6)
+    ap.add_argument("--jobs", type=int, default=4)
     ap.add_argument("--limit", type=float, default=10.0, help="seconds a run may take")
+    ap.add_argument("--quick", action="store_true", help="a test run: the limit only catches endless loops")
     ap.add_argument("--binary", default=os.path.join(ROOT, "build/asan/app/qx2023"))
     ap.add_argument("--corpus", default=os.path.join(ROOT, "../shared/corpus"))
     ap.add_argument("--results", default=os.path.join(ROOT, "build/damage-campaign"))
     ap.add_argument("--ezdxf", action="store_true", help="also count written DXF files python3-ezdxf refuses")
     a = ap.parse_args()
+    if a.quick:
+        a.limit = max(a.limit, 120.0)
     if not os.access(a.binary, os.X_OK):
         sys.exit(f"{a.binary} is missing: build the asan preset first")
     files = corpus_files(a.corpus)
     if not files:
-        sys.exit(f"no DWG or DXF drawings in {a.corpus}")
+        sys.exit(f"no inputs in {a.corpus}")
     work = tempfile.mkdtemp(prefix="qx-damage-")
     try:
         copies = damage.make_copies(files, a.count, a.seed, os.path.join(work, "in"))
-        out_dir = os.path.join(work, "out")
-        os.makedirs(out_dir)
+        runs = plan_runs(copies, os.path.abspath(a.corpus))
         shutil.rmtree(a.results, ignore_errors=True)
         os.makedirs(a.results)
         notes = {target: note for target, _, note in copies}
-        counts = {"ok": 0, "sanitizer": 0, "signal": 0, "limit": 0}
+        counts = {v: 0 for v in VERDICTS}
+        by_format = {}
         slowest = (0.0, "")
         exits = {}
         refused = []
         with concurrent.futures.ThreadPoolExecutor(a.jobs) as pool:
-            jobs = [pool.submit(convert, a.binary, target, n, out_dir, a.limit, a.ezdxf)
-                    for n, (target, _, _) in enumerate(copies)]
+            jobs = [pool.submit(convert, a.binary, run, work, a.limit, a.ezdxf) for run in runs]
             for job in concurrent.futures.as_completed(jobs):
                 path, fmt, status, seconds, verdict, log, refusal = job.result()
                 if refusal:
                     refused.append((os.path.basename(path), refusal))
                 counts[verdict] += 1
+                row = by_format.setdefault(fmt, {v: 0 for v in VERDICTS})
+                row[verdict] += 1
                 exits[status] = exits.get(status, 0) + 1
                 slowest = max(slowest, (seconds, os.path.basename(path)))
-                if verdict != "ok":
+                if verdict in FINDINGS:
                     name = os.path.basename(path)
                     shutil.copy(path, os.path.join(a.results, name))
                     with open(os.path.join(a.results, name + ".log"), "w") as f:
@@ -139,15 +221,17 @@ def main():
                     print(f"{verdict}: {name} -F={fmt} ({notes[path]})", flush=True)
     finally:
         shutil.rmtree(work, ignore_errors=True)
-    print(f"{a.count} damaged copies of {len(files)} drawings, seed {a.seed}, limit {a.limit:g}s:")
+    print(f"{a.count} damaged copies of {len(files)} inputs, seed {a.seed}, limit {a.limit:g}s:")
     print("  " + ", ".join(f"{k} {v}" for k, v in counts.items()))
+    for fmt in sorted(by_format):
+        print(f"  -F={fmt}: " + ", ".join(f"{k} {v}" for k, v in by_format[fmt].items() if v))
     print("  exit statuses: " + ", ".join(f"{k}: {v}" for k, v in sorted(exits.items(), key=lambda kv: str(kv[0]))))
     print(f"  slowest run {slowest[0]:.1f}s ({slowest[1]})")
     if a.ezdxf:
         print(f"  written DXF files ezdxf refuses: {len(refused)}")
         for name, why in sorted(refused):
             print(f"    {name}: {why}")
-    bad = counts["sanitizer"] + counts["signal"] + counts["limit"]
+    bad = sum(counts[v] for v in FINDINGS)
     if bad:
         print(f"  inputs and logs of the {bad} failing runs: {a.results}")
     return 1 if bad else 0

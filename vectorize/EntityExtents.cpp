@@ -6,12 +6,11 @@
 #include "ExSimpleView.h"
 #include "Log.h"
 #include "OdDbModelerEdges.h"
+#include "OdLimits.h"
 #include "OdGiEntityDraw.h"
 #include "ViewState.h"
 
 namespace {
-
-constexpr int kMaxBlockDepth = 24;
 
 void addTextBox(OdGeExtents3d& box, const OdDbText* t) {
   // The kit gives no bounding points of a text: the box of its characters at an average
@@ -211,7 +210,7 @@ bool kindBox(const OdDbEntity* entity, OdGeExtents3d& box, int depth) {
 // The kit has no geometric extents of a block reference: the measured boxes of the block's
 // entities, carried into the drawing by the reference's transform.
 bool blockBox(const OdDbBlockReference* ref, OdGeExtents3d& box, int depth) {
-  if (depth > kMaxBlockDepth) return false;
+  if (depth > odLimits().blockNesting) return false;
   OdSmartPtr<OdDbBlockTableRecord> block = odDbOpen<OdDbBlockTableRecord>(ref->blockTableRecord());
   if (!block) return false;
   const OdGeMatrix3d xform = odGiBlockTransform(*ref);

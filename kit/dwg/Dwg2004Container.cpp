@@ -7,6 +7,7 @@
 
 #include "Dwg2007Container.h"
 #include "DwgBitReader.h"
+#include "OdLimits.h"
 #include "DwgCrc.h"
 #include "DwgText.h"
 #include "DwgLz77.h"
@@ -89,6 +90,9 @@ std::vector<uint8_t> readSystemPage(const uint8_t* data, size_t size, uint64_t a
   if (decompSize > kMaxPageSize || decompSize > kMaxExpansion * uint64_t(compSize) + 0x100)
     fail(eBadDwgHeader, std::string("the ") + what + " at " + hex(at) + " declares the implausible size " +
                             std::to_string(decompSize));
+  if (!odDecompressedWithin(decompSize))
+    fail(eBadDwgHeader, std::string("the ") + what + " at " + hex(at) + " decompresses to more than " +
+                            odLimitKey(OdLimit::kDecompressedSize) + " allows");
   uint8_t head[0x14];
   std::memcpy(head, p, 0x14);
   wl(head + 16, 0);
@@ -261,6 +265,9 @@ std::vector<uint8_t> readDwg2004Section(const uint8_t* data, size_t size, const 
   if (s.size > s.maxPageSize * (uint64_t(s.pages.size()) + 16) || s.size > kMaxExpansion * uint64_t(size) + kMaxPageSize)
     fail(eBadDwgHeader, "section " + s.name + " declares " + std::to_string(s.size) + " bytes in " +
                             std::to_string(s.pages.size()) + " pages");
+  if (!odDecompressedWithin(s.size))
+    fail(eBadDwgHeader, "section " + s.name + " decompresses to more than " + odLimitKey(OdLimit::kDecompressedSize) +
+                            " allows");
   std::vector<uint8_t> out(size_t(s.size), 0);
   std::vector<uint8_t> scratch;
   // Reads one page into `out`. Throws OdError for a page that cannot be read at all; one that

@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "DwgBitReader.h"
+#include "OdLimits.h"
 #include "DwgLz77.h"
 #include "DwgText.h"
 #include "DwgSentinels.h"
@@ -95,6 +96,9 @@ std::vector<uint8_t> readSystemPage(const uint8_t* data, size_t size, uint64_t a
       uncompSize > kMaxExpansion * compSize + 0x100)
     fail(eBadDwgHeader, std::string("the ") + what + " has implausible sizes (" + std::to_string(compSize) + " bytes, " +
                             std::to_string(uncompSize) + " decompressed, " + std::to_string(factor) + " copies)");
+  if (!odDecompressedWithin(uncompSize))
+    fail(eBadDwgHeader, std::string("the ") + what + " decompresses to more than " +
+                            odLimitKey(OdLimit::kDecompressedSize) + " allows");
   uint64_t aligned = (compSize + 7) & ~uint64_t(7);
   uint64_t blocks = (aligned * factor + kSystemK - 1) / kSystemK;
   if (!inFile(size, at, blocks * 255))
@@ -320,6 +324,9 @@ std::vector<uint8_t> readDwg2007Section(const uint8_t* data, size_t size, const 
   if (s.size > s.maxPageSize * (uint64_t(s.pages.size()) + 16) || s.size > kMaxExpansion * uint64_t(size) + kMaxPageSize)
     fail(eBadDwgHeader, "section " + s.name + " declares " + std::to_string(s.size) + " bytes in " +
                             std::to_string(s.pages.size()) + " pages");
+  if (!odDecompressedWithin(s.size))
+    fail(eBadDwgHeader, "section " + s.name + " decompresses to more than " + odLimitKey(OdLimit::kDecompressedSize) +
+                            " allows");
   std::vector<uint8_t> out(size_t(s.size), 0);
   std::vector<uint8_t> scratch;
   // Reads one page into `out`. Throws OdError for a page that cannot be read at all.

@@ -26,6 +26,7 @@
 #include "OdDbModel.h"
 #include "OdDbNames.h"
 #include "OdError.h"
+#include "OdLimits.h"
 #include "DwgSentinels.h"
 
 namespace {
@@ -66,7 +67,7 @@ public:
   Recovery(const uint8_t* data, size_t size, OdDbAuditInfo* audit, double timeLimit)
       : m_data(data), m_size(size), m_audit(audit), m_timeLimit(timeLimit),
         m_deadline(std::chrono::steady_clock::now() +
-                   std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(timeLimit))) {}
+                   std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(std::clamp(timeLimit, 0.0, 1e6)))) {}
 
   void run(OdDbDatabase& db, DwgReadReport* report);
 
@@ -97,7 +98,15 @@ private:
   bool check(uint64_t offset, uint64_t limit, Found& out, std::string* why);
   bool decodesAs(const Found& f, int kind, uint64_t& left);
   void rebuildClasses(std::vector<Found>& objects);
-  bool timeUp() const { return std::chrono::steady_clock::now() > m_deadline; }
+  // True once recovery has taken the time it may (MaxRecoverySeconds): the scans stop there,
+  // and what they found so far is what the drawing holds. The limit is noted once.
+  bool timeUp() {
+    if (m_scanStopped) return true;
+    if (std::chrono::steady_clock::now() <= m_deadline) return false;
+    m_scanStopped = true;
+    odLimitReached(OdLimit::kRecoveryTime);
+    return true;
+  }
   bool inLostData(uint64_t begin, uint64_t end) const;
   void placeOrphanedEntities(OdDbDatabase& db, OdDbDatabase::WellKnownIds& ids, const std::vector<OdDbObject*>& objects);
   void scan(uint64_t from, uint64_t to, std::vector<Found>& out);
@@ -251,6 +260,7 @@ bool Recovery::scanDataPages(std::vector<std::pair<std::string, std::vector<uint
   std::vector<Page> pages;
   const uint64_t kMaxPage = 0x100000;
   for (uint64_t at = 0x100; at + 32 <= m_size; at += 0x20) {
+    if ((at & 0xFFFFF) == 0 && timeUp()) break;
     uint32_t h[8];
     uint32_t mask = 0x4164536Bu ^ uint32_t(at);
     for (int j = 0; j < 8; ++j) h[j] = rl(m_data + at + 4 * j) ^ mask;
@@ -291,7 +301,8 @@ bool Recovery::scanDataPages(std::vector<std::pair<std::string, std::vector<uint
     // pages can decompress to.
     uint64_t end = uint64_t(p.start) + n;
     std::vector<uint8_t>& buf = bySection[p.section];
-    if (n == 0 || end > limit || (end > buf.size() && total + (end - buf.size()) > limit)) continue;
+    if (n == 0 || end > limit || (end > buf.size() && total + (end - buf.size()) > limit) || !odDecompressedWithin(end))
+      continue;
     if (buf.size() < end) {
       total += end - buf.size();
       buf.resize(size_t(end));
@@ -500,10 +511,7 @@ bool Recovery::check(uint64_t offset, uint64_t limit, Found& out, std::string* w
 
 void Recovery::scan(uint64_t from, uint64_t to, std::vector<Found>& out) {
   for (uint64_t at = from; at + 4 <= to;) {
-    if ((at & 0xFFF) == 0 && timeUp()) {
-      m_scanStopped = true;
-      return;
-    }
+    if ((at & 0xFFF) == 0 && timeUp()) return;
     Found f;
     if (check(at, to, f, nullptr)) {
       out.push_back(f);
@@ -932,7 +940,7 @@ void Recovery::run(OdDbDatabase& db, DwgReadReport* report) {
 
 void dwgRecoverDatabase(OdDbDatabase& db, const uint8_t* data, size_t size, OdDbAuditInfo* audit, DwgReadReport* report,
                         double timeLimitSeconds) {
-  Recovery recovery(data, size, audit, timeLimitSeconds);
+  Recovery recovery(data, size, audit, timeLimitSeconds < 0 ? odLimits().recoverySeconds : timeLimitSeconds);
   try {
     recovery.run(db, report);
   } catch (const OdError&) {

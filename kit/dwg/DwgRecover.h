@@ -24,15 +24,13 @@ struct DwgFile;
 struct DwgHeaderVars;
 struct DwgReadReport;
 
-// How long the search for objects in damaged data may take, in seconds; what is not found by
-// then is left out (and reported).
-constexpr double kDwgRecoveryTimeLimit = 5.0;
-
 // Reads a damaged DWG held in memory into an empty database, repairing what it can. Throws
 // OdError when the file is not a DWG the reader reads, when its container cannot be read at
 // all (no page map, no object data), or when not one object of the drawing could be read.
+// The search for objects in damaged data stops after `timeLimitSeconds` (negative: the
+// MaxRecoverySeconds limit in force); what is not found by then is left out and reported.
 void dwgRecoverDatabase(OdDbDatabase& db, const uint8_t* data, size_t size, OdDbAuditInfo* audit,
-                        DwgReadReport* report = nullptr, double timeLimitSeconds = kDwgRecoveryTimeLimit);
+                        DwgReadReport* report = nullptr, double timeLimitSeconds = -1);
 
 // The codec's recover entry (OdDbFileCodec::recover): the stream's bytes through
 // dwgRecoverDatabase, repairs reported to options.auditInfo.

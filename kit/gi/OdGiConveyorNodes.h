@@ -10,6 +10,7 @@
 
 #include "OdGiGeometry.h"
 #include "OdGiGeometrySimplifier.h"
+#include "OdLimits.h"
 
 // Transforms every primitive by one matrix. Circles and arcs stay circles while the matrix is a
 // similarity (a mirror gives them the opposite normal); under any other transform they become
@@ -139,6 +140,8 @@ public:
   // The model-to-output transform in force.
   const OdGeMatrix3d& currentTransform() const { return m_xform.transform(); }
   void resetModelTransforms();
+  // Whether the primitives count against the run's limit (they do, but for measuring passes).
+  void setCounted(bool counted) { m_counted = counted; }
 
   void circle(const OdGePoint3d& center, double radius, const OdGeVector3d& normal) override;
   void circle(const OdGePoint3d& p1, const OdGePoint3d& p2, const OdGePoint3d& p3) override;
@@ -190,11 +193,17 @@ public:
 
 private:
   void update();
-  OdGiConveyorGeometry& out() { return m_xform; }
+  // The transform stage, or a stage that drops everything once the run has drawn the
+  // primitives its limit allows.
+  OdGiConveyorGeometry& out() {
+    return !m_counted || odCountPrimitive() ? static_cast<OdGiConveyorGeometry&>(m_xform) : dropped();
+  }
+  static OdGiConveyorGeometry& dropped();
 
   OdGiXformNode m_xform;
   OdGeMatrix3d m_worldToOutput;
   std::vector<OdGeMatrix3d> m_modelStack;  // composite model-to-world at each level
   std::vector<OdGiClipBoundary> m_clipStack;
   std::function<void(const OdGiDrawable*)> m_nestedDraw;
+  bool m_counted = true;
 };

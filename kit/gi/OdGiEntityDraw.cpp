@@ -59,7 +59,11 @@ struct BlockGuard {
   explicit BlockGuard(OdDbObjectId id, const OdRxObject* ref) {
     auto& s = activeBlocks();
     if (std::find(s.begin(), s.end(), id.stub()) != s.end()) { skip(ref, "the block contains itself"); return; }
-    if (int(s.size()) >= kOdGiMaxBlockNesting) { skip(ref, "blocks nested too deep"); return; }
+    if (int(s.size()) >= odLimits().blockNesting) {
+      odLimitReached(OdLimit::kBlockNesting);
+      skip(ref, "blocks nested too deep");
+      return;
+    }
     s.push_back(id.stub());
     ok = true;
   }
@@ -1205,10 +1209,11 @@ void loopPoints(const OdDbHatchLoop& loop, double dev, OdGePoint2dArray& out) {
   for (const OdGePoint3d& p : pts) out.append(p.convert2d());
 }
 
-// Pattern lines of one definition cut to the loops (even-odd: islands stay empty).
+// Pattern lines of one definition cut to the loops (even-odd: islands stay empty). `budget`
+// is what is left of the lines the hatch may draw; their dashes may number `maxPieces` in all.
 void patternLines(const OdDbHatchPatternLine& def, const std::vector<OdGePoint2dArray>& loops,
-                  const OdGeExtents2d& box, unsigned& budget, std::vector<std::pair<OdGePoint2d, OdGePoint2d>>& out,
-                  bool& capped) {
+                  const OdGeExtents2d& box, std::uint64_t& budget, std::uint64_t maxPieces,
+                  std::vector<std::pair<OdGePoint2d, OdGePoint2d>>& out, bool& capped) {
   OdGeVector2d dir(std::cos(def.angle), std::sin(def.angle));
   OdGeVector2d perp = dir.perpVector();
   double spacing = def.offset.dotProduct(perp);
@@ -1224,7 +1229,7 @@ void patternLines(const OdDbHatchPatternLine& def, const std::vector<OdGePoint2d
   }
   double count = std::floor(hi) - std::ceil(lo) + 1;
   if (!(count >= 0) || count > double(budget)) { capped = true; return; }
-  budget -= unsigned(count);
+  budget -= std::uint64_t(count);
   double dashTotal = 0;
   for (double dsh : def.dashes) dashTotal += std::fabs(dsh);
   std::vector<double> ts;
@@ -1246,6 +1251,7 @@ void patternLines(const OdDbHatchPatternLine& def, const std::vector<OdGePoint2d
     if (ts.size() < 2) continue;
     std::sort(ts.begin(), ts.end());
     for (size_t i = 0; i + 1 < ts.size(); i += 2) {
+      if (out.size() >= maxPieces) { capped = true; return; }
       double t0 = ts[i], t1 = ts[i + 1];
       if (def.dashes.empty() || !(dashTotal > 1e-12)) {
         out.push_back({base + dir * t0, base + dir * t1});
@@ -1257,6 +1263,7 @@ void patternLines(const OdDbHatchPatternLine& def, const std::vector<OdGePoint2d
       if (start > t0) start -= dashTotal;
       if ((t1 - start) / dashTotal > 10000) { out.push_back({base + dir * t0, base + dir * t1}); continue; }
       for (double pos = start; pos < t1;) {
+        if (out.size() >= maxPieces) { capped = true; return; }
         for (double dsh : def.dashes) {
           double len = std::fabs(dsh);
           double a = std::max(pos, t0), b = std::min(pos + len, t1);
@@ -1334,15 +1341,21 @@ bool drawHatch(const OdRxObject* d, OdGiWorldDraw* wd) {
       wd->geometry().polygon(std::int32_t(p3.size()), p3.asArrayPtr());
     }
   } else {
-    unsigned budget = kOdGiDefaultMaxPatternLines;
+    std::uint64_t budget = odLimits().patternLines;
     if (OdGiContext* c = wd->context()) budget = c->maxPatternLines();
     bool capped = false;
     std::vector<std::pair<OdGePoint2d, OdGePoint2d>> segs;
-    for (const OdDbHatchPatternLine& def : e->m_patternLines) patternLines(def, loops, drawn, budget, segs, capped);
+    // Ten dashes a line on average: a fine dash pattern over a long line makes no more.
+    const std::uint64_t maxPieces = budget > ~std::uint64_t(0) / 10 ? ~std::uint64_t(0) : budget * 10;
+    for (const OdDbHatchPatternLine& def : e->m_patternLines)
+      if (!capped) patternLines(def, loops, drawn, budget, maxPieces, segs, capped);
     // Measured for its extents a pattern hatch covers its boundary, as CAD programs count it,
     // though only its pattern lines are shown.
     bool boundary = capped || wd->regenType() == kOdGiForExtents;
-    if (capped) skip(d, "pattern too dense; boundary drawn instead");
+    if (capped) {
+      odLimitReached(OdLimit::kPatternLines);
+      skip(d, "pattern too dense; boundary drawn instead");
+    }
     if (boundary) {
       if (capped) segs.clear();
       for (const OdGePoint2dArray& l : loops) {

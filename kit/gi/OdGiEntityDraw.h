@@ -26,8 +26,5 @@ void odGiTextStyleFromRecord(OdDbObjectId styleId, OdGiTextStyle& style);
 bool odGiExplode(const OdDbEntity* entity, std::vector<OdSmartPtr<OdDbEntity>>& pieces);
 
 // How many blocks may be nested inside each other before drawing stops with a trace (a block
-// that contains itself stops at once).
-constexpr int kOdGiMaxBlockNesting = 24;
-
-// The lines of a pattern of a hatch that one draw may produce; beyond it only the boundary.
-constexpr unsigned kOdGiDefaultMaxPatternLines = 100000;
+// that contains itself stops at once), and how many pattern lines one hatch may draw (beyond
+// it only the boundary), are the limits in force (OdLimits.h).

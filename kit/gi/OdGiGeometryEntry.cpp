@@ -4,6 +4,11 @@
 
 OdGiGeometryEntry::OdGiGeometryEntry() { update(); }
 
+OdGiConveyorGeometry& OdGiGeometryEntry::dropped() {
+  static OdGiConveyorPassThrough nowhere;  // no destination: every primitive ends here
+  return nowhere;
+}
+
 void OdGiGeometryEntry::setOutputTransform(const OdGeMatrix3d& worldToOutput) {
   m_worldToOutput = worldToOutput;
   update();

@@ -3,6 +3,7 @@
 
 #include "OdGiGeometry.h"
 #include "OdGiSubEntityTraits.h"
+#include "OdLimits.h"
 
 class OdDbDatabase;
 
@@ -14,7 +15,7 @@ public:
   // Whether entities of frozen or off layers are still drawn (plots of all layers).
   virtual bool isPlotGeneration() const { return false; }
   // A cap on lines a hatch pattern may produce; beyond it the hatch draws its boundary only.
-  virtual unsigned maxPatternLines() const { return 100000; }
+  virtual std::uint64_t maxPatternLines() const { return odLimits().patternLines; }
   // The colour behind the drawing (red in the low byte, then green, then blue): what masking
   // entities such as wipeouts are filled with.
   virtual std::uint32_t paletteBackground() const { return 0xFFFFFFu; }

@@ -22,8 +22,9 @@ public:
   ODCOLORREF paletteBackground() const override { return m_paletteBackground; }
   void setPlotGeneration(bool plot) { m_plot = plot; }
   bool isPlotGeneration() const override { return m_plot; }
-  void setMaxPatternLines(unsigned n) { m_maxPatternLines = n; }
-  unsigned maxPatternLines() const override { return m_maxPatternLines; }
+  // 0: the limit in force.
+  void setMaxPatternLines(std::uint64_t n) { m_maxPatternLines = n; }
+  std::uint64_t maxPatternLines() const override { return m_maxPatternLines ? m_maxPatternLines : odLimits().patternLines; }
   // The plot style table views draw with (colour and line weight per colour), or null. Its
   // reader sits above the graphics system and registers itself as the loader.
   bool loadPlotStyleTable(OdStreamBuf* stream);
@@ -37,7 +38,7 @@ private:
   bool m_held = false;
   ODCOLORREF m_paletteBackground = ODRGB(255, 255, 255);
   bool m_plot = false;
-  unsigned m_maxPatternLines = 100000;
+  std::uint64_t m_maxPatternLines = 0;
   OdRxObjectPtr m_plotStyleTable;
 };
 using OdGiContextForDbDatabasePtr = OdSmartPtr<OdGiContextForDbDatabase>;

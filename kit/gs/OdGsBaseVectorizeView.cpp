@@ -250,6 +250,8 @@ void OdGsBaseVectorizeView::update() {
   setupView();
   // The output transform may have changed in the hooks (a derived view's set-up).
   m_entry.setOutputTransform(worldToDeviceMatrix());
+  // What a view draws to measure extents is not output.
+  m_entry.setCounted(regenType() != kOdGiForExtents);
   std::vector<OdRxObjectPtr> list = m_drawables;  // the hooks may add or erase
   for (const OdRxObjectPtr& d : list) drawTopLevel(d.get());
   endViewVectorization();
@@ -294,8 +296,9 @@ void OdGsBaseVectorizeView::drawViewportBorder(const OdDbViewport* vp) {
 
 void OdGsBaseVectorizeView::drawNested(const OdGiDrawable* drawable) {
   if (!drawable) return;
-  if (nestingDepth() + 1 >= kMaxNestingDepth) {
-    trace("skipped " + handleText(drawable) + ": blocks nested deeper than " + std::to_string(kMaxNestingDepth));
+  if (nestingDepth() + 1 >= maxNestingDepth()) {
+    odLimitReached(OdLimit::kBlockNesting);
+    trace("skipped " + handleText(drawable) + ": blocks nested deeper than " + std::to_string(maxNestingDepth()));
     return;
   }
   // The traits of the drawable being drawn become the BYBLOCK values of what it nests.
@@ -315,8 +318,9 @@ void OdGsBaseVectorizeView::drawNested(const OdGiDrawable* drawable) {
 
 void OdGsBaseVectorizeView::draw(const OdGiDrawable* drawable) {
   if (!drawable) return;
-  if (int(m_drawableStack.size()) >= kMaxNestingDepth) {
-    trace("skipped " + handleText(drawable) + ": nesting deeper than " + std::to_string(kMaxNestingDepth));
+  if (int(m_drawableStack.size()) >= maxNestingDepth()) {
+    odLimitReached(OdLimit::kBlockNesting);
+    trace("skipped " + handleText(drawable) + ": nesting deeper than " + std::to_string(maxNestingDepth()));
     return;
   }
   if (const OdDbObject* obj = odRxFastCast<OdDbObject>(drawable); obj && obj->isErased()) return;

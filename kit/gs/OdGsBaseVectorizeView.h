@@ -17,6 +17,7 @@
 #include "OdGiDrawable.h"
 #include "OdGiLinetyper.h"
 #include "OdGsView.h"
+#include "OdLimits.h"
 
 class OdGsBaseVectorizeDevice;
 class OdDbDatabase;
@@ -80,7 +81,9 @@ public:
   bool clipToViewport() const { return m_clipToViewport; }
   // Nesting depth of the drawable being drawn (0 top level).
   int nestingDepth() const { return int(m_drawableStack.size()) - 1; }
-  static constexpr int kMaxNestingDepth = 32;
+  // Drawables nested inside each other: the blocks the limit allows, and room for what a
+  // block's entities nest themselves (attributes, dimension blocks).
+  static int maxNestingDepth() { return odLimits().blockNesting + 8; }
   const std::vector<OdRxObjectPtr>& drawables() const { return m_drawables; }
   // The entry of the conveyor (entities' geometry).
   OdGiGeometry& geometry() { return m_entry; }

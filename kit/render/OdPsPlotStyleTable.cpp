@@ -9,6 +9,7 @@
 #include <mutex>
 
 #include "OdGiContextForDbDatabase.h"
+#include "OdLimits.h"
 
 OD_RX_DEFINE(OdPsPlotStyleTable, OdRxObject, "")
 
@@ -23,7 +24,7 @@ std::uint32_t le32(const unsigned char* p) {
 }
 
 bool inflateText(std::string_view data, std::size_t expected, std::string& out) {
-  if (expected == 0 || expected > kMaxTextSize) return false;
+  if (expected == 0 || expected > kMaxTextSize || !odDecompressedWithin(expected)) return false;
   out.resize(expected);
   z_stream z{};
   if (inflateInit(&z) != Z_OK) return false;

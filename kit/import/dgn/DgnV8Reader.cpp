@@ -14,6 +14,7 @@
 
 #include "DgnEntities.h"
 #include "OdDbModel.h"
+#include "OdLimits.h"
 
 namespace dgn {
 
@@ -63,7 +64,7 @@ std::vector<std::uint8_t> inflateStream(const std::vector<std::uint8_t>& stream)
     status = inflate(&z, Z_NO_FLUSH);
     if (status != Z_OK && status != Z_STREAM_END) break;
     out.insert(out.end(), buffer, buffer + (sizeof buffer - z.avail_out));
-    if (out.size() > kMaxStream) break;
+    if (out.size() > kMaxStream || !odDecompressedWithin(out.size())) break;
   }
   inflateEnd(&z);
   if (status != Z_STREAM_END) out.clear();

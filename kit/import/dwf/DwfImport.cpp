@@ -10,15 +10,13 @@
 
 #include "DwfDrawing.h"
 #include "DwfXml.h"
+#include "OdLimits.h"
 #include "W2dReader.h"
 #include "XpsPage.h"
 
 OD_RX_DEFINE(OdDwfImportModule, OdRxModule, "")
 
 namespace {
-
-// No part of a real package comes near this; a larger one is refused before it is inflated.
-constexpr zip_uint64_t kMaxPartSize = 512u << 20;
 
 class Package {
 public:
@@ -84,7 +82,8 @@ private:
   {
     zip_stat_t st;
     zip_stat_init(&st);
-    if (zip_stat_index(m_zip, index, 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE) || st.size > kMaxPartSize)
+    // A part larger than the limit is refused before it is inflated.
+    if (zip_stat_index(m_zip, index, 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE) || !odDecompressedWithin(st.size))
       return false;
     zip_file_t* file = zip_fopen_index(m_zip, index, 0);
     if (!file)
