@@ -3,7 +3,7 @@
 // A description calls one member of its Io per stored field, named by the field's bit code
 // and given the model member it belongs to: the reading Io fills the member from the
 // object's streams, the writing Io writes the member out. Both offer the same calls:
-//   B BB RC BS BL RD BD DD BT BE RD2 DD2 BD3 TV H CMC ENC, bytes (raw bytes of a length given
+//   B BB RC BS BL RD BD DD BT BE RD2 DD2 BD2 BD3 TV H CMC ENC, bytes (raw bytes of a length given
 //   before), restBytes (the raw rest of the data), unusedH (a handle the model does not keep), owned (a complex entity's children),
 //   atLeast/atMost(version), fits(count, bits), handlesFit(count), markBad (data that cannot be
 //   taken, which the writing direction never meets), ok (no data found bad so far),
@@ -47,6 +47,7 @@ public:
   void DD2(OdGePoint2d& p, const OdGePoint2d& def) {
     p = toPoint2(m_r.read2DD(DwgPoint2{def.x, def.y}));
   }
+  void BD2(OdGePoint2d& p) { p = toPoint2(m_r.read2BD()); }
   void BD3(OdGePoint3d& p) { p = toPoint(m_r.read3BD()); }
   void BD3(OdGeVector3d& v) { v = toVector(m_r.read3BD()); }
   void TV(std::string& s) { s = m_d.tv(); }
@@ -116,6 +117,10 @@ public:
   void DD2(const OdGePoint2d& p, const OdGePoint2d& def) {
     m_w.writeDD(p.x, def.x);
     m_w.writeDD(p.y, def.y);
+  }
+  void BD2(const OdGePoint2d& p) {
+    m_w.writeBD(p.x);
+    m_w.writeBD(p.y);
   }
   void BD3(const OdGePoint3d& p) { m_w.write3BD(DwgPoint3{p.x, p.y, p.z}); }
   void BD3(const OdGeVector3d& v) { m_w.write3BD(DwgPoint3{v.x, v.y, v.z}); }

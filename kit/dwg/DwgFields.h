@@ -1213,4 +1213,188 @@ void fields(Io& io, OdDbAttribute& a) { attributeFields(io, a); }
 template <class Io>
 void fields(Io& io, OdDbAttributeDefinition& a) { attributeFields(io, a); }
 
+// A vector kept in the model, stored as a point.
+template <class Io, class Store>
+void asPoint2(Io& io, OdGeVector2d& v, Store store) {
+  OdGePoint2d p(v.x, v.y);
+  (io.*store)(p);
+  v = OdGeVector2d(p.x, p.y);
+}
+
+// One edge of a hatch boundary path; false when the data cannot be taken further.
+template <class Io>
+bool hatchEdgeFields(Io& io, OdDbHatchEdge& e) {
+  uint8_t type = uint8_t(e.type);
+  io.RC(type);
+  if constexpr (Io::kReading) e.type = OdDbHatchEdge::Type(type);
+  switch (type) {
+    case OdDbHatchEdge::kLine:
+      io.RD2(e.p1);
+      io.RD2(e.p2);
+      return true;
+    case OdDbHatchEdge::kCirArc:
+    case OdDbHatchEdge::kEllArc:
+      io.RD2(e.p1);
+      if (type == OdDbHatchEdge::kEllArc) io.RD2(e.p2);
+      io.BD(e.radius);
+      io.BD(e.startAngle);
+      io.BD(e.endAngle);
+      io.B(e.ccw);
+      return true;
+    case OdDbHatchEdge::kSpline: {
+      io.BL(e.degree);
+      io.B(e.rational);
+      io.B(e.periodic);
+      uint32_t nk = uint32_t(e.knots.size()), np = uint32_t(e.controlPoints.size());
+      io.BL(nk);
+      io.BL(np);
+      if (!io.fits(nk, 2) || !io.fits(np, 128)) return false;
+      if constexpr (Io::kReading) {
+        e.knots.resize(nk);
+        e.controlPoints.resize(np);
+        e.weights.resize(e.rational ? np : 0);
+      }
+      for (double& k : e.knots) io.BD(k);
+      for (uint32_t i = 0; i < np; ++i) {
+        io.RD2(e.controlPoints[i]);
+        if (e.rational) {
+          double w = i < e.weights.size() ? e.weights[i] : 1.0;
+          io.BD(w);
+          if constexpr (Io::kReading) e.weights[i] = w;
+        }
+      }
+      if (io.atLeast(V::R2010)) {
+        if (!countedList(io, e.fitPoints, 128, [&](OdGePoint2d& p) { io.RD2(p); })) return false;
+        // The tangents come with fit points only.
+        if (!e.fitPoints.empty()) {
+          asPoint2(io, e.startTangent, &Io::RD2);
+          asPoint2(io, e.endTangent, &Io::RD2);
+        }
+      }
+      return true;
+    }
+    default:
+      io.markBad();
+      return false;
+  }
+}
+
+// One boundary path; false when the data cannot be taken further. `derived` collects whether
+// any path is derived (the pixel size is stored then).
+template <class Io>
+bool hatchLoopFields(Io& io, OdDbHatchLoop& loop, bool& derived) {
+  io.BL(loop.flags);
+  derived = derived || (loop.flags & OdDbHatchLoop::kDerived);
+  if (!(loop.flags & OdDbHatchLoop::kPolyline)) {
+    uint32_t segs = uint32_t(loop.edges.size());
+    io.BL(segs);
+    if (!io.fits(segs, 8)) return false;
+    if constexpr (Io::kReading) loop.edges.resize(segs);
+    for (OdDbHatchEdge& e : loop.edges)
+      if (!hatchEdgeFields(io, e)) return false;
+  } else {
+    bool bulges = !loop.bulges.empty();
+    io.B(bulges);
+    io.B(loop.closed);
+    uint32_t n = uint32_t(loop.vertices.size());
+    io.BL(n);
+    if (!io.fits(n, 128)) return false;
+    if constexpr (Io::kReading) loop.vertices.resize(n);
+    std::vector<double> b(bulges ? n : 0, 0.0);
+    if constexpr (!Io::kReading) std::copy_n(loop.bulges.begin(), std::min(b.size(), loop.bulges.size()), b.begin());
+    for (uint32_t i = 0; i < n; ++i) {
+      io.RD2(loop.vertices[i]);
+      if (bulges) io.BD(b[i]);
+    }
+    // The model keeps the bulges only when one is not zero.
+    if constexpr (Io::kReading) {
+      if (std::any_of(b.begin(), b.end(), [](double x) { return x != 0.0; })) loop.bulges = std::move(b);
+    }
+  }
+  return true;
+}
+
+template <class Io>
+void fields(Io& io, OdDbHatch& h) {
+  if (io.atLeast(V::R2004)) {
+    int32_t gradient = h.m_gradient ? 1 : 0, reserved = 0, oneColor = h.m_gradientOneColor ? 1 : 0;
+    io.BL(gradient);
+    io.BL(reserved);
+    io.BD(h.m_gradientAngle);
+    io.BD(h.m_gradientShift);
+    io.BL(oneColor);
+    io.BD(h.m_gradientTint);
+    if constexpr (Io::kReading) {
+      h.m_gradient = gradient != 0;
+      h.m_gradientOneColor = oneColor != 0;
+    }
+    // Each colour: its place along the gradient and a short (not kept: written as the colour's
+    // number and zero), the RGB value and a byte the reader leaves aside.
+    std::vector<OdCmColor>& colors = h.m_gradientColors;
+    uint32_t i = 0;
+    bool fit = countedList(io, colors, 8, [&](OdCmColor& c) {
+      double shift = double(i++);
+      int16_t unknown = 0;
+      uint32_t rgb = 0xC2000000u | c.rgb();
+      uint8_t flag = 0;
+      io.BD(shift);
+      io.BS(unknown);
+      io.BL(rgb);
+      io.RC(flag);
+      if constexpr (Io::kReading) c.setRGB(rgb & 0xFFFFFF);
+    });
+    if (!fit) return;
+    io.TV(h.m_gradientName);
+  }
+  io.BD(h.m_elevation);
+  io.BD3(h.m_normal);
+  io.TV(h.m_patternName);
+  io.B(h.m_solidFill);
+  io.B(h.m_associative);
+  uint32_t numPaths = uint32_t(h.m_loops.size());
+  io.BL(numPaths);
+  if (!io.fits(numPaths, 4)) return;
+  if constexpr (Io::kReading) h.m_loops.resize(numPaths);
+  bool derived = false;
+  // The boundary objects' handles come after all the data.
+  std::vector<uint32_t> boundaryCounts;
+  uint64_t totalBoundary = 0;
+  for (OdDbHatchLoop& loop : h.m_loops) {
+    if (!hatchLoopFields(io, loop, derived)) return;
+    uint32_t nbh = uint32_t(loop.sourceIds.size());
+    io.BL(nbh);
+    boundaryCounts.push_back(nbh);
+    totalBoundary += nbh;
+  }
+  io.BS(h.m_hatchStyle);
+  io.BS(h.m_patternType);
+  if (!h.m_solidFill) {
+    io.BD(h.m_patternAngle);
+    io.BD(h.m_patternScale);
+    io.B(h.m_patternDouble);
+    uint16_t nl = uint16_t(h.m_patternLines.size());
+    io.BS(nl);
+    if (!io.fits(nl, 8)) return;
+    if constexpr (Io::kReading) h.m_patternLines.resize(nl);
+    for (OdDbHatchPatternLine& pl : h.m_patternLines) {
+      io.BD(pl.angle);
+      io.BD2(pl.base);
+      asPoint2(io, pl.offset, &Io::BD2);
+      uint16_t nd = uint16_t(pl.dashes.size());
+      io.BS(nd);
+      if (!io.fits(nd, 2)) return;
+      if constexpr (Io::kReading) pl.dashes.resize(nd);
+      for (double& dash : pl.dashes) io.BD(dash);
+    }
+  }
+  if (derived) io.BD(h.m_pixelSize);
+  if (!countedList(io, h.m_seedPoints, 128, [&](OdGePoint2d& p) { io.RD2(p); })) return;
+  if (!io.handlesFit(totalBoundary)) return;
+  for (size_t li = 0; li < h.m_loops.size(); ++li) {
+    std::vector<OdDbObjectId>& ids = h.m_loops[li].sourceIds;
+    if constexpr (Io::kReading) ids.resize(boundaryCounts[li]);
+    for (OdDbObjectId& id : ids) io.H(id);
+  }
+}
+
 }  // namespace dwgfields

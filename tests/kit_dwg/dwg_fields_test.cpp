@@ -1031,6 +1031,160 @@ TEST_P(DwgFieldsRoundTrip, AttributesAndDefinitions) {
   }
 }
 
+TEST_P(DwgFieldsRoundTrip, HatchPathsPatternsAndGradients) {
+  V version = GetParam();
+  auto id = [&](uint64_t h) { return db->getOdDbObjectId(OdDbHandle(h), true); };
+  auto samePoints = [](const std::vector<OdGePoint2d>& a, const std::vector<OdGePoint2d>& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+      if (!same(a[i].x, b[i].x) || !same(a[i].y, b[i].y)) return false;
+    return true;
+  };
+  auto h = OdDbHatch::createObject();
+  h->m_elevation = 2;
+  h->m_normal = {0, 0, -1};
+  h->m_patternName = "ANSI31";
+  h->m_associative = true;
+  // A polyline path with bulges, one with zero bulges only (the model drops them), and an
+  // edge path with one edge of each kind; the derived flag brings the pixel size.
+  OdDbHatchLoop poly;
+  poly.flags = OdDbHatchLoop::kPolyline | OdDbHatchLoop::kExternal;
+  poly.vertices = {{0, 0}, {10, 0}, {10, 10}};
+  poly.bulges = {0, 0.5, 0};
+  poly.sourceIds = {id(0x90), id(0x91)};
+  OdDbHatchLoop flat = poly;
+  flat.flags = OdDbHatchLoop::kPolyline | OdDbHatchLoop::kDerived;
+  flat.bulges = {0, 0, 0};
+  flat.closed = false;
+  flat.sourceIds = {};
+  OdDbHatchLoop edges;
+  edges.flags = OdDbHatchLoop::kOutermost;
+  OdDbHatchEdge line, arc, ell, spline;
+  line.type = OdDbHatchEdge::kLine;
+  line.p1 = {0, 0};
+  line.p2 = {5, -0.0};
+  arc.type = OdDbHatchEdge::kCirArc;
+  arc.p1 = {5, 5};
+  arc.radius = 5;
+  arc.startAngle = 0;
+  arc.endAngle = 1.5;
+  arc.ccw = false;
+  ell.type = OdDbHatchEdge::kEllArc;
+  ell.p1 = {1, 1};
+  ell.p2 = {3, 0};
+  ell.radius = 0.5;
+  ell.endAngle = 3;
+  spline.type = OdDbHatchEdge::kSpline;
+  spline.degree = 3;
+  spline.rational = true;
+  spline.knots = {0, 0, 0, 0, 1, 1, 1, 1};
+  spline.controlPoints = {{0, 0}, {1, 2}, {3, 2}, {4, 0}};
+  spline.weights = {1, 0.5, 0.5, 1};
+  if (version >= V::R2010) {
+    spline.fitPoints = {{0, 0}, {4, 0}};
+    spline.startTangent = OdGeVector2d(1, 1);
+    spline.endTangent = OdGeVector2d(1, -1);
+  }
+  edges.edges = {line, arc, ell, spline};
+  edges.sourceIds = {id(0x92)};
+  h->m_loops = {poly, flat, edges};
+  h->m_hatchStyle = 1;
+  h->m_patternType = 1;
+  h->m_patternAngle = 0.785;
+  h->m_patternScale = 2;
+  h->m_patternDouble = true;
+  OdDbHatchPatternLine pl;
+  pl.angle = 0.785;
+  pl.base = {0, 0};
+  pl.offset = OdGeVector2d(-2.25, 2.25);
+  pl.dashes = {3.175, -1.5875};
+  h->m_patternLines = {pl, OdDbHatchPatternLine()};
+  h->m_pixelSize = 0.125;
+  h->m_seedPoints = {{5, 5}};
+  h->m_gradient = true;
+  h->m_gradientAngle = 0.5;
+  h->m_gradientShift = 0.25;
+  h->m_gradientTint = 0.75;
+  h->m_gradientName = "LINEAR";
+  OdCmColor c1, c2;
+  c1.setRGB(0xFF0000);
+  c2.setRGB(0x0000FF);
+  h->m_gradientColors = {c1, c2};
+
+  auto b = roundTrip(*h, version, *db);
+  EXPECT_EQ(b->m_elevation, 2.0);
+  EXPECT_TRUE(same3(b->m_normal, h->m_normal));
+  EXPECT_EQ(b->m_patternName, "ANSI31");
+  EXPECT_FALSE(b->m_solidFill);
+  EXPECT_TRUE(b->m_associative);
+  ASSERT_EQ(b->m_loops.size(), 3u);
+  for (size_t li = 0; li < 3; ++li) {
+    const OdDbHatchLoop &in = h->m_loops[li], &out = b->m_loops[li];
+    EXPECT_EQ(out.flags, in.flags) << li;
+    EXPECT_EQ(out.closed, in.closed) << li;
+    EXPECT_TRUE(samePoints(out.vertices, in.vertices)) << li;
+    EXPECT_EQ(out.bulges, li == 1 ? std::vector<double>{} : in.bulges) << li;
+    ASSERT_EQ(out.sourceIds.size(), in.sourceIds.size()) << li;
+    for (size_t i = 0; i < in.sourceIds.size(); ++i) EXPECT_EQ(out.sourceIds[i], in.sourceIds[i]);
+    ASSERT_EQ(out.edges.size(), in.edges.size()) << li;
+    for (size_t ei = 0; ei < in.edges.size(); ++ei) {
+      const OdDbHatchEdge &e = in.edges[ei], &f = out.edges[ei];
+      EXPECT_EQ(f.type, e.type) << ei;
+      EXPECT_TRUE(samePoints({f.p1}, {e.p1}));
+      if (e.type != OdDbHatchEdge::kCirArc) {
+        EXPECT_TRUE(samePoints({f.p2}, {e.p2}));
+      }
+      EXPECT_EQ(f.radius, e.radius);
+      EXPECT_EQ(f.startAngle, e.startAngle);
+      EXPECT_EQ(f.endAngle, e.endAngle);
+      EXPECT_EQ(f.ccw, e.ccw);
+      EXPECT_EQ(f.degree, e.degree);
+      EXPECT_EQ(f.rational, e.rational);
+      EXPECT_EQ(f.knots, e.knots);
+      EXPECT_EQ(f.weights, e.weights);
+      EXPECT_TRUE(samePoints(f.controlPoints, e.controlPoints));
+      EXPECT_TRUE(samePoints(f.fitPoints, e.fitPoints));
+      EXPECT_EQ(f.startTangent.x, e.startTangent.x);
+      EXPECT_EQ(f.endTangent.y, e.endTangent.y);
+    }
+  }
+  EXPECT_EQ(b->m_hatchStyle, 1);
+  EXPECT_EQ(b->m_patternType, 1);
+  EXPECT_EQ(b->m_patternAngle, 0.785);
+  EXPECT_EQ(b->m_patternScale, 2.0);
+  EXPECT_TRUE(b->m_patternDouble);
+  ASSERT_EQ(b->m_patternLines.size(), 2u);
+  EXPECT_EQ(b->m_patternLines[0].angle, 0.785);
+  EXPECT_EQ(b->m_patternLines[0].offset.x, -2.25);
+  EXPECT_EQ(b->m_patternLines[0].offset.y, 2.25);
+  EXPECT_EQ(b->m_patternLines[0].dashes, pl.dashes);
+  EXPECT_TRUE(b->m_patternLines[1].dashes.empty());
+  EXPECT_EQ(b->m_pixelSize, 0.125);
+  EXPECT_TRUE(samePoints(b->m_seedPoints, h->m_seedPoints));
+  // Gradients are stored from R2004 on.
+  bool gradient = version >= V::R2004;
+  EXPECT_EQ(b->m_gradient, gradient);
+  EXPECT_EQ(b->m_gradientAngle, gradient ? 0.5 : 0.0);
+  EXPECT_EQ(b->m_gradientTint, gradient ? 0.75 : 0.0);
+  EXPECT_EQ(b->m_gradientName, gradient ? "LINEAR" : "");
+  ASSERT_EQ(b->m_gradientColors.size(), gradient ? 2u : 0u);
+  if (gradient) {
+    EXPECT_EQ(b->m_gradientColors[0].rgb(), 0xFF0000u);
+    EXPECT_EQ(b->m_gradientColors[1].rgb(), 0x0000FFu);
+  }
+
+  // A solid fill stores no pattern.
+  auto solid = OdDbHatch::createObject();
+  solid->m_solidFill = true;
+  solid->m_patternName = "SOLID";
+  solid->m_patternAngle = 1;
+  solid->m_loops = {poly};
+  auto sb = roundTrip(*solid, version, *db);
+  EXPECT_TRUE(sb->m_solidFill);
+  EXPECT_EQ(sb->m_patternAngle, 0.0);
+  EXPECT_EQ(sb->m_loops.size(), 1u);
+}
+
 INSTANTIATE_TEST_SUITE_P(Versions, DwgFieldsRoundTrip, ::testing::ValuesIn(kVersions));
 
 }  // namespace
