@@ -33,6 +33,30 @@ int dwgEntityWriteKind(const OdDbEntity& e) {
       {OdDbBlockReference::desc(), kDwgInsert}, {OdDbMInsertBlock::desc(), kDwgMinsert},
       {OdDbShape::desc(), kDwgShape}, {OdDbFcf::desc(), kDwgTolerance}, {OdDbRasterImage::desc(), kDwgImage},
       {OdDbWipeout::desc(), kDwgWipeout}, {OdDbMline::desc(), kDwgMLine}, {OdDbLeader::desc(), kDwgLeader},
+      {OdDbAttribute::desc(), kDwgAttrib},
+      {OdDbAttributeDefinition::desc(), kDwgAttdef},
+      {OdDbOrdinateDimension::desc(), kDwgDimOrdinate},
+      {OdDbRotatedDimension::desc(), kDwgDimLinear},
+      {OdDbAlignedDimension::desc(), kDwgDimAligned},
+      {OdDb3PointAngularDimension::desc(), kDwgDimAng3Pt},
+      {OdDb2LineAngularDimension::desc(), kDwgDimAng2Ln},
+      {OdDbRadialDimension::desc(), kDwgDimRadius},
+      {OdDbDiametricDimension::desc(), kDwgDimDiameter},
+      {OdDbArcDimension::desc(), kDwgArcDimension},
+      {OdDbRadialDimensionLarge::desc(), kDwgLargeRadialDimension},
+      {OdDbViewport::desc(), kDwgViewport},
+      {OdDbSpline::desc(), kDwgSpline},
+      {OdDbRegion::desc(), kDwgRegion},
+      {OdDb3dSolid::desc(), kDwg3dSolid},
+      {OdDbBody::desc(), kDwgBody},
+      {OdDbMText::desc(), kDwgMText},
+      {OdDbHatch::desc(), kDwgHatch},
+      {OdDbOle2Frame::desc(), kDwgOle2Frame},
+      {OdDbTable::desc(), kDwgTable},
+      {OdDbSubDMesh::desc(), kDwgMesh},
+      {OdDbPdfReference::desc(), kDwgPdfUnderlay},
+      {OdDbDwfReference::desc(), kDwgDwfUnderlay},
+      {OdDbDgnReference::desc(), kDwgDgnUnderlay},
   };
   for (const Kind& k : kKinds)
     if (k.cls == c) return k.kind;
@@ -72,6 +96,30 @@ bool dwgWriteEntityFields(DwgObjectFieldWriter& io, OdDbEntity& e, int kind) {
     case kDwgWipeout: fields(io, static_cast<OdDbWipeout&>(e)); return true;
     case kDwgMLine: fields(io, static_cast<OdDbMline&>(e)); return true;
     case kDwgLeader: fields(io, static_cast<OdDbLeader&>(e)); return true;
+    case kDwgAttrib: fields(io, static_cast<OdDbAttribute&>(e)); return true;
+    case kDwgAttdef: fields(io, static_cast<OdDbAttributeDefinition&>(e)); return true;
+    case kDwgDimOrdinate: fields(io, static_cast<OdDbOrdinateDimension&>(e)); return true;
+    case kDwgDimLinear: fields(io, static_cast<OdDbRotatedDimension&>(e)); return true;
+    case kDwgDimAligned: fields(io, static_cast<OdDbAlignedDimension&>(e)); return true;
+    case kDwgDimAng3Pt: fields(io, static_cast<OdDb3PointAngularDimension&>(e)); return true;
+    case kDwgDimAng2Ln: fields(io, static_cast<OdDb2LineAngularDimension&>(e)); return true;
+    case kDwgDimRadius: fields(io, static_cast<OdDbRadialDimension&>(e)); return true;
+    case kDwgDimDiameter: fields(io, static_cast<OdDbDiametricDimension&>(e)); return true;
+    case kDwgArcDimension: fields(io, static_cast<OdDbArcDimension&>(e)); return true;
+    case kDwgLargeRadialDimension: fields(io, static_cast<OdDbRadialDimensionLarge&>(e)); return true;
+    case kDwgViewport: fields(io, static_cast<OdDbViewport&>(e)); return true;
+    case kDwgSpline: fields(io, static_cast<OdDbSpline&>(e)); return true;
+    case kDwgRegion: fields(io, static_cast<OdDbRegion&>(e)); return true;
+    case kDwg3dSolid: fields(io, static_cast<OdDb3dSolid&>(e)); return true;
+    case kDwgBody: fields(io, static_cast<OdDbBody&>(e)); return true;
+    case kDwgMText: fields(io, static_cast<OdDbMText&>(e)); return true;
+    case kDwgHatch: fields(io, static_cast<OdDbHatch&>(e)); return true;
+    case kDwgOle2Frame: fields(io, static_cast<OdDbOle2Frame&>(e)); return true;
+    case kDwgTable: fields(io, static_cast<OdDbTable&>(e)); return true;
+    case kDwgMesh: fields(io, static_cast<OdDbSubDMesh&>(e)); return true;
+    case kDwgPdfUnderlay: fields(io, static_cast<OdDbPdfReference&>(e)); return true;
+    case kDwgDwfUnderlay: fields(io, static_cast<OdDbDwfReference&>(e)); return true;
+    case kDwgDgnUnderlay: fields(io, static_cast<OdDbDgnReference&>(e)); return true;
   }
   return false;
 }
