@@ -510,8 +510,10 @@ bool Recovery::check(uint64_t offset, uint64_t limit, Found& out, std::string* w
 }
 
 void Recovery::scan(uint64_t from, uint64_t to, std::vector<Found>& out) {
-  for (uint64_t at = from; at + 4 <= to;) {
-    if ((at & 0xFFF) == 0 && timeUp()) return;
+  // The clock is read every 4096 steps, from the first on: a step is a byte passed or an
+  // object found.
+  for (uint64_t at = from, step = 0; at + 4 <= to; ++step) {
+    if ((step & 0xFFF) == 0 && timeUp()) return;
     Found f;
     if (check(at, to, f, nullptr)) {
       out.push_back(f);

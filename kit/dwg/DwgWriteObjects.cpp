@@ -159,6 +159,13 @@ struct ClassInfo { int kind; const char* dxf; const char* cpp; const char* app; 
 const ClassInfo kClassInfo[] = {
     {kDwgImage, "IMAGE", "AcDbRasterImage", "ISM", true},
     {kDwgWipeout, "WIPEOUT", "AcDbWipeout", "WipeOut", true},
+    {kDwgTable, "ACAD_TABLE", "AcDbTable", "ObjectDBX Classes", true},
+    {kDwgMesh, "MESH", "AcDbSubDMesh", "ObjectDBX Classes", true},
+    {kDwgArcDimension, "ARC_DIMENSION", "AcDbArcDimension", "ObjectDBX Classes", true},
+    {kDwgLargeRadialDimension, "LARGE_RADIAL_DIMENSION", "AcDbRadialDimensionLarge", "ObjectDBX Classes", true},
+    {kDwgPdfUnderlay, "PDFUNDERLAY", "AcDbPdfReference", "ObjectDBX Classes", true},
+    {kDwgDwfUnderlay, "DWFUNDERLAY", "AcDbDwfReference", "ObjectDBX Classes", true},
+    {kDwgDgnUnderlay, "DGNUNDERLAY", "AcDbDgnReference", "ObjectDBX Classes", true},
     {kDwgDictionaryWdflt, "ACDBDICTIONARYWDFLT", "AcDbDictionaryWithDefault", "ObjectDBX Classes", false},
     {kDwgPlotSettings, "PLOTSETTINGS", "AcDbPlotSettings", "ObjectDBX Classes", false},
     {kDwgDictionaryVar, "DICTIONARYVAR", "AcDbDictionaryVar", "ObjectDBX Classes", false},

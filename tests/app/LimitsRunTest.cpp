@@ -149,7 +149,9 @@ TEST(Limits, ReadingLimitsStopTheirWorkWithANotice)
   };
   const Case cases[] = {
       {"dwg/libredwg_example_2004.dwg", 1, "MaxDecompressedSize", "1000", "Limit reached: MaxDecompressedSize (1000)", 12},
-      {"dwg/libredwg_example_2007.dwg", 1, "MaxDecompressedSize", "1000", "Limit reached: MaxDecompressedSize (1000)", 12},
+      // The pages over the limit are refused; recovery finds the drawing's objects in what is
+      // left and converts them, saying which limit cut the file short.
+      {"dwg/libredwg_example_2007.dwg", 1, "MaxDecompressedSize", "1000", "Limit reached: MaxDecompressedSize (1000)", 0},
       {"dwf/ezdxf_underlay.dwf", 1, "MaxDecompressedSize", "1000", "Limit reached: MaxDecompressedSize (1000)", 12},
       // Cut at 60%: without its object map the drawing is recovered by a scan, which the
       // limit stops before it finds anything.

@@ -33,12 +33,31 @@ PAGED_IDS = (b"AC1018", b"AC1024", b"AC1027", b"AC1032")
 # Writers of ours whose files the independent reader must read. Each gives the command that
 # writes `dst` from the corpus file `src`, the version ids of the sources it takes, and whether
 # the copy must dump exactly as the source does. Add a writer here to check the files it makes.
+# A writer that says what it left out ("left out: KIND n" lines) is held to the source's counts
+# without those kinds. A writer that encodes the objects anew (not keeps_bytes) is held to what
+# our reader sees in the source where the independent reader misreads the source (KNOWN).
+ALL_IDS = (b"AC1012", b"AC1014", b"AC1015", b"AC1018", b"AC1021", b"AC1024", b"AC1027", b"AC1032")
 WRITERS = [
     {
         "name": "repacked",  # the named sections packed again by our R2004 container writer
         "command": lambda tools, src, dst: [tools["qxrepack"], src, dst],
         "sources": PAGED_IDS,
         "same_dump": True,
+        # The objects' bytes are the source's: what the independent reader misses in the
+        # source (KNOWN) it misses in the copy too.
+        "keeps_bytes": True,
+    },
+    {
+        "name": "saved_as_r2000",  # our DWG writer, every drawing as AC1015
+        "command": lambda tools, src, dst: [tools["qxdwgwrite"], src, dst, "AC1015"],
+        "sources": ALL_IDS,
+        "same_dump": False,
+    },
+    {
+        "name": "saved_in_own_version",  # our DWG writer, each drawing in its own version where it writes it
+        "command": lambda tools, src, dst: [tools["qxdwgwrite"], src, dst],
+        "sources": ALL_IDS,
+        "same_dump": False,
     },
 ]
 
@@ -110,6 +129,13 @@ def differences(a, b):
     return {k: (ca.get(k, 0), cb.get(k, 0)) for k in sorted(set(ca) | set(cb)) if ca.get(k, 0) != cb.get(k, 0)}
 
 
+def without(result, kinds):
+    """A count result less the kinds a writer left out."""
+    if "error" in result or not kinds:
+        return result
+    return {"counts": {k: n for k, n in result["counts"].items() if k not in kinds}}
+
+
 def describe(diff):
     return ", ".join("%s %s/%s" % (k, x, y) for k, (x, y) in diff.items())
 
@@ -118,6 +144,7 @@ def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("--qxdump", required=True)
     ap.add_argument("--qxrepack")
+    ap.add_argument("--qxdwgwrite")
     ap.add_argument("--corpus", default="../shared/corpus")
     ap.add_argument("--ours", nargs="+", metavar="FILE", help="only print our reader's counts of these files")
     ap.add_argument("--keep", metavar="DIR", help="keep the written files here")
@@ -131,7 +158,7 @@ def main():
         print("node or @mlightcad/libredwg-web is missing: run scripts/install-deps.sh", file=sys.stderr)
         return 77
 
-    tools = {"qxdump": args.qxdump, "qxrepack": args.qxrepack}
+    tools = {"qxdump": args.qxdump, "qxrepack": args.qxrepack, "qxdwgwrite": args.qxdwgwrite}
     dwg_dir = os.path.join(args.corpus, "dwg")
     corpus = sorted(os.path.join(dwg_dir, n) for n in os.listdir(dwg_dir) if n.lower().endswith(".dwg"))
     work = args.keep or tempfile.mkdtemp(prefix="qx_dwg_independent_")
@@ -149,9 +176,14 @@ def main():
             if r.returncode != 0 or not os.path.isfile(dst):
                 failures.append("%s: the writer %s failed: %s" % (src, w["name"], r.stderr.strip()))
                 continue
-            written.append((w, src, dst))
+            left_out = {}
+            for line in r.stdout.splitlines():
+                if line.startswith("left out: "):
+                    kind, n = line[len("left out: "):].rsplit(" ", 1)
+                    left_out[kind] = int(n)
+            written.append((w, src, dst, left_out))
 
-    everything = corpus + [dst for _, _, dst in written]
+    everything = corpus + [dst for _, _, dst, _ in written]
     theirs = {}
     chunks = [everything[i::args.jobs] for i in range(args.jobs)]
     with ThreadPoolExecutor(args.jobs) as pool:
@@ -175,13 +207,15 @@ def main():
         if diff != want:
             failures.append("%s: ours/independent differ: %s (listed: %s)" % (name, describe(diff) or "none", describe(want) or "none"))
         compared += 1
-    for w, src, dst in written:
+    for w, src, dst, left_out in written:
         name = w["name"] + " " + os.path.basename(src)
-        diff = differences(theirs[src], theirs[dst])
+        keeps = w.get("keeps_bytes", False)
+        source = theirs[src] if keeps or not listed(os.path.basename(src)) else ours[src]
+        diff = differences(without(source, left_out), theirs[dst])
         if diff:
             failures.append("%s: the independent reader sees another drawing in the copy: %s" % (name, describe(diff)))
         diff = differences(ours[dst], theirs[dst])
-        if diff != listed(os.path.basename(src)):
+        if diff != (listed(os.path.basename(src)) if keeps else {}):
             failures.append("%s: ours/independent differ on the copy: %s" % (name, describe(diff) or "none"))
         if w["same_dump"]:
             a, b = run_qxdump(args.qxdump, src), run_qxdump(args.qxdump, dst)

@@ -67,6 +67,11 @@ std::string comparable(const std::string& text, const std::set<std::string>& lef
                        const std::set<std::string>* sourceVars, std::set<std::string>* varsOut) {
   static const std::regex kRgb(" rgb=#[0-9A-F]{6}");
   static const std::regex kAttribs("attribs=[0-9]+");
+  // A DWG spline holds its control points or its fit data, not both: a DXF spline with both
+  // comes back with its control points alone.
+  static const std::regex kFit("(SPLINE .* ctrl=[1-9][0-9]*) fit=[0-9]+");
+  // A DWG arc dimension's type comes from its kind, not from a stored field as in DXF.
+  static const std::regex kArcType("(ARC_DIMENSION .*) type=[0-9]+");
   std::string out;
   for (std::string l : lines(text)) {
     if (l.empty()) continue;
@@ -80,6 +85,8 @@ std::string comparable(const std::string& text, const std::set<std::string>& lef
     }
     if (!trueColours) l = std::regex_replace(l, kRgb, "");
     if (leftOut.count("ATTRIB")) l = std::regex_replace(l, kAttribs, "attribs=*");
+    l = std::regex_replace(l, kFit, "$1 fit=*");
+    l = std::regex_replace(l, kArcType, "$1 type=*");
     out += l + "\n";
   }
   return out;
@@ -251,9 +258,9 @@ TEST_F(DwgWriteTest, ANewDrawingGetsFreshHandlesAndLeavesOutWhatItCannotWrite) {
   text->m_layerId = db->getLayerZeroId();
   text->m_styleId = db->getTextStyleStandardId();
   ms->appendOdDbEntity(text.get());
-  auto mtext = OdDbMText::createObject();
-  mtext->m_layerId = db->getLayerZeroId();
-  ms->appendOdDbEntity(mtext.get());
+  auto leader = OdDbMLeader::createObject();
+  leader->m_layerId = db->getLayerZeroId();
+  ms->appendOdDbEntity(leader.get());
   uint64_t seed = db->handseed().value();
   // A handle beyond what the object map's steps can hold (recovered damaged drawings have
   // them): that object is left out, and the seed stays below it.
@@ -264,7 +271,7 @@ TEST_F(DwgWriteTest, ANewDrawingGetsFreshHandlesAndLeavesOutWhatItCannotWrite) {
   OdDbAuditInfo audit;
   DwgWriteReport report;
   std::vector<uint8_t> bytes = dwgWriteDatabase(*db, DwgVersion::R2000, &audit, &report);
-  EXPECT_EQ(report.leftOut["MTEXT"], 1);
+  EXPECT_EQ(report.leftOut["MULTILEADER"], 1);
   EXPECT_EQ(report.leftOut["LINE"], 1);
   EXPECT_GE(audit.numErrors(), 1);
 
