@@ -551,17 +551,6 @@ double unnamedDefault(size_t rowIndex) {
   return 0.0;
 }
 
-// The line weight index the format stores for a weight in hundredths of mm (-1 by layer,
-// -2 by block, -3 default).
-int lineWeightIndex(int weight) {
-  if (weight == -1) return 29;
-  if (weight == -2) return 30;
-  if (weight == -3) return 31;
-  for (int i = 0; i < 24; ++i)
-    if (dwgLineWeight(i) == weight) return i;
-  return 31;
-}
-
 void splitJulian(double julianDay, int32_t& days, int32_t& ms) {
   days = int32_t(std::floor(julianDay));
   ms = int32_t(std::llround((julianDay - days) * 86400000.0));
@@ -639,7 +628,7 @@ void writeDwgHeaderVars(DwgVersion version, const DwgHeaderVars& vars, DwgBitWri
         break;
       }
       case Code::Flags2000: {
-        uint32_t f = uint32_t(lineWeightIndex(int(intOf("$CELWEIGHT")))) & 0x1F;
+        uint32_t f = uint32_t(dwgLineWeightIndex(int(intOf("$CELWEIGHT")))) & 0x1F;
         f |= uint32_t(intOf("$ENDCAPS") & 3) << 5;
         f |= uint32_t(intOf("$JOINSTYLE") & 3) << 7;
         if (find("$LWDISPLAY") && intOf("$LWDISPLAY") == 0) f |= 0x200;

@@ -79,6 +79,15 @@ int dwgLineWeight(int index) {
   return -1;
 }
 
+int dwgLineWeightIndex(int weight) {
+  if (weight == -1) return 29;
+  if (weight == -2) return 30;
+  if (weight == -3) return 31;
+  for (int i = 0; i < 24; ++i)
+    if (dwgLineWeight(i) == weight) return i;
+  return 31;
+}
+
 bool readDwgObjectHead(DwgFile& file, uint64_t offset, DwgObjectHead& head, DwgObjectStreams& st,
                        std::string& error) {
   const DwgSection& objs = file.objects;

@@ -37,6 +37,9 @@ const char* dwgFixedTypeName(int type);
 bool dwgFixedTypeIsEntity(int type);
 // Line weight as the model stores it (hundredths of mm, or -1/-2/-3) from the format's index.
 int dwgLineWeight(int index);
+// The format's index for a line weight as the model stores it (31, default, for a weight
+// the format lacks).
+int dwgLineWeightIndex(int weight);
 
 // One application's extended data: its handle and the raw items (byte-oriented).
 struct DwgEed {

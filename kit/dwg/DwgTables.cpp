@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "DwgDecode.h"
+#include "DwgDimstyleFields.h"
 #include "OdDbObjects.h"
 #include "OdDbSymbolTable.h"
 
@@ -306,34 +307,12 @@ OdDbObjectPtr decodeDimstyle(DwgDecoder& d) {
   auto BD = [&](int code) { s->setVariable(groupD(code, r.readBD())); };
   auto T = [&](int code) { s->setVariable(groupS(code, d.tv())); };
   auto CMC = [&](int code) { s->setVariable(group(code, d.cmc().index)); };
-  if (d.atMost(V::R14)) {
-    B(71); B(72); B(73); B(74); B(75); B(76); B(170); B(172); B(173); B(174); B(175);
-    RC(171); RC(78); B(281); B(282); RC(283); RC(280); RC(287); B(288); RC(284); RC(285); RC(286); RC(77);
-    BS(270); BS(275); BS(271); BS(272); BS(273); BS(274);
-    BD(40); BD(41); BD(42); BD(43); BD(44); BD(45); BD(46); BD(47); BD(48);
-    BD(140); BD(141); BD(142); BD(143); BD(144); BD(145); BD(146); BD(147);
-    T(3); T(4); T(5); T(6); T(7);
-    BS(176); BS(177); BS(178);
-  } else {
-    T(3); T(4);
-    BD(40); BD(41); BD(42); BD(43); BD(44); BD(45); BD(46); BD(47); BD(48);
-    if (d.atLeast(V::R2007)) {
-      BD(49); BD(50); BS(69); CMC(70);
-    }
-    B(71); B(72); B(73); B(74); B(75); B(76); BS(77); BS(78); BS(79);
-    if (d.atLeast(V::R2007)) BS(90);
-    BD(140); BD(141); BD(142); BD(143); BD(144); BD(145); BD(146); BD(147); BD(148);
-    B(170); BS(171); B(172); B(173); B(174); B(175);
-    CMC(176); CMC(177); CMC(178);  // colour values from R2004 on, indexes before
-    BS(179); BS(271); BS(272); BS(273); BS(274); BS(275); BS(276); BS(277); BS(278); BS(279); BS(280);
-    B(281); B(282); BS(283); BS(284); BS(285); BS(286); B(288); BS(289);
-    if (d.atLeast(V::R2007)) B(290);
-    if (d.atLeast(V::R2010)) {
-      // DIMALTMZF, DIMALTMZS, DIMMZF, DIMMZS: DXF keeps them in extended data, not as groups.
-      B(295); r.readBD(); d.tv(); r.readBD(); d.tv();
-    }
-    BS(371); BS(372);
-  }
+  dwgDimstyleVariables(d.version(), B, RC, BS, BD, T, CMC, [&] {
+    r.readBD();
+    d.tv();
+    r.readBD();
+    d.tv();
+  });
   r.readB();
   readXrefBlock(d);
   auto H = [&](int code) {

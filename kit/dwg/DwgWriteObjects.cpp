@@ -14,6 +14,7 @@
 #include "DwgBitWriter.h"
 #include "DwgCrc.h"
 #include "DwgDecode.h"
+#include "DwgDimstyleFields.h"
 #include "DwgEntityWrite.h"
 #include "DwgHeaderVars.h"
 #include "DwgObjects.h"
@@ -143,15 +144,6 @@ void appendStrings(DwgBitWriter& dst, const DwgBitWriter& strings) {
     dst.writeRS(int16_t(uint16_t(bits)));
   }
   dst.writeB(true);
-}
-
-int lineWeightIndex(int weight) {
-  if (weight == -1) return 29;
-  if (weight == -2) return 30;
-  if (weight == -3) return 31;
-  for (int i = 0; i < 24; ++i)
-    if (dwgLineWeight(i) == weight) return i;
-  return 31;
 }
 
 // A class the writer declares for a kind without a fixed type.
@@ -578,7 +570,7 @@ void Encoder::commonEntity(Streams& s, DwgBitWriter& head, OdDbEntity& e, uint64
     w.writeB(false);
   }
   w.writeBS(e.m_invisible ? 1 : 0);
-  w.writeRC(uint8_t(lineWeightIndex(int(e.m_lineWeight))));
+  w.writeRC(uint8_t(dwgLineWeightIndex(int(e.m_lineWeight))));
 
   if (mode == 0) s.h(4, owner);
   for (uint32_t i = 0; i < n; ++i) s.h(4, (*reactors)[i]);
@@ -862,7 +854,7 @@ bool Encoder::typeData(Streams& s, OdDbObject& obj, int kind) {
         w.writeB((l.m_flags & 4) != 0);
       } else {
         int v = ((l.m_flags & 1) ? 1 : 0) | (l.m_off ? 2 : 0) | ((l.m_flags & 2) ? 4 : 0) | ((l.m_flags & 4) ? 8 : 0) |
-                (l.m_plottable ? 16 : 0) | (lineWeightIndex(int(l.m_lineWeight)) << 5);
+                (l.m_plottable ? 16 : 0) | (dwgLineWeightIndex(int(l.m_lineWeight)) << 5);
         w.writeBS(int16_t(v));
       }
       int16_t stored = l.m_off ? int16_t(-std::abs(index)) : index;
@@ -1058,37 +1050,12 @@ bool Encoder::typeData(Streams& s, OdDbObject& obj, int kind) {
           w.writeRC(0);
         }
       };
-      if (m_v <= V::R14) {
-        B(71); B(72); B(73); B(74); B(75); B(76); B(170); B(172); B(173); B(174); B(175);
-        RC(171); RC(78); B(281); B(282); RC(283); RC(280); RC(287); B(288); RC(284); RC(285); RC(286); RC(77);
-        BS(270); BS(275); BS(271); BS(272); BS(273); BS(274);
-        BD(40); BD(41); BD(42); BD(43); BD(44); BD(45); BD(46); BD(47); BD(48);
-        BD(140); BD(141); BD(142); BD(143); BD(144); BD(145); BD(146); BD(147);
-        T(3); T(4); T(5); T(6); T(7);
-        BS(176); BS(177); BS(178);
-      } else {
-        T(3); T(4);
-        BD(40); BD(41); BD(42); BD(43); BD(44); BD(45); BD(46); BD(47); BD(48);
-        if (m_v >= V::R2007) {
-          BD(49); BD(50); BS(69); CMC(70);
-        }
-        B(71); B(72); B(73); B(74); B(75); B(76); BS(77); BS(78); BS(79);
-        if (m_v >= V::R2007) BS(90);
-        BD(140); BD(141); BD(142); BD(143); BD(144); BD(145); BD(146); BD(147); BD(148);
-        B(170); BS(171); B(172); B(173); B(174); B(175);
-        CMC(176); CMC(177); CMC(178);
-        BS(179); BS(271); BS(272); BS(273); BS(274); BS(275); BS(276); BS(277); BS(278); BS(279); BS(280);
-        B(281); B(282); BS(283); BS(284); BS(285); BS(286); B(288); BS(289);
-        if (m_v >= V::R2007) B(290);
-        if (m_v >= V::R2010) {
-          B(295);
-          w.writeBD(100.0);
-          s.tv("");
-          w.writeBD(100.0);
-          s.tv("");
-        }
-        BS(371); BS(372);
-      }
+      dwgDimstyleVariables(m_v, B, RC, BS, BD, T, CMC, [&] {
+        w.writeBD(100.0);
+        s.tv("");
+        w.writeBD(100.0);
+        s.tv("");
+      });
       w.writeB(false);
       s.h(5, 0);
       auto Hv = [&](int code) {
