@@ -115,6 +115,7 @@ void readText(std::string_view s, Model& m) {
       // "@N text": a string of N characters after the space.
       Token n = token(Tok::kInt);
       if (!parseNumber(w.substr(1), n) || n.kind != Tok::kInt || n.num < 0) { m.problem = "bad string"; return; }
+      if (n.num > double(s.size())) { m.problem = "string past the end"; return; }
       size_t len = size_t(n.num);
       if (at < s.size()) ++at;
       if (len > s.size() - at) { m.problem = "string past the end"; return; }
@@ -325,17 +326,19 @@ bool splineCurve(const Reader& rd, const std::vector<Token>& f, OdGeNurbCurve3d&
   bool rational = f[i++].word == "nurbs";
   if (i + 3 > f.size() || f[i].kind != Tok::kInt || f[i + 1].kind != Tok::kWord || f[i + 2].kind != Tok::kInt)
     return false;
+  // Numbers are checked as read, before any becomes an int: a count out of range is no curve.
+  if (!(f[i].num >= 1 && f[i].num <= 25)) return false;
   int degree = int(f[i].num);
   bool periodic = f[i + 1].word == "periodic";
   double distinct = f[i + 2].num;
   i += 3;
-  if (degree < 1 || degree > 25 || distinct < 2 || distinct * 2 > double(f.size() - i)) return false;
+  if (distinct < 2 || distinct * 2 > double(f.size() - i)) return false;
   OdGeDoubleArray knots;
   int total = 0;
   for (int k = 0; k < int(distinct); ++k, i += 2) {
     if (!f[i].isNumber() || f[i + 1].kind != Tok::kInt) return false;
+    if (!(f[i + 1].num >= 1 && f[i + 1].num <= degree + 1) || !std::isfinite(f[i].num)) return false;
     int mult = int(f[i + 1].num);
-    if (mult < 1 || mult > degree + 1 || !std::isfinite(f[i].num)) return false;
     total += mult;
     for (int j = 0; j < mult; ++j) knots.append(f[i].num);
   }
