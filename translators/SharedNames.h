@@ -1,6 +1,7 @@
-// Names that the display-list records of a drawing share (line type names, class names): a record
-// holds a pointer to one stored copy of its name instead of a string of its own, so that a plan's
-// hundreds of thousands of records cost neither a heap block nor a string's size each. The
+// Names that the display-list records of a drawing share (line type names, class names, block
+// handles, hyperlinks): a record holds a pointer to one stored copy of its name instead of a string
+// of its own, so that a plan's hundreds of thousands of records cost neither a heap block nor a
+// string's size each. The
 // copies live until the program ends; the table grows only by the distinct names of a run.
 #pragma once
 
@@ -69,3 +70,5 @@ private:
 
 using SharedLineTypeName = SharedName<OdString>;
 using SharedClassName = SharedName<std::string>;
+using SharedBlockHandle = SharedName<std::string>;
+using SharedHyperlink = SharedName<std::string>;

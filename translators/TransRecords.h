@@ -6,7 +6,8 @@
 // layer, colour group, font record), so that adding elements never moves them.
 //
 // Strings of the drawing side are OdString; strings that go to the output are byte strings. Line
-// type and class names, which many records repeat, are shared names (SharedNames.h).
+// type and class names, block handles (every record drawn from one block reference repeats its
+// handle) and hyperlinks (rare, and then on whole runs of records) are shared names (SharedNames.h).
 #pragma once
 
 #include <cstdint>
@@ -103,9 +104,9 @@ struct PrimitiveRecord {
   unsigned char flag = 0;  // the writers' "written" flag
   int32_t space = 0;
   std::string objectHandle;
-  std::string blockHandle;
+  SharedBlockHandle blockHandle;
   SharedClassName className;
-  std::string hyperlink;
+  SharedHyperlink hyperlink;
 
   // Stores the kind and puts every other head field back to its default (continuous to 0).
   void SetKind(uint32_t k);
@@ -220,11 +221,11 @@ struct TextRecord {
   unsigned char flags[4] = {0, 0, 0, 0};  // [0] bold, [1] italic, then the sink's two flags
   int32_t decoration = 0;      // the style value: 1 underline, 2 line-through, 3 overline
   std::string objectHandle;
-  std::string blockHandle;
+  SharedBlockHandle blockHandle;
   SharedClassName className;
   unsigned char labelCandidate = 0;  // the text is a listed attribute (room label candidate)
   unsigned char hidden = 0;
-  std::string hyperlink;
+  SharedHyperlink hyperlink;
 
   void SetObjectHandle(const std::string& h) { objectHandle = h; }
   void SetBlockHandle(const std::string& h) { blockHandle = h; }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "OdString.h"
@@ -14,9 +15,25 @@ public:
 };
 
 // An index colour (1-255, 0 by block, 256 by layer, 257 none) or a true colour (RGB).
+// Every entity holds one, and few have a colour book name: the name is held out of line, only
+// when there is one, so that the colour itself is 16 bytes.
 class OdCmColor {
 public:
   OdCmColor() = default;
+  OdCmColor(const OdCmColor& other)
+      : m_method(other.m_method), m_index(other.m_index), m_rgb(other.m_rgb),
+        m_name(other.m_name ? std::make_unique<std::string>(*other.m_name) : nullptr) {}
+  OdCmColor& operator=(const OdCmColor& other) {
+    if (this != &other) {
+      m_method = other.m_method;
+      m_index = other.m_index;
+      m_rgb = other.m_rgb;
+      m_name = other.m_name ? std::make_unique<std::string>(*other.m_name) : nullptr;
+    }
+    return *this;
+  }
+  OdCmColor(OdCmColor&&) noexcept = default;
+  OdCmColor& operator=(OdCmColor&&) noexcept = default;
   explicit OdCmColor(OdCmEntityColor::ColorMethod m) { setColorMethod(m); }
   static OdCmColor fromIndex(std::int16_t index) { OdCmColor c; c.setColorIndex(index); return c; }
 
@@ -65,9 +82,13 @@ public:
   }
 
   // The colour book name ("RAL CLASSIC$RAL 1000"), as DXF group 430 holds it; UTF-8.
-  const std::string& colorNameA() const { return m_name; }
-  OdString colorName() const { return OdString::fromUtf8(m_name); }
-  void setColorName(std::string name) { m_name = std::move(name); }
+  const std::string& colorNameA() const { return m_name ? *m_name : noName(); }
+  OdString colorName() const { return OdString::fromUtf8(colorNameA()); }
+  void setColorName(std::string name) {
+    if (name.empty()) m_name.reset();
+    else if (m_name) *m_name = std::move(name);
+    else m_name = std::make_unique<std::string>(std::move(name));
+  }
 
   friend bool operator==(const OdCmColor& a, const OdCmColor& b) {
     return a.m_method == b.m_method && a.m_index == b.m_index && (!a.isByColor() || a.m_rgb == b.m_rgb);
@@ -77,8 +98,14 @@ private:
   OdCmEntityColor::ColorMethod m_method = OdCmEntityColor::kByLayer;
   std::int16_t m_index = 256;
   std::uint32_t m_rgb = 0;
-  std::string m_name;
+  std::unique_ptr<std::string> m_name;  // null when the colour has no book name
+
+  static const std::string& noName() {
+    static const std::string empty;
+    return empty;
+  }
 };
+static_assert(sizeof(OdCmColor) <= 16, "a colour is held by every entity: keep it small");
 
 // Transparency as DXF group 440 stores it: method in the top byte (0 by layer, 1 by block,
 // 2 by alpha), alpha 0 (clear) .. 255 (opaque) in the low byte.

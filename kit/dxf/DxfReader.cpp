@@ -1503,6 +1503,14 @@ OdSmartPtr<OdDbEntity> Reader::parseEntity(const Record& r, Common& c) {
 void Reader::parseLwPolyline(OdDbPolyline& e) {
   std::vector<double> sw, ew, bulge;
   bool anyWidth = false, anyBulge = false;
+  // The vertices are counted first, so that the kept vectors have their exact size: a plan's
+  // polylines are tens of thousands, and grown vectors hold up to twice their points.
+  std::size_t vertices = 0;
+  for (const Group* gp : m_spec) vertices += gp->code == 10;
+  e.m_points.reserve(vertices);
+  sw.reserve(vertices);
+  ew.reserve(vertices);
+  bulge.reserve(vertices);
   for (const Group* gp : m_spec) {
     const Group& g = *gp;
     switch (g.code) {

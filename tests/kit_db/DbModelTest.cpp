@@ -301,3 +301,31 @@ TEST(DbObject, LongValueChainsAreReleasedWithoutDeepRecursion) {
   EXPECT_EQ(OdResBuf::toGroups(chain.get()).size(), groups.size());
   chain.release();
 }
+
+// The book name is held apart from the colour: copies must carry their own, and a colour without
+// one (or whose name was cleared) answers an empty name.
+TEST(DbColor, BookNamesTravelWithCopiesAndStayApart) {
+  OdCmColor book;
+  book.setRGB(0xC0, 0x80, 0x10);
+  book.setColorName("RAL CLASSIC$RAL 1000");
+
+  OdCmColor copy(book);
+  OdCmColor assigned = OdCmColor::fromIndex(3);
+  assigned = book;
+  book.setColorName("RAL CLASSIC$RAL 2000");
+  EXPECT_EQ(copy.colorNameA(), "RAL CLASSIC$RAL 1000");
+  EXPECT_EQ(assigned.colorNameA(), "RAL CLASSIC$RAL 1000");
+  EXPECT_EQ(assigned.rgb(), 0xC08010u);
+  EXPECT_TRUE(assigned.isByColor());
+  EXPECT_EQ(book.colorName(), OdString(L"RAL CLASSIC$RAL 2000"));
+
+  OdCmColor moved(std::move(book));
+  EXPECT_EQ(moved.colorNameA(), "RAL CLASSIC$RAL 2000");
+
+  assigned = OdCmColor::fromIndex(5);
+  EXPECT_EQ(assigned.colorNameA(), "");
+  copy.setColorName("");
+  EXPECT_EQ(copy.colorNameA(), "");
+  EXPECT_EQ(copy.colorName(), OdString());
+  EXPECT_EQ(copy.rgb(), 0xC08010u);
+}
