@@ -17,6 +17,7 @@
 #include "DwgDimstyleFields.h"
 #include "DwgEntityWrite.h"
 #include "DwgHeaderVars.h"
+#include "DwgObjectFields.h"
 #include "DwgObjects.h"
 #include "DwgWriter.h"
 #include "OdDbHostAppServices.h"
@@ -167,6 +168,7 @@ const ClassInfo kClassInfo[] = {
     {kDwgSortentsTable, "SORTENTSTABLE", "AcDbSortentsTable", "ObjectDBX Classes", false},
     {kDwgIdBuffer, "IDBUFFER", "AcDbIdBuffer", "ObjectDBX Classes", false},
     {kDwgScale, "SCALE", "AcDbScale", "ObjectDBX Classes", false},
+    {kDwgMLeaderStyle, "MLEADERSTYLE", "AcDbMLeaderStyle", "ACDB_MLEADERSTYLE_CLASS", false},
     {kDwgPdfDefinition, "PDFDEFINITION", "AcDbPdfDefinition", "ObjectDBX Classes", false},
     {kDwgDwfDefinition, "DWFDEFINITION", "AcDbDwfDefinition", "ObjectDBX Classes", false},
     {kDwgDgnDefinition, "DGNDEFINITION", "AcDbDgnDefinition", "ObjectDBX Classes", false},
@@ -199,6 +201,7 @@ int objectKind(const OdDbObject& o) {
       {OdDbRasterImageDefReactor::desc(), kDwgImageDefReactor},
       {OdDbRasterVariables::desc(), kDwgRasterVariables}, {OdDbSortentsTable::desc(), kDwgSortentsTable},
       {OdDbIdBuffer::desc(), kDwgIdBuffer}, {OdDbScale::desc(), kDwgScale},
+      {OdDbMLeaderStyle::desc(), kDwgMLeaderStyle},
       {OdDbPdfDefinition::desc(), kDwgPdfDefinition}, {OdDbDwfDefinition::desc(), kDwgDwfDefinition},
       {OdDbDgnDefinition::desc(), kDwgDgnDefinition},
   };
@@ -262,6 +265,7 @@ private:
   void commonObject(Streams& s, DwgBitWriter& head, OdDbObject& obj, uint64_t handle);
   void commonEntity(Streams& s, DwgBitWriter& head, OdDbEntity& e, uint64_t handle, uint64_t owner);
   void eed(DwgBitWriter& w, const OdDbObject& obj, uint64_t handle);
+  bool writesXDataOf(const OdDbObject& obj, const char* app) const;
   bool typeData(Streams& s, OdDbObject& obj, int kind);
   void recordCommon(Streams& s, const OdDbSymbolTableRecord& r);
   void viewCommon(Streams& s, const OdDbAbstractViewTableRecord& v, bool isVport);
@@ -408,6 +412,15 @@ void Encoder::plan() {
       chain(all);
     }
   }
+}
+
+// Whether the object's extended data of `app` goes into the file (the drawing registers it).
+bool Encoder::writesXDataOf(const OdDbObject& obj, const char* app) const {
+  const std::vector<OdDbXDataApp>* apps = obj.xdataApps();
+  if (!apps) return false;
+  for (const OdDbXDataApp& a : *apps)
+    if (a.appName == app && H(m_db.findRecord(m_db.getRegAppTableId(), a.appName))) return true;
+  return false;
 }
 
 void Encoder::eed(DwgBitWriter& w, const OdDbObject& obj, uint64_t handle) {
@@ -1304,6 +1317,11 @@ bool Encoder::typeData(Streams& s, OdDbObject& obj, int kind) {
       w.writeBD(paper);
       w.writeBD(drawing);
       w.writeB(isUnit != 0);
+      return true;
+    }
+    case kDwgMLeaderStyle: {
+      dwgobjects::DwgGroupWriter io(s.io, s.handles, static_cast<OdDbGroupedObject&>(obj).m_groups);
+      dwgobjects::mleaderStyleFields(io, m_v >= V::R2010 || writesXDataOf(obj, "ACAD_MLEADERVER"));
       return true;
     }
     case kDwgPdfDefinition:

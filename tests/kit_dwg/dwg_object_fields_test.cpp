@@ -1,0 +1,148 @@
+// Objects the model keeps as their DXF groups: a DWG read gives the groups the same drawing's
+// DXF gives, and groups from either source written as DWG in each version read back the same,
+// but for the fields the version does not hold.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "DwgFile.h"
+#include "DwgReader.h"
+#include "DwgWriter.h"
+#include "OdDbHostAppServices.h"
+#include "OdDbModel.h"
+#include "OdDwgCodec.h"
+#include "OdDxfCodec.h"
+
+namespace {
+
+using V = DwgVersion;
+
+class DwgObjectFieldsTest : public ::testing::Test {
+protected:
+  static void SetUpTestSuite() {
+    odRegisterDxfCodec();
+    odRegisterDwgCodec();
+  }
+  OdDbDatabasePtr read(const std::string& path) {
+    OdStaticRxObject<OdDbHostAppServices> services;
+    return services.readFile(OdString(path));
+  }
+};
+
+// The groups of each object of class T, by handle: subclass markers left out (DXF has them,
+// DWG does not), and in the order of their codes, as DXF and DWG may order fields apart.
+template <class T>
+std::map<uint64_t, OdDxfGroupList> groupsOf(const OdDbDatabase& db) {
+  std::map<uint64_t, OdDxfGroupList> out;
+  for (const OdDbStub& slot : db.slots()) {
+    auto* o = T::cast(slot.object).get();
+    if (!o) continue;
+    OdDxfGroupList& g = out[slot.handle.value()];
+    for (const OdDxfGroup& x : o->m_groups)
+      if (x.code != 100) g.push_back(x);
+    std::stable_sort(g.begin(), g.end(), [](const OdDxfGroup& a, const OdDxfGroup& b) { return a.code < b.code; });
+  }
+  return out;
+}
+
+std::string text(const OdDxfGroupList& groups) {
+  std::ostringstream out;
+  out.precision(15);
+  for (const OdDxfGroup& g : groups) {
+    out << g.code << "=";
+    switch (g.kind()) {
+      case OdDxfValueKind::kDouble: out << g.xyz[0]; break;
+      case OdDxfValueKind::kString: out << '"' << g.text << '"'; break;
+      default: out << g.integer; break;
+    }
+    out << " ";
+  }
+  return out.str();
+}
+
+bool hasXDataOf(const OdDbObject& o, const char* app) {
+  const auto* apps = o.xdataApps();
+  if (!apps) return false;
+  for (const OdDbXDataApp& a : *apps)
+    if (a.appName == app) return true;
+  return false;
+}
+
+// Drawings the corpus has both as DWG and as DXF, saved by the same program.
+const std::pair<const char*, const char*> kPairs[] = {
+    {"../shared/corpus/dwg/acadsharp_sample_AC1015.dwg", "../shared/corpus/dxf/acadsharp_sample_AC1015_ascii.dxf"},
+    {"../shared/corpus/dwg/acadsharp_sample_AC1018.dwg", "../shared/corpus/dxf/acadsharp_sample_AC1018_binary.dxf"},
+    {"../shared/corpus/dwg/acadsharp_sample_AC1027.dwg", "../shared/corpus/dxf/acadsharp_sample_AC1027_ascii.dxf"},
+    {"../shared/corpus/dwg/acadsharp_sample_AC1032.dwg", "../shared/corpus/dxf/acadsharp_sample_AC1032_binary.dxf"},
+    {"../shared/corpus/dwg/acadsharp_hatch_pattern.dwg", "../shared/corpus/dxf/acadsharp_hatch_pattern.dxf"},
+};
+
+TEST_F(DwgObjectFieldsTest, MLeaderStylesReadFromDwgAsTheDrawingsDxfGivesThem) {
+  for (const auto& [dwg, dxf] : kPairs) {
+    SCOPED_TRACE(dwg);
+    auto fromDwg = groupsOf<OdDbMLeaderStyle>(*read(dwg));
+    auto fromDxf = groupsOf<OdDbMLeaderStyle>(*read(dxf));
+    ASSERT_EQ(fromDwg.size(), 2u);
+    ASSERT_EQ(fromDxf.size(), fromDwg.size());
+    for (const auto& [handle, groups] : fromDwg) EXPECT_EQ(text(groups), text(fromDxf[handle])) << std::hex << handle;
+  }
+}
+
+// What a version's file does not hold of a style: the version field and the attachments
+// before R2010, the flag of R2013, and the text angle type and left alignment of a style
+// before R2010 that is not marked as of the new format.
+bool heldBy(int code, V v, bool markedNew) {
+  switch (code) {
+    case 179: case 271: case 272: case 273: return v >= V::R2010;
+    case 298: return v >= V::R2013;
+    case 175: case 297: return v >= V::R2010 || markedNew;
+    default: return true;
+  }
+}
+
+TEST_F(DwgObjectFieldsTest, MLeaderStylesWrittenInEachVersionReadBackWithTheirGroups) {
+  for (const char* path : {"../shared/corpus/dwg/acadsharp_sample_AC1015.dwg", "../shared/corpus/dwg/acadsharp_sample_AC1032.dwg",
+                           "../shared/corpus/dwg/libredwg_example_2010.dwg", "../shared/corpus/dxf/acadsharp_sample_AC1032_binary.dxf",
+                           "../shared/corpus/dxf/ezdxf_colors.dxf", "../shared/corpus/dxf/ezdxf_dxf_unicode.dxf"}) {
+    OdDbDatabasePtr source = read(path);
+    auto before = groupsOf<OdDbMLeaderStyle>(*source);
+    ASSERT_FALSE(before.empty()) << path;
+    for (V v : {V::R2000, V::R2004, V::R2007, V::R2010, V::R2013, V::R2018}) {
+      SCOPED_TRACE(std::string(path) + " as " + dwgVersionId(v));
+      if (v == V::R2007) continue;  // saved as R2010
+      DwgWriteReport written;
+      std::vector<uint8_t> bytes = dwgWriteDatabase(*source, v, nullptr, &written);
+      EXPECT_EQ(written.leftOut.count("MLEADERSTYLE"), 0u);
+      OdDbDatabasePtr copy(new OdDbDatabase);
+      DwgReadReport report;
+      dwgReadDatabase(*copy, bytes.data(), bytes.size(), nullptr, &report);
+      EXPECT_EQ(report.dataLeftOver.count("MLEADERSTYLE"), 0u);
+      EXPECT_EQ(report.undecoded.count("MLEADERSTYLE"), 0u);
+      auto after = groupsOf<OdDbMLeaderStyle>(*copy);
+      ASSERT_EQ(after.size(), before.size());
+      for (const auto& [handle, groups] : before) {
+        auto* style = OdDbMLeaderStyle::cast(source->getOdDbObjectId(OdDbHandle(handle)).openObject().get()).get();
+        bool markedNew = hasXDataOf(*style, "ACAD_MLEADERVER");
+        OdDxfGroupList expected;
+        for (const OdDxfGroup& g : groups)
+          if (heldBy(g.code, v, markedNew) && !(g.kind() == OdDxfValueKind::kHandle && g.integer == 0)) expected.push_back(g);
+        // Fields the version holds and the source lacks come back with the values styles of
+        // that version have.
+        OdDxfGroupList back;
+        for (const OdDxfGroup& g : after[handle]) {
+          bool given = std::any_of(groups.begin(), groups.end(), [&](const OdDxfGroup& x) { return x.code == g.code; });
+          if (given) back.push_back(g);
+          else EXPECT_EQ(g.integer, g.code == 179 ? 2 : g.code == 272 || g.code == 273 ? 9 : 0) << g.code;
+        }
+        EXPECT_EQ(text(back), text(expected)) << std::hex << handle;
+      }
+    }
+  }
+}
+
+}  // namespace
