@@ -46,7 +46,7 @@ public:
   void BS(int code, int64_t = 0) { integer(code, m_r.readBS()); }
   void BL(int code) { integer(code, m_r.readBL()); }
   void RC(int code) { integer(code, m_r.readRC()); }
-  void BD(int code) { real(code, m_r.readBD()); }
+  void BD(int code, double = 0.0) { real(code, m_r.readBD()); }
   // Three doubles that DXF gives as three groups.
   void BD3(int x, int y, int z) {
     DwgPoint3 p = m_r.read3BD();
@@ -112,7 +112,7 @@ public:
   void BS(int code, int64_t missing = 0) { m_io.BS(integer(code, missing)); }
   void BL(int code) { m_io.BL(integer(code)); }
   void RC(int code) { m_io.RC(integer(code)); }
-  void BD(int code) { m_io.BD(real(code)); }
+  void BD(int code, double missing = 0.0) { m_io.BD(real(code, missing)); }
   void BD3(int x, int y, int z) {
     double px = real(x), py = real(y), pz = real(z);
     m_io.BD3(OdGePoint3d(px, py, pz));
@@ -151,9 +151,9 @@ private:
     const OdDxfGroup* g = next(code);
     return g ? g->integer : missing;
   }
-  double real(int code) {
+  double real(int code, double missing = 0.0) {
     const OdDxfGroup* g = next(code);
-    return g ? g->xyz[0] : 0.0;
+    return g ? g->xyz[0] : missing;
   }
 
   DwgObjectFieldWriter& m_io;
@@ -222,6 +222,16 @@ void mleaderStyleFields(Io& io, bool newFormat) {
   }
   // R2013+: one more flag, found at the end of every style of those versions in the corpus.
   if (io.atLeast(V::R2013)) io.B(298);
+}
+
+// SCALE: a ratio of paper units to drawing units, by name.
+template <class Io>
+void scaleFields(Io& io) {
+  io.BS(70);
+  io.TV(300);
+  io.BD(140, 1.0);
+  io.BD(141, 1.0);
+  io.B(290);
 }
 
 }  // namespace dwgobjects

@@ -692,13 +692,9 @@ OdDbObjectPtr decodeIdBuffer(DwgDecoder& d) {
 }
 
 OdDbObjectPtr decodeScale(DwgDecoder& d) {
-  DwgBitReader& r = d.r();
   auto s = OdDbScale::createObject();
-  s->m_groups.push_back(group(70, r.readBS()));
-  s->m_groups.push_back(groupS(300, d.tv()));
-  s->m_groups.push_back(groupD(140, r.readBD()));
-  s->m_groups.push_back(groupD(141, r.readBD()));
-  s->m_groups.push_back(group(290, r.readB() ? 1 : 0));
+  dwgobjects::DwgGroupReader io(d, s->m_groups);
+  dwgobjects::scaleFields(io);
   return s;
 }
 

@@ -1301,22 +1301,8 @@ bool Encoder::typeData(Streams& s, OdDbObject& obj, int kind) {
       return true;
     }
     case kDwgScale: {
-      auto& sc = static_cast<OdDbScale&>(obj);
-      int64_t unit = 0, isUnit = 0;
-      std::string name;
-      double paper = 1.0, drawing = 1.0;
-      for (const OdDxfGroup& g : sc.m_groups) {
-        if (g.code == 70) unit = g.integer;
-        else if (g.code == 300) name = g.text;
-        else if (g.code == 140) paper = g.xyz[0];
-        else if (g.code == 141) drawing = g.xyz[0];
-        else if (g.code == 290) isUnit = g.integer;
-      }
-      w.writeBS(int16_t(unit));
-      s.tv(name);
-      w.writeBD(paper);
-      w.writeBD(drawing);
-      w.writeB(isUnit != 0);
+      dwgobjects::DwgGroupWriter io(s.io, s.handles, static_cast<OdDbGroupedObject&>(obj).m_groups);
+      dwgobjects::scaleFields(io);
       return true;
     }
     case kDwgMLeaderStyle: {

@@ -28,10 +28,6 @@ protected:
     odRegisterDxfCodec();
     odRegisterDwgCodec();
   }
-  OdDbDatabasePtr read(const std::string& path) {
-    OdStaticRxObject<OdDbHostAppServices> services;
-    return services.readFile(OdString(path));
-  }
 };
 
 // The groups of each object of class T, by handle: subclass markers left out (DXF has them,
@@ -82,67 +78,101 @@ const std::pair<const char*, const char*> kPairs[] = {
     {"../shared/corpus/dwg/acadsharp_hatch_pattern.dwg", "../shared/corpus/dxf/acadsharp_hatch_pattern.dxf"},
 };
 
-TEST_F(DwgObjectFieldsTest, MLeaderStylesReadFromDwgAsTheDrawingsDxfGivesThem) {
+// Every object of class T the DWG of each pair holds has the groups the DXF gives it.
+template <class T>
+void expectGroupsAsInDxf(OdDbDatabasePtr (*read)(const std::string&), size_t perDrawing) {
   for (const auto& [dwg, dxf] : kPairs) {
     SCOPED_TRACE(dwg);
-    auto fromDwg = groupsOf<OdDbMLeaderStyle>(*read(dwg));
-    auto fromDxf = groupsOf<OdDbMLeaderStyle>(*read(dxf));
-    ASSERT_EQ(fromDwg.size(), 2u);
+    auto fromDwg = groupsOf<T>(*read(dwg));
+    auto fromDxf = groupsOf<T>(*read(dxf));
+    ASSERT_EQ(fromDwg.size(), perDrawing);
     ASSERT_EQ(fromDxf.size(), fromDwg.size());
     for (const auto& [handle, groups] : fromDwg) EXPECT_EQ(text(groups), text(fromDxf[handle])) << std::hex << handle;
   }
 }
 
-// What a version's file does not hold of a style: the version field and the attachments
-// before R2010, the flag of R2013, and the text angle type and left alignment of a style
-// before R2010 that is not marked as of the new format.
-bool heldBy(int code, V v, bool markedNew) {
-  switch (code) {
-    case 179: case 271: case 272: case 273: return v >= V::R2010;
-    case 298: return v >= V::R2013;
-    case 175: case 297: return v >= V::R2010 || markedNew;
-    default: return true;
-  }
+OdDbDatabasePtr readFile(const std::string& path) {
+  OdStaticRxObject<OdDbHostAppServices> services;
+  return services.readFile(OdString(path));
 }
 
-TEST_F(DwgObjectFieldsTest, MLeaderStylesWrittenInEachVersionReadBackWithTheirGroups) {
-  for (const char* path : {"../shared/corpus/dwg/acadsharp_sample_AC1015.dwg", "../shared/corpus/dwg/acadsharp_sample_AC1032.dwg",
-                           "../shared/corpus/dwg/libredwg_example_2010.dwg", "../shared/corpus/dxf/acadsharp_sample_AC1032_binary.dxf",
-                           "../shared/corpus/dxf/ezdxf_colors.dxf", "../shared/corpus/dxf/ezdxf_dxf_unicode.dxf"}) {
-    OdDbDatabasePtr source = read(path);
-    auto before = groupsOf<OdDbMLeaderStyle>(*source);
+// Each source saved in each written version and read back: the objects of class T have the
+// groups they had, but for those `held` says the version has no field for (and references to
+// nothing, which are not kept). A field the version holds and the source lacks comes back with
+// its value in `missing`, or 0.
+template <class T>
+void expectGroupsWrittenInEachVersion(std::initializer_list<const char*> sources,
+                                      bool (*held)(int code, V v, const OdDbObject& source),
+                                      const std::map<int, int64_t>& missing) {
+  for (const char* path : sources) {
+    OdDbDatabasePtr source = readFile(path);
+    auto before = groupsOf<T>(*source);
     ASSERT_FALSE(before.empty()) << path;
-    for (V v : {V::R2000, V::R2004, V::R2007, V::R2010, V::R2013, V::R2018}) {
+    for (V v : {V::R2000, V::R2004, V::R2010, V::R2013, V::R2018}) {
       SCOPED_TRACE(std::string(path) + " as " + dwgVersionId(v));
-      if (v == V::R2007) continue;  // saved as R2010
       DwgWriteReport written;
       std::vector<uint8_t> bytes = dwgWriteDatabase(*source, v, nullptr, &written);
-      EXPECT_EQ(written.leftOut.count("MLEADERSTYLE"), 0u);
+      std::string kind = T::desc()->dxfNameA();
+      EXPECT_EQ(written.leftOut.count(kind), 0u);
       OdDbDatabasePtr copy(new OdDbDatabase);
       DwgReadReport report;
       dwgReadDatabase(*copy, bytes.data(), bytes.size(), nullptr, &report);
-      EXPECT_EQ(report.dataLeftOver.count("MLEADERSTYLE"), 0u);
-      EXPECT_EQ(report.undecoded.count("MLEADERSTYLE"), 0u);
-      auto after = groupsOf<OdDbMLeaderStyle>(*copy);
+      EXPECT_EQ(report.dataLeftOver.count(kind), 0u);
+      EXPECT_EQ(report.undecoded.count(kind), 0u);
+      auto after = groupsOf<T>(*copy);
       ASSERT_EQ(after.size(), before.size());
       for (const auto& [handle, groups] : before) {
-        auto* style = OdDbMLeaderStyle::cast(source->getOdDbObjectId(OdDbHandle(handle)).openObject().get()).get();
-        bool markedNew = hasXDataOf(*style, "ACAD_MLEADERVER");
+        OdDbObjectPtr object = source->getOdDbObjectId(OdDbHandle(handle)).openObject();
         OdDxfGroupList expected;
         for (const OdDxfGroup& g : groups)
-          if (heldBy(g.code, v, markedNew) && !(g.kind() == OdDxfValueKind::kHandle && g.integer == 0)) expected.push_back(g);
-        // Fields the version holds and the source lacks come back with the values styles of
-        // that version have.
+          if (held(g.code, v, *object) && !(g.kind() == OdDxfValueKind::kHandle && g.integer == 0)) expected.push_back(g);
         OdDxfGroupList back;
         for (const OdDxfGroup& g : after[handle]) {
           bool given = std::any_of(groups.begin(), groups.end(), [&](const OdDxfGroup& x) { return x.code == g.code; });
-          if (given) back.push_back(g);
-          else EXPECT_EQ(g.integer, g.code == 179 ? 2 : g.code == 272 || g.code == 273 ? 9 : 0) << g.code;
+          if (given) {
+            back.push_back(g);
+          } else {
+            auto m = missing.find(g.code);
+            EXPECT_EQ(g.integer, m == missing.end() ? 0 : m->second) << g.code;
+          }
         }
         EXPECT_EQ(text(back), text(expected)) << std::hex << handle;
       }
     }
   }
+}
+
+bool heldAlways(int, V, const OdDbObject&) { return true; }
+
+TEST_F(DwgObjectFieldsTest, MLeaderStylesReadFromDwgAsTheDrawingsDxfGivesThem) {
+  expectGroupsAsInDxf<OdDbMLeaderStyle>(readFile, 2);
+}
+
+// What a version's file does not hold of a style: the version field and the attachments
+// before R2010, the flag of R2013, and the text angle type and left alignment of a style
+// before R2010 that is not marked as of the new format.
+bool mleaderStyleHeld(int code, V v, const OdDbObject& style) {
+  switch (code) {
+    case 179: case 271: case 272: case 273: return v >= V::R2010;
+    case 298: return v >= V::R2013;
+    case 175: case 297: return v >= V::R2010 || hasXDataOf(style, "ACAD_MLEADERVER");
+    default: return true;
+  }
+}
+
+TEST_F(DwgObjectFieldsTest, MLeaderStylesWrittenInEachVersionReadBackWithTheirGroups) {
+  expectGroupsWrittenInEachVersion<OdDbMLeaderStyle>(
+      {"../shared/corpus/dwg/acadsharp_sample_AC1015.dwg", "../shared/corpus/dwg/acadsharp_sample_AC1032.dwg",
+       "../shared/corpus/dwg/libredwg_example_2010.dwg", "../shared/corpus/dxf/acadsharp_sample_AC1032_binary.dxf",
+       "../shared/corpus/dxf/ezdxf_colors.dxf", "../shared/corpus/dxf/ezdxf_dxf_unicode.dxf"},
+      mleaderStyleHeld, {{179, 2}, {272, 9}, {273, 9}});
+}
+
+TEST_F(DwgObjectFieldsTest, ScalesReadFromDwgAsTheDrawingsDxfGivesThemAndWrittenInEachVersion) {
+  expectGroupsAsInDxf<OdDbScale>(readFile, 33);
+  expectGroupsWrittenInEachVersion<OdDbScale>(
+      {"../shared/corpus/dwg/acadsharp_sample_AC1018.dwg", "../shared/corpus/dxf/acadsharp_sample_AC1027_ascii.dxf"},
+      heldAlways, {});
 }
 
 }  // namespace
