@@ -234,4 +234,39 @@ void scaleFields(Io& io) {
   io.B(290);
 }
 
+// Kinds the model has no class for come in as proxies (OdDbProxyObject) that hold their DXF
+// groups under the class's subclass marker, as a DXF reader keeps them; from DWG and from DXF
+// alike they are written through their description.
+struct DwgProxyKind {
+  int kind;
+  const char* dxfName;
+  const char* marker;  // the subclass marker, which is also the class name
+};
+inline constexpr DwgProxyKind kProxyKinds[] = {
+    {kDwgWipeoutVariables, "WIPEOUTVARIABLES", "AcDbWipeoutVariables"},
+};
+inline const DwgProxyKind* proxyKind(int kind) {
+  for (const DwgProxyKind& k : kProxyKinds)
+    if (k.kind == kind) return &k;
+  return nullptr;
+}
+// The kind of a proxy's groups: its DXF name, and groups under the kind's marker.
+inline const DwgProxyKind* proxyKind(const std::string& dxfName, const OdDxfGroupList& groups) {
+  for (const DwgProxyKind& k : kProxyKinds) {
+    if (dxfName != k.dxfName) continue;
+    for (const OdDxfGroup& g : groups)
+      if (g.code == 100 && g.text == k.marker) return &k;
+  }
+  return nullptr;
+}
+
+template <class Io>
+void proxyKindFields(Io& io, int kind) {
+  switch (kind) {
+    case kDwgWipeoutVariables:
+      io.BS(70);  // display the frames
+      break;
+  }
+}
+
 }  // namespace dwgobjects

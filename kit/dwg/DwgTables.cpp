@@ -789,6 +789,17 @@ OdDbObjectPtr decodeField(DwgDecoder& d) {
   return f;
 }
 
+// A kind the model has no class for, as a proxy that holds its DXF groups.
+OdDbObjectPtr decodeProxyKind(DwgDecoder& d, const dwgobjects::DwgProxyKind& k) {
+  auto p = OdDbProxyObject::createObject();
+  p->m_originalDxfName = k.dxfName;
+  p->m_originalClassName = d.head.cls ? d.head.cls->cppClassName : k.marker;
+  p->m_groups.push_back(groupS(100, k.marker));
+  dwgobjects::DwgGroupReader io(d, p->m_groups);
+  dwgobjects::proxyKindFields(io, k.kind);
+  return p;
+}
+
 // Whether an object carries extended data of the named application (known by then: the
 // registered applications precede the objects that use them in the object map).
 bool hasXDataOf(DwgDecoder& d, std::string_view app) {
@@ -998,5 +1009,6 @@ OdDbObjectPtr dwgDecodeObject(DwgDecoder& d, int kind) {
     case kDwgDwfDefinition:
     case kDwgDgnDefinition: return decodeUnderlayDef(d, kind);
   }
+  if (const dwgobjects::DwgProxyKind* k = dwgobjects::proxyKind(kind)) return decodeProxyKind(d, *k);
   return OdDbObjectPtr();
 }

@@ -169,6 +169,7 @@ const ClassInfo kClassInfo[] = {
     {kDwgIdBuffer, "IDBUFFER", "AcDbIdBuffer", "ObjectDBX Classes", false},
     {kDwgScale, "SCALE", "AcDbScale", "ObjectDBX Classes", false},
     {kDwgMLeaderStyle, "MLEADERSTYLE", "AcDbMLeaderStyle", "ACDB_MLEADERSTYLE_CLASS", false},
+    {kDwgWipeoutVariables, "WIPEOUTVARIABLES", "AcDbWipeoutVariables", "WipeOut", false},
     {kDwgPdfDefinition, "PDFDEFINITION", "AcDbPdfDefinition", "ObjectDBX Classes", false},
     {kDwgDwfDefinition, "DWFDEFINITION", "AcDbDwfDefinition", "ObjectDBX Classes", false},
     {kDwgDgnDefinition, "DGNDEFINITION", "AcDbDgnDefinition", "ObjectDBX Classes", false},
@@ -361,9 +362,13 @@ void Encoder::plan() {
     if (o->isAProxy()) {
       const OdDxfGroupList& g = OdDbProxyEntity::cast(o) ? OdDbProxyEntity::cast(o)->m_groups : OdDbProxyObject::cast(o)->m_groups;
       bool raw = m_proxiesAsStored && g.size() == 2 && g[0].code == 91 && g[1].code == 310 && !g[1].text.empty();
+      std::string name = OdDbProxyEntity::cast(o) ? OdDbProxyEntity::cast(o)->m_originalDxfName
+                                                  : OdDbProxyObject::cast(o)->m_originalDxfName;
+      if (const dwgobjects::DwgProxyKind* k = OdDbProxyObject::cast(o) ? dwgobjects::proxyKind(name, g) : nullptr) {
+        m_kinds[h] = k->kind;
+        continue;
+      }
       if (!raw) {
-        std::string name = OdDbProxyEntity::cast(o) ? OdDbProxyEntity::cast(o)->m_originalDxfName
-                                                    : OdDbProxyObject::cast(o)->m_originalDxfName;
         notice("object " + hex(h) + " (" + name + ") is a proxy of another version or format; it is left out of the file");
         if (m_report) m_report->leftOut[name]++;
         continue;
@@ -1303,6 +1308,11 @@ bool Encoder::typeData(Streams& s, OdDbObject& obj, int kind) {
     case kDwgScale: {
       dwgobjects::DwgGroupWriter io(s.io, s.handles, static_cast<OdDbGroupedObject&>(obj).m_groups);
       dwgobjects::scaleFields(io);
+      return true;
+    }
+    case kDwgWipeoutVariables: {
+      dwgobjects::DwgGroupWriter io(s.io, s.handles, static_cast<OdDbProxyObject&>(obj).m_groups);
+      dwgobjects::proxyKindFields(io, kind);
       return true;
     }
     case kDwgMLeaderStyle: {

@@ -30,16 +30,21 @@ protected:
   }
 };
 
-// The groups of each object of class T, by handle: subclass markers left out (DXF has them,
-// DWG does not), and in the order of their codes, as DXF and DWG may order fields apart.
-template <class T>
-std::map<uint64_t, OdDxfGroupList> groupsOf(const OdDbDatabase& db) {
+// The groups of each object of the kind (by DXF name) that the model keeps as groups, by
+// handle: subclass markers left out (DXF has them, the DWG reader makes only the one of a
+// proxy's class), and in the order of their codes, as DXF and DWG may order fields apart.
+std::map<uint64_t, OdDxfGroupList> groupsOf(const OdDbDatabase& db, const std::string& kind) {
   std::map<uint64_t, OdDxfGroupList> out;
   for (const OdDbStub& slot : db.slots()) {
-    auto* o = T::cast(slot.object).get();
-    if (!o) continue;
+    const OdDxfGroupList* groups = nullptr;
+    if (auto* p = OdDbProxyObject::cast(slot.object).get()) {
+      if (p->m_originalDxfName == kind) groups = &p->m_groups;
+    } else if (auto* o = OdDbGroupedObject::cast(slot.object).get()) {
+      if (o->isA()->dxfNameA() == kind) groups = &o->m_groups;
+    }
+    if (!groups) continue;
     OdDxfGroupList& g = out[slot.handle.value()];
-    for (const OdDxfGroup& x : o->m_groups)
+    for (const OdDxfGroup& x : *groups)
       if (x.code != 100) g.push_back(x);
     std::stable_sort(g.begin(), g.end(), [](const OdDxfGroup& a, const OdDxfGroup& b) { return a.code < b.code; });
   }
@@ -69,6 +74,11 @@ bool hasXDataOf(const OdDbObject& o, const char* app) {
   return false;
 }
 
+OdDbDatabasePtr readFile(const std::string& path) {
+  OdStaticRxObject<OdDbHostAppServices> services;
+  return services.readFile(OdString(path));
+}
+
 // Drawings the corpus has both as DWG and as DXF, saved by the same program.
 const std::pair<const char*, const char*> kPairs[] = {
     {"../shared/corpus/dwg/acadsharp_sample_AC1015.dwg", "../shared/corpus/dxf/acadsharp_sample_AC1015_ascii.dxf"},
@@ -78,48 +88,43 @@ const std::pair<const char*, const char*> kPairs[] = {
     {"../shared/corpus/dwg/acadsharp_hatch_pattern.dwg", "../shared/corpus/dxf/acadsharp_hatch_pattern.dxf"},
 };
 
-// Every object of class T the DWG of each pair holds has the groups the DXF gives it.
-template <class T>
-void expectGroupsAsInDxf(OdDbDatabasePtr (*read)(const std::string&), size_t perDrawing) {
+// Every object of the kind the DWG of each pair holds (`total` of them in all) has the groups
+// the DXF gives it.
+void expectGroupsAsInDxf(const std::string& kind, size_t total) {
+  size_t n = 0;
   for (const auto& [dwg, dxf] : kPairs) {
     SCOPED_TRACE(dwg);
-    auto fromDwg = groupsOf<T>(*read(dwg));
-    auto fromDxf = groupsOf<T>(*read(dxf));
-    ASSERT_EQ(fromDwg.size(), perDrawing);
+    auto fromDwg = groupsOf(*readFile(dwg), kind);
+    auto fromDxf = groupsOf(*readFile(dxf), kind);
     ASSERT_EQ(fromDxf.size(), fromDwg.size());
     for (const auto& [handle, groups] : fromDwg) EXPECT_EQ(text(groups), text(fromDxf[handle])) << std::hex << handle;
+    n += fromDwg.size();
   }
+  EXPECT_EQ(n, total);
 }
 
-OdDbDatabasePtr readFile(const std::string& path) {
-  OdStaticRxObject<OdDbHostAppServices> services;
-  return services.readFile(OdString(path));
-}
-
-// Each source saved in each written version and read back: the objects of class T have the
+// Each source saved in each written version and read back: the objects of the kind have the
 // groups they had, but for those `held` says the version has no field for (and references to
 // nothing, which are not kept). A field the version holds and the source lacks comes back with
 // its value in `missing`, or 0.
-template <class T>
-void expectGroupsWrittenInEachVersion(std::initializer_list<const char*> sources,
+void expectGroupsWrittenInEachVersion(const std::string& kind, std::initializer_list<const char*> sources,
                                       bool (*held)(int code, V v, const OdDbObject& source),
                                       const std::map<int, int64_t>& missing) {
   for (const char* path : sources) {
     OdDbDatabasePtr source = readFile(path);
-    auto before = groupsOf<T>(*source);
+    auto before = groupsOf(*source, kind);
     ASSERT_FALSE(before.empty()) << path;
     for (V v : {V::R2000, V::R2004, V::R2010, V::R2013, V::R2018}) {
       SCOPED_TRACE(std::string(path) + " as " + dwgVersionId(v));
       DwgWriteReport written;
       std::vector<uint8_t> bytes = dwgWriteDatabase(*source, v, nullptr, &written);
-      std::string kind = T::desc()->dxfNameA();
       EXPECT_EQ(written.leftOut.count(kind), 0u);
       OdDbDatabasePtr copy(new OdDbDatabase);
       DwgReadReport report;
       dwgReadDatabase(*copy, bytes.data(), bytes.size(), nullptr, &report);
       EXPECT_EQ(report.dataLeftOver.count(kind), 0u);
       EXPECT_EQ(report.undecoded.count(kind), 0u);
-      auto after = groupsOf<T>(*copy);
+      auto after = groupsOf(*copy, kind);
       ASSERT_EQ(after.size(), before.size());
       for (const auto& [handle, groups] : before) {
         OdDbObjectPtr object = source->getOdDbObjectId(OdDbHandle(handle)).openObject();
@@ -145,7 +150,7 @@ void expectGroupsWrittenInEachVersion(std::initializer_list<const char*> sources
 bool heldAlways(int, V, const OdDbObject&) { return true; }
 
 TEST_F(DwgObjectFieldsTest, MLeaderStylesReadFromDwgAsTheDrawingsDxfGivesThem) {
-  expectGroupsAsInDxf<OdDbMLeaderStyle>(readFile, 2);
+  expectGroupsAsInDxf("MLEADERSTYLE", 10);
 }
 
 // What a version's file does not hold of a style: the version field and the attachments
@@ -161,7 +166,8 @@ bool mleaderStyleHeld(int code, V v, const OdDbObject& style) {
 }
 
 TEST_F(DwgObjectFieldsTest, MLeaderStylesWrittenInEachVersionReadBackWithTheirGroups) {
-  expectGroupsWrittenInEachVersion<OdDbMLeaderStyle>(
+  expectGroupsWrittenInEachVersion(
+      "MLEADERSTYLE",
       {"../shared/corpus/dwg/acadsharp_sample_AC1015.dwg", "../shared/corpus/dwg/acadsharp_sample_AC1032.dwg",
        "../shared/corpus/dwg/libredwg_example_2010.dwg", "../shared/corpus/dxf/acadsharp_sample_AC1032_binary.dxf",
        "../shared/corpus/dxf/ezdxf_colors.dxf", "../shared/corpus/dxf/ezdxf_dxf_unicode.dxf"},
@@ -169,9 +175,19 @@ TEST_F(DwgObjectFieldsTest, MLeaderStylesWrittenInEachVersionReadBackWithTheirGr
 }
 
 TEST_F(DwgObjectFieldsTest, ScalesReadFromDwgAsTheDrawingsDxfGivesThemAndWrittenInEachVersion) {
-  expectGroupsAsInDxf<OdDbScale>(readFile, 33);
-  expectGroupsWrittenInEachVersion<OdDbScale>(
-      {"../shared/corpus/dwg/acadsharp_sample_AC1018.dwg", "../shared/corpus/dxf/acadsharp_sample_AC1027_ascii.dxf"},
+  expectGroupsAsInDxf("SCALE", 5 * 33);
+  expectGroupsWrittenInEachVersion(
+      "SCALE", {"../shared/corpus/dwg/acadsharp_sample_AC1018.dwg", "../shared/corpus/dxf/acadsharp_sample_AC1027_ascii.dxf"},
+      heldAlways, {});
+}
+
+// The model has no class for these: they are proxies that hold their groups.
+TEST_F(DwgObjectFieldsTest, WipeoutVariablesReadFromDwgAsTheDrawingsDxfGivesThemAndWrittenInEachVersion) {
+  expectGroupsAsInDxf("WIPEOUTVARIABLES", 4);
+  expectGroupsWrittenInEachVersion(
+      "WIPEOUTVARIABLES",
+      {"../shared/corpus/dwg/libredwg_example_r14.dwg", "../shared/corpus/dwg/acadsharp_sample_AC1032.dwg",
+       "../shared/corpus/dxf/libredwg_example_2018_binary.dxf", "../shared/corpus/dxf/acadsharp_sample_AC1015_ascii.dxf"},
       heldAlways, {});
 }
 
