@@ -66,6 +66,12 @@ public:
     if (h) integer(code, int64_t(h));
   }
   void CMC(int code) { integer(code, colorValue(m_d.cmc())); }
+  // A colour as DXF gives it in groups of its own: the index, and a true colour's 0xRRGGBB.
+  void CMC(int index, int rgb) {
+    DwgColor c = m_d.cmc();
+    integer(index, c.index);
+    if ((c.rgb >> 24) == 0xC2) integer(rgb, c.rgb & 0xFFFFFF);
+  }
   // Fields the file stores in another order than DXF gives them: their groups are put in
   // the order of their codes.
   template <class F>
@@ -130,6 +136,12 @@ public:
     const OdDxfGroup* g = next(code);
     OdCmColor c;
     c.setColor(g ? uint32_t(g->integer) : 0xC0000000u);
+    m_io.CMC(c);
+  }
+  void CMC(int index, int rgb) {
+    OdCmColor c;
+    c.setColorIndex(int16_t(integer(index, 256)));
+    if (const OdDxfGroup* g = next(rgb)) c.setRGB(uint32_t(g->integer));
     m_io.CMC(c);
   }
   template <class F>
@@ -244,6 +256,7 @@ struct DwgProxyKind {
 };
 inline constexpr DwgProxyKind kProxyKinds[] = {
     {kDwgWipeoutVariables, "WIPEOUTVARIABLES", "AcDbWipeoutVariables"},
+    {kDwgSun, "SUN", "AcDbSun"},
 };
 inline const DwgProxyKind* proxyKind(int kind) {
   for (const DwgProxyKind& k : kProxyKinds)
@@ -265,6 +278,21 @@ void proxyKindFields(Io& io, int kind) {
   switch (kind) {
     case kDwgWipeoutVariables:
       io.BS(70);  // display the frames
+      break;
+    case kDwgSun:
+      // The layout every corpus sun has, R13 to R2018, with the values DXF gives suns. The
+      // colour's index is what the file stores: 0 beside a true colour from R2004 on.
+      io.BL(90);  // version
+      io.B(290);  // on
+      io.CMC(63, 421);
+      io.BD(40);  // intensity
+      io.B(291);  // shadows
+      io.BL(91);  // Julian day
+      io.BL(92);  // time of day, in milliseconds
+      io.B(292);  // daylight saving
+      io.BL(70);  // shadow type
+      io.BS(71);  // shadow map size
+      io.RC(280); // shadow softness
       break;
   }
 }

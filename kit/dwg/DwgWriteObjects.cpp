@@ -170,6 +170,7 @@ const ClassInfo kClassInfo[] = {
     {kDwgScale, "SCALE", "AcDbScale", "ObjectDBX Classes", false},
     {kDwgMLeaderStyle, "MLEADERSTYLE", "AcDbMLeaderStyle", "ACDB_MLEADERSTYLE_CLASS", false},
     {kDwgWipeoutVariables, "WIPEOUTVARIABLES", "AcDbWipeoutVariables", "WipeOut", false},
+    {kDwgSun, "SUN", "AcDbSun", "SCENEOE", false},
     {kDwgPdfDefinition, "PDFDEFINITION", "AcDbPdfDefinition", "ObjectDBX Classes", false},
     {kDwgDwfDefinition, "DWFDEFINITION", "AcDbDwfDefinition", "ObjectDBX Classes", false},
     {kDwgDgnDefinition, "DGNDEFINITION", "AcDbDgnDefinition", "ObjectDBX Classes", false},
@@ -800,6 +801,11 @@ double dimDefault(int code) {
 
 bool Encoder::typeData(Streams& s, OdDbObject& obj, int kind) {
   DwgBitWriter& w = s.data;
+  if (dwgobjects::proxyKind(kind)) {
+    dwgobjects::DwgGroupWriter io(s.io, s.handles, static_cast<OdDbProxyObject&>(obj).m_groups);
+    dwgobjects::proxyKindFields(io, kind);
+    return true;
+  }
   switch (kind) {
     case kDwgBlockControl: case kDwgLayerControl: case kDwgStyleControl: case kDwgLtypeControl:
     case kDwgViewControl: case kDwgUcsControl: case kDwgVportControl: case kDwgAppidControl:
@@ -1308,11 +1314,6 @@ bool Encoder::typeData(Streams& s, OdDbObject& obj, int kind) {
     case kDwgScale: {
       dwgobjects::DwgGroupWriter io(s.io, s.handles, static_cast<OdDbGroupedObject&>(obj).m_groups);
       dwgobjects::scaleFields(io);
-      return true;
-    }
-    case kDwgWipeoutVariables: {
-      dwgobjects::DwgGroupWriter io(s.io, s.handles, static_cast<OdDbProxyObject&>(obj).m_groups);
-      dwgobjects::proxyKindFields(io, kind);
       return true;
     }
     case kDwgMLeaderStyle: {

@@ -191,4 +191,15 @@ TEST_F(DwgObjectFieldsTest, WipeoutVariablesReadFromDwgAsTheDrawingsDxfGivesThem
       heldAlways, {});
 }
 
+// A sun's colour keeps its true colour from R2004 on; earlier files hold the index alone.
+bool sunHeld(int code, V v, const OdDbObject&) { return code != 421 || v >= V::R2004; }
+
+TEST_F(DwgObjectFieldsTest, SunsWrittenInEachVersionReadBackWithTheirGroups) {
+  expectGroupsWrittenInEachVersion(
+      "SUN",
+      {"../shared/corpus/dwg/ezdxf_dimstyle-vars.dwg", "../shared/corpus/dwg/libredwg_example_r13.dwg",
+       "../shared/corpus/dxf/ezdxf_viewport_frozen_layers.dxf", "../shared/corpus/dxf/ezdxf_text_fonts.dxf"},
+      sunHeld, {});
+}
+
 }  // namespace
