@@ -58,7 +58,7 @@ const DwgKnownClass kClassKinds[] = {
     {"DBCOLOR", kDwgDbColor, "AcDbColor", false}, {"GEODATA", kDwgGeoData, "AcDbGeoData", false},
     {"CELLSTYLEMAP", kDwgCellStyleMap, "AcDbCellStyleMap", false},
     {"TABLEGEOMETRY", kDwgTableGeometry, "AcDbTableGeometry", false},
-    {"TABLECONTENT", kDwgTableContent, "AcDbTableContent", false},
+    {"TABLECONTENT", kDwgTableContent, "AcDbTableContent", false}, {"SUN", kDwgSun, "AcDbSun", false},
 };
 
 // Kinds the model has a class for: one of these left as a proxy is a decoding gap.

@@ -4,6 +4,7 @@
 
 #include "DwgDecode.h"
 #include "DwgDimstyleFields.h"
+#include "DwgObjectFields.h"
 #include "OdDbObjects.h"
 #include "OdDbSymbolTable.h"
 
@@ -691,13 +692,9 @@ OdDbObjectPtr decodeIdBuffer(DwgDecoder& d) {
 }
 
 OdDbObjectPtr decodeScale(DwgDecoder& d) {
-  DwgBitReader& r = d.r();
   auto s = OdDbScale::createObject();
-  s->m_groups.push_back(group(70, r.readBS()));
-  s->m_groups.push_back(groupS(300, d.tv()));
-  s->m_groups.push_back(groupD(140, r.readBD()));
-  s->m_groups.push_back(groupD(141, r.readBD()));
-  s->m_groups.push_back(group(290, r.readB() ? 1 : 0));
+  dwgobjects::DwgGroupReader io(d, s->m_groups);
+  dwgobjects::scaleFields(io);
   return s;
 }
 
@@ -792,6 +789,17 @@ OdDbObjectPtr decodeField(DwgDecoder& d) {
   return f;
 }
 
+// A kind the model has no class for, as a proxy that holds its DXF groups.
+OdDbObjectPtr decodeProxyKind(DwgDecoder& d, const dwgobjects::DwgProxyKind& k) {
+  auto p = OdDbProxyObject::createObject();
+  p->m_originalDxfName = k.dxfName;
+  p->m_originalClassName = d.head.cls ? d.head.cls->cppClassName : k.marker;
+  p->m_groups.push_back(groupS(100, k.marker));
+  dwgobjects::DwgGroupReader io(d, p->m_groups);
+  dwgobjects::proxyKindFields(io, k.kind);
+  return p;
+}
+
 // Whether an object carries extended data of the named application (known by then: the
 // registered applications precede the objects that use them in the object map).
 bool hasXDataOf(DwgDecoder& d, std::string_view app) {
@@ -803,66 +811,10 @@ bool hasXDataOf(DwgDecoder& d, std::string_view app) {
   return false;
 }
 
-// Colours as MLEADERSTYLE's DXF groups give them: a 32-bit method-and-value.
-int64_t colorValue(const DwgColor& c) {
-  if (c.hasRgb) return int32_t(c.rgb);
-  if (c.index == 0) return int32_t(0xC1000000u);
-  if (c.index == 256) return int32_t(0xC0000000u);
-  return int32_t(0xC3000000u | uint32_t(uint16_t(c.index)));
-}
-
 OdDbObjectPtr decodeMLeaderStyleAs(DwgDecoder& d, bool newFormat) {
-  DwgBitReader& r = d.r();
   auto s = OdDbMLeaderStyle::createObject();
-  auto& g = s->m_groups;
-  if (d.atLeast(V::R2010)) g.push_back(group(179, r.readBS()));
-  g.push_back(group(170, r.readBS()));
-  g.push_back(group(171, r.readBS()));
-  g.push_back(group(172, r.readBS()));
-  g.push_back(group(90, r.readBL()));
-  g.push_back(groupD(40, r.readBD()));
-  g.push_back(groupD(41, r.readBD()));
-  g.push_back(group(173, r.readBS()));
-  g.push_back(group(91, colorValue(d.cmc())));
-  g.push_back(group(340, int64_t(d.nextHandle())));
-  g.push_back(group(92, r.readBL()));
-  g.push_back(group(290, r.readB()));
-  g.push_back(groupD(42, r.readBD()));
-  g.push_back(group(291, r.readB()));
-  g.push_back(groupD(43, r.readBD()));
-  g.push_back(groupS(3, d.tv()));
-  g.push_back(group(341, int64_t(d.nextHandle())));
-  g.push_back(groupD(44, r.readBD()));
-  g.push_back(groupS(300, d.tv()));
-  g.push_back(group(342, int64_t(d.nextHandle())));
-  g.push_back(group(174, r.readBS()));
-  g.push_back(group(178, r.readBS()));
-  if (newFormat) g.push_back(group(175, r.readBS()));
-  g.push_back(group(176, r.readBS()));
-  g.push_back(group(93, colorValue(d.cmc())));
-  g.push_back(groupD(45, r.readBD()));
-  g.push_back(group(292, r.readB()));
-  if (newFormat) g.push_back(group(297, r.readB()));
-  g.push_back(groupD(46, r.readBD()));
-  g.push_back(group(343, int64_t(d.nextHandle())));
-  g.push_back(group(94, colorValue(d.cmc())));
-  DwgPoint3 sc = r.read3BD();
-  g.push_back(groupD(47, sc.x));
-  g.push_back(groupD(49, sc.y));
-  g.push_back(groupD(140, sc.z));
-  g.push_back(group(293, r.readB()));
-  g.push_back(groupD(141, r.readBD()));
-  g.push_back(group(294, r.readB()));
-  g.push_back(group(177, r.readBS()));
-  g.push_back(groupD(142, r.readBD()));
-  g.push_back(group(295, r.readB()));
-  g.push_back(group(296, r.readB()));
-  g.push_back(groupD(143, r.readBD()));
-  if (d.atLeast(V::R2010)) {
-    g.push_back(group(271, r.readBS()));
-    g.push_back(group(273, r.readBS()));
-    g.push_back(group(272, r.readBS()));
-  }
+  dwgobjects::DwgGroupReader io(d, s->m_groups);
+  dwgobjects::mleaderStyleFields(io, newFormat);
   return s;
 }
 
@@ -1057,5 +1009,6 @@ OdDbObjectPtr dwgDecodeObject(DwgDecoder& d, int kind) {
     case kDwgDwfDefinition:
     case kDwgDgnDefinition: return decodeUnderlayDef(d, kind);
   }
+  if (const dwgobjects::DwgProxyKind* k = dwgobjects::proxyKind(kind)) return decodeProxyKind(d, *k);
   return OdDbObjectPtr();
 }

@@ -17,6 +17,7 @@
 #include "DwgDimstyleFields.h"
 #include "DwgEntityWrite.h"
 #include "DwgHeaderVars.h"
+#include "DwgObjectFields.h"
 #include "DwgObjects.h"
 #include "DwgWriter.h"
 #include "OdDbHostAppServices.h"
@@ -167,6 +168,9 @@ const ClassInfo kClassInfo[] = {
     {kDwgSortentsTable, "SORTENTSTABLE", "AcDbSortentsTable", "ObjectDBX Classes", false},
     {kDwgIdBuffer, "IDBUFFER", "AcDbIdBuffer", "ObjectDBX Classes", false},
     {kDwgScale, "SCALE", "AcDbScale", "ObjectDBX Classes", false},
+    {kDwgMLeaderStyle, "MLEADERSTYLE", "AcDbMLeaderStyle", "ACDB_MLEADERSTYLE_CLASS", false},
+    {kDwgWipeoutVariables, "WIPEOUTVARIABLES", "AcDbWipeoutVariables", "WipeOut", false},
+    {kDwgSun, "SUN", "AcDbSun", "SCENEOE", false},
     {kDwgPdfDefinition, "PDFDEFINITION", "AcDbPdfDefinition", "ObjectDBX Classes", false},
     {kDwgDwfDefinition, "DWFDEFINITION", "AcDbDwfDefinition", "ObjectDBX Classes", false},
     {kDwgDgnDefinition, "DGNDEFINITION", "AcDbDgnDefinition", "ObjectDBX Classes", false},
@@ -199,6 +203,7 @@ int objectKind(const OdDbObject& o) {
       {OdDbRasterImageDefReactor::desc(), kDwgImageDefReactor},
       {OdDbRasterVariables::desc(), kDwgRasterVariables}, {OdDbSortentsTable::desc(), kDwgSortentsTable},
       {OdDbIdBuffer::desc(), kDwgIdBuffer}, {OdDbScale::desc(), kDwgScale},
+      {OdDbMLeaderStyle::desc(), kDwgMLeaderStyle},
       {OdDbPdfDefinition::desc(), kDwgPdfDefinition}, {OdDbDwfDefinition::desc(), kDwgDwfDefinition},
       {OdDbDgnDefinition::desc(), kDwgDgnDefinition},
   };
@@ -262,6 +267,7 @@ private:
   void commonObject(Streams& s, DwgBitWriter& head, OdDbObject& obj, uint64_t handle);
   void commonEntity(Streams& s, DwgBitWriter& head, OdDbEntity& e, uint64_t handle, uint64_t owner);
   void eed(DwgBitWriter& w, const OdDbObject& obj, uint64_t handle);
+  bool writesXDataOf(const OdDbObject& obj, const char* app) const;
   bool typeData(Streams& s, OdDbObject& obj, int kind);
   void recordCommon(Streams& s, const OdDbSymbolTableRecord& r);
   void viewCommon(Streams& s, const OdDbAbstractViewTableRecord& v, bool isVport);
@@ -357,9 +363,13 @@ void Encoder::plan() {
     if (o->isAProxy()) {
       const OdDxfGroupList& g = OdDbProxyEntity::cast(o) ? OdDbProxyEntity::cast(o)->m_groups : OdDbProxyObject::cast(o)->m_groups;
       bool raw = m_proxiesAsStored && g.size() == 2 && g[0].code == 91 && g[1].code == 310 && !g[1].text.empty();
+      std::string name = OdDbProxyEntity::cast(o) ? OdDbProxyEntity::cast(o)->m_originalDxfName
+                                                  : OdDbProxyObject::cast(o)->m_originalDxfName;
+      if (const dwgobjects::DwgProxyKind* k = OdDbProxyObject::cast(o) ? dwgobjects::proxyKind(name, g) : nullptr) {
+        m_kinds[h] = k->kind;
+        continue;
+      }
       if (!raw) {
-        std::string name = OdDbProxyEntity::cast(o) ? OdDbProxyEntity::cast(o)->m_originalDxfName
-                                                    : OdDbProxyObject::cast(o)->m_originalDxfName;
         notice("object " + hex(h) + " (" + name + ") is a proxy of another version or format; it is left out of the file");
         if (m_report) m_report->leftOut[name]++;
         continue;
@@ -408,6 +418,15 @@ void Encoder::plan() {
       chain(all);
     }
   }
+}
+
+// Whether the object's extended data of `app` goes into the file (the drawing registers it).
+bool Encoder::writesXDataOf(const OdDbObject& obj, const char* app) const {
+  const std::vector<OdDbXDataApp>* apps = obj.xdataApps();
+  if (!apps) return false;
+  for (const OdDbXDataApp& a : *apps)
+    if (a.appName == app && H(m_db.findRecord(m_db.getRegAppTableId(), a.appName))) return true;
+  return false;
 }
 
 void Encoder::eed(DwgBitWriter& w, const OdDbObject& obj, uint64_t handle) {
@@ -782,6 +801,11 @@ double dimDefault(int code) {
 
 bool Encoder::typeData(Streams& s, OdDbObject& obj, int kind) {
   DwgBitWriter& w = s.data;
+  if (dwgobjects::proxyKind(kind)) {
+    dwgobjects::DwgGroupWriter io(s.io, s.handles, static_cast<OdDbProxyObject&>(obj).m_groups);
+    dwgobjects::proxyKindFields(io, kind);
+    return true;
+  }
   switch (kind) {
     case kDwgBlockControl: case kDwgLayerControl: case kDwgStyleControl: case kDwgLtypeControl:
     case kDwgViewControl: case kDwgUcsControl: case kDwgVportControl: case kDwgAppidControl:
@@ -1288,22 +1312,13 @@ bool Encoder::typeData(Streams& s, OdDbObject& obj, int kind) {
       return true;
     }
     case kDwgScale: {
-      auto& sc = static_cast<OdDbScale&>(obj);
-      int64_t unit = 0, isUnit = 0;
-      std::string name;
-      double paper = 1.0, drawing = 1.0;
-      for (const OdDxfGroup& g : sc.m_groups) {
-        if (g.code == 70) unit = g.integer;
-        else if (g.code == 300) name = g.text;
-        else if (g.code == 140) paper = g.xyz[0];
-        else if (g.code == 141) drawing = g.xyz[0];
-        else if (g.code == 290) isUnit = g.integer;
-      }
-      w.writeBS(int16_t(unit));
-      s.tv(name);
-      w.writeBD(paper);
-      w.writeBD(drawing);
-      w.writeB(isUnit != 0);
+      dwgobjects::DwgGroupWriter io(s.io, s.handles, static_cast<OdDbGroupedObject&>(obj).m_groups);
+      dwgobjects::scaleFields(io);
+      return true;
+    }
+    case kDwgMLeaderStyle: {
+      dwgobjects::DwgGroupWriter io(s.io, s.handles, static_cast<OdDbGroupedObject&>(obj).m_groups);
+      dwgobjects::mleaderStyleFields(io, m_v >= V::R2010 || writesXDataOf(obj, "ACAD_MLEADERVER"));
       return true;
     }
     case kDwgPdfDefinition:

@@ -1,0 +1,300 @@
+// Objects the model keeps as their DXF groups (OdDbGroupedObject): one description per kind
+// that names each stored field by its bit code and the DXF group it becomes, in file order
+// and with the versions that hold it. The same description reads an object's data into
+// groups (DwgGroupReader) and writes groups into an object's data (DwgGroupWriter), so a
+// drawing read from DXF or from DWG of any version is written with the same fields.
+//
+// Each call takes the group code the field stands for: BS(170) reads a bit short into a group
+// 170, or writes the value of the next group 170 as a bit short. The writing direction takes
+// the groups of each code in their order, wherever they stand among the others (a DXF file
+// may order them differently, and adds subclass markers), and writes a field whose group is
+// missing with the value DXF readers take for a missing group (zero, empty, no handle).
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+
+#include "DwgDecode.h"
+#include "DwgEntityWrite.h"
+#include "OdResBuf.h"
+
+namespace dwgobjects {
+
+using V = DwgVersion;
+
+// Colours of these objects' groups are 32-bit values with the colour method in the top byte.
+inline int64_t colorValue(const DwgColor& c) {
+  if (c.hasRgb) return int32_t(c.rgb);
+  if (c.index == 0) return int32_t(0xC1000000u);
+  if (c.index == 256) return int32_t(0xC0000000u);
+  return int32_t(0xC3000000u | uint32_t(uint16_t(c.index)));
+}
+
+class DwgGroupReader {
+public:
+  static constexpr bool kReading = true;
+
+  DwgGroupReader(DwgDecoder& d, OdDxfGroupList& out) : m_d(d), m_r(d.r()), m_out(out) {}
+
+  bool atLeast(V v) const { return m_d.atLeast(v); }
+  bool atMost(V v) const { return m_d.atMost(v); }
+  bool ok() const { return m_d.st.ok(); }
+
+  void B(int code) { integer(code, m_r.readB() ? 1 : 0); }
+  void BS(int code, int64_t = 0) { integer(code, m_r.readBS()); }
+  void BL(int code) { integer(code, m_r.readBL()); }
+  void RC(int code) { integer(code, m_r.readRC()); }
+  void BD(int code, double = 0.0) { real(code, m_r.readBD()); }
+  // Three doubles that DXF gives as three groups.
+  void BD3(int x, int y, int z) {
+    DwgPoint3 p = m_r.read3BD();
+    real(x, p.x);
+    real(y, p.y);
+    real(z, p.z);
+  }
+  void TV(int code) {
+    OdDxfGroup g;
+    g.code = int16_t(code);
+    g.text = m_d.tv();
+    m_out.push_back(std::move(g));
+  }
+  // DXF leaves out a reference to nothing; so does the model.
+  void H(int code) {
+    uint64_t h = m_d.nextHandle();
+    if (h) integer(code, int64_t(h));
+  }
+  void CMC(int code) { integer(code, colorValue(m_d.cmc())); }
+  // A colour as DXF gives it in groups of its own: the index, and a true colour's 0xRRGGBB.
+  void CMC(int index, int rgb) {
+    DwgColor c = m_d.cmc();
+    integer(index, c.index);
+    if ((c.rgb >> 24) == 0xC2) integer(rgb, c.rgb & 0xFFFFFF);
+  }
+  // Fields the file stores in another order than DXF gives them: their groups are put in
+  // the order of their codes.
+  template <class F>
+  void inCodeOrder(F fields) {
+    size_t from = m_out.size();
+    fields();
+    std::stable_sort(m_out.begin() + long(from), m_out.end(),
+                     [](const OdDxfGroup& a, const OdDxfGroup& b) { return a.code < b.code; });
+  }
+
+private:
+  void integer(int code, int64_t v) {
+    OdDxfGroup g;
+    g.code = int16_t(code);
+    g.integer = v;
+    m_out.push_back(std::move(g));
+  }
+  void real(int code, double v) {
+    OdDxfGroup g;
+    g.code = int16_t(code);
+    g.xyz[0] = v;
+    m_out.push_back(std::move(g));
+  }
+
+  DwgDecoder& m_d;
+  DwgBitReader& m_r;
+  OdDxfGroupList& m_out;
+};
+
+class DwgGroupWriter {
+public:
+  static constexpr bool kReading = false;
+
+  DwgGroupWriter(DwgObjectFieldWriter& io, DwgBitWriter& handles, const OdDxfGroupList& groups)
+      : m_io(io), m_h(handles), m_groups(groups) {}
+
+  bool atLeast(V v) const { return m_io.atLeast(v); }
+  bool atMost(V v) const { return m_io.atMost(v); }
+  bool ok() const { return true; }
+
+  void B(int code) { m_io.B(integer(code) != 0); }
+  // `missing`: the value of a field the source does not give (a style read from an older
+  // version, or from DXF that leaves the group out).
+  void BS(int code, int64_t missing = 0) { m_io.BS(integer(code, missing)); }
+  void BL(int code) { m_io.BL(integer(code)); }
+  void RC(int code) { m_io.RC(integer(code)); }
+  void BD(int code, double missing = 0.0) { m_io.BD(real(code, missing)); }
+  void BD3(int x, int y, int z) {
+    double px = real(x), py = real(y), pz = real(z);
+    m_io.BD3(OdGePoint3d(px, py, pz));
+  }
+  void TV(int code) {
+    const OdDxfGroup* g = next(code);
+    m_io.TV(g ? g->text : std::string());
+  }
+  void H(int code) {
+    const OdDxfGroup* g = next(code);
+    m_h.writeH(5, g ? uint64_t(g->integer) : 0);
+  }
+  // A missing colour is by layer.
+  void CMC(int code) {
+    const OdDxfGroup* g = next(code);
+    OdCmColor c;
+    c.setColor(g ? uint32_t(g->integer) : 0xC0000000u);
+    m_io.CMC(c);
+  }
+  void CMC(int index, int rgb) {
+    OdCmColor c;
+    c.setColorIndex(int16_t(integer(index, 256)));
+    if (const OdDxfGroup* g = next(rgb)) c.setRGB(uint32_t(g->integer));
+    m_io.CMC(c);
+  }
+  template <class F>
+  void inCodeOrder(F fields) { fields(); }
+
+private:
+  // The next group of `code` after the last one taken.
+  const OdDxfGroup* next(int code) {
+    size_t& from = m_taken[code];
+    for (size_t i = from; i < m_groups.size(); ++i) {
+      if (m_groups[i].code != code) continue;
+      from = i + 1;
+      return &m_groups[i];
+    }
+    from = m_groups.size();
+    return nullptr;
+  }
+  int64_t integer(int code, int64_t missing = 0) {
+    const OdDxfGroup* g = next(code);
+    return g ? g->integer : missing;
+  }
+  double real(int code, double missing = 0.0) {
+    const OdDxfGroup* g = next(code);
+    return g ? g->xyz[0] : missing;
+  }
+
+  DwgObjectFieldWriter& m_io;
+  DwgBitWriter& m_h;
+  const OdDxfGroupList& m_groups;
+  std::unordered_map<int, size_t> m_taken;
+};
+
+// MLEADERSTYLE. Styles of R2010 and later, and older ones that carry "ACAD_MLEADERVER"
+// extended data (`newFormat`), hold the text angle type (175) and the left alignment (297)
+// too. The two flags before the break size come in the other order than DXF gives them (the
+// corpus drawings saved both ways show the annotative flag, 296, first in the file), and so
+// do the top and bottom attachments.
+template <class Io>
+void mleaderStyleFields(Io& io, bool newFormat) {
+  // Styles of older versions written as R2010 or later get the version and the attachments
+  // every corpus style of those versions has.
+  if (io.atLeast(V::R2010)) io.BS(179, 2);
+  io.BS(170);
+  io.BS(171);
+  io.BS(172);
+  io.BL(90);
+  io.BD(40);
+  io.BD(41);
+  io.BS(173);
+  io.CMC(91);
+  io.H(340);
+  io.BL(92);
+  io.B(290);
+  io.BD(42);
+  io.B(291);
+  io.BD(43);
+  io.TV(3);
+  io.H(341);
+  io.BD(44);
+  io.TV(300);
+  io.H(342);
+  io.BS(174);
+  io.BS(178);
+  if (newFormat) io.BS(175);
+  io.BS(176);
+  io.CMC(93);
+  io.BD(45);
+  io.B(292);
+  if (newFormat) io.B(297);
+  io.BD(46);
+  io.H(343);
+  io.CMC(94);
+  io.BD3(47, 49, 140);
+  io.B(293);
+  io.BD(141);
+  io.B(294);
+  io.BS(177);
+  io.BD(142);
+  io.inCodeOrder([&] {
+    io.B(296);
+    io.B(295);
+  });
+  io.BD(143);
+  if (io.atLeast(V::R2010)) {
+    io.BS(271);
+    io.inCodeOrder([&] {
+      io.BS(273, 9);
+      io.BS(272, 9);
+    });
+  }
+  // R2013+: one more flag, found at the end of every style of those versions in the corpus.
+  if (io.atLeast(V::R2013)) io.B(298);
+}
+
+// SCALE: a ratio of paper units to drawing units, by name.
+template <class Io>
+void scaleFields(Io& io) {
+  io.BS(70);
+  io.TV(300);
+  io.BD(140, 1.0);
+  io.BD(141, 1.0);
+  io.B(290);
+}
+
+// Kinds the model has no class for come in as proxies (OdDbProxyObject) that hold their DXF
+// groups under the class's subclass marker, as a DXF reader keeps them; from DWG and from DXF
+// alike they are written through their description.
+struct DwgProxyKind {
+  int kind;
+  const char* dxfName;
+  const char* marker;  // the subclass marker, which is also the class name
+};
+inline constexpr DwgProxyKind kProxyKinds[] = {
+    {kDwgWipeoutVariables, "WIPEOUTVARIABLES", "AcDbWipeoutVariables"},
+    {kDwgSun, "SUN", "AcDbSun"},
+};
+inline const DwgProxyKind* proxyKind(int kind) {
+  for (const DwgProxyKind& k : kProxyKinds)
+    if (k.kind == kind) return &k;
+  return nullptr;
+}
+// The kind of a proxy's groups: its DXF name, and groups under the kind's marker.
+inline const DwgProxyKind* proxyKind(const std::string& dxfName, const OdDxfGroupList& groups) {
+  for (const DwgProxyKind& k : kProxyKinds) {
+    if (dxfName != k.dxfName) continue;
+    for (const OdDxfGroup& g : groups)
+      if (g.code == 100 && g.text == k.marker) return &k;
+  }
+  return nullptr;
+}
+
+template <class Io>
+void proxyKindFields(Io& io, int kind) {
+  switch (kind) {
+    case kDwgWipeoutVariables:
+      io.BS(70);  // display the frames
+      break;
+    case kDwgSun:
+      // The layout every corpus sun has, R13 to R2018, with the values DXF gives suns. The
+      // colour's index is what the file stores: 0 beside a true colour from R2004 on.
+      io.BL(90);  // version
+      io.B(290);  // on
+      io.CMC(63, 421);
+      io.BD(40);  // intensity
+      io.B(291);  // shadows
+      io.BL(91);  // Julian day
+      io.BL(92);  // time of day, in milliseconds
+      io.B(292);  // daylight saving
+      io.BL(70);  // shadow type
+      io.BS(71);  // shadow map size
+      io.RC(280); // shadow softness
+      break;
+  }
+}
+
+}  // namespace dwgobjects

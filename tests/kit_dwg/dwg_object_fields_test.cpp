@@ -1,0 +1,205 @@
+// Objects the model keeps as their DXF groups: a DWG read gives the groups the same drawing's
+// DXF gives, and groups from either source written as DWG in each version read back the same,
+// but for the fields the version does not hold.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "DwgFile.h"
+#include "DwgReader.h"
+#include "DwgWriter.h"
+#include "OdDbHostAppServices.h"
+#include "OdDbModel.h"
+#include "OdDwgCodec.h"
+#include "OdDxfCodec.h"
+
+namespace {
+
+using V = DwgVersion;
+
+class DwgObjectFieldsTest : public ::testing::Test {
+protected:
+  static void SetUpTestSuite() {
+    odRegisterDxfCodec();
+    odRegisterDwgCodec();
+  }
+};
+
+// The groups of each object of the kind (by DXF name) that the model keeps as groups, by
+// handle: subclass markers left out (DXF has them, the DWG reader makes only the one of a
+// proxy's class), and in the order of their codes, as DXF and DWG may order fields apart.
+std::map<uint64_t, OdDxfGroupList> groupsOf(const OdDbDatabase& db, const std::string& kind) {
+  std::map<uint64_t, OdDxfGroupList> out;
+  for (const OdDbStub& slot : db.slots()) {
+    const OdDxfGroupList* groups = nullptr;
+    if (auto* p = OdDbProxyObject::cast(slot.object).get()) {
+      if (p->m_originalDxfName == kind) groups = &p->m_groups;
+    } else if (auto* o = OdDbGroupedObject::cast(slot.object).get()) {
+      if (o->isA()->dxfNameA() == kind) groups = &o->m_groups;
+    }
+    if (!groups) continue;
+    OdDxfGroupList& g = out[slot.handle.value()];
+    for (const OdDxfGroup& x : *groups)
+      if (x.code != 100) g.push_back(x);
+    std::stable_sort(g.begin(), g.end(), [](const OdDxfGroup& a, const OdDxfGroup& b) { return a.code < b.code; });
+  }
+  return out;
+}
+
+std::string text(const OdDxfGroupList& groups) {
+  std::ostringstream out;
+  out.precision(15);
+  for (const OdDxfGroup& g : groups) {
+    out << g.code << "=";
+    switch (g.kind()) {
+      case OdDxfValueKind::kDouble: out << g.xyz[0]; break;
+      case OdDxfValueKind::kString: out << '"' << g.text << '"'; break;
+      default: out << g.integer; break;
+    }
+    out << " ";
+  }
+  return out.str();
+}
+
+bool hasXDataOf(const OdDbObject& o, const char* app) {
+  const auto* apps = o.xdataApps();
+  if (!apps) return false;
+  for (const OdDbXDataApp& a : *apps)
+    if (a.appName == app) return true;
+  return false;
+}
+
+OdDbDatabasePtr readFile(const std::string& path) {
+  OdStaticRxObject<OdDbHostAppServices> services;
+  return services.readFile(OdString(path));
+}
+
+// Drawings the corpus has both as DWG and as DXF, saved by the same program.
+const std::pair<const char*, const char*> kPairs[] = {
+    {"../shared/corpus/dwg/acadsharp_sample_AC1015.dwg", "../shared/corpus/dxf/acadsharp_sample_AC1015_ascii.dxf"},
+    {"../shared/corpus/dwg/acadsharp_sample_AC1018.dwg", "../shared/corpus/dxf/acadsharp_sample_AC1018_binary.dxf"},
+    {"../shared/corpus/dwg/acadsharp_sample_AC1027.dwg", "../shared/corpus/dxf/acadsharp_sample_AC1027_ascii.dxf"},
+    {"../shared/corpus/dwg/acadsharp_sample_AC1032.dwg", "../shared/corpus/dxf/acadsharp_sample_AC1032_binary.dxf"},
+    {"../shared/corpus/dwg/acadsharp_hatch_pattern.dwg", "../shared/corpus/dxf/acadsharp_hatch_pattern.dxf"},
+};
+
+// Every object of the kind the DWG of each pair holds (`total` of them in all) has the groups
+// the DXF gives it.
+void expectGroupsAsInDxf(const std::string& kind, size_t total) {
+  size_t n = 0;
+  for (const auto& [dwg, dxf] : kPairs) {
+    SCOPED_TRACE(dwg);
+    auto fromDwg = groupsOf(*readFile(dwg), kind);
+    auto fromDxf = groupsOf(*readFile(dxf), kind);
+    ASSERT_EQ(fromDxf.size(), fromDwg.size());
+    for (const auto& [handle, groups] : fromDwg) EXPECT_EQ(text(groups), text(fromDxf[handle])) << std::hex << handle;
+    n += fromDwg.size();
+  }
+  EXPECT_EQ(n, total);
+}
+
+// Each source saved in each written version and read back: the objects of the kind have the
+// groups they had, but for those `held` says the version has no field for (and references to
+// nothing, which are not kept). A field the version holds and the source lacks comes back with
+// its value in `missing`, or 0.
+void expectGroupsWrittenInEachVersion(const std::string& kind, std::initializer_list<const char*> sources,
+                                      bool (*held)(int code, V v, const OdDbObject& source),
+                                      const std::map<int, int64_t>& missing) {
+  for (const char* path : sources) {
+    OdDbDatabasePtr source = readFile(path);
+    auto before = groupsOf(*source, kind);
+    ASSERT_FALSE(before.empty()) << path;
+    for (V v : {V::R2000, V::R2004, V::R2010, V::R2013, V::R2018}) {
+      SCOPED_TRACE(std::string(path) + " as " + dwgVersionId(v));
+      DwgWriteReport written;
+      std::vector<uint8_t> bytes = dwgWriteDatabase(*source, v, nullptr, &written);
+      EXPECT_EQ(written.leftOut.count(kind), 0u);
+      OdDbDatabasePtr copy(new OdDbDatabase);
+      DwgReadReport report;
+      dwgReadDatabase(*copy, bytes.data(), bytes.size(), nullptr, &report);
+      EXPECT_EQ(report.dataLeftOver.count(kind), 0u);
+      EXPECT_EQ(report.undecoded.count(kind), 0u);
+      auto after = groupsOf(*copy, kind);
+      ASSERT_EQ(after.size(), before.size());
+      for (const auto& [handle, groups] : before) {
+        OdDbObjectPtr object = source->getOdDbObjectId(OdDbHandle(handle)).openObject();
+        OdDxfGroupList expected;
+        for (const OdDxfGroup& g : groups)
+          if (held(g.code, v, *object) && !(g.kind() == OdDxfValueKind::kHandle && g.integer == 0)) expected.push_back(g);
+        OdDxfGroupList back;
+        for (const OdDxfGroup& g : after[handle]) {
+          bool given = std::any_of(groups.begin(), groups.end(), [&](const OdDxfGroup& x) { return x.code == g.code; });
+          if (given) {
+            back.push_back(g);
+          } else {
+            auto m = missing.find(g.code);
+            EXPECT_EQ(g.integer, m == missing.end() ? 0 : m->second) << g.code;
+          }
+        }
+        EXPECT_EQ(text(back), text(expected)) << std::hex << handle;
+      }
+    }
+  }
+}
+
+bool heldAlways(int, V, const OdDbObject&) { return true; }
+
+TEST_F(DwgObjectFieldsTest, MLeaderStylesReadFromDwgAsTheDrawingsDxfGivesThem) {
+  expectGroupsAsInDxf("MLEADERSTYLE", 10);
+}
+
+// What a version's file does not hold of a style: the version field and the attachments
+// before R2010, the flag of R2013, and the text angle type and left alignment of a style
+// before R2010 that is not marked as of the new format.
+bool mleaderStyleHeld(int code, V v, const OdDbObject& style) {
+  switch (code) {
+    case 179: case 271: case 272: case 273: return v >= V::R2010;
+    case 298: return v >= V::R2013;
+    case 175: case 297: return v >= V::R2010 || hasXDataOf(style, "ACAD_MLEADERVER");
+    default: return true;
+  }
+}
+
+TEST_F(DwgObjectFieldsTest, MLeaderStylesWrittenInEachVersionReadBackWithTheirGroups) {
+  expectGroupsWrittenInEachVersion(
+      "MLEADERSTYLE",
+      {"../shared/corpus/dwg/acadsharp_sample_AC1015.dwg", "../shared/corpus/dwg/acadsharp_sample_AC1032.dwg",
+       "../shared/corpus/dwg/libredwg_example_2010.dwg", "../shared/corpus/dxf/acadsharp_sample_AC1032_binary.dxf",
+       "../shared/corpus/dxf/ezdxf_colors.dxf", "../shared/corpus/dxf/ezdxf_dxf_unicode.dxf"},
+      mleaderStyleHeld, {{179, 2}, {272, 9}, {273, 9}});
+}
+
+TEST_F(DwgObjectFieldsTest, ScalesReadFromDwgAsTheDrawingsDxfGivesThemAndWrittenInEachVersion) {
+  expectGroupsAsInDxf("SCALE", 5 * 33);
+  expectGroupsWrittenInEachVersion(
+      "SCALE", {"../shared/corpus/dwg/acadsharp_sample_AC1018.dwg", "../shared/corpus/dxf/acadsharp_sample_AC1027_ascii.dxf"},
+      heldAlways, {});
+}
+
+// The model has no class for these: they are proxies that hold their groups.
+TEST_F(DwgObjectFieldsTest, WipeoutVariablesReadFromDwgAsTheDrawingsDxfGivesThemAndWrittenInEachVersion) {
+  expectGroupsAsInDxf("WIPEOUTVARIABLES", 4);
+  expectGroupsWrittenInEachVersion(
+      "WIPEOUTVARIABLES",
+      {"../shared/corpus/dwg/libredwg_example_r14.dwg", "../shared/corpus/dwg/acadsharp_sample_AC1032.dwg",
+       "../shared/corpus/dxf/libredwg_example_2018_binary.dxf", "../shared/corpus/dxf/acadsharp_sample_AC1015_ascii.dxf"},
+      heldAlways, {});
+}
+
+// A sun's colour keeps its true colour from R2004 on; earlier files hold the index alone.
+bool sunHeld(int code, V v, const OdDbObject&) { return code != 421 || v >= V::R2004; }
+
+TEST_F(DwgObjectFieldsTest, SunsWrittenInEachVersionReadBackWithTheirGroups) {
+  expectGroupsWrittenInEachVersion(
+      "SUN",
+      {"../shared/corpus/dwg/ezdxf_dimstyle-vars.dwg", "../shared/corpus/dwg/libredwg_example_r13.dwg",
+       "../shared/corpus/dxf/ezdxf_viewport_frozen_layers.dxf", "../shared/corpus/dxf/ezdxf_text_fonts.dxf"},
+      sunHeld, {});
+}
+
+}  // namespace
