@@ -2315,6 +2315,6 @@ void odRegisterDxfCodec() {
   codec.probe = &odDxfProbe;
   codec.read = [](OdDbDatabase& db, OdStreamBuf& in, const OdDbReadOptions& o) { odDxfReadDatabase(db, in, o); };
   codec.recover = [](OdDbDatabase& db, OdStreamBuf& in, const OdDbReadOptions& o) { odDxfRecoverDatabase(db, in, o); };
-  codec.write = [](OdDbDatabase& db, OdStreamBuf& out, OdDb::DwgVersion v) { odDxfWriteDatabase(db, out, v); };
+  codec.write = [](OdDbDatabase& db, OdStreamBuf& out, OdDb::DwgVersion v, OdDbAuditInfo*) { odDxfWriteDatabase(db, out, v); };
   odDbRegisterCodec(codec);
 }
