@@ -16,10 +16,13 @@
 
 #include "DwgFieldIo.h"
 #include "OdDbEntities.h"
+#include "OdDbSharedFields.h"
 
 namespace dwgfields {
 
 using V = DwgVersion;
+// The kinds DWG and DXF store alike.
+using odfields::fields;
 
 // Equal to the bit pattern's value, not within the model's tolerance: a field the file leaves
 // out must come back as it was.
@@ -66,14 +69,6 @@ void fields(Io& io, OdDbArc& a) {
   circleFields(io, a);
   io.BD(a.m_startAngle);
   io.BD(a.m_endAngle);
-}
-
-template <class Io>
-void fields(Io& io, OdDbPoint& p) {
-  io.BD3(p.m_position);
-  io.BT(p.m_thickness);
-  io.BE(p.m_normal);
-  io.BD(p.m_ecsRotation);
 }
 
 template <class Io>

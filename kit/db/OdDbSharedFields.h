@@ -1,0 +1,40 @@
+// The fields of the entity kinds that DWG and DXF store alike: in the same order, each field
+// one value of the model. One description per kind serves the DWG reader and writer (through
+// kit/dwg's field descriptions, DwgFields.h) and the DXF reader and writer (kit/dxf).
+//
+// A description calls one member of its Io per field, named by the field's DWG bit code and
+// given the model member and the field's DXF group:
+//   BD (a double), BT (a thickness: DXF leaves it out at 0), BE (an extrusion: DXF leaves it
+//   out at 0,0,1), BD3 (a point or vector).
+// A group whose code lies in the DXF angle range (50-58) holds degrees in DXF and radians in
+// the model. A group marked optional is left out of a DXF file when the field has its default.
+#pragma once
+
+#include <cstdint>
+
+#include "OdDbEntities.h"
+
+struct OdDxfField {
+  std::int16_t code = 0;
+  bool optional = false;
+  double defaultValue = 0.0;
+
+  bool isAngle() const { return code >= 50 && code <= 58; }
+};
+
+constexpr OdDxfField dxfGroup(std::int16_t code) { return OdDxfField{code, false, 0.0}; }
+constexpr OdDxfField dxfOptional(std::int16_t code, double defaultValue = 0.0) {
+  return OdDxfField{code, true, defaultValue};
+}
+
+namespace odfields {
+
+template <class Io>
+void fields(Io& io, OdDbPoint& p) {
+  io.BD3(p.m_position, dxfGroup(10));
+  io.BT(p.m_thickness, dxfGroup(39));
+  io.BE(p.m_normal, dxfGroup(210));
+  io.BD(p.m_ecsRotation, dxfOptional(50));
+}
+
+}  // namespace odfields
