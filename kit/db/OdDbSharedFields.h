@@ -17,14 +17,22 @@
 struct OdDxfField {
   std::int16_t code = 0;
   bool optional = false;
-  double defaultValue = 0.0;
+  double defaultValue[3] = {0.0, 0.0, 0.0};  // a point's three, a number's first
 
   bool isAngle() const { return code >= 50 && code <= 58; }
+  bool isDefault(double v) const { return optional && v == defaultValue[0]; }
+  template <class P>
+  bool isDefault(const P& p) const {
+    return optional && p.x == defaultValue[0] && p.y == defaultValue[1] && p.z == defaultValue[2];
+  }
 };
 
-constexpr OdDxfField dxfGroup(std::int16_t code) { return OdDxfField{code, false, 0.0}; }
+constexpr OdDxfField dxfGroup(std::int16_t code) { return OdDxfField{code, false, {0.0, 0.0, 0.0}}; }
 constexpr OdDxfField dxfOptional(std::int16_t code, double defaultValue = 0.0) {
-  return OdDxfField{code, true, defaultValue};
+  return OdDxfField{code, true, {defaultValue, 0.0, 0.0}};
+}
+constexpr OdDxfField dxfOptional(std::int16_t code, double x, double y, double z) {
+  return OdDxfField{code, true, {x, y, z}};
 }
 
 namespace odfields {
@@ -35,6 +43,16 @@ void fields(Io& io, OdDbPoint& p) {
   io.BT(p.m_thickness, dxfGroup(39));
   io.BE(p.m_normal, dxfGroup(210));
   io.BD(p.m_ecsRotation, dxfOptional(50));
+}
+
+template <class Io>
+void fields(Io& io, OdDbEllipse& e) {
+  io.BD3(e.m_center, dxfGroup(10));
+  io.BD3(e.m_majorAxis, dxfGroup(11));
+  io.BD3(e.m_normal, dxfOptional(210, 0.0, 0.0, 1.0));
+  io.BD(e.m_radiusRatio, dxfGroup(40));
+  io.BD(e.m_startParam, dxfGroup(41));
+  io.BD(e.m_endParam, dxfGroup(42));
 }
 
 }  // namespace odfields

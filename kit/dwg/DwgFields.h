@@ -71,16 +71,6 @@ void fields(Io& io, OdDbArc& a) {
   io.BD(a.m_endAngle);
 }
 
-template <class Io>
-void fields(Io& io, OdDbEllipse& e) {
-  io.BD3(e.m_center);
-  io.BD3(e.m_majorAxis);
-  io.BD3(e.m_normal);
-  io.BD(e.m_radiusRatio);
-  io.BD(e.m_startParam);
-  io.BD(e.m_endParam);
-}
-
 // Rays and construction lines.
 template <class Io, class T>
 void rayFields(Io& io, T& x) {

@@ -1068,17 +1068,7 @@ OdSmartPtr<OdDbEntity> Reader::parseEntity(const Record& r, Common& c) {
     }
     case Kind::Ellipse: {
       auto e = OdDbEllipse::createObject();
-      each([&](const Group& g) {
-        switch (g.code) {
-          case 10: e->m_center = pt(g); break;
-          case 11: e->m_majorAxis = vec(g); break;
-          case 210: e->m_normal = vec(g); break;
-          case 40: e->m_radiusRatio = g.xyz[0]; break;
-          case 41: e->m_startParam = g.xyz[0]; break;
-          case 42: e->m_endParam = g.xyz[0]; break;
-          default: break;
-        }
-      });
+      each([&](const Group& g) { sharedFields(*e, g); });
       result = e;
       break;
     }

@@ -87,7 +87,7 @@ private:
   struct FieldIo {
     Writer& w;
     void BD(const double& v, const OdDxfField& f) {
-      if (f.optional && v == f.defaultValue) return;
+      if (f.isDefault(v)) return;
       if (f.isAngle()) w.deg(f.code, v);
       else w.d(f.code, v);
     }
@@ -97,8 +97,12 @@ private:
     void BE(const OdGeVector3d& v, const OdDxfField& f) {
       if (v.x != 0.0 || v.y != 0.0 || v.z != 1.0) w.pt(f.code, v);
     }
-    void BD3(const OdGePoint3d& p, const OdDxfField& f) { w.pt(f.code, p); }
-    void BD3(const OdGeVector3d& v, const OdDxfField& f) { w.pt(f.code, v); }
+    void BD3(const OdGePoint3d& p, const OdDxfField& f) {
+      if (!f.isDefault(p)) w.pt(f.code, p);
+    }
+    void BD3(const OdGeVector3d& v, const OdDxfField& f) {
+      if (!f.isDefault(v)) w.pt(f.code, v);
+    }
   };
   template <class T>
   void sharedFields(T& e) {
@@ -941,12 +945,7 @@ void Writer::entity(OdDbEntity* e, bool paperSpace) {
   } else if (auto* x = as<OdDbEllipse>(e)) {
     entityStart(e, "ELLIPSE", paperSpace);
     marker("AcDbEllipse");
-    pt(10, x->m_center);
-    pt(11, x->m_majorAxis);
-    normal(x->m_normal);
-    d(40, x->m_radiusRatio);
-    d(41, x->m_startParam);
-    d(42, x->m_endParam);
+    sharedFields(*x);
   } else if (auto* x = as<OdDbPolyline>(e)) {
     if (m_version < OdDb::vAC14) {
       // Releases before R14 have only the heavy polyline.
