@@ -55,4 +55,10 @@ void fields(Io& io, OdDbEllipse& e) {
   io.BD(e.m_endParam, dxfGroup(42));
 }
 
+template <class Io>
+void fields(Io& io, OdDbRay& x) {
+  io.BD3(x.m_basePoint, dxfGroup(10));
+  io.BD3(x.m_unitDir, dxfGroup(11));
+}
+
 }  // namespace odfields

@@ -78,8 +78,6 @@ void rayFields(Io& io, T& x) {
   io.BD3(x.m_unitDir);
 }
 template <class Io>
-void fields(Io& io, OdDbRay& x) { rayFields(io, x); }
-template <class Io>
 void fields(Io& io, OdDbXline& x) { rayFields(io, x); }
 
 // Solids and traces: four corners in the plane of one elevation (the first corner's z).

@@ -1419,25 +1419,23 @@ OdSmartPtr<OdDbEntity> Reader::parseEntity(const Record& r, Common& c) {
       result = e;
       break;
     }
-    case Kind::Xline:
     case Kind::Ray: {
+      auto e = OdDbRay::createObject();
+      each([&](const Group& g) { sharedFields(*e, g); });
+      result = e;
+      break;
+    }
+    case Kind::Xline: {
       OdGePoint3d base;
       OdGeVector3d dir(1, 0, 0);
       each([&](const Group& g) {
         if (g.code == 10) base = pt(g);
         else if (g.code == 11) dir = vec(g);
       });
-      if (kind == Kind::Xline) {
-        auto e = OdDbXline::createObject();
-        e->m_basePoint = base;
-        e->m_unitDir = dir;
-        result = e;
-      } else {
-        auto e = OdDbRay::createObject();
-        e->m_basePoint = base;
-        e->m_unitDir = dir;
-        result = e;
-      }
+      auto e = OdDbXline::createObject();
+      e->m_basePoint = base;
+      e->m_unitDir = dir;
+      result = e;
       break;
     }
     case Kind::Region:

@@ -1315,8 +1315,7 @@ void Writer::entity(OdDbEntity* e, bool paperSpace) {
   } else if (auto* x = as<OdDbRay>(e)) {
     entityStart(e, "RAY", paperSpace);
     marker("AcDbRay");
-    pt(10, x->m_basePoint);
-    pt(11, x->m_unitDir);
+    sharedFields(*x);
   } else if (auto* x = as<OdDbRasterImage>(e)) {
     bool wipeout = as<OdDbWipeout>(e) != nullptr;
     entityStart(e, wipeout ? "WIPEOUT" : "IMAGE", paperSpace);
