@@ -55,10 +55,15 @@ void fields(Io& io, OdDbEllipse& e) {
   io.BD(e.m_endParam, dxfGroup(42));
 }
 
-template <class Io>
-void fields(Io& io, OdDbRay& x) {
+// Rays and construction lines.
+template <class Io, class T>
+void rayFields(Io& io, T& x) {
   io.BD3(x.m_basePoint, dxfGroup(10));
   io.BD3(x.m_unitDir, dxfGroup(11));
 }
+template <class Io>
+void fields(Io& io, OdDbRay& x) { rayFields(io, x); }
+template <class Io>
+void fields(Io& io, OdDbXline& x) { rayFields(io, x); }
 
 }  // namespace odfields

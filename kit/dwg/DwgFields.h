@@ -71,15 +71,6 @@ void fields(Io& io, OdDbArc& a) {
   io.BD(a.m_endAngle);
 }
 
-// Rays and construction lines.
-template <class Io, class T>
-void rayFields(Io& io, T& x) {
-  io.BD3(x.m_basePoint);
-  io.BD3(x.m_unitDir);
-}
-template <class Io>
-void fields(Io& io, OdDbXline& x) { rayFields(io, x); }
-
 // Solids and traces: four corners in the plane of one elevation (the first corner's z).
 template <class Io, class T>
 void solidFields(Io& io, T& s) {

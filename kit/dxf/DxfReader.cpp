@@ -1426,15 +1426,8 @@ OdSmartPtr<OdDbEntity> Reader::parseEntity(const Record& r, Common& c) {
       break;
     }
     case Kind::Xline: {
-      OdGePoint3d base;
-      OdGeVector3d dir(1, 0, 0);
-      each([&](const Group& g) {
-        if (g.code == 10) base = pt(g);
-        else if (g.code == 11) dir = vec(g);
-      });
       auto e = OdDbXline::createObject();
-      e->m_basePoint = base;
-      e->m_unitDir = dir;
+      each([&](const Group& g) { sharedFields(*e, g); });
       result = e;
       break;
     }

@@ -1310,8 +1310,7 @@ void Writer::entity(OdDbEntity* e, bool paperSpace) {
   } else if (auto* x = as<OdDbXline>(e)) {
     entityStart(e, "XLINE", paperSpace);
     marker("AcDbXline");
-    pt(10, x->m_basePoint);
-    pt(11, x->m_unitDir);
+    sharedFields(*x);
   } else if (auto* x = as<OdDbRay>(e)) {
     entityStart(e, "RAY", paperSpace);
     marker("AcDbRay");
