@@ -2,8 +2,8 @@
 //
 // A description calls one member of its Io per stored field, named by the field's bit code
 // and given the model member it belongs to (and, for the kinds DXF stores alike, the field's
-// DXF group, OdDbSharedFields.h, which these Io leave alone): the reading Io fills the member from the
-// object's streams, the writing Io writes the member out. Both offer the same calls:
+// DXF group, OdDbSharedFields.h, which these Io leave alone): the reading Io fills the member
+// from the object's streams, the writing Io writes the member out. Both offer the same calls:
 //   B BB RC BS BL RD BD DD BT BE RD2 DD2 BD2 BD3 TV H CMC ENC, bytes (raw bytes of a length given
 //   before), restBytes (the raw rest of the data), unusedH (a handle the model does not keep), owned (a complex entity's children),
 //   atLeast/atMost(version), fits(count, bits), handlesFit(count), markBad (data that cannot be
