@@ -24,6 +24,7 @@
 #include "TRANS_BASE2.h"
 #include "Unicode.h"
 #include "VectorDriver.h"
+#include "AuditInfo.h"
 #include "HostServices.h"
 
 unsigned char& g_RoomLayersGiven = g_HasRoomLayers;
@@ -407,14 +408,24 @@ int writeDrawingFile(OdDbDatabase& database, const OdString& fileName, bool dxf,
   const std::string temp = privateFileBeside(target);
   if (temp.empty())
     throw OdError(eCantOpenFile, fileName);
+  // What the writer leaves out is reported to an audit object, as recovery reports its repairs,
+  // and goes to the trace log.
+  CAppAuditInfo audit;
+  audit.setHostServices(&g_Services);
+  auto traceNotices = [&audit] {
+    for (const OdString& notice : audit.infos())
+      traceValue("    Drawing writer", notice);
+  };
   try {
     OdSmartPtr<OdFileOutStream> stream = OdFileOutStream::create(OdString::fromUtf8(temp));
-    codec->write(database, *stream, version);
+    codec->write(database, *stream, version, &audit);
     stream->close();
   } catch (...) {
+    traceNotices();
     std::remove(temp.c_str());
     throw;
   }
+  traceNotices();
   if (::rename(temp.c_str(), target.c_str()) != 0) {
     std::remove(temp.c_str());
     throw OdError(eCantOpenFile, fileName);

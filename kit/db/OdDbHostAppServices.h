@@ -75,12 +75,13 @@ struct OdDbReadOptions {
 };
 
 // A file format reader/writer that registers with the model. `probe` looks at the first bytes;
-// `read` fills an empty database (and throws OdError on failure); `write` is optional.
+// `read` fills an empty database (and throws OdError on failure); `write` is optional, and
+// reports what it cannot write to `audit` when one is given.
 struct OdDbFileCodec {
   const char* name = "";                 // "DXF", "DWG"
   bool (*probe)(std::string_view head) = nullptr;
   void (*read)(OdDbDatabase& db, OdStreamBuf& input, const OdDbReadOptions& options) = nullptr;
-  void (*write)(OdDbDatabase& db, OdStreamBuf& output, OdDb::DwgVersion version) = nullptr;
+  void (*write)(OdDbDatabase& db, OdStreamBuf& output, OdDb::DwgVersion version, OdDbAuditInfo* audit) = nullptr;
   // Optional: reads a damaged file, repairing what it can and reporting each repair to
   // options.auditInfo (never null here); recoverFile uses it, and `read` where it is missing.
   void (*recover)(OdDbDatabase& db, OdStreamBuf& input, const OdDbReadOptions& options) = nullptr;

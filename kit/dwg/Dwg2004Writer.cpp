@@ -322,13 +322,19 @@ std::vector<uint8_t> writeDwg2004File(const DwgOutFileInfo& info, const std::vec
   pmPage.number = smPage.number + 1;
   pmPage.fileOffset = file.size();
   pageList.push_back(pmPage);
-  // The page map lists itself: settle its size before writing it.
-  for (int round = 0; round < 8; ++round) {
+  // The page map lists itself: settle its size before writing it. Its compressed size can swing
+  // between two values as the size it lists changes, so the listed size only grows, and the page
+  // is padded up to it.
+  for (int round = 0; round < 16; ++round) {
     uint32_t size = systemPageSize(pageMap(pageList));
-    if (size == pageList.back().fileSize) break;
+    if (size <= pageList.back().fileSize) break;
     pageList.back().fileSize = size;
   }
   pmPage.fileSize = appendSystemPage(file, kPageMapType, pageMap(pageList));
+  if (pmPage.fileSize < pageList.back().fileSize) {
+    file.resize(file.size() + (pageList.back().fileSize - pmPage.fileSize), 0);
+    pmPage.fileSize = pageList.back().fileSize;
+  }
   if (pmPage.fileSize != pageList.back().fileSize)
     throw OdError(eInvalidInput, OdString("the page map's size does not settle"));
   uint64_t secondHeaderAt = file.size();

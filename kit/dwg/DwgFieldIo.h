@@ -1,8 +1,9 @@
 // The two directions a field description (DwgFields.h) runs in.
 //
 // A description calls one member of its Io per stored field, named by the field's bit code
-// and given the model member it belongs to: the reading Io fills the member from the
-// object's streams, the writing Io writes the member out. Both offer the same calls:
+// and given the model member it belongs to (and, for the kinds DXF stores alike, the field's
+// DXF group, OdDbSharedFields.h, which these Io leave alone): the reading Io fills the member
+// from the object's streams, the writing Io writes the member out. Both offer the same calls:
 //   B BB RC BS BL RD BD DD BT BE RD2 DD2 BD2 BD3 TV H CMC ENC, bytes (raw bytes of a length given
 //   before), restBytes (the raw rest of the data), unusedH (a handle the model does not keep), owned (a complex entity's children),
 //   atLeast/atMost(version), fits(count, bits), handlesFit(count), markBad (data that cannot be
@@ -19,6 +20,7 @@
 
 #include "DwgBitWriter.h"
 #include "DwgDecode.h"
+#include "OdDbSharedFields.h"
 
 class DwgFieldReader {
 public:
@@ -39,17 +41,17 @@ public:
   template <class T> void BS(T& v) { v = T(m_r.readBS()); }
   template <class T> void BL(T& v) { v = T(m_r.readBL()); }
   void RD(double& v) { v = m_r.readRD(); }
-  void BD(double& v) { v = m_r.readBD(); }
+  void BD(double& v, const OdDxfField& = {}) { v = m_r.readBD(); }
   void DD(double& v, double def) { v = m_r.readDD(def); }
-  void BT(double& v) { v = m_r.readBT(); }
-  void BE(OdGeVector3d& v) { v = toVector(m_r.readBE()); }
+  void BT(double& v, const OdDxfField& = {}) { v = m_r.readBT(); }
+  void BE(OdGeVector3d& v, const OdDxfField& = {}) { v = toVector(m_r.readBE()); }
   void RD2(OdGePoint2d& p) { p = toPoint2(m_r.read2RD()); }
   void DD2(OdGePoint2d& p, const OdGePoint2d& def) {
     p = toPoint2(m_r.read2DD(DwgPoint2{def.x, def.y}));
   }
   void BD2(OdGePoint2d& p) { p = toPoint2(m_r.read2BD()); }
-  void BD3(OdGePoint3d& p) { p = toPoint(m_r.read3BD()); }
-  void BD3(OdGeVector3d& v) { v = toVector(m_r.read3BD()); }
+  void BD3(OdGePoint3d& p, const OdDxfField& = {}) { p = toPoint(m_r.read3BD()); }
+  void BD3(OdGeVector3d& v, const OdDxfField& = {}) { v = toVector(m_r.read3BD()); }
   void TV(std::string& s) { s = m_d.tv(); }
   void H(OdDbObjectId& id) { id = m_d.nextId(); }
   void unusedH() { m_d.nextHandle(); }
@@ -109,10 +111,10 @@ public:
   template <class T> void BS(const T& v) { m_w.writeBS(int16_t(v)); }
   template <class T> void BL(const T& v) { m_w.writeBL(int32_t(v)); }
   void RD(const double& v) { m_w.writeRD(v); }
-  void BD(const double& v) { m_w.writeBD(v); }
+  void BD(const double& v, const OdDxfField& = {}) { m_w.writeBD(v); }
   void DD(const double& v, double def) { m_w.writeDD(v, def); }
-  void BT(const double& v) { m_w.writeBT(v); }
-  void BE(const OdGeVector3d& v) { m_w.writeBE(DwgPoint3{v.x, v.y, v.z}); }
+  void BT(const double& v, const OdDxfField& = {}) { m_w.writeBT(v); }
+  void BE(const OdGeVector3d& v, const OdDxfField& = {}) { m_w.writeBE(DwgPoint3{v.x, v.y, v.z}); }
   void RD2(const OdGePoint2d& p) { m_w.write2RD(DwgPoint2{p.x, p.y}); }
   void DD2(const OdGePoint2d& p, const OdGePoint2d& def) {
     m_w.writeDD(p.x, def.x);
@@ -122,8 +124,8 @@ public:
     m_w.writeBD(p.x);
     m_w.writeBD(p.y);
   }
-  void BD3(const OdGePoint3d& p) { m_w.write3BD(DwgPoint3{p.x, p.y, p.z}); }
-  void BD3(const OdGeVector3d& v) { m_w.write3BD(DwgPoint3{v.x, v.y, v.z}); }
+  void BD3(const OdGePoint3d& p, const OdDxfField& = {}) { m_w.write3BD(DwgPoint3{p.x, p.y, p.z}); }
+  void BD3(const OdGeVector3d& v, const OdDxfField& = {}) { m_w.write3BD(DwgPoint3{v.x, v.y, v.z}); }
   void TV(const std::string& s) { m_s.writeTV(s); }
   void H(const OdDbObjectId& id) { m_h.writeH(5, uint64_t(id.getHandle())); }
   void unusedH() { m_h.writeH(5, 0); }

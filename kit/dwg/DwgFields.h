@@ -16,10 +16,13 @@
 
 #include "DwgFieldIo.h"
 #include "OdDbEntities.h"
+#include "OdDbSharedFields.h"
 
 namespace dwgfields {
 
 using V = DwgVersion;
+// The kinds DWG and DXF store alike.
+using odfields::fields;
 
 // Equal to the bit pattern's value, not within the model's tolerance: a field the file leaves
 // out must come back as it was.
@@ -67,35 +70,6 @@ void fields(Io& io, OdDbArc& a) {
   io.BD(a.m_startAngle);
   io.BD(a.m_endAngle);
 }
-
-template <class Io>
-void fields(Io& io, OdDbPoint& p) {
-  io.BD3(p.m_position);
-  io.BT(p.m_thickness);
-  io.BE(p.m_normal);
-  io.BD(p.m_ecsRotation);
-}
-
-template <class Io>
-void fields(Io& io, OdDbEllipse& e) {
-  io.BD3(e.m_center);
-  io.BD3(e.m_majorAxis);
-  io.BD3(e.m_normal);
-  io.BD(e.m_radiusRatio);
-  io.BD(e.m_startParam);
-  io.BD(e.m_endParam);
-}
-
-// Rays and construction lines.
-template <class Io, class T>
-void rayFields(Io& io, T& x) {
-  io.BD3(x.m_basePoint);
-  io.BD3(x.m_unitDir);
-}
-template <class Io>
-void fields(Io& io, OdDbRay& x) { rayFields(io, x); }
-template <class Io>
-void fields(Io& io, OdDbXline& x) { rayFields(io, x); }
 
 // Solids and traces: four corners in the plane of one elevation (the first corner's z).
 template <class Io, class T>

@@ -113,6 +113,7 @@ bool readDwgObjectHead(DwgFile& file, uint64_t offset, DwgObjectHead& head, DwgO
   }
   head.size = size;
   head.dataOffset = size_t(offset + sizeBytes);
+  head.handleBits = handleBits;
   const uint8_t* start = objs.data + offset + sizeBytes;
   // The CRC covers the size fields and the data.
   uint16_t stored = uint16_t(start[size] | (start[size + 1] << 8));

@@ -56,6 +56,7 @@ struct DwgObjectHead {
   size_t fileOffset = 0;
   uint32_t size = 0;  // bytes of data after the size field, CRC excluded
   size_t dataOffset = 0;  // where those bytes start in the object data
+  uint64_t handleBits = 0;  // R2010+: the size of the handle stream that ends those bytes
 
   std::vector<DwgEed> eed;
   std::string graphics;  // proxy graphics bytes

@@ -281,29 +281,29 @@ private:
 };
 
 OdDbObjectPtr Loader::makeProxy(const DwgObjectHead& head, const std::string& name) {
-  // The proxy keeps the object's data as the format stored it, so nothing is lost.
+  // The proxy keeps the object's data as the format stored it, so nothing is lost: the class
+  // number (91), the bytes after the size (310) and, from R2010 on, where the handle stream
+  // starts in them (93, the bits before it), which the format stores beside the size.
   const uint8_t* start = m_file.objects.data + head.dataOffset;
-  size_t size = head.size;
-  OdDxfGroup classGroup;
-  classGroup.code = 91;
-  classGroup.integer = head.type;
-  OdDxfGroup data;
-  data.code = 310;
-  data.text.assign(reinterpret_cast<const char*>(start), size);
-  if (head.isEntity) {
-    auto p = OdDbProxyEntity::createObject();
+  OdDxfGroupList groups(2);
+  groups[0].code = 91;
+  groups[0].integer = head.type;
+  groups[1].code = 310;
+  groups[1].text.assign(reinterpret_cast<const char*>(start), head.size);
+  if (m_file.version >= V::R2010) {
+    OdDxfGroup dataBits;
+    dataBits.code = 93;
+    dataBits.integer = int64_t(uint64_t(head.size) * 8 - head.handleBits);
+    groups.push_back(dataBits);
+  }
+  auto fill = [&](auto p) {
     p->m_originalDxfName = name;
     p->m_originalClassName = head.cls ? head.cls->cppClassName : name;
-    p->m_groups.push_back(classGroup);
-    p->m_groups.push_back(std::move(data));
-    return p;
-  }
-  auto p = OdDbProxyObject::createObject();
-  p->m_originalDxfName = name;
-  p->m_originalClassName = head.cls ? head.cls->cppClassName : name;
-  p->m_groups.push_back(classGroup);
-  p->m_groups.push_back(std::move(data));
-  return p;
+    p->m_groups = std::move(groups);
+    return OdDbObjectPtr(p);
+  };
+  if (head.isEntity) return fill(OdDbProxyEntity::createObject());
+  return fill(OdDbProxyObject::createObject());
 }
 
 void Loader::setCommon(OdDbObject& obj, DwgObjectHead& head, DwgObjectStreams& st) {

@@ -97,6 +97,49 @@ void putMS(std::vector<uint8_t>& out, uint32_t v) {
   }
 }
 
+// One object as the object data holds it: the size, from R2010 on the handle stream's size in
+// bits (an unsigned MC), the bytes, and the CRC over all of them.
+void putObject(std::vector<uint8_t>& out, DwgVersion v, const uint8_t* bytes, size_t size, uint64_t handleBits) {
+  size_t at = out.size();
+  putMS(out, uint32_t(size));
+  if (v >= DwgVersion::R2010) {
+    for (;;) {
+      if (handleBits < 0x80) {
+        out.push_back(uint8_t(handleBits));
+        break;
+      }
+      out.push_back(uint8_t((handleBits & 0x7F) | 0x80));
+      handleBits >>= 7;
+    }
+  }
+  out.insert(out.end(), bytes, bytes + size);
+  uint16_t crc = dwgCrc8(0xC0C1, out.data() + at, out.size() - at);
+  out.push_back(uint8_t(crc));
+  out.push_back(uint8_t(crc >> 8));
+}
+
+// A proxy the DWG reader made keeps the class number (91), the object's bytes after its size
+// (310) and, when it came from R2010 or later, the bits before its handle stream (93).
+const OdDxfGroupList& proxyGroups(const OdDbObject& o) {
+  if (auto e = OdDbProxyEntity::cast(&o)) return e->m_groups;
+  return OdDbProxyObject::cast(&o)->m_groups;
+}
+const std::string& proxyName(const OdDbObject& o) {
+  if (auto e = OdDbProxyEntity::cast(&o)) return e->m_originalDxfName;
+  return OdDbProxyObject::cast(&o)->m_originalDxfName;
+}
+// The size of the stored handle stream, or -1 when the groups are not the reader's raw form
+// for a file of version `v`.
+int64_t rawProxyHandleBits(const OdDxfGroupList& g, DwgVersion v) {
+  if (g.size() < 2 || g[0].code != 91 || g[1].code != 310 || g[1].text.empty()) return -1;
+  const bool split = v >= DwgVersion::R2010;
+  if (g.size() != (split ? 3u : 2u)) return -1;
+  if (!split) return 0;
+  const int64_t bits = int64_t(g[1].text.size()) * 8;
+  if (g[2].code != 93 || g[2].integer < 0 || g[2].integer > bits) return -1;
+  return bits - g[2].integer;
+}
+
 // Text as UTF-16 code units (R2007+ strings of extended data, xrecords and line types).
 std::u16string utf16Units(const std::string& utf8) {
   std::u16string units;
@@ -263,7 +306,7 @@ private:
   void emit(uint64_t handle, int type, const Streams& s, const DwgBitWriter& head);
   void encode(OdDbObject& obj, uint64_t handle, int kind);
   void encodeBlockMarker(OdDbBlockTableRecord& btr, uint64_t handle, bool begin);
-  bool encodeProxy(OdDbObject& obj, uint64_t handle);
+  void encodeProxy(OdDbObject& obj, uint64_t handle);
   void commonObject(Streams& s, DwgBitWriter& head, OdDbObject& obj, uint64_t handle);
   void commonEntity(Streams& s, DwgBitWriter& head, OdDbEntity& e, uint64_t handle, uint64_t owner);
   void eed(DwgBitWriter& w, const OdDbObject& obj, uint64_t handle);
@@ -361,15 +404,13 @@ void Encoder::plan() {
       continue;
     }
     if (o->isAProxy()) {
-      const OdDxfGroupList& g = OdDbProxyEntity::cast(o) ? OdDbProxyEntity::cast(o)->m_groups : OdDbProxyObject::cast(o)->m_groups;
-      bool raw = m_proxiesAsStored && g.size() == 2 && g[0].code == 91 && g[1].code == 310 && !g[1].text.empty();
-      std::string name = OdDbProxyEntity::cast(o) ? OdDbProxyEntity::cast(o)->m_originalDxfName
-                                                  : OdDbProxyObject::cast(o)->m_originalDxfName;
-      if (const dwgobjects::DwgProxyKind* k = OdDbProxyObject::cast(o) ? dwgobjects::proxyKind(name, g) : nullptr) {
+      const std::string& name = proxyName(*o);
+      if (const dwgobjects::DwgProxyKind* k =
+              OdDbProxyObject::cast(o) ? dwgobjects::proxyKind(name, proxyGroups(*o)) : nullptr) {
         m_kinds[h] = k->kind;
         continue;
       }
-      if (!raw) {
+      if (!m_proxiesAsStored || rawProxyHandleBits(proxyGroups(*o), m_v) < 0) {
         notice("object " + hex(h) + " (" + name + ") is a proxy of another version or format; it is left out of the file");
         if (m_report) m_report->leftOut[name]++;
         continue;
@@ -623,55 +664,23 @@ void Encoder::emit(uint64_t handle, int type, const Streams& s, const DwgBitWrit
   size_t dataBits = f.position();
   f.append(s.handles);
   const std::vector<uint8_t>& bytes = f.bytes();
-  std::vector<uint8_t>& out = m_out.objects;
-  size_t at = out.size();
-  putMS(out, uint32_t(bytes.size()));
-  if (m_v >= V::R2010) {
-    uint64_t handleBits = uint64_t(bytes.size()) * 8 - dataBits;
-    for (;;) {
-      if (handleBits < 0x80) {
-        out.push_back(uint8_t(handleBits));
-        break;
-      }
-      out.push_back(uint8_t((handleBits & 0x7F) | 0x80));
-      handleBits >>= 7;
-    }
-  }
-  out.insert(out.end(), bytes.begin(), bytes.end());
-  uint16_t crc = dwgCrc8(0xC0C1, out.data() + at, out.size() - at);
-  out.push_back(uint8_t(crc));
-  out.push_back(uint8_t(crc >> 8));
-  m_out.locations.push_back({handle, uint64_t(at)});
+  m_out.locations.push_back({handle, uint64_t(m_out.objects.size())});
+  putObject(m_out.objects, m_v, bytes.data(), bytes.size(), uint64_t(bytes.size()) * 8 - dataBits);
   if (m_report) m_report->objectCount++;
 }
 
-bool Encoder::encodeProxy(OdDbObject& obj, uint64_t handle) {
-  const OdDxfGroupList& g = OdDbProxyEntity::cast(&obj) ? OdDbProxyEntity::cast(&obj)->m_groups
-                                                        : OdDbProxyObject::cast(&obj)->m_groups;
-  // The object's data exactly as the file had it, after its size.
+void Encoder::encodeProxy(OdDbObject& obj, uint64_t handle) {
+  // The object's bytes exactly as the file had them, after their size fields.
+  const OdDxfGroupList& g = proxyGroups(obj);
   const std::string& raw = g[1].text;
-  std::vector<uint8_t>& out = m_out.objects;
-  size_t at = out.size();
-  if (m_v >= V::R2010) {
-    // The model keeps the data after the sizes, not the size of the handle stream.
-    std::string name = OdDbProxyEntity::cast(&obj) ? OdDbProxyEntity::cast(&obj)->m_originalDxfName
-                                                   : OdDbProxyObject::cast(&obj)->m_originalDxfName;
-    notice("object " + hex(handle) + " (" + name + ") is kept as an R2010 or later file stored it, without the size of its handle stream; it is left out");
-    if (m_report) m_report->leftOut[name]++;
-    return false;
-  }
-  putMS(out, uint32_t(raw.size()));
-  out.insert(out.end(), raw.begin(), raw.end());
-  uint16_t crc = dwgCrc8(0xC0C1, out.data() + at, out.size() - at);
-  out.push_back(uint8_t(crc));
-  out.push_back(uint8_t(crc >> 8));
-  m_out.locations.push_back({handle, uint64_t(at)});
+  m_out.locations.push_back({handle, uint64_t(m_out.objects.size())});
+  putObject(m_out.objects, m_v, reinterpret_cast<const uint8_t*>(raw.data()), raw.size(),
+            uint64_t(rawProxyHandleBits(g, m_v)));
   if (m_report) m_report->objectCount++;
   int type = int(g[0].integer);
   if (type >= 500)
     for (OutClass& c : m_classes)
       if (c.number == type) c.instances++;
-  return true;
 }
 
 void Encoder::encodeBlockMarker(OdDbBlockTableRecord& btr, uint64_t handle, bool begin) {
@@ -1493,9 +1502,12 @@ DwgEncodedDrawing Encoder::run() {
     throw OdError(eInvalidInput, OdString("the drawing has no block table or model space"));
   m_out.codePage = m_cp;
   rootHandles();
-  // The drawing's own classes keep their numbers: the data of proxies names them.
+  // The drawing's own classes keep their numbers: the data of proxies names them. A name the
+  // drawing gives two classes stays on both, as each number may have objects.
   for (const OdDbClassRecord& c : m_db.classes()) {
-    if (m_classByName.count(c.dxfName) || c.dxfName.empty()) continue;
+    if (c.dxfName.empty()) continue;
+    auto same = m_classByName.find(c.dxfName);
+    if (same != m_classByName.end() && m_classes[same->second].number == c.classNumber) continue;
     OutClass k;
     k.number = c.classNumber;
     bool taken = k.number < 500;

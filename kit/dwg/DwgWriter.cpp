@@ -320,7 +320,7 @@ std::vector<DwgOutSection> dwgWriteSections(OdDbDatabase& db, DwgVersion version
   return pagedSections(d, version);
 }
 
-void dwgWriteCodec(OdDbDatabase& db, OdStreamBuf& output, OdDb::DwgVersion version) {
-  std::vector<uint8_t> bytes = dwgWriteDatabase(db, dwgVersionOf(version));
+void dwgWriteCodec(OdDbDatabase& db, OdStreamBuf& output, OdDb::DwgVersion version, OdDbAuditInfo* audit) {
+  std::vector<uint8_t> bytes = dwgWriteDatabase(db, dwgVersionOf(version), audit);
   output.putBytes(bytes.data(), bytes.size());
 }

@@ -39,4 +39,4 @@ std::vector<DwgOutSection> dwgWriteSections(OdDbDatabase& db, DwgVersion version
                                             DwgWriteReport* report = nullptr);
 
 // The codec's entry (OdDbFileCodec::write).
-void dwgWriteCodec(OdDbDatabase& db, OdStreamBuf& output, OdDb::DwgVersion version);
+void dwgWriteCodec(OdDbDatabase& db, OdStreamBuf& output, OdDb::DwgVersion version, OdDbAuditInfo* audit);

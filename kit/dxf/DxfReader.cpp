@@ -12,6 +12,7 @@
 #include "DxfText.h"
 #include "DxfTokenizer.h"
 #include "OdDbModel.h"
+#include "OdDbSharedFields.h"
 #include "OdDxfCodec.h"
 #include "OdDxfRecover.h"
 
@@ -42,6 +43,28 @@ OdGeVector2d vec2(const Group& g) { return OdGeVector2d(g.xyz[0], g.xyz[1]); }
 std::uint64_t magnitude(std::int64_t v) { return v < 0 ? 0 - std::uint64_t(v) : std::uint64_t(v); }
 std::int16_t i16(const Group& g) { return std::int16_t(g.integer); }
 std::int32_t i32(const Group& g) { return std::int32_t(g.integer); }
+
+// Takes one group into the field of a shared description (OdDbSharedFields.h) whose DXF group
+// it is; the other fields are left alone.
+struct GroupFieldIo {
+  const Group& g;
+  void BD(double& v, const OdDxfField& f) {
+    if (g.code == f.code) v = f.isAngle() ? g.xyz[0] * kDeg : g.xyz[0];
+  }
+  void BT(double& v, const OdDxfField& f) { BD(v, f); }
+  void BE(OdGeVector3d& v, const OdDxfField& f) {
+    if (g.code == f.code) v = vec(g);
+  }
+  void BD3(OdGePoint3d& p, const OdDxfField& f) {
+    if (g.code == f.code) p = pt(g);
+  }
+  void BD3(OdGeVector3d& v, const OdDxfField& f) { BE(v, f); }
+};
+template <class T>
+void sharedFields(T& e, const Group& g) {
+  GroupFieldIo io{g};
+  odfields::fields(io, e);
+}
 
 int hexNibble(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -1009,15 +1032,7 @@ OdSmartPtr<OdDbEntity> Reader::parseEntity(const Record& r, Common& c) {
     }
     case Kind::Point: {
       auto e = OdDbPoint::createObject();
-      each([&](const Group& g) {
-        switch (g.code) {
-          case 10: e->m_position = pt(g); break;
-          case 39: e->m_thickness = g.xyz[0]; break;
-          case 50: e->m_ecsRotation = g.xyz[0] * kDeg; break;
-          case 210: e->m_normal = vec(g); break;
-          default: break;
-        }
-      });
+      each([&](const Group& g) { sharedFields(*e, g); });
       result = e;
       break;
     }
@@ -1053,17 +1068,7 @@ OdSmartPtr<OdDbEntity> Reader::parseEntity(const Record& r, Common& c) {
     }
     case Kind::Ellipse: {
       auto e = OdDbEllipse::createObject();
-      each([&](const Group& g) {
-        switch (g.code) {
-          case 10: e->m_center = pt(g); break;
-          case 11: e->m_majorAxis = vec(g); break;
-          case 210: e->m_normal = vec(g); break;
-          case 40: e->m_radiusRatio = g.xyz[0]; break;
-          case 41: e->m_startParam = g.xyz[0]; break;
-          case 42: e->m_endParam = g.xyz[0]; break;
-          default: break;
-        }
-      });
+      each([&](const Group& g) { sharedFields(*e, g); });
       result = e;
       break;
     }
@@ -1414,25 +1419,16 @@ OdSmartPtr<OdDbEntity> Reader::parseEntity(const Record& r, Common& c) {
       result = e;
       break;
     }
-    case Kind::Xline:
     case Kind::Ray: {
-      OdGePoint3d base;
-      OdGeVector3d dir(1, 0, 0);
-      each([&](const Group& g) {
-        if (g.code == 10) base = pt(g);
-        else if (g.code == 11) dir = vec(g);
-      });
-      if (kind == Kind::Xline) {
-        auto e = OdDbXline::createObject();
-        e->m_basePoint = base;
-        e->m_unitDir = dir;
-        result = e;
-      } else {
-        auto e = OdDbRay::createObject();
-        e->m_basePoint = base;
-        e->m_unitDir = dir;
-        result = e;
-      }
+      auto e = OdDbRay::createObject();
+      each([&](const Group& g) { sharedFields(*e, g); });
+      result = e;
+      break;
+    }
+    case Kind::Xline: {
+      auto e = OdDbXline::createObject();
+      each([&](const Group& g) { sharedFields(*e, g); });
+      result = e;
       break;
     }
     case Kind::Region:
@@ -2323,6 +2319,6 @@ void odRegisterDxfCodec() {
   codec.probe = &odDxfProbe;
   codec.read = [](OdDbDatabase& db, OdStreamBuf& in, const OdDbReadOptions& o) { odDxfReadDatabase(db, in, o); };
   codec.recover = [](OdDbDatabase& db, OdStreamBuf& in, const OdDbReadOptions& o) { odDxfRecoverDatabase(db, in, o); };
-  codec.write = [](OdDbDatabase& db, OdStreamBuf& out, OdDb::DwgVersion v) { odDxfWriteDatabase(db, out, v); };
+  codec.write = [](OdDbDatabase& db, OdStreamBuf& out, OdDb::DwgVersion v, OdDbAuditInfo*) { odDxfWriteDatabase(db, out, v); };
   odDbRegisterCodec(codec);
 }

@@ -8,6 +8,7 @@
 
 #include "OdDbModel.h"
 #include "OdDbNames.h"
+#include "OdDbSharedFields.h"
 #include "OdDxfCodec.h"
 #include "OdGeMatrix3d.h"
 
@@ -82,6 +83,32 @@ private:
     if (n.x != 0.0 || n.y != 0.0 || n.z != 1.0) pt(210, n);
   }
   void h(int c, OdDbHandle handle) { raw(c, handle.asciiA()); }
+  // Writes the fields of a shared description (OdDbSharedFields.h) as their DXF groups.
+  struct FieldIo {
+    Writer& w;
+    void BD(const double& v, const OdDxfField& f) {
+      if (f.isDefault(v)) return;
+      if (f.isAngle()) w.deg(f.code, v);
+      else w.d(f.code, v);
+    }
+    void BT(const double& v, const OdDxfField& f) {
+      if (v != 0.0) w.d(f.code, v);
+    }
+    void BE(const OdGeVector3d& v, const OdDxfField& f) {
+      if (v.x != 0.0 || v.y != 0.0 || v.z != 1.0) w.pt(f.code, v);
+    }
+    void BD3(const OdGePoint3d& p, const OdDxfField& f) {
+      if (!f.isDefault(p)) w.pt(f.code, p);
+    }
+    void BD3(const OdGeVector3d& v, const OdDxfField& f) {
+      if (!f.isDefault(v)) w.pt(f.code, v);
+    }
+  };
+  template <class T>
+  void sharedFields(T& e) {
+    FieldIo io{*this};
+    odfields::fields(io, e);
+  }
   void id(int c, OdDbObjectId oid) {
     if (!m_r12) raw(c, oid.isNull() ? std::string("0") : oid.getHandle().asciiA());
   }
@@ -897,10 +924,7 @@ void Writer::entity(OdDbEntity* e, bool paperSpace) {
   } else if (auto* x = as<OdDbPoint>(e)) {
     entityStart(e, "POINT", paperSpace);
     marker("AcDbPoint");
-    pt(10, x->m_position);
-    if (x->m_thickness != 0.0) d(39, x->m_thickness);
-    normal(x->m_normal);
-    if (x->m_ecsRotation != 0.0) deg(50, x->m_ecsRotation);
+    sharedFields(*x);
   } else if (auto* x = as<OdDbArc>(e)) {
     entityStart(e, "ARC", paperSpace);
     marker("AcDbCircle");
@@ -921,12 +945,7 @@ void Writer::entity(OdDbEntity* e, bool paperSpace) {
   } else if (auto* x = as<OdDbEllipse>(e)) {
     entityStart(e, "ELLIPSE", paperSpace);
     marker("AcDbEllipse");
-    pt(10, x->m_center);
-    pt(11, x->m_majorAxis);
-    normal(x->m_normal);
-    d(40, x->m_radiusRatio);
-    d(41, x->m_startParam);
-    d(42, x->m_endParam);
+    sharedFields(*x);
   } else if (auto* x = as<OdDbPolyline>(e)) {
     if (m_version < OdDb::vAC14) {
       // Releases before R14 have only the heavy polyline.
@@ -1291,13 +1310,11 @@ void Writer::entity(OdDbEntity* e, bool paperSpace) {
   } else if (auto* x = as<OdDbXline>(e)) {
     entityStart(e, "XLINE", paperSpace);
     marker("AcDbXline");
-    pt(10, x->m_basePoint);
-    pt(11, x->m_unitDir);
+    sharedFields(*x);
   } else if (auto* x = as<OdDbRay>(e)) {
     entityStart(e, "RAY", paperSpace);
     marker("AcDbRay");
-    pt(10, x->m_basePoint);
-    pt(11, x->m_unitDir);
+    sharedFields(*x);
   } else if (auto* x = as<OdDbRasterImage>(e)) {
     bool wipeout = as<OdDbWipeout>(e) != nullptr;
     entityStart(e, wipeout ? "WIPEOUT" : "IMAGE", paperSpace);

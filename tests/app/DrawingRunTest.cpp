@@ -315,6 +315,28 @@ TEST(DrawingRun, AFailedDwgWriteLeavesTheEarlierFileAndNoPartialOne)
   closedir(d);
 }
 
+// What the DWG writer leaves out of the file (here an entity of a class the DXF read could only
+// keep as its groups) is reported to the trace log, in the saved DWG and in the post-bind copy.
+TEST(DrawingRun, WhatTheDwgWriterLeavesOutReachesTheLog)
+{
+  TempDir dir;
+  const Groups custom = {{0, "QX_CUSTOM_THING"}, {8, "0"}, {10, "1"}, {20, "2"}};
+  dir.file("in.dxf", dxfDrawing({}, concat({kLine, custom})));
+  const std::string log = dir.path + "/run.log";
+  const RunResult run = runQx({"in.dxf", "out.dwg", "-F=DWG", "-savedwg", "-LOG=" + log, "-VERBOSE"}, dir.path);
+  EXPECT_EQ(run.exitStatus, 0) << run.out;
+  EXPECT_EQ(readWholeFile(dir.path + "/out.dwg").substr(0, 6), "AC1015");
+  const std::string text = readWholeFile(log);
+  static const std::regex kNotice(
+      "Drawing writer: object [0-9A-F]+ \\(QX_CUSTOM_THING\\) is a proxy of another version or format; it is left out of the file\n");
+  const auto count = std::distance(std::sregex_iterator(text.begin(), text.end(), kNotice), std::sregex_iterator());
+  EXPECT_EQ(count, 2) << text;
+  // Without the verbose setting the console stays as it was.
+  const RunResult quiet = runQx({"in.dxf", "quiet.dwg", "-F=DWG"}, dir.path);
+  EXPECT_EQ(quiet.exitStatus, 0) << quiet.out;
+  EXPECT_EQ(quiet.out.find("QX_CUSTOM_THING"), std::string::npos) << quiet.out;
+}
+
 TEST(DrawingRun, UnavailableOutputsSayTheyAreMissing)
 {
   TempDir dir;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <map>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -15,6 +16,7 @@
 #include "Dwg2004Writer.h"
 #include "DwgFile.h"
 #include "DwgReader.h"
+#include "DwgRecover.h"
 #include "DwgTestFiles.h"
 #include "DwgWriter.h"
 #include "OdDbDump.h"
@@ -214,6 +216,78 @@ TEST_F(DwgWriteTest, PagedVersionsReadBackTheSame) {
                            "../shared/corpus/dxf/ezdxf_dxf_unicode.dxf"})
     for (DwgVersion v : {DwgVersion::R2004, DwgVersion::R2010, DwgVersion::R2013, DwgVersion::R2018})
       expectRoundTrip(read(path), path, v);
+}
+
+// Objects of classes the model does not know are kept as proxies with the bytes the file held,
+// and are written back byte for byte into the version they came from: from R2010 on that takes
+// the size of their handle stream too, which the format stores beside the object's size. The
+// same holds for a drawing read through recovery (the damaged corpus file included).
+TEST_F(DwgWriteTest, ProxiesAreWrittenBackIntoTheirOwnVersionAsTheyCame) {
+  struct Proxy {
+    bool entity = false;
+    std::string name;
+    OdDxfGroupList groups;
+  };
+  auto proxies = [](const OdDbDatabase& db) {
+    std::map<uint64_t, Proxy> out;
+    for (const OdDbStub& slot : db.slots()) {
+      if (!slot.object || !slot.object->isAProxy()) continue;
+      if (auto e = OdDbProxyEntity::cast(slot.object))
+        out[slot.handle.value()] = {true, e->m_originalDxfName, e->m_groups};
+      else if (auto o = OdDbProxyObject::cast(slot.object))
+        out[slot.handle.value()] = {false, o->m_originalDxfName, o->m_groups};
+    }
+    return out;
+  };
+  std::vector<std::string> paths(std::begin(kDwgR13To2000), std::end(kDwgR13To2000));
+  paths.insert(paths.end(), std::begin(kDwg2004To2018), std::end(kDwg2004To2018));
+  paths.push_back("../shared/corpus/dwg/libredwg_2013_gh44-error.dwg");
+  int laterEntities = 0, laterObjects = 0, recovered = 0;
+  for (const std::string& path : paths) {
+    for (bool recover : {false, true}) {
+      SCOPED_TRACE(path + (recover ? " (recovered)" : ""));
+      std::vector<uint8_t> in = readBytes(path);
+      OdDbDatabasePtr db(new OdDbDatabase);
+      OdDbAuditInfo audit;
+      try {
+        if (recover) dwgRecoverDatabase(*db, in.data(), in.size(), &audit);
+        else dwgReadDatabase(*db, in.data(), in.size());
+      } catch (const OdError&) {
+        continue;  // the damaged file reads through recovery only
+      }
+      DwgVersion v = dwgVersionOf(db->originalFileVersion());
+      if (dwgWrittenVersion(v) != v) continue;  // saved in another version, where they cannot go
+      std::map<uint64_t, Proxy> before = proxies(*db);
+      if (before.empty()) continue;
+      DwgWriteReport written;
+      std::vector<uint8_t> bytes;
+      ASSERT_NO_THROW(bytes = dwgWriteDatabase(*db, v, nullptr, &written));
+      for (const auto& [h, p] : before) EXPECT_EQ(written.leftOut.count(p.name), 0u) << p.name << " left out";
+      OdDbDatabasePtr copy(new OdDbDatabase);
+      DwgReadReport report;
+      ASSERT_NO_THROW(dwgReadDatabase(*copy, bytes.data(), bytes.size(), nullptr, &report));
+      for (const std::string& n : report.notices) ADD_FAILURE() << "the copy reads with a notice: " << n;
+      std::map<uint64_t, Proxy> after = proxies(*copy);
+      ASSERT_EQ(after.size(), before.size());
+      for (const auto& [h, p] : before) {
+        auto it = after.find(h);
+        ASSERT_NE(it, after.end()) << "proxy " << std::hex << h << " is lost";
+        EXPECT_EQ(it->second.entity, p.entity);
+        EXPECT_EQ(it->second.name, p.name);
+        ASSERT_EQ(it->second.groups.size(), p.groups.size());
+        for (size_t k = 0; k < p.groups.size(); ++k) {
+          EXPECT_EQ(it->second.groups[k].code, p.groups[k].code);
+          EXPECT_EQ(it->second.groups[k].integer, p.groups[k].integer);
+          EXPECT_TRUE(it->second.groups[k].text == p.groups[k].text) << "proxy " << std::hex << h << " group " << k;
+        }
+        if (v >= DwgVersion::R2010 && !recover) ++(p.entity ? laterEntities : laterObjects);
+      }
+      if (recover) ++recovered;
+    }
+  }
+  EXPECT_GT(laterEntities, 0);
+  EXPECT_GT(laterObjects, 0);
+  EXPECT_GT(recovered, 0);
 }
 
 TEST(DwgWrittenVersion, EachVersionIsSavedAsItselfOrTheNearestWrittenOne) {

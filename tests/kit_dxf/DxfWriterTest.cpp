@@ -415,6 +415,121 @@ TEST(DxfWriter, CorpusMultileadersSurviveDwgToDxf) {
 }
 
 // AutoCAD closes a wipeout's polygon in DXF by repeating the first point; its DWG files do not.
+// The groups of one entity record of a written file, by handle: code and value, in file order.
+static std::vector<std::pair<int, std::string>> recordGroups(const std::string& dxf, const std::string& handle) {
+  std::vector<std::pair<int, std::string>> all, out;
+  std::istringstream in(dxf);
+  for (std::string code, value; std::getline(in, code) && std::getline(in, value);) {
+    if (!value.empty() && value.back() == '\r') value.pop_back();
+    all.emplace_back(std::stoi(code), value);
+  }
+  for (std::size_t k = 0; k + 1 < all.size(); ++k) {
+    if (all[k].first != 0 || all[k + 1].first != 5 || all[k + 1].second != handle) continue;
+    for (std::size_t j = k; j < all.size() && (j == k || all[j].first != 0); ++j) out.push_back(all[j]);
+  }
+  return out;
+}
+
+// The kinds whose fields DWG and DXF share one description for: a group DXF may leave out is
+// written only off its default, angles go out in degrees, and every field reads back.
+TEST(DxfWriter, SharedFieldDescriptionsWriteTheirGroupsAndReadThemBack) {
+  OdStaticRxObject<OdDbHostAppServices> services;
+  OdDbDatabasePtr db = services.createDatabase();
+  auto space = OdDbBlockTableRecord::cast(db->getModelSpaceId().openObject(OdDb::kForWrite).get());
+  ASSERT_TRUE(space);
+  const double kHalfPi = 1.5707963267948966;
+  auto plainPoint = OdDbPoint::createObject();
+  plainPoint->m_position = OdGePoint3d(1, 2, 3);
+  auto point = OdDbPoint::createObject();
+  point->m_position = OdGePoint3d(-1, 0.5, 0);
+  point->m_thickness = 2.5;
+  point->m_normal = OdGeVector3d(0, 0, -1);
+  point->m_ecsRotation = kHalfPi;
+  auto plainEllipse = OdDbEllipse::createObject();
+  plainEllipse->m_center = OdGePoint3d(4, 5, 0);
+  plainEllipse->m_majorAxis = OdGeVector3d(2, 0, 0);
+  plainEllipse->m_radiusRatio = 0.5;
+  plainEllipse->m_startParam = 0.0;
+  plainEllipse->m_endParam = 2 * kHalfPi;
+  auto ellipse = OdDbEllipse::createObject();
+  ellipse->m_center = OdGePoint3d(0, 0, 7);
+  ellipse->m_majorAxis = OdGeVector3d(0, 0, 3);
+  ellipse->m_normal = OdGeVector3d(1, 0, 0);
+  ellipse->m_radiusRatio = 0.25;
+  ellipse->m_startParam = kHalfPi;
+  ellipse->m_endParam = 3 * kHalfPi;
+  auto ray = OdDbRay::createObject();
+  ray->m_basePoint = OdGePoint3d(1, 1, 1);
+  ray->m_unitDir = OdGeVector3d(0, 1, 0);
+  auto xline = OdDbXline::createObject();
+  xline->m_basePoint = OdGePoint3d(-2, 0, 0);
+  xline->m_unitDir = OdGeVector3d(0, 0, 1);
+  for (OdDbEntity* e : std::initializer_list<OdDbEntity*>{plainPoint.get(), point.get(), plainEllipse.get(), ellipse.get(),
+                                                          ray.get(), xline.get()})
+    space->appendOdDbEntity(e);
+
+  const std::string dxf = writeDxf(*db, OdDb::vAC32);
+  struct Case {
+    OdDbEntity* entity;
+    std::vector<int> codes;  // after the subclass marker of the kind
+    std::vector<std::pair<int, std::string>> values;
+  };
+  const Case cases[] = {
+      {plainPoint.get(), {10, 20, 30}, {}},
+      {point.get(), {10, 20, 30, 39, 210, 220, 230, 50}, {{39, "2.5"}, {230, "-1.0"}, {50, "90.0"}}},
+      {plainEllipse.get(), {10, 20, 30, 11, 21, 31, 40, 41, 42}, {{41, "0.0"}}},
+      {ellipse.get(), {10, 20, 30, 11, 21, 31, 210, 220, 230, 40, 41, 42}, {{210, "1.0"}, {41, "1.5707963267948966"}}},
+      {ray.get(), {10, 20, 30, 11, 21, 31}, {{21, "1.0"}}},
+      {xline.get(), {10, 20, 30, 11, 21, 31}, {{31, "1.0"}}},
+  };
+  for (const Case& c : cases) {
+    const std::string handle = c.entity->objectId().getHandle().asciiA();
+    SCOPED_TRACE(std::string(c.entity->isA()->dxfNameA()) + " " + handle);
+    const auto groups = recordGroups(dxf, handle);
+    std::size_t marker = 0;
+    for (std::size_t k = 0; k < groups.size(); ++k)
+      if (groups[k].first == 100) marker = k;
+    std::vector<int> codes;
+    for (std::size_t k = marker + 1; k < groups.size(); ++k) codes.push_back(groups[k].first);
+    EXPECT_EQ(codes, c.codes);
+    for (const auto& [code, value] : c.values) {
+      bool found = false;
+      for (std::size_t k = marker + 1; k < groups.size(); ++k) found = found || (groups[k].first == code && groups[k].second == value);
+      EXPECT_TRUE(found) << code << " " << value;
+    }
+  }
+
+  OdDbDatabasePtr back(new OdDbDatabase);
+  ASSERT_NO_THROW(odDxfReadDatabase(*back, dxf));
+  auto open = [&](OdDbEntity* e) { return back->getOdDbObjectId(e->objectId().getHandle()).openObject(); };
+  for (OdDbPoint* p : {plainPoint.get(), point.get()}) {
+    auto q = OdDbPoint::cast(open(p).get());
+    ASSERT_TRUE(q);
+    EXPECT_TRUE(q->m_position.isEqualTo(p->m_position));
+    EXPECT_EQ(q->m_thickness, p->m_thickness);
+    EXPECT_TRUE(q->m_normal.isEqualTo(p->m_normal));
+    EXPECT_NEAR(q->m_ecsRotation, p->m_ecsRotation, 1e-12);
+  }
+  for (OdDbEllipse* e : {plainEllipse.get(), ellipse.get()}) {
+    auto q = OdDbEllipse::cast(open(e).get());
+    ASSERT_TRUE(q);
+    EXPECT_TRUE(q->m_center.isEqualTo(e->m_center));
+    EXPECT_TRUE(q->m_majorAxis.isEqualTo(e->m_majorAxis));
+    EXPECT_TRUE(q->m_normal.isEqualTo(e->m_normal));
+    EXPECT_EQ(q->m_radiusRatio, e->m_radiusRatio);
+    EXPECT_EQ(q->m_startParam, e->m_startParam);
+    EXPECT_EQ(q->m_endParam, e->m_endParam);
+  }
+  auto r = OdDbRay::cast(open(ray.get()).get());
+  ASSERT_TRUE(r);
+  EXPECT_TRUE(r->m_basePoint.isEqualTo(ray->m_basePoint));
+  EXPECT_TRUE(r->m_unitDir.isEqualTo(ray->m_unitDir));
+  auto x = OdDbXline::cast(open(xline.get()).get());
+  ASSERT_TRUE(x);
+  EXPECT_TRUE(x->m_basePoint.isEqualTo(xline->m_basePoint));
+  EXPECT_TRUE(x->m_unitDir.isEqualTo(xline->m_unitDir));
+}
+
 TEST(DxfWriter, PolygonalWipeoutsAreClosedOnce) {
   struct Case {
     std::int16_t type;
