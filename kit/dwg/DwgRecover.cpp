@@ -259,13 +259,13 @@ bool Recovery::scanDataPages(std::vector<std::pair<std::string, std::vector<uint
   struct Page { uint32_t section, compSize, start; uint64_t at; bool damaged; };
   std::vector<Page> pages;
   const uint64_t kMaxPage = 0x100000;
-  for (uint64_t at = 0x100; at + 32 <= m_size; at += 0x20) {
+  for (uint64_t at = dwg2004::kFirstPageAt; at + dwg2004::kDataPageHeader <= m_size; at += dwg2004::kPageAlign) {
     if ((at & 0xFFFFF) == 0 && timeUp()) break;
     uint32_t h[8];
-    uint32_t mask = 0x4164536Bu ^ uint32_t(at);
+    uint32_t mask = dwg2004::kPageMask ^ uint32_t(at);
     for (int j = 0; j < 8; ++j) h[j] = rl(m_data + at + 4 * j) ^ mask;
     // Files give the start offset 8 bytes, then the header's checksum and the data's.
-    if (h[0] != 0x4163043Bu || h[2] == 0 || h[2] > kMaxPage || h[5] != 0) continue;
+    if (h[0] != dwg2004::kDataPageType || h[2] == 0 || h[2] > kMaxPage || h[5] != 0) continue;
     // The header's checksum is seeded with the data's as stored, so that a header stands on
     // its own: the data of a page the file's end cuts short, or with damage inside, is kept
     // as far as it decompresses.

@@ -14,6 +14,25 @@
 #include <string>
 #include <vector>
 
+#include "Dwg2004Container.h"
+#include "DwgFile.h"
+
+// Where the objects of an intact file lie in its object data (the file itself for R13-R2000),
+// and for the paged versions where the pages of its object data, object map, header and classes
+// lie in the file.
+struct DwgDataLayout {
+  DwgVersion version = DwgVersion::Unknown;
+  struct Object {
+    uint64_t handle, begin, end;
+    int type;
+  };
+  std::vector<Object> objects;  // by offset
+  std::vector<DwgSectionPage> objectPages, handlePages, headerPages, classPages;
+  uint64_t pageSize = 0;  // of the object data's pages (decompressed)
+};
+
+DwgDataLayout dwgDataLayout(const std::string& bytes);
+
 struct DamageFigures {
   std::string drawing;  // the file name
   std::string damage;   // "cut at 60%" or "4 KB zeroed"
