@@ -143,14 +143,27 @@ TEST(RecoverMend, LostClassSectionIsRebuiltFromTheObjects) {
   for (const char* kind : {"WIPEOUT", "ARC_DIMENSION", "MULTILEADER"})
     EXPECT_NE(r.audit.find(std::string("rebuilt from its objects as ") + kind + "\n"), std::string::npos) << r.audit;
   std::map<uint64_t, std::string> got = entityLines(*r.db);
-  size_t missing = 0;
+  // Entities of classes no decoder reads whole (ACAD_TABLE, LIGHT) are kept as proxies, since
+  // they name a layer as entities do: in their block and on their layer, as before.
+  auto afterKind = [](const std::string& line) { return line.substr(line.find(' ', line.find(' ', 2) + 1)); };
+  size_t missing = 0, proxies = 0;
   for (const auto& [h, line] : want) {
     auto it = got.find(h);
-    if (it == got.end()) ++missing;
-    else EXPECT_EQ(it->second, line);
+    if (it == got.end()) {
+      ++missing;
+    } else if (it->second.find(" ACAD_PROXY_ENTITY ") != std::string::npos && line.find(" ACAD_TABLE ") != std::string::npos) {
+      ++proxies;
+      EXPECT_EQ(afterKind(line).rfind(afterKind(it->second), 0), 0u) << it->second << "\n" << line;
+    } else if (it->second.find(" ACAD_PROXY_ENTITY ") != std::string::npos && line.find(" LIGHT ") != std::string::npos) {
+      ++proxies;
+      EXPECT_EQ(afterKind(it->second), afterKind(line));
+    } else {
+      EXPECT_EQ(it->second, line);
+    }
   }
-  // Two entities are of classes no decoder reads whole (ACAD_TABLE, LIGHT); they go with the class.
-  EXPECT_LE(missing, 2u);
+  EXPECT_EQ(missing, 0u);
+  EXPECT_EQ(proxies, 2u);
+  EXPECT_NE(r.audit.find("no known class reads them | kept as proxy entities\n"), std::string::npos) << r.audit;
 }
 
 // Without the header section the drawing keeps its defaults rather than zeros: extents of zero
@@ -169,8 +182,7 @@ TEST(RecoverMend, LostHeaderSectionLeavesTheDefaults) {
   EXPECT_EQ(entityLines(*r.db), entityLines(*readIntact(bytes)));
 }
 
-// Without its section map (written last) an R2007 file's pages are read by what they hold; only
-// objects running from one page into the next are lost with the pages' sizes.
+// Without its section map (written last) an R2007 file's pages are read by what they hold.
 TEST(RecoverMend, R2007FileWithoutItsSectionMapRecovers) {
   std::string bytes = readAll(k2007);
   std::vector<DwgSectionPage> header = pagesOf(bytes, "AcDb:Header");
@@ -179,6 +191,17 @@ TEST(RecoverMend, R2007FileWithoutItsSectionMapRecovers) {
   ASSERT_TRUE(f[0].recovered) << f[0].error;
   EXPECT_EQ(f[0].outside, f[0].total);
   EXPECT_GE(f[0].share(), 0.98) << f[0].kept << " of " << f[0].outside;
+}
+
+// Without the section map the object data's pages are neither in their order in the file nor of
+// a known length; the objects that run from one page into the next (one through a whole page)
+// put them in order and cut each to its data. Before, those objects were lost.
+TEST(RecoverMend, R2007PagesAreJoinedByTheObjectsThatRunAcrossThem) {
+  const char* path = "../shared/corpus/dwg/acadsharp_sample_AC1021.dwg";
+  std::vector<DamageFigures> f = measure(path, {{"cut at 60%", readAll(path).size() * 6 / 10}});
+  ASSERT_TRUE(f[0].recovered) << f[0].error;
+  EXPECT_EQ(f[0].outside, 361u);
+  EXPECT_EQ(f[0].kept, f[0].outside);
 }
 
 // Damage to the records the drawing's structure hangs on: each is rebuilt or dropped with an
