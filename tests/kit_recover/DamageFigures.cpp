@@ -44,21 +44,6 @@ void writeAll(const fs::path& path, const std::string& bytes) {
   f.write(bytes.data(), std::streamsize(bytes.size()));
 }
 
-// The dump's entity lines (every entity a block holds, with the vertices and attributes of
-// complex ones) by handle.
-std::map<uint64_t, std::string> entityLines(const OdDbDatabase& db) {
-  std::ostringstream out;
-  odDbDump(db, out);
-  std::map<uint64_t, std::string> lines;
-  std::istringstream in(out.str());
-  std::string line;
-  while (std::getline(in, line)) {
-    if (line.rfind("E ", 0) != 0) continue;
-    lines[std::stoull(line.substr(2, line.find(' ', 2) - 2), nullptr, 16)] = line;
-  }
-  return lines;
-}
-
 using Range = std::pair<uint64_t, uint64_t>;
 
 bool overlaps(const Range& a, const Range& b) { return a.first < b.second && b.first < a.second; }
@@ -127,6 +112,19 @@ private:
 
 }  // namespace
 
+std::map<uint64_t, std::string> damageEntityLines(const OdDbDatabase& db) {
+  std::ostringstream out;
+  odDbDump(db, out);
+  std::map<uint64_t, std::string> lines;
+  std::istringstream in(out.str());
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.rfind("E ", 0) != 0) continue;
+    lines[std::stoull(line.substr(2, line.find(' ', 2) - 2), nullptr, 16)] = line;
+  }
+  return lines;
+}
+
 DwgDataLayout dwgDataLayout(const std::string& bytes) {
   DwgDataLayout l;
   auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
@@ -182,7 +180,7 @@ std::vector<DamageFigures> measureDamagedCopies(const std::string& path, const f
     OdDbAuditInfo audit;
     intact = services().recoverFile(OdMemoryStream::createCopy(bytes, OdString(name)).get(), &audit);
   }
-  std::map<uint64_t, std::string> want = entityLines(*intact);
+  std::map<uint64_t, std::string> want = damageEntityLines(*intact);
   ObjectLayout layout = objectLayout(bytes);
   // A vertex or an attribute is held through its owner.
   std::map<uint64_t, uint64_t> parentOf;
@@ -230,7 +228,7 @@ std::vector<DamageFigures> measureDamagedCopies(const std::string& path, const f
       OdDbDatabasePtr db = services().recoverFile(OdString(copyPath.string()), &audit);
       f.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
       f.recovered = !db.isNull();
-      std::map<uint64_t, std::string> got = entityLines(*db);
+      std::map<uint64_t, std::string> got = damageEntityLines(*db);
       f.found = got.size();
       for (uint64_t h : outside) {
         auto it = got.find(h);

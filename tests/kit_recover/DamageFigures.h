@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,11 @@ struct DwgDataLayout {
 };
 
 DwgDataLayout dwgDataLayout(const std::string& bytes);
+
+class OdDbDatabase;
+// The dump's entity lines (every entity a block holds, with the vertices and attributes of
+// complex ones) by handle.
+std::map<uint64_t, std::string> damageEntityLines(const OdDbDatabase& db);
 
 struct DamageFigures {
   std::string drawing;  // the file name

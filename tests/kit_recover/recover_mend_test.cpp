@@ -47,18 +47,6 @@ OdDbHostAppServices& services() {
   return s;
 }
 
-// The dump's entity lines by handle.
-std::map<uint64_t, std::string> entityLines(const OdDbDatabase& db) {
-  std::ostringstream out;
-  odDbDump(db, out);
-  std::map<uint64_t, std::string> lines;
-  std::istringstream in(out.str());
-  std::string line;
-  while (std::getline(in, line))
-    if (line.rfind("E ", 0) == 0) lines[std::stoull(line.substr(2, line.find(' ', 2) - 2), nullptr, 16)] = line;
-  return lines;
-}
-
 struct Recovered {
   OdDbDatabasePtr db;
   std::string audit;  // every message, one a line: name | value | validation | fix
@@ -137,12 +125,12 @@ TEST(RecoverMend, LostClassSectionIsRebuiltFromTheObjects) {
   ASSERT_EQ(pages.size(), 1u);
   std::string damaged = bytes;
   std::fill(damaged.begin() + long(pages[0].fileOffset), damaged.begin() + long(pages[0].fileOffset + pages[0].filePageSize), 0);
-  std::map<uint64_t, std::string> want = entityLines(*readIntact(bytes));
+  std::map<uint64_t, std::string> want = damageEntityLines(*readIntact(bytes));
   Recovered r = recover(damaged);
   ASSERT_TRUE(r.db) << r.error;
   for (const char* kind : {"WIPEOUT", "ARC_DIMENSION", "MULTILEADER"})
     EXPECT_NE(r.audit.find(std::string("rebuilt from its objects as ") + kind + "\n"), std::string::npos) << r.audit;
-  std::map<uint64_t, std::string> got = entityLines(*r.db);
+  std::map<uint64_t, std::string> got = damageEntityLines(*r.db);
   // Entities of classes no decoder reads whole (ACAD_TABLE, LIGHT) are kept as proxies, since
   // they name a layer as entities do: in their block and on their layer, as before.
   auto afterKind = [](const std::string& line) { return line.substr(line.find(' ', line.find(' ', 2) + 1)); };
@@ -179,7 +167,7 @@ TEST(RecoverMend, LostHeaderSectionLeavesTheDefaults) {
   EXPECT_NE(r.audit.find("the header variables |  | missing | defaults used"), std::string::npos) << r.audit;
   EXPECT_EQ(r.db->headerVariable("$EXTMIN"), nullptr);
   EXPECT_EQ(r.db->headerVariable("$LTSCALE"), nullptr);
-  EXPECT_EQ(entityLines(*r.db), entityLines(*readIntact(bytes)));
+  EXPECT_EQ(damageEntityLines(*r.db), damageEntityLines(*readIntact(bytes)));
 }
 
 // Without its section map (written last) an R2007 file's pages are read by what they hold.
@@ -209,7 +197,7 @@ TEST(RecoverMend, R2007PagesAreJoinedByTheObjectsThatRunAcrossThem) {
 TEST(RecoverMend, LostStructuralObjectsAreRebuilt) {
   std::string bytes = readAll(k2000);
   OdDbDatabasePtr intact = readIntact(bytes);
-  std::map<uint64_t, std::string> want = entityLines(*intact);
+  std::map<uint64_t, std::string> want = damageEntityLines(*intact);
   struct Case { const char* what; OdDbObjectId id; const char* audit; };
   const Case cases[] = {
       // Entities of model space name no owner; with its block record gone they had no block.
@@ -225,7 +213,7 @@ TEST(RecoverMend, LostStructuralObjectsAreRebuilt) {
     ASSERT_TRUE(r.db) << r.error;
     EXPECT_NE(r.audit.find(c.audit), std::string::npos) << r.audit;
     EXPECT_TRUE(OdDbDictionary::cast(r.db->getLayoutDictionaryId().openObject().get()));
-    EXPECT_EQ(entityLines(*r.db), want);
+    EXPECT_EQ(damageEntityLines(*r.db), want);
   }
 }
 
