@@ -375,8 +375,12 @@ void Recovery::readPagedContainer() {
     } else {
       std::vector<std::pair<std::string, std::vector<uint8_t>>> found;
       // A file cut before its first data page (inside the preview, say) holds no object.
-      if (!scanDataPages(found))
-        throw OdError(e.code(), OdString(e.description().toUtf8() + "; scanning the file finds no page of the drawing's header, classes or objects"));
+      if (!scanDataPages(found)) {
+        std::string what = e.description().toUtf8();
+        const std::string codeText = OdError(e.code()).description().toUtf8() + ": ";
+        if (what.rfind(codeText, 0) == 0) what.erase(0, codeText.size());
+        throw OdError(e.code(), OdString(what + "; scanning the file finds no page of the drawing's header, classes or objects"));
+      }
       error("the page map", e.description().toUtf8(), "cannot be read", "data pages found by scanning the file");
       for (auto& [name, bytes] : found) adoptSection(name, std::move(bytes), 0, handles);
     }

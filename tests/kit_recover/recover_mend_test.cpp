@@ -192,6 +192,16 @@ TEST(RecoverMend, R2007PagesAreJoinedByTheObjectsThatRunAcrossThem) {
   EXPECT_EQ(f[0].kept, f[0].outside);
 }
 
+// A paged file cut before its first data page (here inside the preview image, at 60% of its
+// length) holds no object: the error says so, beside why the maps could not be read.
+TEST(RecoverMend, PagedFileCutBeforeItsDataPagesSaysSo) {
+  std::string bytes = readAll("../shared/corpus/dwg/libredwg_example_2010.dwg");
+  Recovered r = recover(bytes.substr(0, bytes.size() * 6 / 10));
+  EXPECT_TRUE(r.db.isNull());
+  EXPECT_EQ(r.error, "Bad DWG header: the page map at 0x6DCC0 lies outside the file; scanning the file finds no "
+                     "page of the drawing's header, classes or objects");
+}
+
 // Damage to the records the drawing's structure hangs on: each is rebuilt or dropped with an
 // audit entry, and every entity of the undamaged drawing is kept as it was.
 TEST(RecoverMend, LostStructuralObjectsAreRebuilt) {
