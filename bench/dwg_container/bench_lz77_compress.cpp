@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "Dwg2004Container.h"
 #include "Dwg2004Writer.h"
 #include "DwgLz77.h"
@@ -23,16 +24,6 @@
 #include "OdError.h"
 
 namespace {
-
-double userSeconds() {
-  rusage u{};
-  getrusage(RUSAGE_SELF, &u);
-  return double(u.ru_utime.tv_sec) + double(u.ru_utime.tv_usec) / 1e6;
-}
-
-double now() {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
 
 bool isPaged(const std::vector<uint8_t>& b) {
   if (b.size() < 6) return false;
@@ -57,7 +48,7 @@ int main(int argc, char** argv) {
   std::printf("%-40s %9s %9s %9s %7s %9s %9s %9s\n", "file (AcDb:AcDbObjects)", "bytes", "theirs", "ours", "ratio",
               "comp MB/s", "dec MB/s", "pack ms");
   size_t allBytes = 0, allTheirs = 0, allOurs = 0;
-  double allComp = 0, allDec = 0, userStart = userSeconds();
+  double allComp = 0, allDec = 0, userStart = benchUserSeconds();
   for (const std::string& path : files) {
     std::ifstream in(path, std::ios::binary);
     std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -73,19 +64,19 @@ int main(int argc, char** argv) {
       const size_t page = size_t(objects->maxPageSize);
       size_t ours = 0;
       std::vector<std::vector<uint8_t>> packed;
-      double t0 = now();
+      double t0 = benchNow();
       for (int r = 0; r < rounds; ++r) {
         packed.clear();
         for (size_t at = 0; at < data.size(); at += page)
           packed.push_back(dwgCompress2004(data.data() + at, std::min(page, data.size() - at)));
       }
-      double comp = (now() - t0) / rounds;
+      double comp = (benchNow() - t0) / rounds;
       for (const auto& p : packed) ours += p.size();
       std::vector<uint8_t> out(page);
-      t0 = now();
+      t0 = benchNow();
       for (int r = 0; r < rounds; ++r)
         for (const auto& p : packed) dwgDecompress2004(p.data(), p.size(), out.data(), out.size());
-      double dec = (now() - t0) / rounds;
+      double dec = (benchNow() - t0) / rounds;
       // The whole file packed again from its named sections.
       std::vector<DwgOutSection> sections;
       for (const DwgNamedSection& s : map.sections)
@@ -93,9 +84,9 @@ int main(int argc, char** argv) {
       DwgOutFileInfo info;
       info.version = dwgVersionFromId(std::string_view(reinterpret_cast<const char*>(bytes.data()), 6));
       info.maintenanceVersion = bytes[0x0B];
-      t0 = now();
+      t0 = benchNow();
       size_t fileSize = writeDwg2004File(info, sections).size();
-      double pack = now() - t0;
+      double pack = benchNow() - t0;
       std::string name = std::filesystem::path(path).filename().string();
       std::printf("%-40s %9zu %9zu %9zu %7.3f %9.1f %9.1f %9.2f  (file %zu -> %zu)\n", name.c_str(), data.size(), theirs,
                   ours, double(ours) / double(std::max<size_t>(theirs, 1)), double(data.size()) / comp / 1e6,
@@ -115,6 +106,6 @@ int main(int argc, char** argv) {
               "decompress %.1f MB/s; user %.2f s; peak RSS %ld KiB\n",
               allBytes, allTheirs, allOurs, double(allOurs) / double(std::max<size_t>(allTheirs, 1)),
               double(allOurs) / double(std::max<size_t>(allBytes, 1)), double(allBytes) / allComp / 1e6,
-              double(allBytes) / allDec / 1e6, userSeconds() - userStart, u.ru_maxrss);
+              double(allBytes) / allDec / 1e6, benchUserSeconds() - userStart, u.ru_maxrss);
   return 0;
 }

@@ -4,64 +4,21 @@
 // A .gz input (default ../shared/bench/large-plan.dxf.gz) is unpacked into a temporary
 // directory; the written files go to the same directory, which is removed at the end. Each
 // written file is read back once, and its object count printed beside the model's.
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#include <zlib.h>
-
+#include "BenchSupport.h"
 #include "DwgReader.h"
 #include "DwgWriter.h"
 #include "OdDbModel.h"
 #include "OdDwgCodec.h"
 #include "OdDxfCodec.h"
-
-namespace {
-
-std::string unpack(const std::string& gz, const std::string& dir) {
-  const std::string out = dir + "/" + std::filesystem::path(gz).stem().string();
-  gzFile in = gzopen(gz.c_str(), "rb");
-  FILE* f = std::fopen(out.c_str(), "wb");
-  if (!in || !f) {
-    std::fprintf(stderr, "bench_dwg_write: cannot unpack %s\n", gz.c_str());
-    std::exit(2);
-  }
-  static char buf[1 << 16];
-  int n;
-  while ((n = gzread(in, buf, sizeof buf)) > 0) std::fwrite(buf, 1, std::size_t(n), f);
-  const bool ok = n == 0;
-  gzclose(in);
-  if (std::fclose(f) != 0 || !ok) {
-    std::fprintf(stderr, "bench_dwg_write: cannot unpack %s\n", gz.c_str());
-    std::exit(2);
-  }
-  return out;
-}
-
-double userSeconds() {
-  rusage u{};
-  getrusage(RUSAGE_SELF, &u);
-  return double(u.ru_utime.tv_sec) + double(u.ru_utime.tv_usec) / 1e6;
-}
-
-double peakMb() {
-  rusage u{};
-  getrusage(RUSAGE_SELF, &u);
-  return double(u.ru_maxrss) / 1024.0;
-}
-
-double now() {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   const std::string input = argc > 1 ? argv[1] : std::string(QX_ROOT) + "/../shared/bench/large-plan.dxf.gz";
@@ -77,13 +34,13 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::string path = input;
-  if (input.size() > 3 && input.compare(input.size() - 3, 3, ".gz") == 0) path = unpack(input, dir);
+  if (input.size() > 3 && input.compare(input.size() - 3, 3, ".gz") == 0) path = benchUnpackGzip("bench_dwg_write", input, dir);
 
   odRegisterDxfCodec();
   odRegisterDwgCodec();
   OdStaticRxObject<OdDbHostAppServices> services;
   OdDbDatabasePtr db;
-  double wall0 = now(), user0 = userSeconds();
+  double wall0 = benchNow(), user0 = benchUserSeconds();
   try {
     db = services.readFile(OdString(path.c_str()));
   } catch (const OdError& e) {
@@ -92,8 +49,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::printf("input %s: %.1f MB, %zu objects, read in %.3f s wall, %.3f s user\n", path.c_str(),
-              double(std::filesystem::file_size(path)) / 1e6, std::size_t(db->numObjects()), now() - wall0,
-              userSeconds() - user0);
+              double(std::filesystem::file_size(path)) / 1e6, std::size_t(db->numObjects()), benchNow() - wall0,
+              benchUserSeconds() - user0);
 
   int status = 0;
   for (const std::string& name : versions) {
@@ -104,10 +61,10 @@ int main(int argc, char** argv) {
     try {
       for (int r = 0; r < reps; ++r) {
         report = DwgWriteReport();
-        double w = now(), u = userSeconds();
+        double w = benchNow(), u = benchUserSeconds();
         bytes = dwgWriteDatabase(*db, version, nullptr, &report);
-        bestWall = std::min(bestWall, now() - w);
-        bestUser = std::min(bestUser, userSeconds() - u);
+        bestWall = std::min(bestWall, benchNow() - w);
+        bestUser = std::min(bestUser, benchUserSeconds() - u);
       }
     } catch (const OdError& e) {
       std::printf("%s: %s\n", name.c_str(), e.description().toUtf8().c_str());
@@ -121,14 +78,14 @@ int main(int argc, char** argv) {
     }
     OdDbDatabasePtr copy(new OdDbDatabase);
     DwgReadReport read;
-    double w = now();
+    double w = benchNow();
     dwgReadDatabase(*copy, bytes.data(), bytes.size(), nullptr, &read);
     std::printf("%s: %.1f MB, %zu objects written (best of %d: %.3f s wall, %.3f s user, %.1f MB/s); read back in %.3f s, %zu objects\n",
                 name.c_str(), double(bytes.size()) / 1e6, report.objectCount, reps, bestWall, bestUser,
-                double(bytes.size()) / 1e6 / bestWall, now() - w, read.objectCount);
+                double(bytes.size()) / 1e6 / bestWall, benchNow() - w, read.objectCount);
     for (const auto& [kind, n] : report.leftOut) std::printf("  left out: %s %d\n", kind.c_str(), n);
   }
-  std::printf("peak memory %.0f MB\n", peakMb());
+  std::printf("peak memory %.0f MB\n", benchPeakMb());
   std::filesystem::remove_all(dir);
   return status;
 }

@@ -12,34 +12,9 @@
 #include <string>
 #include <vector>
 
-#include <zlib.h>
-
+#include "BenchSupport.h"
 #include "OdDbModel.h"
 #include "OdDxfCodec.h"
-
-namespace {
-
-std::string unpack(const std::string& gz, const std::string& dir) {
-  const std::string out = dir + "/" + std::filesystem::path(gz).stem().string();
-  gzFile in = gzopen(gz.c_str(), "rb");
-  FILE* f = std::fopen(out.c_str(), "wb");
-  if (!in || !f) {
-    std::fprintf(stderr, "bench_dxf_write: cannot unpack %s\n", gz.c_str());
-    std::exit(2);
-  }
-  static char buf[1 << 16];
-  int n;
-  while ((n = gzread(in, buf, sizeof buf)) > 0) std::fwrite(buf, 1, std::size_t(n), f);
-  const bool ok = n == 0;
-  gzclose(in);
-  if (std::fclose(f) != 0 || !ok) {
-    std::fprintf(stderr, "bench_dxf_write: cannot unpack %s\n", gz.c_str());
-    std::exit(2);
-  }
-  return out;
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   const std::string input = argc > 1 ? argv[1] : std::string(QX_ROOT) + "/../shared/bench/large-plan.dxf.gz";
@@ -55,7 +30,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::string path = input;
-  if (input.size() > 3 && input.compare(input.size() - 3, 3, ".gz") == 0) path = unpack(input, dir);
+  if (input.size() > 3 && input.compare(input.size() - 3, 3, ".gz") == 0) path = benchUnpackGzip("bench_dxf_write", input, dir);
 
   odRegisterDxfCodec();
   OdStaticRxObject<OdDbHostAppServices> services;

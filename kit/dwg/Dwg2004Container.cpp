@@ -16,11 +16,8 @@
 
 namespace {
 
-const uint32_t kPageMapType = 0x41630E3B;
-const uint32_t kSectionMapType = 0x4163003B;
-const uint32_t kDataPageType = 0x4163043B;
-const size_t kFileHeaderAt = 0x80;
-const size_t kFileHeaderSize = 0x6C;
+using namespace dwg2004;
+
 // Pages of a compressed section hold at most this much (the format's own page size is 0x7400;
 // anything far above is damage, and bounds what a size field can make us allocate).
 const uint64_t kMaxPageSize = uint64_t(1) << 26;
@@ -46,15 +43,6 @@ std::string hex(uint64_t v) {
 
 bool inFile(size_t size, uint64_t offset, uint64_t length) { return offset <= size && length <= size - offset; }
 
-// The byte sequence the file header is encrypted with (and pages are padded with).
-void magicSequence(uint8_t* out, size_t n) {
-  uint32_t seed = 1;
-  for (size_t i = 0; i < n; ++i) {
-    seed = seed * 0x343FD + 0x269EC3;
-    out[i] = uint8_t(seed >> 16);
-  }
-}
-
 struct FileHeader {
   uint64_t pageMapAddress = 0;
   uint32_t sectionMapId = 0;
@@ -63,28 +51,28 @@ struct FileHeader {
 
 bool decodeFileHeader(const uint8_t* raw, FileHeader& h, bool& crcOk) {
   uint8_t d[kFileHeaderSize];
-  magicSequence(d, kFileHeaderSize);
+  dwg2004MagicSequence(d, kFileHeaderSize);
   for (size_t i = 0; i < kFileHeaderSize; ++i) d[i] ^= raw[i];
   if (std::memcmp(d, "AcFssFcAJMB", 12) != 0) return false;
   uint32_t stored = rl(d + 0x68);
   wl(d + 0x68, 0);
   crcOk = dwgCrc32(0, d, kFileHeaderSize) == stored;
   h.secondHeaderAddress = rll(d + 0x34);
-  h.pageMapAddress = rll(d + 0x54) + 0x100;
+  h.pageMapAddress = rll(d + 0x54) + kFirstPageAt;
   h.sectionMapId = rl(d + 0x5C);
   return true;
 }
 
-// A system page (page map or section map): a 0x14-byte header, then its compressed data.
+// A system page (page map or section map): a header of kSystemPageHeader bytes, then its compressed data.
 std::vector<uint8_t> readSystemPage(const uint8_t* data, size_t size, uint64_t at, uint32_t type,
                                     const char* what, std::vector<DwgNotice>& notices) {
-  if (!inFile(size, at, 0x14))
+  if (!inFile(size, at, kSystemPageHeader))
     fail(eBadDwgHeader, std::string("the ") + what + " at " + hex(at) + " lies outside the file");
   const uint8_t* p = data + at;
   if (rl(p) != type)
     fail(eBadDwgHeader, std::string("the ") + what + " at " + hex(at) + " has the wrong page type " + hex(rl(p)));
   uint32_t decompSize = rl(p + 4), compSize = rl(p + 8), compression = rl(p + 12), stored = rl(p + 16);
-  if (!inFile(size, at + 0x14, compSize))
+  if (!inFile(size, at + kSystemPageHeader, compSize))
     fail(eBadDwgHeader, std::string("the ") + what + " at " + hex(at) + " declares " + std::to_string(compSize) +
                             " bytes, beyond the end of the file");
   if (decompSize > kMaxPageSize || decompSize > kMaxExpansion * uint64_t(compSize) + 0x100)
@@ -93,23 +81,23 @@ std::vector<uint8_t> readSystemPage(const uint8_t* data, size_t size, uint64_t a
   if (!odDecompressedWithin(decompSize))
     fail(eBadDwgHeader, std::string("the ") + what + " at " + hex(at) + " decompresses to more than " +
                             odLimitKey(OdLimit::kDecompressedSize) + " allows");
-  uint8_t head[0x14];
-  std::memcpy(head, p, 0x14);
+  uint8_t head[kSystemPageHeader];
+  std::memcpy(head, p, kSystemPageHeader);
   wl(head + 16, 0);
-  uint32_t sum = dwg2004Checksum(dwg2004Checksum(0, head, 0x14), p + 0x14, compSize);
+  uint32_t sum = dwg2004Checksum(dwg2004Checksum(0, head, kSystemPageHeader), p + kSystemPageHeader, compSize);
   if (sum != stored)
     notices.push_back({size_t(at), std::string("checksum mismatch in the ") + what + " (stored " + hex(stored) +
                                        ", computed " + hex(sum) + ")"});
   std::vector<uint8_t> out(decompSize);
   if (compression == 2) {
-    size_t n = dwgDecompress2004(p + 0x14, compSize, out.data(), out.size());
+    size_t n = dwgDecompress2004(p + kSystemPageHeader, compSize, out.data(), out.size());
     if (n != decompSize)
       fail(eBadDwgHeader, std::string("the ") + what + " at " + hex(at) + " decompresses to " + std::to_string(n) +
                               " bytes instead of " + std::to_string(decompSize));
   } else {
     if (compSize < decompSize)
       fail(eBadDwgHeader, std::string("the ") + what + " at " + hex(at) + " holds less data than it declares");
-    if (decompSize > 0) std::memcpy(out.data(), p + 0x14, decompSize);
+    if (decompSize > 0) std::memcpy(out.data(), p + kSystemPageHeader, decompSize);
   }
   return out;
 }
@@ -121,6 +109,14 @@ struct PageEntry {
 };
 
 }  // namespace
+
+void dwg2004MagicSequence(uint8_t* out, size_t n) {
+  uint32_t seed = 1;
+  for (size_t i = 0; i < n; ++i) {
+    seed = seed * 0x343FD + 0x269EC3;
+    out[i] = uint8_t(seed >> 16);
+  }
+}
 
 uint32_t dwg2004Checksum(uint32_t seed, const uint8_t* data, size_t size) {
   uint32_t sum1 = seed & 0xFFFF;
@@ -170,10 +166,10 @@ DwgContainerMap readDwg2004Map(const uint8_t* data, size_t size, std::vector<Dwg
     else if (!found) fail(eBadDwgHeader, "the encrypted file header at 0x80 and its copy at the end are damaged");
   }
 
-  // The page map: page numbers and sizes, in file order from 0x100.
+  // The page map: page numbers and sizes, in file order from the first page.
   std::vector<uint8_t> pm = readSystemPage(data, size, fh.pageMapAddress, kPageMapType, "page map", notices);
   std::vector<PageEntry> pages;
-  uint64_t address = 0x100;
+  uint64_t address = kFirstPageAt;
   for (size_t i = 0; i + 8 <= pm.size();) {
     PageEntry e;
     e.number = int32_t(rl(pm.data() + i));
@@ -274,11 +270,11 @@ std::vector<uint8_t> readDwg2004Section(const uint8_t* data, size_t size, const 
   // stops short does too, unless damage is tolerated.
   auto readPage = [&](const DwgSectionPage& pg) -> DwgPageRead {
     uint64_t at = pg.fileOffset;
-    if (!inFile(size, at, 32))
+    if (!inFile(size, at, kDataPageHeader))
       fail(eBadDwgHeader, "page " + std::to_string(pg.number) + " of " + s.name + " lies outside the file");
-    uint8_t h[32];
-    uint32_t mask = 0x4164536B ^ uint32_t(at);
-    for (int j = 0; j < 8; ++j) wl(h + 4 * j, rl(data + at + 4 * j) ^ mask);
+    uint8_t h[kDataPageHeader];
+    uint32_t mask = kPageMask ^ uint32_t(at);
+    for (size_t j = 0; j < kDataPageHeader; j += 4) wl(h + j, rl(data + at + j) ^ mask);
     if (rl(h) != kDataPageType)
       fail(eBadDwgHeader, "page " + std::to_string(pg.number) + " of " + s.name + " at " + hex(at) +
                               " is not a data page");
@@ -287,20 +283,20 @@ std::vector<uint8_t> readDwg2004Section(const uint8_t* data, size_t size, const 
     uint32_t compSize = rl(h + 8);
     uint64_t start = rll(h + 16);
     uint32_t headSum = rl(h + 24), dataSum = rl(h + 28);
-    bool cutShort = !inFile(size, at + 32, compSize);
+    bool cutShort = !inFile(size, at + kDataPageHeader, compSize);
     if (cutShort && !damaged)
       fail(eBadDwgHeader, "page " + std::to_string(pg.number) + " of " + s.name + " at " + hex(at) +
                               " runs past the end of the file");
     if (cutShort) {
       notices.push_back({size_t(at), "the file ends inside page " + std::to_string(pg.number) + " of " + s.name});
-      compSize = uint32_t(size - (at + 32));
+      compSize = uint32_t(size - (at + kDataPageHeader));
     }
-    const uint8_t* body = data + at + 32;
+    const uint8_t* body = data + at + kDataPageHeader;
     uint32_t gotData = dwg2004Checksum(0, body, compSize);
-    uint8_t hz[32];
-    std::memcpy(hz, h, 32);
+    uint8_t hz[kDataPageHeader];
+    std::memcpy(hz, h, kDataPageHeader);
     wl(hz + 24, 0);
-    uint32_t gotHead = dwg2004Checksum(gotData, hz, 32);
+    uint32_t gotHead = dwg2004Checksum(gotData, hz, kDataPageHeader);
     const bool intact = !cutShort && gotData == dataSum && gotHead == headSum;
     if (!cutShort && !intact)
       notices.push_back({size_t(at), "checksum mismatch in page " + std::to_string(pg.number) + " of " + s.name});

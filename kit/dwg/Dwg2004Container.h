@@ -19,6 +19,31 @@
 
 #include "DwgFile.h"
 
+// The fixed numbers of the container's layout, which its reader, writer and recovery share.
+namespace dwg2004 {
+// The first word of each kind of page (a data page's header is masked, see kPageMask).
+inline constexpr uint32_t kPageMapType = 0x41630E3B;
+inline constexpr uint32_t kSectionMapType = 0x4163003B;
+inline constexpr uint32_t kDataPageType = 0x4163043B;
+// A data page's 32-byte header is XORed, word by word, with this and the page's file offset.
+inline constexpr uint32_t kPageMask = 0x4164536B;
+// The encrypted file header: where it lies and its size.
+inline constexpr size_t kFileHeaderAt = 0x80;
+inline constexpr size_t kFileHeaderSize = 0x6C;
+// Where the first page starts; page addresses in the file header count from here.
+inline constexpr size_t kFirstPageAt = 0x100;
+// Pages start on multiples of this.
+inline constexpr size_t kPageAlign = 0x20;
+inline constexpr size_t kDataPageHeader = 0x20;
+inline constexpr size_t kSystemPageHeader = 0x14;
+// The decompressed size of a full page of a compressed section.
+inline constexpr uint32_t kCompressedPageSize = 0x7400;
+}  // namespace dwg2004
+
+// The byte sequence the file header is encrypted with (and pages are padded with): its first
+// n bytes into out.
+void dwg2004MagicSequence(uint8_t* out, size_t n);
+
 // One page of a named section.
 struct DwgSectionPage {
   int64_t number = 0;        // page number in the page map

@@ -11,17 +11,8 @@
 
 namespace {
 
-const uint32_t kPageMapType = 0x41630E3B;
-const uint32_t kSectionMapType = 0x4163003B;
-const uint32_t kDataPageType = 0x4163043B;
-const uint32_t kPageMask = 0x4164536B;
-const size_t kFileHeaderAt = 0x80;
-const size_t kFileHeaderSize = 0x6C;
-const size_t kFirstPageAt = 0x100;
-const size_t kPageAlign = 0x20;
-const size_t kDataPageHeader = 0x20;
-const size_t kSystemPageHeader = 0x14;
-const uint32_t kCompressedPageSize = 0x7400;
+using namespace dwg2004;
+
 // A section stored as it is takes one page, of its size rounded up to this.
 const size_t kPlainPageUnit = 0x80;
 // The application version byte of the plain header: AutoCAD 2018 and later write this for
@@ -75,11 +66,7 @@ size_t roundUp(size_t n, size_t unit) { return (n + unit - 1) / unit * unit; }
 const std::vector<uint8_t>& magicSequence() {
   static const std::vector<uint8_t> seq = [] {
     std::vector<uint8_t> s(kFirstPageAt);
-    uint32_t seed = 1;
-    for (uint8_t& b : s) {
-      seed = seed * 0x343FD + 0x269EC3;
-      b = uint8_t(seed >> 16);
-    }
+    dwg2004MagicSequence(s.data(), s.size());
     return s;
   }();
   return seq;

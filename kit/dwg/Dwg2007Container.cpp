@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "DwgBitReader.h"
+#include "DwgCrc.h"
 #include "OdLimits.h"
 #include "DwgLz77.h"
 #include "DwgText.h"
@@ -414,14 +415,161 @@ DwgSection readDwg2007Sections(DwgFile& file, const uint8_t* data, size_t size, 
   return adoptDwgNamedSections(file, named);
 }
 
+namespace {
+
+// A page of the object data found without the section map, in file order: its data
+// decompressed as far as it and the padding after it go, and the lengths its data may really
+// have (see pageDataEnds).
+struct ScannedPage {
+  size_t at = 0;
+  std::vector<uint8_t> bytes;
+  std::vector<size_t> ends;
+};
+
+// Where a data page's compressed data may end. The data is padded to a multiple of 8 bytes,
+// and then to the page's last code word with a fixed sequence, which begins as below in every
+// page of the corpus's R2007 files: the data ends in the 8 bytes before that sequence. Empty
+// when the page shows no such padding (its data fills the page).
+std::vector<size_t> compressedEnds(const std::vector<uint8_t>& plain) {
+  static const uint8_t kPadding[8] = {0x19, 0x48, 0xE7, 0xA4, 0x28, 0xE9, 0xB5, 0xCB};
+  std::vector<size_t> ends;
+  const size_t n = plain.size();
+  for (size_t c = n & ~size_t(7); c + 2 * size_t(kDataK) >= n; c -= 8) {
+    if (c + 3 <= n && std::memcmp(plain.data() + c, kPadding, std::min<size_t>(8, n - c)) == 0) {
+      for (size_t z = 0; z < 8 && z < c; ++z) ends.push_back(c - z);
+      break;
+    }
+    if (c < 8) break;
+  }
+  return ends;
+}
+
+// The length of the object at `at` of `b` (its size field, data and CRC) when one whose CRC
+// holds starts there, else 0. `crcs` covers `b`.
+size_t objectLengthAt(const uint8_t* b, size_t n, const DwgCrc8Ranges& crcs, size_t at) {
+  if (at + 4 > n) return 0;
+  DwgBitReader r(b + at, std::min<size_t>(n - at, 16), DwgVersion::R2007);
+  uint32_t size = r.readMS();
+  size_t head = r.position() / 8;
+  if (!r.ok() || size < 2 || uint64_t(size) + head + 2 > n - at) return 0;
+  const uint8_t* crc = b + at + head + size;
+  return uint16_t(crc[0] | (crc[1] << 8)) == crcs.crc(0xC0C1, at, at + head + size) ? head + size + 2 : 0;
+}
+
+// Where the first whole object of a page starts: the first offset from which two objects whose
+// CRCs hold follow each other, or npos.
+size_t firstObjectIn(const std::vector<uint8_t>& p, const DwgCrc8Ranges& crcs) {
+  for (size_t at = 0; at + 4 <= p.size(); ++at) {
+    size_t len = objectLengthAt(p.data(), p.size(), crcs, at);
+    if (len > 0 && objectLengthAt(p.data(), p.size(), crcs, at + len) > 0) return at;
+  }
+  return std::string::npos;
+}
+
+// Without the section map, neither the order of the object data's pages nor the length of the
+// data each holds is known for certain: the file need not keep the pages in their order, and
+// full pages differ in length. What the pages hold tells both. The objects of a page follow each
+// other from its first whole one up to one that the page's end cuts; that object runs on at the
+// start of the page that follows (or through a page holding nothing else, into the next), up to
+// that page's first whole object. An object so joined whose length and CRC hold fixes where each
+// page's data ends and which page follows. The pages are joined in that order, the first page of
+// the data (which starts with 0x0DCA) first; pages no object links keep all they decompress to,
+// in file order. `joined` counts the pages placed after the one before them.
+std::vector<uint8_t> joinObjectPages(const std::vector<ScannedPage>& pages, size_t& joined) {
+  const size_t npos = std::string::npos;
+  const size_t count = pages.size();
+  std::vector<size_t> first(count, npos), cut(count, npos), cutLength(count, 0);
+  size_t start = npos;
+  for (size_t i = 0; i < count; ++i) {
+    const std::vector<uint8_t>& p = pages[i].bytes;
+    const DwgCrc8Ranges crcs(p.data(), p.size());
+    const bool isStart = p.size() >= 4 && rl(p.data()) == 0x0DCA;
+    if (isStart && start == npos) start = i;
+    first[i] = isStart ? 4 : firstObjectIn(p, crcs);
+    if (first[i] == npos) continue;
+    size_t at = first[i];
+    while (size_t len = objectLengthAt(p.data(), p.size(), crcs, at)) at += len;
+    // The object the page's end cuts: its own size field says how long it is.
+    if (at + 4 > p.size()) continue;
+    DwgBitReader r(p.data() + at, std::min<size_t>(p.size() - at, 16), DwgVersion::R2007);
+    uint32_t size = r.readMS();
+    if (r.ok() && size >= 2) {
+      cut[i] = at;
+      cutLength[i] = r.position() / 8 + size + 2;
+    }
+  }
+  std::vector<size_t> next(count, npos), length(count, 0);
+  std::vector<bool> hasBefore(count, false);
+  for (size_t i = 0; i < count; ++i) length[i] = pages[i].bytes.size();
+  // Whether the object cut at the end of page i, its data ending at `end`, runs on through
+  // `middle` (npos: none; else ending at `middleEnd`) into page j.
+  std::vector<uint8_t> object;
+  auto joins = [&](size_t i, size_t end, size_t middle, size_t middleEnd, size_t j) {
+    object.assign(pages[i].bytes.begin() + long(cut[i]), pages[i].bytes.begin() + long(end));
+    if (middle != npos) object.insert(object.end(), pages[middle].bytes.begin(), pages[middle].bytes.begin() + long(middleEnd));
+    object.insert(object.end(), pages[j].bytes.begin(), pages[j].bytes.begin() + long(first[j]));
+    return object.size() == cutLength[i] &&
+           objectLengthAt(object.data(), object.size(), DwgCrc8Ranges(object.data(), object.size()), 0) == object.size();
+  };
+  auto free = [&](size_t j) { return j != start && !hasBefore[j]; };
+  for (size_t i = 0; i < count; ++i) {
+    if (cut[i] == npos) continue;
+    bool done = false;
+    for (size_t end : pages[i].ends) {
+      if (end <= cut[i] || end > pages[i].bytes.size() || cut[i] + cutLength[i] <= end) continue;
+      const size_t rest = cut[i] + cutLength[i] - end;  // of the object, after page i
+      for (size_t j = 0; j < count && !done; ++j)
+        if (j != i && free(j) && first[j] == rest && joins(i, end, npos, 0, j)) {
+          next[i] = j;
+          length[i] = end;
+          hasBefore[j] = true;
+          done = true;
+        }
+      for (size_t m = 0; m < count && !done; ++m) {
+        if (m == i || !free(m) || first[m] != npos) continue;
+        for (size_t middleEnd : pages[m].ends) {
+          if (middleEnd >= rest || middleEnd > pages[m].bytes.size()) continue;
+          for (size_t j = 0; j < count && !done; ++j)
+            if (j != i && j != m && free(j) && first[j] == rest - middleEnd && joins(i, end, m, middleEnd, j)) {
+              next[i] = m;
+              next[m] = j;
+              length[i] = end;
+              length[m] = middleEnd;
+              hasBefore[m] = hasBefore[j] = true;
+              done = true;
+            }
+        }
+      }
+      if (done) break;
+    }
+  }
+  std::vector<uint8_t> out;
+  std::vector<bool> placed(count, false);
+  auto place = [&](size_t i) {
+    for (bool chained = false; i != npos && !placed[i]; i = next[i], chained = true) {
+      placed[i] = true;
+      joined += chained;
+      out.insert(out.end(), pages[i].bytes.begin(), pages[i].bytes.begin() + long(length[i]));
+    }
+  };
+  if (start != npos) place(start);
+  for (size_t i = 0; i < count; ++i)
+    if (!hasBefore[i]) place(i);
+  for (size_t i = 0; i < count; ++i) place(i);
+  return out;
+}
+
+}  // namespace
+
 std::vector<DwgSectionBuffer> scanDwg2007Pages(const uint8_t* data, size_t size, std::vector<DwgNotice>& notices) {
   PageMap pm = readPageMap(data, size, notices);
   // A data page decompresses to a little over 0xF800 bytes at most; what it gives beyond its
   // own data (the decompressor runs on into the padding) stays within this.
   const size_t kPageLimit = 0x20000;
   std::vector<uint8_t> out(kPageLimit);
-  std::vector<uint8_t> objects, header, classes;
-  size_t objectsAt = 0, headerAt = 0, classesAt = 0, taken = 0;
+  std::vector<uint8_t> header, classes;
+  std::vector<ScannedPage> objectPages;
+  size_t headerAt = 0, classesAt = 0, objectBytes = 0;
   for (const PageEntry& e : pm.pages) {
     uint64_t at = kPagesBase + e.offset;
     if (e.id <= 0 || e.size < 255 || !inFile(size, at, e.size)) continue;
@@ -433,19 +581,28 @@ std::vector<DwgSectionBuffer> scanDwg2007Pages(const uint8_t* data, size_t size,
     } else if (n >= 16 && std::memcmp(out.data(), kClassesStart, 16) == 0) {
       classes.assign(out.begin(), out.begin() + long(n));
       classesAt = size_t(at);
-    } else if (n > 0 && objects.size() + n <= kMaxExpansion * uint64_t(size)) {
-      // The object data's pages need not lie in the file in their order, and other sections'
-      // pages look like nothing in particular: every other page goes into the object data,
-      // its first page (which starts with 0x0DCA) first.
-      bool first = n >= 4 && rl(out.data()) == 0x0DCA;
-      objects.insert(first ? objects.begin() : objects.end(), out.begin(), out.begin() + long(n));
-      if (first || taken == 0) objectsAt = size_t(at);
-      ++taken;
+    } else if (n > 0 && objectBytes + n <= kMaxExpansion * uint64_t(size)) {
+      // Other sections' pages look like nothing in particular: every other page is taken as
+      // object data.
+      ScannedPage page{size_t(at), std::vector<uint8_t>(out.begin(), out.begin() + long(n)), {}};
+      // What the data may decompress to: a prefix of what it and the padding give.
+      for (size_t end : compressedEnds(plain))
+        page.ends.push_back(dwgDecompress2007Prefix(plain.data(), end, out.data(), out.size()));
+      if (page.ends.empty()) page.ends.push_back(n);
+      std::sort(page.ends.begin(), page.ends.end());
+      page.ends.erase(std::unique(page.ends.begin(), page.ends.end()), page.ends.end());
+      objectPages.push_back(std::move(page));
+      objectBytes += n;
     }
   }
   std::vector<DwgSectionBuffer> found;
-  if (!objects.empty()) {
-    notices.push_back({objectsAt, "the object data taken from " + std::to_string(taken) + " pages found in the page map"});
+  if (!objectPages.empty()) {
+    size_t joined = 0;
+    std::vector<uint8_t> objects = joinObjectPages(objectPages, joined);
+    size_t objectsAt = objectPages.front().at;
+    std::string text = "the object data taken from " + std::to_string(objectPages.size()) + " pages found in the page map";
+    if (joined > 0) text += ", " + std::to_string(joined) + " of them joined by the objects that run across them";
+    notices.push_back({objectsAt, text});
     found.push_back({"AcDb:AcDbObjects", std::move(objects), objectsAt});
   }
   if (!header.empty()) found.push_back({"AcDb:Header", std::move(header), headerAt});

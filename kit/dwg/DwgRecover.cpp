@@ -97,6 +97,7 @@ private:
   void collectObjects();
   bool check(uint64_t offset, uint64_t limit, Found& out, std::string* why);
   bool decodesAs(const Found& f, int kind, uint64_t& left);
+  bool headReadsAs(const Found& f, bool isEntity, const std::unordered_map<uint64_t, int>& types);
   void rebuildClasses(std::vector<Found>& objects);
   // True once recovery has taken the time it may (MaxRecoverySeconds): the scans stop there,
   // and what they found so far is what the drawing holds. The limit is noted once.
@@ -259,13 +260,13 @@ bool Recovery::scanDataPages(std::vector<std::pair<std::string, std::vector<uint
   struct Page { uint32_t section, compSize, start; uint64_t at; bool damaged; };
   std::vector<Page> pages;
   const uint64_t kMaxPage = 0x100000;
-  for (uint64_t at = 0x100; at + 32 <= m_size; at += 0x20) {
+  for (uint64_t at = dwg2004::kFirstPageAt; at + dwg2004::kDataPageHeader <= m_size; at += dwg2004::kPageAlign) {
     if ((at & 0xFFFFF) == 0 && timeUp()) break;
     uint32_t h[8];
-    uint32_t mask = 0x4164536Bu ^ uint32_t(at);
+    uint32_t mask = dwg2004::kPageMask ^ uint32_t(at);
     for (int j = 0; j < 8; ++j) h[j] = rl(m_data + at + 4 * j) ^ mask;
     // Files give the start offset 8 bytes, then the header's checksum and the data's.
-    if (h[0] != 0x4163043Bu || h[2] == 0 || h[2] > kMaxPage || h[5] != 0) continue;
+    if (h[0] != dwg2004::kDataPageType || h[2] == 0 || h[2] > kMaxPage || h[5] != 0) continue;
     // The header's checksum is seeded with the data's as stored, so that a header stands on
     // its own: the data of a page the file's end cuts short, or with damage inside, is kept
     // as far as it decompresses.
@@ -373,7 +374,13 @@ void Recovery::readPagedContainer() {
       for (DwgSectionBuffer& b : found) adoptSection(b.name, std::move(b.bytes), b.fileOffset, handles);
     } else {
       std::vector<std::pair<std::string, std::vector<uint8_t>>> found;
-      if (!scanDataPages(found)) throw;
+      // A file cut before its first data page (inside the preview, say) holds no object.
+      if (!scanDataPages(found)) {
+        std::string what = e.description().toUtf8();
+        const std::string codeText = OdError(e.code()).description().toUtf8() + ": ";
+        if (what.rfind(codeText, 0) == 0) what.erase(0, codeText.size());
+        throw OdError(e.code(), OdString(what + "; scanning the file finds no page of the drawing's header, classes or objects"));
+      }
       error("the page map", e.description().toUtf8(), "cannot be read", "data pages found by scanning the file");
       for (auto& [name, bytes] : found) adoptSection(name, std::move(bytes), 0, handles);
     }
@@ -612,9 +619,37 @@ bool Recovery::decodesAs(const Found& f, int kind, uint64_t& left) {
   return ok;
 }
 
+// Whether an object of a class the file no longer lists reads as an entity (or as an object):
+// its common data and handles read within it, and what they name is there in the drawing with
+// the right type. An entity names its layer (and its block, when it names an owner); an object
+// names its owner. `types` gives the type of every object found.
+bool Recovery::headReadsAs(const Found& f, bool isEntity, const std::unordered_map<uint64_t, int>& types) {
+  DwgClass trial;
+  trial.number = f.type;
+  trial.dxfName = isEntity ? "ACAD_PROXY_ENTITY" : "ACAD_PROXY_OBJECT";
+  trial.isEntity = isEntity;
+  m_file.classList.push_back(trial);
+  DwgObjectHead head;
+  DwgObjectStreams st;
+  std::string err;
+  size_t notices = m_file.notices.size();
+  bool ok = readDwgObjectHead(m_file, f.offset, head, st, err) && st.ok();
+  m_file.classList.pop_back();
+  m_file.notices.resize(notices);
+  auto typeOf = [&](uint64_t h) {
+    auto it = types.find(h);
+    return it == types.end() ? -1 : it->second;
+  };
+  if (!ok) return false;
+  if (!isEntity) return head.owner != 0 && typeOf(head.owner) >= 0;
+  return head.entMode <= 2 && typeOf(head.layer) == kDwgLayer &&
+         (head.entMode != 0 || typeOf(head.owner) == kDwgBlockHeader);
+}
+
 // Objects of types the class section does not list (it is lost, or cut short) get the class
 // whose decoder reads a few of them best; the class list is completed with it. Objects whose
-// class no decoder recognises are left out.
+// class no decoder recognises are kept as proxies when their common data tells entities from
+// other objects, and left out when it does not.
 void Recovery::rebuildClasses(std::vector<Found>& objects) {
   std::map<int, std::vector<size_t>> byType;
   for (size_t i = 0; i < objects.size(); ++i)
@@ -625,6 +660,7 @@ void Recovery::rebuildClasses(std::vector<Found>& objects) {
   size_t count = 0;
   const DwgKnownClass* known = dwgKnownClasses(count);
   std::set<int> unknown;
+  std::unordered_map<uint64_t, int> types;  // of every object found, when a class is kept as proxies
   for (const auto& [type, list] : byType) {
     const DwgKnownClass* best = nullptr;
     uint64_t bestLeft = ~uint64_t(0);
@@ -650,9 +686,33 @@ void Recovery::rebuildClasses(std::vector<Found>& objects) {
       }
     }
     if (!best) {
-      unknown.insert(type);
+      // Entities when every sample reads as one (an entity naming a layer is the stronger
+      // evidence: an object's owner is any object), else objects when every sample reads so.
+      if (types.empty())
+        for (const Found& f : objects) types[f.handle] = f.type;
+      bool entities = true, others = true;
+      for (size_t j = 0; j < samples; ++j) {
+        const Found& f = objects[list[j * list.size() / samples]];
+        entities = entities && headReadsAs(f, true, types);
+        others = others && headReadsAs(f, false, types);
+      }
+      if (!entities && !others) {
+        unknown.insert(type);
+        error("class " + std::to_string(type), std::to_string(list.size()) + " objects",
+              "not in the class section, and no known class reads them", "left out");
+        continue;
+      }
+      DwgClass c;
+      c.number = type;
+      c.dxfName = entities ? "ACAD_PROXY_ENTITY" : "ACAD_PROXY_OBJECT";
+      c.cppClassName = entities ? "AcDbProxyEntity" : "AcDbProxyObject";
+      c.appName = "ObjectDBX Classes";
+      c.isEntity = entities;
+      c.instanceCount = int(list.size());
+      m_file.classList.push_back(std::move(c));
       error("class " + std::to_string(type), std::to_string(list.size()) + " objects",
-            "not in the class section, and no known class reads them", "left out");
+            "not in the class section, and no known class reads them",
+            entities ? "kept as proxy entities" : "kept as proxy objects");
       continue;
     }
     DwgClass c;

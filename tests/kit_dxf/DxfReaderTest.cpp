@@ -14,17 +14,11 @@
 #include "OdDbModel.h"
 #include "OdDbModelerEdges.h"
 #include "OdDxfCodec.h"
+#include "TestFiles.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string readBytes(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 OdDbDatabasePtr readText(const std::string& dxf) {
   OdDbDatabasePtr db(new OdDbDatabase);
@@ -294,7 +288,7 @@ TEST(DxfRobustness, HugeCountsReadOnlyWhatIsThere) {
 
 TEST(DxfRobustness, TruncatedCorpusFilesFailCleanly) {
   for (const char* name : {"acadsharp_sample_AC1015_ascii.dxf", "ezdxf_hatches_1.dxf", "libredwg_example_r12.dxf"}) {
-    std::string bytes = readBytes(fs::path("../shared/corpus/dxf") / name);
+    std::string bytes = readFileBytes(fs::path("../shared/corpus/dxf") / name);
     for (double cut : {0.001, 0.3, 0.77, 0.999}) {
       SCOPED_TRACE(std::string(name) + " cut at " + std::to_string(cut));
       std::string err = readError(bytes.substr(0, std::size_t(double(bytes.size()) * cut)));
@@ -304,7 +298,7 @@ TEST(DxfRobustness, TruncatedCorpusFilesFailCleanly) {
 }
 
 TEST(DxfRobustness, CutBinaryFileSaysTheOffset) {
-  std::string bytes = readBytes("../shared/corpus/dxf/acadsharp_sample_AC1018_binary.dxf");
+  std::string bytes = readFileBytes("../shared/corpus/dxf/acadsharp_sample_AC1018_binary.dxf");
   for (double cut : {0.01, 0.5, 0.99}) {
     SCOPED_TRACE(cut);
     std::string err = readError(bytes.substr(0, std::size_t(double(bytes.size()) * cut)));

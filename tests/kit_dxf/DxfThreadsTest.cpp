@@ -11,18 +11,12 @@
 #include "OdDbDump.h"
 #include "OdDbModel.h"
 #include "OdDxfCodec.h"
+#include "TestFiles.h"
 #include "OdError.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string readBytes(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 // The dump of the model, or "error: <description>" when the read fails; the audit's notes too.
 std::string readWith(const std::string& dxf, unsigned threads, std::size_t chunkBytes, bool audit = false) {
@@ -79,7 +73,7 @@ TEST(DxfThreads, CorpusDrawingsReadTheSameOnOneThreadAndOnMany) {
   int files = 0;
   for (const auto& entry : fs::directory_iterator("../shared/corpus/dxf")) {
     if (entry.path().extension() != ".dxf") continue;
-    std::string bytes = readBytes(entry.path());
+    std::string bytes = readFileBytes(entry.path());
     if (bytes.rfind("AutoCAD Binary DXF", 0) == 0) continue;
     ++files;
     SCOPED_TRACE(entry.path().string());

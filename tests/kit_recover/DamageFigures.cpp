@@ -44,26 +44,11 @@ void writeAll(const fs::path& path, const std::string& bytes) {
   f.write(bytes.data(), std::streamsize(bytes.size()));
 }
 
-// The dump's entity lines (every entity a block holds, with the vertices and attributes of
-// complex ones) by handle.
-std::map<uint64_t, std::string> entityLines(const OdDbDatabase& db) {
-  std::ostringstream out;
-  odDbDump(db, out);
-  std::map<uint64_t, std::string> lines;
-  std::istringstream in(out.str());
-  std::string line;
-  while (std::getline(in, line)) {
-    if (line.rfind("E ", 0) != 0) continue;
-    lines[std::stoull(line.substr(2, line.find(' ', 2) - 2), nullptr, 16)] = line;
-  }
-  return lines;
-}
-
 using Range = std::pair<uint64_t, uint64_t>;
 
 bool overlaps(const Range& a, const Range& b) { return a.first < b.second && b.first < a.second; }
 
-// Where the objects of the intact file lie, and for the paged versions the pages of their data.
+// The objects of the intact file by handle, and the pages of their data.
 struct ObjectLayout {
   DwgVersion version = DwgVersion::Unknown;
   std::map<uint64_t, Range> objects;  // by handle: in the object data (the file for R13-R2000)
@@ -72,25 +57,12 @@ struct ObjectLayout {
 };
 
 ObjectLayout objectLayout(const std::string& bytes) {
+  DwgDataLayout d = dwgDataLayout(bytes);
   ObjectLayout l;
-  auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
-  DwgFile file = readDwgFile(data, bytes.size());
-  l.version = file.version;
-  if (file.version >= DwgVersion::R2004) {
-    std::vector<DwgNotice> notices;
-    DwgContainerMap map = file.version == DwgVersion::R2007 ? readDwg2007Map(data, bytes.size(), notices)
-                                                            : readDwg2004Map(data, bytes.size(), notices);
-    if (const DwgNamedSection* s = map.find("AcDb:AcDbObjects")) {
-      l.pages = s->pages;
-      l.pageSize = s->maxPageSize;
-    }
-  }
-  for (const DwgObjectLocation& loc : file.objectMap) {
-    DwgBitReader r(file.objects.data + loc.offset, std::min<size_t>(16, file.objects.size - loc.offset), file.version);
-    uint32_t size = r.readMS();
-    if (file.version >= DwgVersion::R2010) r.readMC(false);
-    l.objects[loc.handle] = {loc.offset, loc.offset + r.position() / 8 + size + 2};
-  }
+  l.version = d.version;
+  l.pages = std::move(d.objectPages);
+  l.pageSize = d.pageSize;
+  for (const DwgDataLayout::Object& o : d.objects) l.objects[o.handle] = {o.begin, o.end};
   return l;
 }
 
@@ -140,6 +112,48 @@ private:
 
 }  // namespace
 
+std::map<uint64_t, std::string> damageEntityLines(const OdDbDatabase& db) {
+  std::ostringstream out;
+  odDbDump(db, out);
+  std::map<uint64_t, std::string> lines;
+  std::istringstream in(out.str());
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.rfind("E ", 0) != 0) continue;
+    lines[std::stoull(line.substr(2, line.find(' ', 2) - 2), nullptr, 16)] = line;
+  }
+  return lines;
+}
+
+DwgDataLayout dwgDataLayout(const std::string& bytes) {
+  DwgDataLayout l;
+  auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
+  DwgFile file = readDwgFile(data, bytes.size());
+  l.version = file.version;
+  for (const DwgObjectLocation& loc : file.objectMap) {
+    DwgBitReader r(file.objects.data + loc.offset, std::min<size_t>(16, file.objects.size - loc.offset), file.version);
+    uint32_t size = r.readMS();
+    if (file.version >= DwgVersion::R2010) r.readMC(false);
+    size_t head = r.position() / 8;
+    DwgBitReader t(file.objects.data + loc.offset + head, size, file.version);
+    l.objects.push_back({loc.handle, loc.offset, loc.offset + head + size + 2, t.readOT()});
+  }
+  std::sort(l.objects.begin(), l.objects.end(), [](auto& a, auto& b) { return a.begin < b.begin; });
+  if (file.version >= DwgVersion::R2004) {
+    std::vector<DwgNotice> notices;
+    DwgContainerMap map = file.version == DwgVersion::R2007 ? readDwg2007Map(data, bytes.size(), notices)
+                                                            : readDwg2004Map(data, bytes.size(), notices);
+    if (const DwgNamedSection* s = map.find("AcDb:AcDbObjects")) {
+      l.objectPages = s->pages;
+      l.pageSize = s->maxPageSize;
+    }
+    if (const DwgNamedSection* s = map.find("AcDb:Handles")) l.handlePages = s->pages;
+    if (const DwgNamedSection* s = map.find("AcDb:Header")) l.headerPages = s->pages;
+    if (const DwgNamedSection* s = map.find("AcDb:Classes")) l.classPages = s->pages;
+  }
+  return l;
+}
+
 std::vector<std::string> damageCorpusDrawings() {
   std::vector<std::string> out;
   for (const auto& e : fs::recursive_directory_iterator("../shared/corpus")) {
@@ -166,7 +180,7 @@ std::vector<DamageFigures> measureDamagedCopies(const std::string& path, const f
     OdDbAuditInfo audit;
     intact = services().recoverFile(OdMemoryStream::createCopy(bytes, OdString(name)).get(), &audit);
   }
-  std::map<uint64_t, std::string> want = entityLines(*intact);
+  std::map<uint64_t, std::string> want = damageEntityLines(*intact);
   ObjectLayout layout = objectLayout(bytes);
   // A vertex or an attribute is held through its owner.
   std::map<uint64_t, uint64_t> parentOf;
@@ -214,7 +228,7 @@ std::vector<DamageFigures> measureDamagedCopies(const std::string& path, const f
       OdDbDatabasePtr db = services().recoverFile(OdString(copyPath.string()), &audit);
       f.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
       f.recovered = !db.isNull();
-      std::map<uint64_t, std::string> got = entityLines(*db);
+      std::map<uint64_t, std::string> got = damageEntityLines(*db);
       f.found = got.size();
       for (uint64_t h : outside) {
         auto it = got.find(h);

@@ -11,8 +11,33 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
+
+#include "Dwg2004Container.h"
+#include "DwgFile.h"
+
+// Where the objects of an intact file lie in its object data (the file itself for R13-R2000),
+// and for the paged versions where the pages of its object data, object map, header and classes
+// lie in the file.
+struct DwgDataLayout {
+  DwgVersion version = DwgVersion::Unknown;
+  struct Object {
+    uint64_t handle, begin, end;
+    int type;
+  };
+  std::vector<Object> objects;  // by offset
+  std::vector<DwgSectionPage> objectPages, handlePages, headerPages, classPages;
+  uint64_t pageSize = 0;  // of the object data's pages (decompressed)
+};
+
+DwgDataLayout dwgDataLayout(const std::string& bytes);
+
+class OdDbDatabase;
+// The dump's entity lines (every entity a block holds, with the vertices and attributes of
+// complex ones) by handle.
+std::map<uint64_t, std::string> damageEntityLines(const OdDbDatabase& db);
 
 struct DamageFigures {
   std::string drawing;  // the file name

@@ -26,19 +26,16 @@ const std::map<std::string, Pin> kPins = {
     {"acadsharp_empty.dwg", {0.99, 0.99}},               {"acadsharp_export_sample.dwg", {0.99, 0.99}},
     {"acadsharp_hatch_pattern.dwg", {0.99, 0.99}},       {"acadsharp_mleader.dwg", {0.99, 0.99}},
     {"acadsharp_sample_AC1014.dwg", {0.99, 0.99}},       {"acadsharp_sample_AC1015.dwg", {0.99, 0.99}},
-    // A class no decoder reads (ACAD_TABLE) is lost with the class section.
-    {"acadsharp_sample_AC1018.dwg", {0.98, 0.99}},
-    // Without the section map an object that runs from one page into the next is lost.
-    {"acadsharp_sample_AC1021.dwg", {0.97, 0.99}},
-    {"acadsharp_sample_AC1024.dwg", {0.98, 0.99}},       {"acadsharp_sample_AC1027.dwg", {0.98, 0.99}},
-    {"acadsharp_sample_AC1032.dwg", {0.98, 0.99}},       {"ezdxf_dimstyle-vars.dwg", {0.99, 0.99}},
+    {"acadsharp_sample_AC1018.dwg", {0.99, 0.99}},       {"acadsharp_sample_AC1021.dwg", {0.99, 0.99}},
+    {"acadsharp_sample_AC1024.dwg", {0.99, 0.99}},       {"acadsharp_sample_AC1027.dwg", {0.99, 0.99}},
+    {"acadsharp_sample_AC1032.dwg", {0.99, 0.99}},       {"ezdxf_dimstyle-vars.dwg", {0.99, 0.99}},
     {"ezdxf_dimtad-dimjust.dwg", {0.99, 0.99}},          {"libredwg_2000_TS1.dwg", {0.99, 0.99}},
     {"libredwg_2004_HatchG.dwg", {0.99, 0.99}},          {"libredwg_2004_Underlay.dwg", {0.99, 0.99}},
     {"libredwg_2007_Text.dwg", {0.99, 0.99}},            {"libredwg_2010_Multiline.dwg", {0.99, 0.99}},
     {"libredwg_2013_gh44-error.dwg", {0.99, 0.99}},      {"libredwg_2018_Dynblocks.dwg", {0.99, 0.99}},
-    {"libredwg_example_2000.dwg", {0.99, 0.99}},         {"libredwg_example_2004.dwg", {0.98, 0.99}},
+    {"libredwg_example_2000.dwg", {0.99, 0.99}},         {"libredwg_example_2004.dwg", {0.99, 0.99}},
     {"libredwg_example_2007.dwg", {0.99, 0.99}},         {"libredwg_example_2010.dwg", {0.99, 0.99}},
-    {"libredwg_example_2013.dwg", {0.98, 0.99}},         {"libredwg_example_2018.dwg", {0.98, 0.99}},
+    {"libredwg_example_2013.dwg", {0.99, 0.99}},         {"libredwg_example_2018.dwg", {0.99, 0.99}},
     {"libredwg_example_r13.dwg", {0.99, 0.99}},          {"libredwg_example_r14.dwg", {0.99, 0.99}},
 };
 

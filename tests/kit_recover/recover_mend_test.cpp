@@ -47,18 +47,6 @@ OdDbHostAppServices& services() {
   return s;
 }
 
-// The dump's entity lines by handle.
-std::map<uint64_t, std::string> entityLines(const OdDbDatabase& db) {
-  std::ostringstream out;
-  odDbDump(db, out);
-  std::map<uint64_t, std::string> lines;
-  std::istringstream in(out.str());
-  std::string line;
-  while (std::getline(in, line))
-    if (line.rfind("E ", 0) == 0) lines[std::stoull(line.substr(2, line.find(' ', 2) - 2), nullptr, 16)] = line;
-  return lines;
-}
-
 struct Recovered {
   OdDbDatabasePtr db;
   std::string audit;  // every message, one a line: name | value | validation | fix
@@ -137,20 +125,33 @@ TEST(RecoverMend, LostClassSectionIsRebuiltFromTheObjects) {
   ASSERT_EQ(pages.size(), 1u);
   std::string damaged = bytes;
   std::fill(damaged.begin() + long(pages[0].fileOffset), damaged.begin() + long(pages[0].fileOffset + pages[0].filePageSize), 0);
-  std::map<uint64_t, std::string> want = entityLines(*readIntact(bytes));
+  std::map<uint64_t, std::string> want = damageEntityLines(*readIntact(bytes));
   Recovered r = recover(damaged);
   ASSERT_TRUE(r.db) << r.error;
   for (const char* kind : {"WIPEOUT", "ARC_DIMENSION", "MULTILEADER"})
     EXPECT_NE(r.audit.find(std::string("rebuilt from its objects as ") + kind + "\n"), std::string::npos) << r.audit;
-  std::map<uint64_t, std::string> got = entityLines(*r.db);
-  size_t missing = 0;
+  std::map<uint64_t, std::string> got = damageEntityLines(*r.db);
+  // Entities of classes no decoder reads whole (ACAD_TABLE, LIGHT) are kept as proxies, since
+  // they name a layer as entities do: in their block and on their layer, as before.
+  auto afterKind = [](const std::string& line) { return line.substr(line.find(' ', line.find(' ', 2) + 1)); };
+  size_t missing = 0, proxies = 0;
   for (const auto& [h, line] : want) {
     auto it = got.find(h);
-    if (it == got.end()) ++missing;
-    else EXPECT_EQ(it->second, line);
+    if (it == got.end()) {
+      ++missing;
+    } else if (it->second.find(" ACAD_PROXY_ENTITY ") != std::string::npos && line.find(" ACAD_TABLE ") != std::string::npos) {
+      ++proxies;
+      EXPECT_EQ(afterKind(line).rfind(afterKind(it->second), 0), 0u) << it->second << "\n" << line;
+    } else if (it->second.find(" ACAD_PROXY_ENTITY ") != std::string::npos && line.find(" LIGHT ") != std::string::npos) {
+      ++proxies;
+      EXPECT_EQ(afterKind(it->second), afterKind(line));
+    } else {
+      EXPECT_EQ(it->second, line);
+    }
   }
-  // Two entities are of classes no decoder reads whole (ACAD_TABLE, LIGHT); they go with the class.
-  EXPECT_LE(missing, 2u);
+  EXPECT_EQ(missing, 0u);
+  EXPECT_EQ(proxies, 2u);
+  EXPECT_NE(r.audit.find("no known class reads them | kept as proxy entities\n"), std::string::npos) << r.audit;
 }
 
 // Without the header section the drawing keeps its defaults rather than zeros: extents of zero
@@ -166,11 +167,10 @@ TEST(RecoverMend, LostHeaderSectionLeavesTheDefaults) {
   EXPECT_NE(r.audit.find("the header variables |  | missing | defaults used"), std::string::npos) << r.audit;
   EXPECT_EQ(r.db->headerVariable("$EXTMIN"), nullptr);
   EXPECT_EQ(r.db->headerVariable("$LTSCALE"), nullptr);
-  EXPECT_EQ(entityLines(*r.db), entityLines(*readIntact(bytes)));
+  EXPECT_EQ(damageEntityLines(*r.db), damageEntityLines(*readIntact(bytes)));
 }
 
-// Without its section map (written last) an R2007 file's pages are read by what they hold; only
-// objects running from one page into the next are lost with the pages' sizes.
+// Without its section map (written last) an R2007 file's pages are read by what they hold.
 TEST(RecoverMend, R2007FileWithoutItsSectionMapRecovers) {
   std::string bytes = readAll(k2007);
   std::vector<DwgSectionPage> header = pagesOf(bytes, "AcDb:Header");
@@ -181,12 +181,33 @@ TEST(RecoverMend, R2007FileWithoutItsSectionMapRecovers) {
   EXPECT_GE(f[0].share(), 0.98) << f[0].kept << " of " << f[0].outside;
 }
 
+// Without the section map the object data's pages are neither in their order in the file nor of
+// a known length; the objects that run from one page into the next (one through a whole page)
+// put them in order and cut each to its data. Before, those objects were lost.
+TEST(RecoverMend, R2007PagesAreJoinedByTheObjectsThatRunAcrossThem) {
+  const char* path = "../shared/corpus/dwg/acadsharp_sample_AC1021.dwg";
+  std::vector<DamageFigures> f = measure(path, {{"cut at 60%", readAll(path).size() * 6 / 10}});
+  ASSERT_TRUE(f[0].recovered) << f[0].error;
+  EXPECT_EQ(f[0].outside, 361u);
+  EXPECT_EQ(f[0].kept, f[0].outside);
+}
+
+// A paged file cut before its first data page (here inside the preview image, at 60% of its
+// length) holds no object: the error says so, beside why the maps could not be read.
+TEST(RecoverMend, PagedFileCutBeforeItsDataPagesSaysSo) {
+  std::string bytes = readAll("../shared/corpus/dwg/libredwg_example_2010.dwg");
+  Recovered r = recover(bytes.substr(0, bytes.size() * 6 / 10));
+  EXPECT_TRUE(r.db.isNull());
+  EXPECT_EQ(r.error, "Bad DWG header: the page map at 0x6DCC0 lies outside the file; scanning the file finds no "
+                     "page of the drawing's header, classes or objects");
+}
+
 // Damage to the records the drawing's structure hangs on: each is rebuilt or dropped with an
 // audit entry, and every entity of the undamaged drawing is kept as it was.
 TEST(RecoverMend, LostStructuralObjectsAreRebuilt) {
   std::string bytes = readAll(k2000);
   OdDbDatabasePtr intact = readIntact(bytes);
-  std::map<uint64_t, std::string> want = entityLines(*intact);
+  std::map<uint64_t, std::string> want = damageEntityLines(*intact);
   struct Case { const char* what; OdDbObjectId id; const char* audit; };
   const Case cases[] = {
       // Entities of model space name no owner; with its block record gone they had no block.
@@ -202,7 +223,7 @@ TEST(RecoverMend, LostStructuralObjectsAreRebuilt) {
     ASSERT_TRUE(r.db) << r.error;
     EXPECT_NE(r.audit.find(c.audit), std::string::npos) << r.audit;
     EXPECT_TRUE(OdDbDictionary::cast(r.db->getLayoutDictionaryId().openObject().get()));
-    EXPECT_EQ(entityLines(*r.db), want);
+    EXPECT_EQ(damageEntityLines(*r.db), want);
   }
 }
 

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "DamageFigures.h"
 #include "Dwg2004Container.h"
 #include "Dwg2007Container.h"
 #include "DwgFile.h"
@@ -71,43 +72,17 @@ std::map<std::string, std::string> entityLines(const OdDbDatabase& db) {
   return lines;
 }
 
-// Where each object of the undamaged file lies in its object data, and for paged files where
-// each page of the object data lies in the file.
-struct Layout {
-  DwgVersion version = DwgVersion::Unknown;
-  struct Obj { uint64_t handle, begin, end; int type; };
-  std::vector<Obj> objects;  // by offset
-  uint64_t mapOffset = 0, mapSize = 0;  // R13-R2000: the object map in the file
-  std::vector<DwgSectionPage> objectPages, handlePages, headerPages, classPages;
-  uint64_t pageSize = 0;  // of the object data's pages (decompressed)
+// The undamaged file's layout, and for R13-R2000 where its object map lies in the file.
+struct Layout : DwgDataLayout {
+  using Obj = DwgDataLayout::Object;
+  uint64_t mapOffset = 0, mapSize = 0;
 };
 
 Layout layoutOf(const std::string& bytes) {
   Layout l;
-  auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
-  DwgFile file = readDwgFile(data, bytes.size());
-  l.version = file.version;
-  for (const DwgObjectLocation& loc : file.objectMap) {
-    DwgBitReader r(file.objects.data + loc.offset, std::min<size_t>(16, file.objects.size - loc.offset), file.version);
-    uint32_t size = r.readMS();
-    if (file.version >= DwgVersion::R2010) r.readMC(false);
-    size_t head = r.position() / 8;
-    DwgBitReader t(file.objects.data + loc.offset + head, size, file.version);
-    l.objects.push_back({loc.handle, loc.offset, loc.offset + head + size + 2, t.readOT()});
-  }
-  std::sort(l.objects.begin(), l.objects.end(), [](auto& a, auto& b) { return a.begin < b.begin; });
-  if (file.version >= DwgVersion::R2004) {
-    std::vector<DwgNotice> notices;
-    DwgContainerMap map = file.version == DwgVersion::R2007 ? readDwg2007Map(data, bytes.size(), notices)
-                                                            : readDwg2004Map(data, bytes.size(), notices);
-    if (const DwgNamedSection* s = map.find("AcDb:AcDbObjects")) {
-      l.objectPages = s->pages;
-      l.pageSize = s->maxPageSize;
-    }
-    if (const DwgNamedSection* s = map.find("AcDb:Handles")) l.handlePages = s->pages;
-    if (const DwgNamedSection* s = map.find("AcDb:Header")) l.headerPages = s->pages;
-    if (const DwgNamedSection* s = map.find("AcDb:Classes")) l.classPages = s->pages;
-  } else {
+  static_cast<DwgDataLayout&>(l) = dwgDataLayout(bytes);
+  if (l.version < DwgVersion::R2004) {
+    auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
     uint32_t nrec = uint32_t(uint8_t(bytes[0x15]));
     for (uint32_t i = 0; i < nrec; ++i) {
       const uint8_t* p = data + 0x19 + i * 9;
