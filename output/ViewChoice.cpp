@@ -388,27 +388,31 @@ void ProcessModelSpace(CJobSettings& job, const OdString& viewName) {
     } else {
       OdGeExtents3d all;
       const double side = geom.isValidExtents() ? std::max(width, height) : 0.0;
+      const double chord = side > 0 ? side * 1e-4 : 1.0;
+      // Entities far beyond any drawing (and block references, whose drawing is the costliest of
+      // a plan) take no part in the window.
+      auto far = [](const OdGeExtents3d& b) {
+        const OdGePoint3d a = b.minPoint(), c = b.maxPoint();
+        return a.x < -1e8 || a.y < -1e8 || c.x > 1e8 || c.y > 1e8;
+      };
+      auto notReference = [](const OdDbEntity* e) { return e->isA() != OdDbBlockReference::desc(); };
       try {
-        odGsEachEntityExtents(db->getModelSpaceId(), side > 0 ? side * 1e-4 : 1.0,
-                              [&](const OdDbEntity* e, const OdGeExtents3d& b) {
-                                const OdGePoint3d a = b.minPoint(), c = b.maxPoint();
-                                if (a.x < -1e8 || a.y < -1e8 || c.x > 1e8 || c.y > 1e8) {
-                                  if (isDebugMode()) {
-                                    std::cout << escapeUnicode(e->isA()->name(), OdString(L"\\u")) << std::endl;
-                                    std::cout << "       min x: " << a.x << "   y: " << a.y << std::endl;
-                                    std::cout << "       max x: " << c.x << "   y: " << c.y << std::endl;
-                                  }
-                                  return;
-                                }
-                                if (e->isA() == OdDbBlockReference::desc()) return;
-                                all.addExt(b);
-                              },
-                              // A block reference's box only ever reaches the debug listing of
-                              // far-away entities, and its drawing is the costliest of a plan.
-                              [](const OdDbEntity* e) { return isDebugMode() || e->isA() != OdDbBlockReference::desc(); },
-                              // Only the union counts (the debug listing wants whole boxes): parts of
-                              // an entity already inside it need no measuring.
-                              isDebugMode() ? nullptr : &all);
+        if (!isDebugMode()) {
+          odGsEntityExtentsUnion(db->getModelSpaceId(), chord, notReference,
+                                 [&](const OdDbEntity*, const OdGeExtents3d& b) { return !far(b); }, all);
+        } else {
+          // The debug listing names every far entity, references included, with its whole box.
+          odGsEachEntityExtents(db->getModelSpaceId(), chord, [&](const OdDbEntity* e, const OdGeExtents3d& b) {
+            if (far(b)) {
+              const OdGePoint3d a = b.minPoint(), c = b.maxPoint();
+              std::cout << escapeUnicode(e->isA()->name(), OdString(L"\\u")) << std::endl;
+              std::cout << "       min x: " << a.x << "   y: " << a.y << std::endl;
+              std::cout << "       max x: " << c.x << "   y: " << c.y << std::endl;
+              return;
+            }
+            if (notReference(e)) all.addExt(b);
+          });
+        }
       } catch (...) {
         all = OdGeExtents3d();
       }

@@ -11,7 +11,7 @@
 #include "FileUtils.h"
 #include "Log.h"
 #include "OutputTables.h"
-#include "ParallelChunks.h"
+#include "OdParallelChunks.h"
 #include "ParseCommandLine.h"
 #include "SharedRecords.h"
 #include "StringUtils.h"

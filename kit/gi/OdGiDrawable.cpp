@@ -16,11 +16,17 @@ std::function<void(const std::string&)>& traceHandler() {
   };
   return h;
 }
+// Where the calling thread's traces go instead of the handler; null: to the handler.
+thread_local std::vector<std::string>* t_traceLines = nullptr;
 }  // namespace
 
 void odGiTrace(const std::string& message) {
-  if (traceHandler()) traceHandler()(message);
+  if (t_traceLines) t_traceLines->push_back(message);
+  else if (traceHandler()) traceHandler()(message);
 }
+
+OdGiTraceBuffer::OdGiTraceBuffer(std::vector<std::string>& lines) : m_outer(t_traceLines) { t_traceLines = &lines; }
+OdGiTraceBuffer::~OdGiTraceBuffer() { t_traceLines = m_outer; }
 
 void odGiSetTraceHandler(std::function<void(const std::string&)> handler) { traceHandler() = std::move(handler); }
 

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "OdGiWorldDraw.h"
 #include "OdRxObject.h"
@@ -13,6 +14,20 @@
 // default handler writes one line to standard error.
 void odGiTrace(const std::string& message);
 void odGiSetTraceHandler(std::function<void(const std::string&)> handler);
+
+// While one lives, the traces of its thread are kept in lines instead of reaching the handler:
+// work split over threads hands them on afterwards, in order, so that the log reads as if one
+// thread had done it all.
+class OdGiTraceBuffer {
+public:
+  explicit OdGiTraceBuffer(std::vector<std::string>& lines);
+  ~OdGiTraceBuffer();
+  OdGiTraceBuffer(const OdGiTraceBuffer&) = delete;
+  OdGiTraceBuffer& operator=(const OdGiTraceBuffer&) = delete;
+
+private:
+  std::vector<std::string>* m_outer;
+};
 
 // The attribute flags a drawable's setAttributes gives back.
 enum OdGiDrawableFlags : unsigned {

@@ -24,6 +24,7 @@
 #include "OdMTextLayout.h"
 #include "OdTextLayout.h"
 #include <map>
+#include <mutex>
 
 namespace {
 
@@ -48,9 +49,9 @@ void skip(const OdRxObject* e, const char* why) {
                                e->isA()->dxfName().toUtf8() + "): " + why);
 }
 
-// The blocks being drawn, innermost last: a block that appears again contains itself.
+// The blocks this thread is drawing, innermost last: a block that appears again contains itself.
 std::vector<const OdDbStub*>& activeBlocks() {
-  static std::vector<const OdDbStub*> s;
+  thread_local std::vector<const OdDbStub*> s;
   return s;
 }
 
@@ -981,7 +982,10 @@ OdGiRasterImagePtr imageFor(const OdDbRasterImage* e) {
     OdString found = db->appServices()->findFile(name, db, OdDbHostAppServices::kEmbeddedImageFile);
     if (!found.isEmpty()) path = found;
   }
+  // Drawings are measured on several threads at once.
+  static std::mutex mutex;
   static std::map<std::wstring, OdGiRasterImagePtr> cache;
+  std::lock_guard<std::mutex> lock(mutex);
   auto it = cache.find(path.wstr());
   if (it != cache.end()) return it->second;
   if (cache.size() > 256) cache.clear();

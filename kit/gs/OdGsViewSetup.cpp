@@ -8,6 +8,8 @@
 #include "OdGiFontServices.h"
 #include "OdGiGeometrySimplifier.h"
 #include "OdGsBaseVectorizeDevice.h"
+#include "OdGiDrawable.h"
+#include "OdParallelChunks.h"
 
 namespace {
 
@@ -192,8 +194,10 @@ public:
   double chord = 1.0;
   // Set: each entity is measured alone and reported.
   ExtentsSink* sink = nullptr;
-  const std::function<void(const OdDbEntity*, const OdGeExtents3d&)>* report = nullptr;
+  const std::function<void(const OdDbObjectPtr&, const OdGeExtents3d&)>* report = nullptr;
   const std::function<bool(const OdDbEntity*)>* wanted = nullptr;
+  // The block's entities [begin, end) are drawn; end 0: all of them.
+  size_t begin = 0, end = 0;
   OdGeMatrix3d worldToDeviceMatrix() const override { return toEye; }
   double deviation(OdGiDeviationType, const OdGePoint3d&) const override { return chord; }
   OdGiRegenType regenType() const override { return kOdGiForExtents; }
@@ -205,9 +209,10 @@ protected:
       draw(drawable);
       return;
     }
-    std::vector<OdDbObjectId> ids = btr->entityIds();
-    for (OdDbObjectId id : ids) {
-      OdDbObjectPtr obj = id.openObject();
+    const std::vector<OdDbObjectId>& ids = btr->entityIds();
+    const size_t last = end > 0 ? std::min(end, ids.size()) : ids.size();
+    for (size_t i = begin; i < last; ++i) {
+      OdDbObjectPtr obj = ids[i].openObject();
       if (!obj) continue;
       if (report && wanted) {
         const OdDbEntity* e = dynamic_cast<const OdDbEntity*>(obj.get());
@@ -219,8 +224,8 @@ protected:
       } catch (const OdError&) {
         // An entity the kit cannot draw adds nothing to the extents.
       }
-      if (report && sink && sink->box.isValidExtents())
-        if (const OdDbEntity* e = dynamic_cast<const OdDbEntity*>(obj.get())) (*report)(e, sink->box);
+      if (report && sink && sink->box.isValidExtents() && dynamic_cast<const OdDbEntity*>(obj.get()))
+        (*report)(obj, sink->box);
     }
   }
 };
@@ -235,9 +240,11 @@ public:
   }
 };
 
+using EntityReport = std::function<void(const OdDbObjectPtr&, const OdGeExtents3d&)>;
+
 bool measure(OdDbDatabase* db, OdRxObject* drawable, const OdGeMatrix3d& worldToEye, double chord, OdGeExtents3d& out,
-             const std::function<void(const OdDbEntity*, const OdGeExtents3d&)>* report = nullptr,
-             const std::function<bool(const OdDbEntity*)>* wanted = nullptr, const OdGeExtents3d* known = nullptr) {
+             const EntityReport* report = nullptr, const std::function<bool(const OdDbEntity*)>* wanted = nullptr,
+             const OdGeExtents3d* known = nullptr, size_t begin = 0, size_t end = 0) {
   OdSmartPtr<OdGiContextForDbDatabase> context(new OdGiContextForDbDatabase());
   context->setDatabase(db, false);
   OdSmartPtr<ExtentsDevice> device(new ExtentsDevice());
@@ -255,6 +262,8 @@ bool measure(OdDbDatabase* db, OdRxObject* drawable, const OdGeMatrix3d& worldTo
   ev->sink = &sink;
   ev->report = report;
   ev->wanted = wanted;
+  ev->begin = begin;
+  ev->end = end;
   view->setUserGiContext(context.get());
   view->add(static_cast<OdGiDrawable*>(dynamic_cast<OdGiDrawable*>(drawable)));
   device->addView(view.get());
@@ -264,14 +273,93 @@ bool measure(OdDbDatabase* db, OdRxObject* drawable, const OdGeMatrix3d& worldTo
   return out.isValidExtents();
 }
 
+// The entities of a block are measured on several threads when there are enough of them; each
+// thread draws a contiguous run of them with a device of its own and nothing is shared but the
+// (read-only) drawing.
+constexpr size_t kEntitiesPerThread = 4096;
+
+size_t blockEntityCount(OdRxObject* drawable) {
+  const OdDbBlockTableRecord* btr = dynamic_cast<const OdDbBlockTableRecord*>(drawable);
+  return btr ? btr->entityIds().size() : 0;
+}
+
+unsigned partsFor(OdRxObject* drawable) { return chunkThreadCount(blockEntityCount(drawable), kEntitiesPerThread); }
+
+// job(part, begin, end) for each of `parts` runs of a block's entities, each on a thread of its
+// own; a single part is the whole block (end 0). The traces of the parts reach the handler
+// afterwards, in block order.
+template <class Job>
+void eachPart(OdRxObject* block, unsigned parts, Job&& job) {
+  if (parts <= 1) {
+    job(size_t(0), size_t(0), size_t(0));
+    return;
+  }
+  const size_t n = blockEntityCount(block);
+  std::vector<std::vector<std::string>> traces(parts);
+  auto handOn = [&traces] {
+    for (const std::vector<std::string>& lines : traces)
+      for (const std::string& line : lines) odGiTrace(line);
+  };
+  try {
+    runInChunks(parts, parts, [&](size_t first, size_t last) {
+      for (size_t k = first; k < last; ++k) {
+        OdGiTraceBuffer buffer(traces[k]);
+        job(k, n * k / parts, n * (k + 1) / parts);
+      }
+    });
+  } catch (...) {
+    handOn();
+    throw;
+  }
+  handOn();
+}
+
+// The box of everything a drawable draws. The union of points does not depend on the order
+// they come in, and a curve is only skipped when it lies inside a box of points already found,
+// so the box is the same on any number of threads.
+bool measureAll(OdDbDatabase* db, OdRxObject* drawable, const OdGeMatrix3d& worldToEye, double chord,
+                OdGeExtents3d& out) {
+  const unsigned parts = partsFor(drawable);
+  std::vector<OdGeExtents3d> boxes(parts);
+  eachPart(drawable, parts, [&](size_t k, size_t begin, size_t end) {
+    measure(db, drawable, worldToEye, chord, boxes[k], nullptr, nullptr, nullptr, begin, end);
+  });
+  out = OdGeExtents3d();
+  for (const OdGeExtents3d& b : boxes)
+    if (b.isValidExtents()) out.addExt(b);
+  return out.isValidExtents();
+}
+
+// One box per wanted entity of a block, reported in block order on the caller's thread.
+void measureEach(OdDbDatabase* db, OdRxObject* block, double chord,
+                 const std::function<void(const OdDbEntity*, const OdGeExtents3d&)>& report,
+                 const std::function<bool(const OdDbEntity*)>* wanted) {
+  struct Found {
+    OdDbObjectPtr entity;
+    OdGeExtents3d box;
+  };
+  const unsigned parts = partsFor(block);
+  std::vector<std::vector<Found>> found(parts);
+  eachPart(block, parts, [&](size_t k, size_t begin, size_t end) {
+    std::vector<Found>& mine = found[k];
+    const EntityReport keep = [&mine](const OdDbObjectPtr& e, const OdGeExtents3d& b) {
+      mine.push_back(Found{e, b});
+    };
+    OdGeExtents3d drawn;
+    measure(db, block, OdGeMatrix3d::kIdentity, chord, drawn, &keep, wanted, nullptr, begin, end);
+  });
+  for (const std::vector<Found>& part : found)
+    for (const Found& f : part) report(static_cast<const OdDbEntity*>(f.entity.get()), f.box);
+}
+
 // Two passes for small drawings: the first, coarse one gives the size that sets the chord of
 // the second, so that arcs of a drawing of any size are measured to about 1e-4 of it.
 bool measureFine(OdDbDatabase* db, OdRxObject* drawable, const OdGeMatrix3d& worldToEye, OdGeExtents3d& out) {
   if (!db || !drawable || !dynamic_cast<OdGiDrawable*>(drawable)) return false;
-  if (!measure(db, drawable, worldToEye, 1.0, out)) return false;
+  if (!measureAll(db, drawable, worldToEye, 1.0, out)) return false;
   const OdGeVector3d size = out.maxPoint() - out.minPoint();
   const double side = std::max(size.x, size.y);
-  if (side < 1e4 && side > 0) measure(db, drawable, worldToEye, std::max(side * 1e-4, 1e-9), out);
+  if (side < 1e4 && side > 0) measureAll(db, drawable, worldToEye, std::max(side * 1e-4, 1e-9), out);
   return out.isValidExtents();
 }
 
@@ -301,9 +389,44 @@ void odGsEachEntityExtents(OdDbObjectId blockId, double chord,
   OdDbObjectPtr block = blockId.openObject();
   if (!block || !blockId.database()) return;
   if (!(chord > 0) || !std::isfinite(chord)) chord = 1.0;
+  if (!known) {
+    measureEach(blockId.database(), block.get(), chord, report, wanted ? &wanted : nullptr);
+    return;
+  }
+  // The caller's union grows as it is reported: one thread, in block order.
+  const EntityReport inOrder = [&report](const OdDbObjectPtr& e, const OdGeExtents3d& b) {
+    report(static_cast<const OdDbEntity*>(e.get()), b);
+  };
   OdGeExtents3d all;
-  measure(blockId.database(), block.get(), OdGeMatrix3d::kIdentity, chord, all, &report, wanted ? &wanted : nullptr,
+  measure(blockId.database(), block.get(), OdGeMatrix3d::kIdentity, chord, all, &inOrder, wanted ? &wanted : nullptr,
           known);
+}
+
+bool odGsEntityExtentsUnion(OdDbObjectId blockId, double chord, const std::function<bool(const OdDbEntity*)>& wanted,
+                            const std::function<bool(const OdDbEntity*, const OdGeExtents3d&)>& counts,
+                            OdGeExtents3d& out) {
+  out = OdGeExtents3d();
+  OdDbObjectPtr block = blockId.openObject();
+  OdDbDatabase* db = blockId.database();
+  if (!block || !db) return false;
+  if (!(chord > 0) || !std::isfinite(chord)) chord = 1.0;
+  const std::function<bool(const OdDbEntity*)>* want = wanted ? &wanted : nullptr;
+  // Each part keeps the union of the boxes that count among its own entities: a part of an
+  // entity inside it cannot change the whole union, and whether a box counts does not depend on
+  // the parts inside a union of boxes that counted.
+  const unsigned count = partsFor(block.get());
+  std::vector<OdGeExtents3d> parts(count);
+  eachPart(block.get(), count, [&](size_t k, size_t begin, size_t end) {
+    OdGeExtents3d& mine = parts[k];
+    const EntityReport gather = [&mine, &counts](const OdDbObjectPtr& e, const OdGeExtents3d& b) {
+      if (counts(static_cast<const OdDbEntity*>(e.get()), b)) mine.addExt(b);
+    };
+    OdGeExtents3d drawn;
+    measure(db, block.get(), OdGeMatrix3d::kIdentity, chord, drawn, &gather, want, &mine, begin, end);
+  });
+  for (const OdGeExtents3d& b : parts)
+    if (b.isValidExtents()) out.addExt(b);
+  return out.isValidExtents();
 }
 
 void odGsViewAxes(OdGeVector3d direction, double twist, OdGeVector3d& right, OdGeVector3d& up, OdGeVector3d& dir) {

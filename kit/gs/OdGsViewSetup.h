@@ -28,20 +28,29 @@ bool odGsBlockExtents(OdDbObjectId blockId, OdGeExtents3d& extents,
 bool odGsEntityExtents(const OdDbEntity* entity, OdGeExtents3d& extents,
                        const OdGeMatrix3d& worldToEye = OdGeMatrix3d::kIdentity);
 
-// Each top-level entity of a block measured on its own, in block order, in one pass (chord:
-// the largest distance allowed between a curve and its measured chords). Entities that draw
-// nothing are not reported.
+// Each top-level entity of a block measured on its own (chord: the largest distance allowed
+// between a curve and its measured chords), reported in block order on the caller's thread;
+// large blocks are measured on several threads. Entities that draw nothing are not reported.
 void odGsEachEntityExtents(OdDbObjectId blockId, double chord,
                            const std::function<void(const OdDbEntity*, const OdGeExtents3d&)>& report);
 // The same, measuring (and reporting) only the entities for which wanted is true: a caller that
 // throws some kinds' boxes away spares them their drawing. A caller that only gathers the boxes
 // into a union it keeps in *known (updated from report) passes it: a part of an entity that lies
 // wholly inside *known at the time it is drawn may be left out of the entity's box, as it cannot
-// change that union.
+// change that union; such a pass runs on the caller's thread alone. wanted may be called from
+// several threads at once.
 void odGsEachEntityExtents(OdDbObjectId blockId, double chord,
                            const std::function<void(const OdDbEntity*, const OdGeExtents3d&)>& report,
                            const std::function<bool(const OdDbEntity*)>& wanted,
                            const OdGeExtents3d* known = nullptr);
+
+// The union of the boxes of a block's wanted top-level entities for which counts is true, each
+// entity measured on its own. Large blocks are measured on several threads: wanted and counts
+// must be safe to call from several threads at once. The union is the same on any number of
+// threads. False when no box counted.
+bool odGsEntityExtentsUnion(OdDbObjectId blockId, double chord, const std::function<bool(const OdDbEntity*)>& wanted,
+                            const std::function<bool(const OdDbEntity*, const OdGeExtents3d&)>& counts,
+                            OdGeExtents3d& extents);
 
 // The eye axes of a view that looks along direction (target to viewer) with its up vector
 // turned by twist (radians, clockwise as seen by the viewer).

@@ -6,7 +6,7 @@
 
 #include "LineTypes.h"
 #include "OutputTables.h"
-#include "ParallelChunks.h"
+#include "OdParallelChunks.h"
 #include "ParseCommandLine.h"
 #include "SvgSupport.h"
 #include "ViewTables.h"
