@@ -153,6 +153,7 @@ const ClassInfo kClassInfo[] = {
     {kDwgWipeout, "WIPEOUT", "AcDbWipeout", "WipeOut", true},
     {kDwgTable, "ACAD_TABLE", "AcDbTable", "ObjectDBX Classes", true},
     {kDwgMesh, "MESH", "AcDbSubDMesh", "ObjectDBX Classes", true},
+    {kDwgMLeader, "MULTILEADER", "AcDbMLeader", "ACDB_MLEADER_CLASS", true},
     {kDwgArcDimension, "ARC_DIMENSION", "AcDbArcDimension", "ObjectDBX Classes", true},
     {kDwgLargeRadialDimension, "LARGE_RADIAL_DIMENSION", "AcDbRadialDimensionLarge", "ObjectDBX Classes", true},
     {kDwgPdfUnderlay, "PDFUNDERLAY", "AcDbPdfReference", "ObjectDBX Classes", true},
