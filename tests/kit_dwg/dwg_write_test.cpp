@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <map>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -94,18 +95,27 @@ std::string comparable(const std::string& text, const std::set<std::string>& lef
 }
 
 // What the dump does not show: each multileader's leaders, content and style, the columns of
-// MTEXT and the colours of gradients.
-std::string undumpedFacts(const OdDbDatabase& db, bool gradients = true) {
-  std::ostringstream out;
-  out.precision(17);
+// MTEXT (stored from R2018 on) and the colours of gradients (from R2004 on), in handle order.
+std::string undumpedFacts(const OdDbDatabase& db, DwgVersion version = DwgVersion::R2018) {
+  std::map<uint64_t, std::string> byHandle;
   auto handle = [](OdDbObjectId id) { return id.isNull() ? uint64_t(0) : id.getHandle().value(); };
   for (const OdDbStub& slot : db.slots()) {
-    if (auto t = OdDbMText::cast(slot.object); t && !t->m_columnGroups.empty()) {
+    std::ostringstream out;
+    out.precision(17);
+    struct Keep {
+      std::map<uint64_t, std::string>& to;
+      uint64_t h;
+      std::ostringstream& out;
+      ~Keep() {
+        if (!out.str().empty()) to[h] = out.str();
+      }
+    } keep{byHandle, slot.handle.value(), out};
+    if (auto t = OdDbMText::cast(slot.object); t && !t->m_columnGroups.empty() && version >= DwgVersion::R2018) {
       out << std::hex << slot.handle.value() << std::dec << " columns:";
       for (const OdDxfGroup& g : t->m_columnGroups) out << " " << g.code << "=" << g.integer << "/" << g.xyz[0];
       out << "\n";
     }
-    if (auto h = OdDbHatch::cast(slot.object); h && h->m_gradient && gradients) {
+    if (auto h = OdDbHatch::cast(slot.object); h && h->m_gradient && version >= DwgVersion::R2004) {
       out << std::hex << slot.handle.value() << std::dec << " gradient " << h->m_gradientName << ":";
       for (size_t i = 0; i < h->m_gradientColors.size(); ++i)
         out << " " << (i < h->m_gradientShifts.size() ? h->m_gradientShifts[i] : double(i)) << "="
@@ -138,7 +148,9 @@ std::string undumpedFacts(const OdDbDatabase& db, bool gradients = true) {
       out << " " << handle(l.attdefId) << "=\"" << l.text << "\"/" << l.index << "/" << l.width;
     out << "\n";
   }
-  return out.str();
+  std::string all;
+  for (const auto& [h, facts] : byHandle) all += facts;
+  return all;
 }
 
 class DwgWriteTest : public ::testing::Test {
@@ -205,7 +217,7 @@ void expectRoundTrip(OdDbDatabasePtr source, const std::string& path, DwgVersion
   std::string a = comparable(dump(*source), leftOut, trueColours, nullptr, &sourceVars);
   std::string b = comparable(dump(*copy), leftOut, trueColours, &sourceVars, nullptr);
   EXPECT_EQ(a, b);
-  EXPECT_EQ(undumpedFacts(*source, version >= DwgVersion::R2004), undumpedFacts(*copy, version >= DwgVersion::R2004));
+  EXPECT_EQ(undumpedFacts(*source, version), undumpedFacts(*copy, version));
 }
 
 std::vector<std::string> corpus(const char* folder, const char* ext) {
@@ -252,7 +264,10 @@ TEST_F(DwgWriteTest, EveryCorpusDxfSavedAsR2000ReadsBackTheSame) {
 TEST_F(DwgWriteTest, SectionsOfTheLaterVersionsReadBackTheSame) {
   for (const char* path : {"../shared/corpus/dwg/libredwg_example_2004.dwg", "../shared/corpus/dwg/libredwg_example_2010.dwg",
                            "../shared/corpus/dwg/libredwg_example_2018.dwg", "../shared/corpus/dwg/acadsharp_sample_AC1015.dwg",
-                           "../shared/corpus/dxf/ezdxf_dxf_unicode.dxf", "../shared/corpus/dxf/ezdxf_colors.dxf"})
+                           "../shared/corpus/dxf/ezdxf_dxf_unicode.dxf", "../shared/corpus/dxf/ezdxf_colors.dxf",
+                           // multileaders, MTEXT columns and gradients
+                           "../shared/corpus/dwg/acadsharp_mleader.dwg", "../shared/corpus/dwg/acadsharp_sample_AC1032.dwg",
+                           "../shared/corpus/dwg/libredwg_2004_HatchG.dwg"})
     for (DwgVersion v : {DwgVersion::R2004, DwgVersion::R2010, DwgVersion::R2013, DwgVersion::R2018})
       expectRoundTrip(read(path), path, v, true);
 }
