@@ -1479,9 +1479,11 @@ DwgEncodedDrawing Encoder::run() {
     throw OdError(eInvalidInput, OdString("the drawing has no block table or model space"));
   m_out.codePage = m_cp;
   rootHandles();
-  // The drawing's own classes keep their numbers: the data of proxies names them.
+  // The drawing's own classes keep their numbers: the data of proxies names them. A name the
+  // drawing gives twice keeps both records, as readers that find a class by its place in the
+  // list (its number less 500) need the list without gaps; objects take the first.
   for (const OdDbClassRecord& c : m_db.classes()) {
-    if (m_classByName.count(c.dxfName) || c.dxfName.empty()) continue;
+    if (c.dxfName.empty()) continue;
     OutClass k;
     k.number = c.classNumber;
     bool taken = k.number < 500;

@@ -281,6 +281,24 @@ TEST_F(DwgWriteTest, PagedVersionsReadBackTheSame) {
       expectRoundTrip(read(path), path, v);
 }
 
+// A drawing that names a class twice (an AEC class in this corpus file) keeps both records:
+// the written list has no gaps, so that a reader finding a class by its place in the list (the
+// independent reader does) finds the multileader's class, which comes after them.
+TEST_F(DwgWriteTest, ClassesKeepTheirPlacesWhenTheDrawingNamesOneTwice) {
+  OdDbDatabasePtr db = read("../shared/corpus/dwg/libredwg_2013_gh44-error.dwg");
+  for (DwgVersion v : {DwgVersion::R2000, DwgVersion::R2013}) {
+    std::vector<uint8_t> bytes = dwgWriteDatabase(*db, v, nullptr, nullptr);
+    DwgFile file = readDwgFile(bytes.data(), bytes.size());
+    ASSERT_FALSE(file.classList.empty());
+    bool multileader = false;
+    for (size_t i = 0; i < file.classList.size(); ++i) {
+      EXPECT_EQ(file.classList[i].number, int(500 + i)) << file.classList[i].dxfName;
+      multileader = multileader || file.classList[i].dxfName == "MULTILEADER";
+    }
+    EXPECT_TRUE(multileader);
+  }
+}
+
 TEST(DwgWrittenVersion, EachVersionIsSavedAsItselfOrTheNearestWrittenOne) {
   struct Case { DwgVersion wanted, written; };
   const Case kCases[] = {
