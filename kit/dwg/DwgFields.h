@@ -1023,6 +1023,8 @@ void fields(Io& io, OdDbModelerGeometry& m) {
 // static, 2 dynamic), 76 count, 48 width, 49 gutter, 79 auto height, 78 flow reversed, and a 50
 // for each column's height.
 struct MTextColumns {
+  // Beyond this many columns a count is taken as damage (the drawing code lays out no more).
+  static constexpr int64_t kMaxCount = 1000;
   int16_t type = 0;
   uint32_t count = 0;
   double width = 0.0, gutter = 0.0;
@@ -1034,7 +1036,7 @@ struct MTextColumns {
     for (const OdDxfGroup& g : m.m_columnGroups) {
       switch (g.code) {
         case 75: c.type = int16_t(g.integer); break;
-        case 76: c.count = uint32_t(std::clamp<int64_t>(g.integer, 0, INT32_MAX)); break;
+        case 76: c.count = uint32_t(std::clamp<int64_t>(g.integer, 0, kMaxCount)); break;
         case 48: c.width = g.xyz[0]; break;
         case 49: c.gutter = g.xyz[0]; break;
         case 79: c.autoHeight = g.integer != 0; break;

@@ -1014,6 +1014,17 @@ TEST_P(DwgFieldsRoundTrip, MTextColumns) {
     EXPECT_EQ(out.flowReversed, c.type == 1);
     EXPECT_EQ(out.heights, c.expected) << c.type << " " << c.count;
   }
+  // A damaged count from DXF is not taken as it stands: no heights are made up for it.
+  if (version >= V::R2018) {
+    auto m = OdDbMText::createObject();
+    MTextColumns in;
+    in.type = 2;
+    in.count = 2000000000;
+    in.keep(*m);
+    MTextColumns out = MTextColumns::of(*roundTrip(*m, version, *db));
+    EXPECT_EQ(out.count, uint32_t(MTextColumns::kMaxCount));
+    EXPECT_EQ(out.heights.size(), size_t(MTextColumns::kMaxCount));
+  }
 }
 
 TEST_P(DwgFieldsRoundTrip, TableGridAndStyle) {
