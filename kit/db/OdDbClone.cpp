@@ -212,6 +212,7 @@ private:
       m->m_blockContentId = record(m->m_blockContentId);
       m->m_textStyleId = record(m->m_textStyleId);
       m->m_arrowHeadId = record(m->m_arrowHeadId);
+      for (OdDbMLeader::BlockLabel& label : m->m_blockLabels) label.attdefId = mapped(label.attdefId);
     }
     if (auto* i = OdDbRasterImage::cast(e).get()) i->m_imageDefId = i->m_reactorId = OdDbObjectId();
     if (auto* u = OdDbUnderlayReference::cast(e).get()) u->m_definitionId = OdDbObjectId();

@@ -512,6 +512,7 @@ public:
   double m_gradientAngle = 0.0, m_gradientShift = 0.0, m_gradientTint = 0.0;
   bool m_gradientOneColor = false;
   std::vector<OdCmColor> m_gradientColors;
+  std::vector<double> m_gradientShifts;  // each colour's place along the gradient, as DWG keeps it; may be shorter
 };
 
 // SOLID, TRACE and 3DFACE: four corners (the third and fourth equal for a triangle).
@@ -729,6 +730,14 @@ public:
   double m_blockRotation = 0.0;
   bool m_textFrame = false;         // a frame around the text, the landing gap off it
   double m_landingGap = 0.0;
+  // The values a block content's attributes take, by attribute definition (DWG only).
+  struct BlockLabel {
+    OdDbObjectId attdefId;
+    std::string text;
+    std::int16_t index = 0;
+    double width = 0.0;
+  };
+  std::vector<BlockLabel> m_blockLabels;
   OdDxfGroupList m_groups;          // all groups after the entity's common ones, as read
 };
 

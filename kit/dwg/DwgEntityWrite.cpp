@@ -57,6 +57,7 @@ int dwgEntityWriteKind(const OdDbEntity& e) {
       {OdDbPdfReference::desc(), kDwgPdfUnderlay},
       {OdDbDwfReference::desc(), kDwgDwfUnderlay},
       {OdDbDgnReference::desc(), kDwgDgnUnderlay},
+      {OdDbMLeader::desc(), kDwgMLeader},
   };
   for (const Kind& k : kKinds)
     if (k.cls == c) return k.kind;
@@ -120,6 +121,7 @@ bool dwgWriteEntityFields(DwgObjectFieldWriter& io, OdDbEntity& e, int kind) {
     case kDwgPdfUnderlay: fields(io, static_cast<OdDbPdfReference&>(e)); return true;
     case kDwgDwfUnderlay: fields(io, static_cast<OdDbDwfReference&>(e)); return true;
     case kDwgDgnUnderlay: fields(io, static_cast<OdDbDgnReference&>(e)); return true;
+    case kDwgMLeader: fields(io, static_cast<OdDbMLeader&>(e)); return true;
   }
   return false;
 }

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <type_traits>
 #include <vector>
@@ -992,9 +993,57 @@ void fields(Io& io, OdDbModelerGeometry& m) {
   }
 }
 
-// R2018+: a non-annotative MTEXT repeats its frame and then gives its columns. The model keeps
-// neither (the frame's values above win): the writing direction repeats the frame from them
-// and writes no columns.
+// An MTEXT's column settings as the model keeps them, in the DXF groups: 75 type (0 none, 1
+// static, 2 dynamic), 76 count, 48 width, 49 gutter, 79 auto height, 78 flow reversed, and a 50
+// for each column's height.
+struct MTextColumns {
+  // Beyond this many columns a count is taken as damage (the drawing code lays out no more).
+  static constexpr int64_t kMaxCount = 1000;
+  int16_t type = 0;
+  uint32_t count = 0;
+  double width = 0.0, gutter = 0.0;
+  bool autoHeight = false, flowReversed = false;
+  std::vector<double> heights;
+
+  static MTextColumns of(const OdDbMText& m) {
+    MTextColumns c;
+    for (const OdDxfGroup& g : m.m_columnGroups) {
+      switch (g.code) {
+        case 75: c.type = int16_t(g.integer); break;
+        case 76: c.count = uint32_t(std::clamp<int64_t>(g.integer, 0, kMaxCount)); break;
+        case 48: c.width = g.xyz[0]; break;
+        case 49: c.gutter = g.xyz[0]; break;
+        case 79: c.autoHeight = g.integer != 0; break;
+        case 78: c.flowReversed = g.integer != 0; break;
+        case 50: c.heights.push_back(g.xyz[0]); break;
+        default: break;
+      }
+    }
+    return c;
+  }
+  void keep(OdDbMText& m) const {
+    OdDxfGroupList& out = m.m_columnGroups;
+    out.clear();
+    auto add = [&](int16_t code, int64_t integer, double real) {
+      OdDxfGroup g;
+      g.code = code;
+      g.integer = integer;
+      g.xyz[0] = real;
+      out.push_back(g);
+    };
+    add(75, type, 0.0);
+    add(76, count, 0.0);
+    add(48, 0, width);
+    add(49, 0, gutter);
+    add(79, autoHeight, 0.0);
+    add(78, flowReversed, 0.0);
+    for (double h : heights) add(50, 0, h);
+  }
+};
+
+// R2018+: a non-annotative MTEXT repeats its frame and then gives its columns. The frame's
+// values above win (the writing direction repeats them; the model keeps no rectangle height).
+// A text without columns keeps no column groups.
 template <class Io>
 void mtextColumnFields(Io& io, OdDbMText& m) {
   bool notAnnotative = true;
@@ -1016,24 +1065,24 @@ void mtextColumnFields(Io& io, OdDbMText& m) {
   io.BD(height);
   io.BD(extentsWidth);
   io.BD(extentsHeight);
-  // 0 none, 1 static, 2 dynamic.
-  int16_t columnType = 0;
-  io.BS(columnType);
-  if (columnType == 0) return;
-  uint32_t heights = 0;
-  double columnWidth = 0.0, gutter = 0.0;
-  bool autoHeight = false, flowReversed = false;
-  io.BL(heights);
-  io.BD(columnWidth);
-  io.BD(gutter);
-  io.B(autoHeight);
-  io.B(flowReversed);
-  if (!autoHeight && columnType == 2 && io.fits(heights, 2)) {
-    for (uint32_t i = 0; i < heights; ++i) {
-      double h = 0.0;
-      io.BD(h);
-    }
+  MTextColumns c = Io::kReading ? MTextColumns() : MTextColumns::of(m);
+  // Dynamic columns of set heights store one height each (a model from DXF may lack them:
+  // the text's height stands in).
+  bool listed = !c.autoHeight && c.type == 2;
+  if (!Io::kReading && listed) c.heights.resize(c.count, m.m_actualHeight);
+  io.BS(c.type);
+  if (c.type == 0) return;
+  io.BL(c.count);
+  io.BD(c.width);
+  io.BD(c.gutter);
+  io.B(c.autoHeight);
+  io.B(c.flowReversed);
+  listed = !c.autoHeight && c.type == 2;
+  if (listed && io.fits(c.count, 2)) {
+    if constexpr (Io::kReading) c.heights.resize(c.count);
+    for (double& h : c.heights) io.BD(h);
   }
+  if constexpr (Io::kReading) c.keep(m);
 }
 
 template <class Io>
@@ -1302,20 +1351,28 @@ void fields(Io& io, OdDbHatch& h) {
       h.m_gradient = gradient != 0;
       h.m_gradientOneColor = oneColor != 0;
     }
-    // Each colour: its place along the gradient and a short (not kept: written as the colour's
-    // number and zero), the RGB value and a byte the reader leaves aside.
+    // Each colour: its place along the gradient, a short (not kept: written as zero), the
+    // colour with its method in the top byte (an index colour as such, anything else as its RGB
+    // value) and a byte the reader leaves aside. A model without the places (one from DXF)
+    // has them at 0, 1, ...
     std::vector<OdCmColor>& colors = h.m_gradientColors;
+    std::vector<double>& shifts = h.m_gradientShifts;
     uint32_t i = 0;
     bool fit = countedList(io, colors, 8, [&](OdCmColor& c) {
-      double shift = double(i++);
+      double shift = i < shifts.size() ? shifts[i] : double(i);
+      ++i;
       int16_t unknown = 0;
-      uint32_t rgb = 0xC2000000u | c.rgb();
+      uint32_t value = c.isByACI() ? c.color() : 0xC2000000u | c.rgb();
       uint8_t flag = 0;
       io.BD(shift);
       io.BS(unknown);
-      io.BL(rgb);
+      io.BL(value);
       io.RC(flag);
-      if constexpr (Io::kReading) c.setRGB(rgb & 0xFFFFFF);
+      if constexpr (Io::kReading) {
+        if (value >> 24 == OdCmEntityColor::kByACI) c.setColor(value);
+        else c.setRGB(value & 0xFFFFFF);
+        shifts.push_back(shift);
+      }
     });
     if (!fit) return;
     io.TV(h.m_gradientName);
@@ -1368,6 +1425,279 @@ void fields(Io& io, OdDbHatch& h) {
     std::vector<OdDbObjectId>& ids = h.m_loops[li].sourceIds;
     if constexpr (Io::kReading) ids.resize(boundaryCounts[li]);
     for (OdDbObjectId& id : ids) io.H(id);
+  }
+}
+
+// One leader root of a multileader's context data: its landing point and dog-leg, the break
+// pairs (not kept), its index, then its leader lines. The model keeps the lines, each ending at
+// its root's landing point, with the root's dog-leg beside each; the writing direction writes
+// one root per line, its last vertex as the landing. False when the data cannot be taken further.
+template <class Io>
+bool mleaderRootFields(Io& io, OdDbMLeader& m, size_t lineIndex) {
+  const bool reading = Io::kReading;
+  std::vector<OdGePoint3d> none;
+  const std::vector<OdGePoint3d>& written = reading ? none : m.m_leaderLines[lineIndex];
+  OdGeVector3d writtenDogleg;
+  if (!reading && lineIndex < m.m_leaderDoglegs.size()) writtenDogleg = m.m_leaderDoglegs[lineIndex];
+  bool hasLanding = !written.empty(), hasDoglegVector = true;
+  OdGePoint3d landing = written.empty() ? OdGePoint3d() : written.back();
+  double doglegLength = writtenDogleg.length();
+  OdGeVector3d doglegDirection = doglegLength > 0.0 ? writtenDogleg / doglegLength : OdGeVector3d::kXAxis;
+  io.B(hasLanding);
+  io.B(hasDoglegVector);
+  io.BD3(landing);
+  io.BD3(doglegDirection);
+  uint32_t breaks = 0;
+  io.BL(breaks);
+  if (!io.fits(breaks, 12)) return false;
+  for (uint32_t k = 0; k < breaks; ++k) {
+    OdGePoint3d start, end;
+    io.BD3(start);
+    io.BD3(end);
+  }
+  int32_t rootIndex = int32_t(lineIndex);
+  io.BL(rootIndex);
+  io.BD(doglegLength);
+  const size_t firstLine = m.m_leaderLines.size();
+  uint32_t lines = reading ? 0 : 1;
+  io.BL(lines);
+  if (!io.fits(lines, 8)) return false;
+  for (uint32_t l = 0; l < lines && io.ok(); ++l) {
+    std::vector<OdGePoint3d> pts = written;
+    if (!countedList(io, pts, 6, [&](OdGePoint3d& p) { io.BD3(p); })) return false;
+    uint32_t breakInfo = 0;
+    io.BL(breakInfo);
+    if (!io.fits(breakInfo, 4)) return false;
+    for (uint32_t b = 0; b < breakInfo; ++b) {
+      int32_t segment = 0;
+      io.BL(segment);
+      std::vector<std::pair<OdGePoint3d, OdGePoint3d>> pairs;
+      if (!countedList(io, pairs, 12, [&](auto& p) {
+            io.BD3(p.first);
+            io.BD3(p.second);
+          }))
+        return false;
+    }
+    int32_t lineNumber = int32_t(lineIndex);
+    io.BL(lineNumber);
+    if (io.atLeast(V::R2010)) {
+      // The line's own overrides (none written): type, colour, line type, weight, arrow.
+      int16_t type = m.m_leaderType;
+      OdCmColor color;
+      int32_t weight = -2, overrides = 0;
+      double arrow = m.m_arrowSize;
+      io.BS(type);
+      io.CMC(color);
+      io.unusedH();
+      io.BL(weight);
+      io.BD(arrow);
+      io.unusedH();
+      io.BL(overrides);
+    }
+    if constexpr (Io::kReading) m.m_leaderLines.push_back(std::move(pts));
+  }
+  int16_t attachment = 0;  // 1: vertical, no dog-leg
+  if (io.atLeast(V::R2010)) io.BS(attachment);
+  if constexpr (Io::kReading) {
+    const bool usable = std::isfinite(doglegDirection.length()) && !doglegDirection.isZeroLength();
+    const OdGeVector3d along = hasDoglegVector && usable ? doglegDirection.normal() : OdGeVector3d::kXAxis;
+    const OdGeVector3d dogleg = attachment == 1 || !std::isfinite(doglegLength) ? OdGeVector3d() : along * doglegLength;
+    m.m_leaderDoglegs.resize(m.m_leaderLines.size());
+    for (size_t k = firstLine; k < m.m_leaderLines.size(); ++k) {
+      std::vector<OdGePoint3d>& line = m.m_leaderLines[k];
+      if (hasLanding && (line.empty() || !line.back().isEqualTo(landing))) line.push_back(landing);
+      m.m_leaderDoglegs[k] = dogleg;
+    }
+  }
+  return true;
+}
+
+// The transformation of a multileader's block content: rotation, the plane of the normal,
+// scaling, then the position.
+inline OdGeMatrix3d mleaderBlockTransform(const OdDbMLeader& m) {
+  return OdGeMatrix3d::translation(m.m_blockPosition.asVector()) * OdGeMatrix3d::scaling(m.m_blockScale) *
+         OdGeMatrix3d::planeToWorld(m.m_blockNormal) * OdGeMatrix3d::rotation(m.m_blockRotation, OdGeVector3d::kZAxis);
+}
+
+// MULTILEADER: the embedded context data (leader roots and lines, then the text or block
+// content), then the style overrides and the block content's attribute values. Handles of
+// both parts follow in the handle stream in field order. Where the style and the context both
+// give the arrow size, the text style or the content block, the context's wins. What the
+// model does not keep is written as the usual values: no overrides of the style's leader
+// colour, line type and weight, the text unrotated and without background or columns, the
+// block in its own colour.
+template <class Io>
+void fields(Io& io, OdDbMLeader& m) {
+  const bool reading = Io::kReading;
+  int16_t version = 2;
+  if (io.atLeast(V::R2010)) io.BS(version);
+  uint32_t roots = reading ? 0 : uint32_t(m.m_leaderLines.size());
+  io.BL(roots);
+  if (!io.fits(roots, 16)) return;
+  for (uint32_t i = 0; i < roots && io.ok(); ++i)
+    if (!mleaderRootFields(io, m, i)) return;
+  double overallScale = 1.0;
+  OdGePoint3d contentBase = m.m_contentType == OdDbMLeader::kBlockContent ? m.m_blockPosition : m.m_textLocation;
+  io.BD(overallScale);
+  io.BD3(contentBase);
+  io.BD(m.m_textHeight);
+  io.BD(m.m_arrowSize);
+  io.BD(m.m_landingGap);
+  int16_t leftAttachment = 1, rightAttachment = 1, textAlign = 0, attachmentType = 0;
+  io.BS(leftAttachment);
+  io.BS(rightAttachment);
+  io.BS(textAlign);
+  io.BS(attachmentType);
+  bool hasText = m.m_contentType == OdDbMLeader::kMTextContent;
+  io.B(hasText);
+  bool hasBlock = !hasText && m.m_contentType == OdDbMLeader::kBlockContent && !m.m_blockContentId.isNull();
+  if (hasText) {
+    OdGeVector3d normal = OdGeVector3d::kZAxis;
+    double rotation = 0.0, boundaryHeight = 0.0, lineSpacing = 1.0, backgroundScale = 1.5, columnWidth = 0.0,
+           gutter = 0.0;
+    int16_t spacingStyle = 1, columnType = 0;
+    OdCmColor textColor, backgroundColor;
+    int32_t backgroundTransparency = 0;
+    bool backgroundFill = false, mask = false, autoHeight = false, flowReversed = false, wordBreak = true,
+         unknown = false;
+    io.TV(m.m_text);
+    io.BD3(normal);
+    io.H(m.m_textStyleId);
+    io.BD3(m.m_textLocation);
+    io.BD3(m.m_textDirection);
+    io.BD(rotation);
+    io.BD(m.m_textWidth);
+    io.BD(boundaryHeight);
+    io.BD(lineSpacing);
+    io.BS(spacingStyle);
+    io.CMC(textColor);
+    io.BS(m.m_textAttachment);
+    io.BS(m.m_textFlow);
+    io.CMC(backgroundColor);
+    io.BD(backgroundScale);
+    io.BL(backgroundTransparency);
+    io.B(backgroundFill);
+    io.B(mask);
+    io.BS(columnType);
+    io.B(autoHeight);
+    io.BD(columnWidth);
+    io.BD(gutter);
+    io.B(flowReversed);
+    std::vector<double> columnSizes;
+    if (!countedList(io, columnSizes, 2, [&](double& size) { io.BD(size); })) return;
+    io.B(wordBreak);
+    io.B(unknown);
+  } else {
+    io.B(hasBlock);
+    if (hasBlock) {
+      OdCmColor blockColor = OdCmColor::fromIndex(0);  // by block
+      io.H(m.m_blockContentId);
+      io.BD3(m.m_blockNormal);
+      io.BD3(m.m_blockPosition);
+      io.BD3(m.m_blockScale);
+      io.BD(m.m_blockRotation);
+      io.CMC(blockColor);
+      OdGeMatrix3d transform = reading ? OdGeMatrix3d() : mleaderBlockTransform(m);
+      for (int row = 0; row < 4; ++row)
+        for (int col = 0; col < 4; ++col) io.BD(transform(row, col));
+    }
+  }
+  OdGePoint3d basePoint = contentBase;
+  OdGeVector3d baseDirection = OdGeVector3d::kXAxis, baseVertical = OdGeVector3d::kYAxis;
+  bool normalReversed = false;
+  io.BD3(basePoint);
+  io.BD3(baseDirection);
+  io.BD3(baseVertical);
+  io.B(normalReversed);
+  if (io.atLeast(V::R2010)) {
+    int16_t top = 9, bottom = 9;
+    io.BS(top);
+    io.BS(bottom);
+  }
+
+  // The style and what this leader overrides of it: the leader type, landing and dog-leg,
+  // arrow head, content type, text style, text frame and content block.
+  io.H(m.m_styleId);
+  int32_t overrides = (1 << 0) | (1 << 4) | (1 << 6) | (1 << 8) | (1 << 9) | (1 << 10) | (1 << 11) | (1 << 17) | (1 << 19);
+  io.BL(overrides);
+  io.BS(m.m_leaderType);
+  OdCmColor leaderColor = OdCmColor::fromIndex(0), textColor = OdCmColor::fromIndex(0),
+            blockColor = OdCmColor::fromIndex(0);
+  io.CMC(leaderColor);
+  io.unusedH();  // line type
+  int32_t lineWeight = -2;
+  io.BL(lineWeight);
+  io.B(m.m_enableLanding);
+  io.B(m.m_enableDogleg);
+  double landingDistance = m.m_leaderDoglegs.empty() ? 0.0 : m.m_leaderDoglegs.front().length();
+  io.BD(landingDistance);
+  io.H(m.m_arrowHeadId);
+  double styleArrow = m.m_arrowSize;
+  io.BD(styleArrow);
+  if constexpr (Io::kReading) {
+    if (m.m_arrowSize == 0.0) m.m_arrowSize = styleArrow;
+  }
+  io.BS(m.m_contentType);
+  OdDbObjectId styleText = m.m_textStyleId;
+  io.H(styleText);
+  if constexpr (Io::kReading) {
+    if (m.m_textStyleId.isNull()) m.m_textStyleId = styleText;
+  }
+  int16_t styleLeft = 1, styleRight = 1, angleType = 1, unknownShort = 0;
+  io.BS(styleLeft);
+  io.BS(styleRight);
+  io.BS(angleType);
+  io.BS(unknownShort);
+  io.CMC(textColor);
+  io.B(m.m_textFrame);
+  OdDbObjectId styleBlock = m.m_blockContentId;
+  io.H(styleBlock);
+  if constexpr (Io::kReading) {
+    if (m.m_blockContentId.isNull() && m.m_contentType == OdDbMLeader::kBlockContent) m.m_blockContentId = styleBlock;
+  }
+  io.CMC(blockColor);
+  OdGeVector3d styleBlockScale = m.m_blockScale;
+  double styleBlockRotation = m.m_blockRotation;
+  int16_t blockConnection = 0;
+  bool annotative = false;
+  io.BD3(styleBlockScale);
+  io.BD(styleBlockRotation);
+  io.BS(blockConnection);
+  io.B(annotative);
+  // Arrow heads of the style are listed in R2007 files and earlier only.
+  if (io.atMost(V::R2007)) {
+    uint32_t count = 0;
+    io.BL(count);
+    if (!io.fits(count, 1)) return;
+    for (uint32_t k = 0; k < count; ++k) {
+      bool isDefault = false;
+      io.B(isDefault);
+      io.unusedH();
+    }
+  }
+  if (!countedList(io, m.m_blockLabels, 4, [&](OdDbMLeader::BlockLabel& label) {
+        io.H(label.attdefId);
+        io.TV(label.text);
+        io.BS(label.index);
+        io.BD(label.width);
+      }))
+    return;
+  bool negative = false;
+  int16_t ipeAlign = 0, justification = 1;
+  double scaleFactor = 1.0;
+  io.B(negative);
+  io.BS(ipeAlign);
+  io.BS(justification);
+  io.BD(scaleFactor);
+  if (io.atLeast(V::R2010)) {
+    int16_t attachmentDirection = 0, styleTop = 9, styleBottom = 9;
+    io.BS(attachmentDirection);
+    io.BS(styleTop);
+    io.BS(styleBottom);
+  }
+  if (io.atLeast(V::R2013)) {
+    bool extendedToText = false;
+    io.B(extendedToText);
   }
 }
 

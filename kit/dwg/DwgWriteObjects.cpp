@@ -197,6 +197,7 @@ const ClassInfo kClassInfo[] = {
     {kDwgWipeout, "WIPEOUT", "AcDbWipeout", "WipeOut", true},
     {kDwgTable, "ACAD_TABLE", "AcDbTable", "ObjectDBX Classes", true},
     {kDwgMesh, "MESH", "AcDbSubDMesh", "ObjectDBX Classes", true},
+    {kDwgMLeader, "MULTILEADER", "AcDbMLeader", "ACDB_MLEADER_CLASS", true},
     {kDwgArcDimension, "ARC_DIMENSION", "AcDbArcDimension", "ObjectDBX Classes", true},
     {kDwgLargeRadialDimension, "LARGE_RADIAL_DIMENSION", "AcDbRadialDimensionLarge", "ObjectDBX Classes", true},
     {kDwgPdfUnderlay, "PDFUNDERLAY", "AcDbPdfReference", "ObjectDBX Classes", true},
@@ -1503,7 +1504,8 @@ DwgEncodedDrawing Encoder::run() {
   m_out.codePage = m_cp;
   rootHandles();
   // The drawing's own classes keep their numbers: the data of proxies names them. A name the
-  // drawing gives two classes stays on both, as each number may have objects.
+  // drawing gives two classes stays on both, as each number may have objects and readers that
+  // find a class by its place in the list (its number less 500) need the list without gaps.
   for (const OdDbClassRecord& c : m_db.classes()) {
     if (c.dxfName.empty()) continue;
     auto same = m_classByName.find(c.dxfName);

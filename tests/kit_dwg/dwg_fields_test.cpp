@@ -973,6 +973,60 @@ TEST_P(DwgFieldsRoundTrip, MTextWithBackgrounds) {
   }
 }
 
+// R2018 MTEXT columns: static and dynamic ones, with and without their own heights; a model
+// from DXF has no heights for dynamic columns of set heights, and the text's height stands in.
+TEST_P(DwgFieldsRoundTrip, MTextColumns) {
+  V version = GetParam();
+  using dwgfields::MTextColumns;
+  struct Case { int16_t type; uint32_t count; bool autoHeight; std::vector<double> heights, expected; };
+  const Case cases[] = {
+      {0, 0, false, {}, {}},
+      {1, 3, true, {}, {}},
+      {2, 2, true, {}, {}},
+      {2, 3, false, {10, 12.5, 4}, {10, 12.5, 4}},
+      {2, 2, false, {}, {7.5, 7.5}},
+  };
+  for (const Case& c : cases) {
+    auto m = OdDbMText::createObject();
+    m->m_width = 50;
+    m->m_actualHeight = 7.5;
+    m->m_contents = "one\\ntwo";
+    MTextColumns in;
+    in.type = c.type;
+    in.count = c.count;
+    in.width = 24;
+    in.gutter = 2;
+    in.autoHeight = c.autoHeight;
+    in.flowReversed = c.type == 1;
+    in.heights = c.heights;
+    if (c.type) in.keep(*m);
+    auto b = roundTrip(*m, version, *db);
+    if (version < V::R2018 || c.type == 0) {
+      EXPECT_TRUE(b->m_columnGroups.empty()) << c.type;
+      continue;
+    }
+    MTextColumns out = MTextColumns::of(*b);
+    EXPECT_EQ(out.type, c.type);
+    EXPECT_EQ(out.count, c.count);
+    EXPECT_EQ(out.width, 24.0);
+    EXPECT_EQ(out.gutter, 2.0);
+    EXPECT_EQ(out.autoHeight, c.autoHeight);
+    EXPECT_EQ(out.flowReversed, c.type == 1);
+    EXPECT_EQ(out.heights, c.expected) << c.type << " " << c.count;
+  }
+  // A damaged count from DXF is not taken as it stands: no heights are made up for it.
+  if (version >= V::R2018) {
+    auto m = OdDbMText::createObject();
+    MTextColumns in;
+    in.type = 2;
+    in.count = 2000000000;
+    in.keep(*m);
+    MTextColumns out = MTextColumns::of(*roundTrip(*m, version, *db));
+    EXPECT_EQ(out.count, uint32_t(MTextColumns::kMaxCount));
+    EXPECT_EQ(out.heights.size(), size_t(MTextColumns::kMaxCount));
+  }
+}
+
 TEST_P(DwgFieldsRoundTrip, TableGridAndStyle) {
   V version = GetParam();
   auto t = OdDbTable::createObject();
@@ -1109,7 +1163,9 @@ TEST_P(DwgFieldsRoundTrip, HatchPathsPatternsAndGradients) {
   OdCmColor c1, c2;
   c1.setRGB(0xFF0000);
   c2.setRGB(0x0000FF);
-  h->m_gradientColors = {c1, c2};
+  // An index colour stays one; the places are the model's own.
+  h->m_gradientColors = {c1, OdCmColor::fromIndex(5), c2};
+  h->m_gradientShifts = {0.0, 0.3, 1.0};
 
   auto b = roundTrip(*h, version, *db);
   EXPECT_EQ(b->m_elevation, 2.0);
@@ -1167,10 +1223,15 @@ TEST_P(DwgFieldsRoundTrip, HatchPathsPatternsAndGradients) {
   EXPECT_EQ(b->m_gradientAngle, gradient ? 0.5 : 0.0);
   EXPECT_EQ(b->m_gradientTint, gradient ? 0.75 : 0.0);
   EXPECT_EQ(b->m_gradientName, gradient ? "LINEAR" : "");
-  ASSERT_EQ(b->m_gradientColors.size(), gradient ? 2u : 0u);
+  ASSERT_EQ(b->m_gradientColors.size(), gradient ? 3u : 0u);
   if (gradient) {
+    EXPECT_EQ(b->m_gradientColors, h->m_gradientColors);
     EXPECT_EQ(b->m_gradientColors[0].rgb(), 0xFF0000u);
-    EXPECT_EQ(b->m_gradientColors[1].rgb(), 0x0000FFu);
+    EXPECT_EQ(b->m_gradientColors[2].rgb(), 0x0000FFu);
+    EXPECT_EQ(b->m_gradientShifts, h->m_gradientShifts);
+    // Without places of its own (from DXF), a gradient's colours are at 0, 1, ...
+    h->m_gradientShifts.clear();
+    EXPECT_EQ(roundTrip(*h, version, *db)->m_gradientShifts, (std::vector<double>{0, 1, 2}));
   }
 
   // A solid fill stores no pattern.
@@ -1183,6 +1244,135 @@ TEST_P(DwgFieldsRoundTrip, HatchPathsPatternsAndGradients) {
   EXPECT_TRUE(sb->m_solidFill);
   EXPECT_EQ(sb->m_patternAngle, 0.0);
   EXPECT_EQ(sb->m_loops.size(), 1u);
+}
+
+// A multileader of each content kind: its lines come back each ending at its landing point
+// with its dog-leg (a vertical attachment or a line without vertices has none), the content's
+// fields and the block content's attribute values.
+TEST_P(DwgFieldsRoundTrip, MLeaderTextAndBlockContent) {
+  V version = GetParam();
+  auto id = [&](unsigned h) { return db->getOdDbObjectId(OdDbHandle(h), true); };
+  auto common = [&](OdDbMLeader& m) {
+    m.m_styleId = id(0x30);
+    m.m_arrowHeadId = id(0x31);
+    m.m_leaderLines = {{{0, 0, 0}, {5, 5, 0}, {10, 5, 0}}, {{0, -4, 1.5}, {10, 5, 0}}, {}};
+    m.m_leaderDoglegs = {{2.5, 0, 0}, {0, -0.5, 0}, {}};
+    m.m_leaderType = 2;
+    m.m_enableLanding = false;
+    m.m_enableDogleg = true;
+    m.m_arrowSize = 0.18;
+    m.m_textHeight = 2.5;
+    m.m_landingGap = 0.09;
+    m.m_textFrame = true;
+  };
+  auto text = OdDbMLeader::createObject();
+  common(*text);
+  text->m_contentType = OdDbMLeader::kMTextContent;
+  text->m_text = version >= V::R2007 ? "Ma\xc3\x9f" "e\\Pline" : "Mass\\Pline";
+  text->m_textStyleId = id(0x32);
+  text->m_textLocation = {12.5, 6, 0};
+  text->m_textDirection = {0, 1, 0};
+  text->m_textWidth = 40;
+  text->m_textAttachment = 4;
+  text->m_textFlow = 6;
+  auto tb = roundTrip(*text, version, *db);
+  EXPECT_EQ(tb->m_leaderLines, text->m_leaderLines);
+  ASSERT_EQ(tb->m_leaderDoglegs.size(), 3u);
+  for (size_t i = 0; i < 3; ++i) EXPECT_TRUE(same3(tb->m_leaderDoglegs[i], text->m_leaderDoglegs[i])) << i;
+  EXPECT_EQ(tb->m_contentType, OdDbMLeader::kMTextContent);
+  EXPECT_EQ(tb->m_text, text->m_text);
+  EXPECT_EQ(tb->m_textStyleId.getHandle(), OdDbHandle(0x32));
+  EXPECT_TRUE(same3(tb->m_textLocation, text->m_textLocation) && same3(tb->m_textDirection, text->m_textDirection));
+  EXPECT_EQ(tb->m_textWidth, 40.0);
+  EXPECT_EQ(tb->m_textAttachment, 4);
+  EXPECT_EQ(tb->m_textFlow, 6);
+  EXPECT_EQ(tb->m_styleId.getHandle(), OdDbHandle(0x30));
+  EXPECT_EQ(tb->m_arrowHeadId.getHandle(), OdDbHandle(0x31));
+  EXPECT_EQ(tb->m_leaderType, 2);
+  EXPECT_FALSE(tb->m_enableLanding);
+  EXPECT_TRUE(tb->m_enableDogleg);
+  EXPECT_EQ(tb->m_arrowSize, 0.18);
+  EXPECT_EQ(tb->m_textHeight, 2.5);
+  EXPECT_EQ(tb->m_landingGap, 0.09);
+  EXPECT_TRUE(tb->m_textFrame);
+  EXPECT_TRUE(tb->m_blockContentId.isNull());
+
+  auto block = OdDbMLeader::createObject();
+  common(*block);
+  block->m_contentType = OdDbMLeader::kBlockContent;
+  block->m_blockContentId = id(0x40);
+  block->m_blockNormal = {0, 0, -1};
+  block->m_blockPosition = {20, 30, 0};
+  block->m_blockScale = {2, 2, 1};
+  block->m_blockRotation = 0.75;
+  block->m_blockLabels = {{id(0x41), "A-101", 0, 0.0}, {id(0x42), "", 1, 12.5}};
+  auto bb = roundTrip(*block, version, *db);
+  EXPECT_EQ(bb->m_leaderLines, block->m_leaderLines);
+  EXPECT_EQ(bb->m_contentType, OdDbMLeader::kBlockContent);
+  EXPECT_EQ(bb->m_blockContentId.getHandle(), OdDbHandle(0x40));
+  EXPECT_TRUE(same3(bb->m_blockNormal, block->m_blockNormal) && same3(bb->m_blockPosition, block->m_blockPosition) &&
+              same3(bb->m_blockScale, block->m_blockScale));
+  EXPECT_EQ(bb->m_blockRotation, 0.75);
+  ASSERT_EQ(bb->m_blockLabels.size(), 2u);
+  EXPECT_EQ(bb->m_blockLabels[0].attdefId.getHandle(), OdDbHandle(0x41));
+  EXPECT_EQ(bb->m_blockLabels[0].text, "A-101");
+  EXPECT_EQ(bb->m_blockLabels[1].index, 1);
+  EXPECT_EQ(bb->m_blockLabels[1].width, 12.5);
+  EXPECT_TRUE(bb->m_text.empty());
+
+  // Nothing but the style: no leaders and no content.
+  auto bare = OdDbMLeader::createObject();
+  bare->m_contentType = OdDbMLeader::kNoneContent;
+  bare->m_arrowSize = 0.25;
+  auto nb = roundTrip(*bare, version, *db);
+  EXPECT_TRUE(nb->m_leaderLines.empty());
+  EXPECT_EQ(nb->m_contentType, OdDbMLeader::kNoneContent);
+  EXPECT_EQ(nb->m_arrowSize, 0.25);
+}
+
+// A file's leader root keeps several lines that share its landing point and dog-leg, and a
+// vertical root has no dog-leg; its lines come back ending at the landing point.
+TEST(DwgFields, MLeaderRootLinesShareTheLandingAndDogleg) {
+  for (V version : {V::R2007, V::R2010}) {
+    DwgBitWriter w(version);
+    if (version >= V::R2010) w.writeBS(2);
+    w.writeBL(1);                      // one root
+    w.writeB(true);                    // landing
+    w.writeB(true);                    // dog-leg direction
+    w.write3BD({10, 5, 0});
+    w.write3BD({-2, 0, 0});            // not yet a unit vector
+    w.writeBL(0);                      // breaks
+    w.writeBL(0);                      // root index
+    w.writeBD(3.0);                    // dog-leg length
+    w.writeBL(2);                      // lines
+    for (double y : {0.0, 8.0}) {
+      w.writeBL(1);
+      w.write3BD({0, y, 0});
+      w.writeBL(0);                    // break info
+      w.writeBL(0);                    // line index
+      if (version >= V::R2010) {
+        w.writeBS(1);                  // type
+        w.writeBS(256);                // colour: by layer
+        w.writeBL(0);
+        w.writeRC(0);
+        w.writeBL(-2);                 // weight
+        w.writeBD(0.18);               // arrow size
+        w.writeBL(0);                  // overrides
+      }
+    }
+    if (version >= V::R2010) w.writeBS(1);  // vertical: no dog-leg
+    auto m = OdDbMLeader::createObject();
+    readData(w, *m);  // the data stops after the roots
+    ASSERT_EQ(m->m_leaderLines.size(), 2u) << dwgVersionId(version);
+    for (const auto& line : m->m_leaderLines) {
+      ASSERT_EQ(line.size(), 2u);
+      EXPECT_EQ(line.back(), OdGePoint3d(10, 5, 0));
+    }
+    ASSERT_EQ(m->m_leaderDoglegs.size(), 2u);
+    OdGeVector3d dogleg = version >= V::R2010 ? OdGeVector3d() : OdGeVector3d(-3, 0, 0);
+    EXPECT_EQ(m->m_leaderDoglegs[0], dogleg);
+    EXPECT_EQ(m->m_leaderDoglegs[1], dogleg);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Versions, DwgFieldsRoundTrip, ::testing::ValuesIn(kVersions));

@@ -20,6 +20,7 @@
 #include "DwgTestFiles.h"
 #include "DwgWriter.h"
 #include "OdDbDump.h"
+#include "OdDbEntities.h"
 #include "OdDbHostAppServices.h"
 #include "OdDbModel.h"
 #include "OdDwgCodec.h"
@@ -94,6 +95,65 @@ std::string comparable(const std::string& text, const std::set<std::string>& lef
   return out;
 }
 
+// What the dump does not show: each multileader's leaders, content and style, the columns of
+// MTEXT (stored from R2018 on) and the colours of gradients (from R2004 on), in handle order.
+std::string undumpedFacts(const OdDbDatabase& db, DwgVersion version = DwgVersion::R2018) {
+  std::map<uint64_t, std::string> byHandle;
+  auto handle = [](OdDbObjectId id) { return id.isNull() ? uint64_t(0) : id.getHandle().value(); };
+  for (const OdDbStub& slot : db.slots()) {
+    std::ostringstream out;
+    out.precision(17);
+    struct Keep {
+      std::map<uint64_t, std::string>& to;
+      uint64_t h;
+      std::ostringstream& out;
+      ~Keep() {
+        if (!out.str().empty()) to[h] = out.str();
+      }
+    } keep{byHandle, slot.handle.value(), out};
+    if (auto t = OdDbMText::cast(slot.object); t && !t->m_columnGroups.empty() && version >= DwgVersion::R2018) {
+      out << std::hex << slot.handle.value() << std::dec << " columns:";
+      for (const OdDxfGroup& g : t->m_columnGroups) out << " " << g.code << "=" << g.integer << "/" << g.xyz[0];
+      out << "\n";
+    }
+    if (auto h = OdDbHatch::cast(slot.object); h && h->m_gradient && version >= DwgVersion::R2004) {
+      out << std::hex << slot.handle.value() << std::dec << " gradient " << h->m_gradientName << ":";
+      for (size_t i = 0; i < h->m_gradientColors.size(); ++i)
+        out << " " << (i < h->m_gradientShifts.size() ? h->m_gradientShifts[i] : double(i)) << "="
+            << std::hex << h->m_gradientColors[i].color() << std::dec;
+      out << "\n";
+    }
+    auto m = OdDbMLeader::cast(slot.object);
+    if (!m) continue;
+    out << std::hex << slot.handle.value() << std::dec << " style=" << handle(m->m_styleId) << " type=" << m->m_leaderType
+        << " content=" << m->m_contentType << " landing=" << m->m_enableLanding << " dogleg=" << m->m_enableDogleg
+        << " arrow=" << handle(m->m_arrowHeadId) << "/" << m->m_arrowSize << " height=" << m->m_textHeight
+        << " gap=" << m->m_landingGap << " frame=" << m->m_textFrame << "\n lines:";
+    for (const auto& line : m->m_leaderLines) {
+      out << " [";
+      for (const OdGePoint3d& p : line) out << " " << p.x << "," << p.y << "," << p.z;
+      out << " ]";
+    }
+    // A dog-leg is stored as a unit direction and a length: its last digits may move.
+    std::ostringstream doglegs;
+    doglegs.precision(12);
+    for (const OdGeVector3d& v : m->m_leaderDoglegs) doglegs << " " << v.x << "," << v.y << "," << v.z;
+    out << "\n doglegs:" << doglegs.str() << "\n text=\"" << m->m_text << "\" " << handle(m->m_textStyleId) << " at "
+        << m->m_textLocation.x << "," << m->m_textLocation.y << "," << m->m_textLocation.z << " dir " << m->m_textDirection.x
+        << "," << m->m_textDirection.y << " width=" << m->m_textWidth << " attach=" << m->m_textAttachment
+        << " flow=" << m->m_textFlow << "\n block=" << handle(m->m_blockContentId) << " at " << m->m_blockPosition.x << ","
+        << m->m_blockPosition.y << "," << m->m_blockPosition.z << " scale " << m->m_blockScale.x << ","
+        << m->m_blockScale.y << "," << m->m_blockScale.z << " rot " << m->m_blockRotation << " normal "
+        << m->m_blockNormal.z << "\n labels:";
+    for (const OdDbMLeader::BlockLabel& l : m->m_blockLabels)
+      out << " " << handle(l.attdefId) << "=\"" << l.text << "\"/" << l.index << "/" << l.width;
+    out << "\n";
+  }
+  std::string all;
+  for (const auto& [h, facts] : byHandle) all += facts;
+  return all;
+}
+
 class DwgWriteTest : public ::testing::Test {
 protected:
   static void SetUpTestSuite() {
@@ -158,6 +218,7 @@ void expectRoundTrip(OdDbDatabasePtr source, const std::string& path, DwgVersion
   std::string a = comparable(dump(*source), leftOut, trueColours, nullptr, &sourceVars);
   std::string b = comparable(dump(*copy), leftOut, trueColours, &sourceVars, nullptr);
   EXPECT_EQ(a, b);
+  EXPECT_EQ(undumpedFacts(*source, version), undumpedFacts(*copy, version));
 }
 
 std::vector<std::string> corpus(const char* folder, const char* ext) {
@@ -204,7 +265,10 @@ TEST_F(DwgWriteTest, EveryCorpusDxfSavedAsR2000ReadsBackTheSame) {
 TEST_F(DwgWriteTest, SectionsOfTheLaterVersionsReadBackTheSame) {
   for (const char* path : {"../shared/corpus/dwg/libredwg_example_2004.dwg", "../shared/corpus/dwg/libredwg_example_2010.dwg",
                            "../shared/corpus/dwg/libredwg_example_2018.dwg", "../shared/corpus/dwg/acadsharp_sample_AC1015.dwg",
-                           "../shared/corpus/dxf/ezdxf_dxf_unicode.dxf", "../shared/corpus/dxf/ezdxf_colors.dxf"})
+                           "../shared/corpus/dxf/ezdxf_dxf_unicode.dxf", "../shared/corpus/dxf/ezdxf_colors.dxf",
+                           // multileaders, MTEXT columns and gradients
+                           "../shared/corpus/dwg/acadsharp_mleader.dwg", "../shared/corpus/dwg/acadsharp_sample_AC1032.dwg",
+                           "../shared/corpus/dwg/libredwg_2004_HatchG.dwg"})
     for (DwgVersion v : {DwgVersion::R2004, DwgVersion::R2010, DwgVersion::R2013, DwgVersion::R2018})
       expectRoundTrip(read(path), path, v, true);
 }
@@ -290,6 +354,24 @@ TEST_F(DwgWriteTest, ProxiesAreWrittenBackIntoTheirOwnVersionAsTheyCame) {
   EXPECT_GT(recovered, 0);
 }
 
+// A drawing that names a class twice (an AEC class in this corpus file) keeps both records:
+// the written list has no gaps, so that a reader finding a class by its place in the list (the
+// independent reader does) finds the multileader's class, which comes after them.
+TEST_F(DwgWriteTest, ClassesKeepTheirPlacesWhenTheDrawingNamesOneTwice) {
+  OdDbDatabasePtr db = read("../shared/corpus/dwg/libredwg_2013_gh44-error.dwg");
+  for (DwgVersion v : {DwgVersion::R2000, DwgVersion::R2013}) {
+    std::vector<uint8_t> bytes = dwgWriteDatabase(*db, v, nullptr, nullptr);
+    DwgFile file = readDwgFile(bytes.data(), bytes.size());
+    ASSERT_FALSE(file.classList.empty());
+    bool multileader = false;
+    for (size_t i = 0; i < file.classList.size(); ++i) {
+      EXPECT_EQ(file.classList[i].number, int(500 + i)) << file.classList[i].dxfName;
+      multileader = multileader || file.classList[i].dxfName == "MULTILEADER";
+    }
+    EXPECT_TRUE(multileader);
+  }
+}
+
 TEST(DwgWrittenVersion, EachVersionIsSavedAsItselfOrTheNearestWrittenOne) {
   struct Case { DwgVersion wanted, written; };
   const Case kCases[] = {
@@ -303,7 +385,7 @@ TEST(DwgWrittenVersion, EachVersionIsSavedAsItselfOrTheNearestWrittenOne) {
 }
 
 // A drawing made in memory: what the model lacks (the BLOCK and ENDBLK entities of its blocks)
-// gets handles above the seed, a kind without a writer yet is left out with an audit entry, and
+// gets handles above the seed, a kind without a writer yet (SURFACE) is left out with an audit entry, and
 // the rest comes back whole, non-ASCII text and extended data included.
 TEST_F(DwgWriteTest, ANewDrawingGetsFreshHandlesAndLeavesOutWhatItCannotWrite) {
   OdStaticRxObject<OdDbHostAppServices> services;
@@ -334,7 +416,13 @@ TEST_F(DwgWriteTest, ANewDrawingGetsFreshHandlesAndLeavesOutWhatItCannotWrite) {
   ms->appendOdDbEntity(text.get());
   auto leader = OdDbMLeader::createObject();
   leader->m_layerId = db->getLayerZeroId();
+  leader->m_text = "Bohrung \u00d8 12";
+  leader->m_leaderLines = {{{0, 0, 0}, {4, 3, 0}}};
+  leader->m_leaderDoglegs = {{1, 0, 0}};
   ms->appendOdDbEntity(leader.get());
+  auto surface = OdDbSurface::createObject();
+  surface->m_layerId = db->getLayerZeroId();
+  ms->appendOdDbEntity(surface.get());
   uint64_t seed = db->handseed().value();
   // A handle beyond what the object map's steps can hold (recovered damaged drawings have
   // them): that object is left out, and the seed stays below it.
@@ -345,7 +433,8 @@ TEST_F(DwgWriteTest, ANewDrawingGetsFreshHandlesAndLeavesOutWhatItCannotWrite) {
   OdDbAuditInfo audit;
   DwgWriteReport report;
   std::vector<uint8_t> bytes = dwgWriteDatabase(*db, DwgVersion::R2000, &audit, &report);
-  EXPECT_EQ(report.leftOut["MULTILEADER"], 1);
+  EXPECT_EQ(report.leftOut["SURFACE"], 1);
+  EXPECT_EQ(report.leftOut.count("MULTILEADER"), 0u);
   EXPECT_EQ(report.leftOut["LINE"], 1);
   EXPECT_GE(audit.numErrors(), 1);
 
@@ -376,6 +465,7 @@ TEST_F(DwgWriteTest, ANewDrawingGetsFreshHandlesAndLeavesOutWhatItCannotWrite) {
   for (const OdDbStub& slot : copy->slots())
     if (auto t = OdDbText::cast(slot.object)) textFound = textFound || t->m_text == "Maße ± 0,5";
   EXPECT_TRUE(textFound);
+  EXPECT_EQ(undumpedFacts(*db), undumpedFacts(*copy));
 }
 
 }  // namespace
