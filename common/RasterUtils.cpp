@@ -14,6 +14,7 @@
 #include "CriticalLog.h"
 #include "FileUtils.h"
 #include "Log.h"
+#include "OdGiRasterImageLoader.h"
 #include "StringUtils.h"
 #include "Unicode.h"
 
@@ -137,7 +138,14 @@ FIBITMAP* loadImage(const char* path, int flags) {
   ensureFreeImage();
   FREE_IMAGE_FORMAT format = FreeImage_GetFileType(path, 0);
   if (format == FIF_UNKNOWN) format = FreeImage_GetFIFFromFilename(path);
-  if (format != FIF_UNKNOWN && FreeImage_FIFSupportsReading(format)) return FreeImage_Load(format, path, flags);
+  if (format != FIF_UNKNOWN && FreeImage_FIFSupportsReading(format)) {
+    // The size a header declares is judged before FreeImage allocates or decodes any pixel.
+    if (!(flags & FIF_LOAD_NOPIXELS) && !odGiRasterFileSizeAcceptable(path)) {
+      printValue("Raster image too large", path);
+      return nullptr;
+    }
+    return FreeImage_Load(format, path, flags);
+  }
   printValue("Unsupported Raster Type", int(format));
   return nullptr;
 }

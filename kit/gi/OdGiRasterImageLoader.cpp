@@ -2,7 +2,10 @@
 
 #include <FreeImage.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <string>
 #include <mutex>
 #include <vector>
 
@@ -74,21 +77,129 @@ FIBITMAP* normalise(FIBITMAP* bmp) {
   return conv;
 }
 
+constexpr std::uint64_t kMaxPixels = std::uint64_t(1) << 28;
+// Below this many pixels an image is decoded whatever its file holds; above it a JPEG must
+// bring at least a byte for each kJpegPixelsPerByte pixels (blocks coded in one or two bits
+// each, or arithmetic coding, stay well within that), so that a damaged header of a few
+// hundred bytes does not cost gigabytes and seconds of decoding.
+constexpr std::uint64_t kAlwaysDecodedPixels = std::uint64_t(1) << 24;
+constexpr std::uint64_t kJpegPixelsPerByte = 1024;
+
 // Images far beyond what a drawing shows are refused rather than allocated.
 bool sizeAcceptable(FIBITMAP* bmp) {
-  return std::uint64_t(FreeImage_GetWidth(bmp)) * FreeImage_GetHeight(bmp) <= (std::uint64_t(1) << 28);
+  return std::uint64_t(FreeImage_GetWidth(bmp)) * FreeImage_GetHeight(bmp) <= kMaxPixels;
 }
 
-// The same limit on what the header declares, before any pixel is allocated: a damaged
-// header of a few hundred bytes must not cost gigabytes and seconds of decoding first.
-// Formats whose plugin cannot read the header alone are judged by the loaded image only.
-template <class LoadHeader>
-bool headerAcceptable(FREE_IMAGE_FORMAT fmt, LoadHeader loadHeader) {
+bool isPnm(FREE_IMAGE_FORMAT fmt) {
+  return fmt == FIF_PBM || fmt == FIF_PBMRAW || fmt == FIF_PGM || fmt == FIF_PGMRAW || fmt == FIF_PPM ||
+         fmt == FIF_PPMRAW;
+}
+
+// The next decimal number of a Netpbm header, read as FreeImage's reader reads it: anything
+// that is not a digit is passed over, "#" starts a comment to the end of the line. False at the
+// end of the bytes or for a number beyond 32 bits.
+bool nextPnmNumber(const std::uint8_t*& p, const std::uint8_t* end, std::uint64_t& value) {
+  while (p < end && !(*p >= '0' && *p <= '9')) {
+    if (*p == '#')
+      while (p < end && *p != '\n' && *p != '\r') ++p;
+    else
+      ++p;
+  }
+  if (p == end) return false;
+  value = 0;
+  for (; p < end && *p >= '0' && *p <= '9'; ++p) {
+    value = value * 10 + std::uint64_t(*p - '0');
+    if (value > 0xFFFFFFFFu) return false;
+  }
+  return true;
+}
+
+// FreeImage's Netpbm reader cannot read the header alone: its width and height are read here,
+// and the pixels they declare must fit in the file (one character a sample at the least for
+// the text forms, the packed samples for the binary ones).
+bool pnmAcceptable(const std::uint8_t* head, std::size_t headSize, std::uint64_t fileSize) {
+  if (headSize < 2 || head[0] != 'P' || head[1] < '1' || head[1] > '6') return false;
+  const char kind = char(head[1]);
+  const std::uint8_t* p = head + 2;
+  std::uint64_t w = 0, h = 0;
+  if (!nextPnmNumber(p, head + headSize, w) || !nextPnmNumber(p, head + headSize, h)) return false;
+  if (w * h > kMaxPixels) return false;
+  std::uint64_t maxValue = 1;
+  if (kind != '1' && kind != '4' && !nextPnmNumber(p, head + headSize, maxValue)) return false;
+  // The samples follow the single blank after the header.
+  const std::uint64_t headerSize = std::uint64_t(p - head) + 1;
+  const std::uint64_t samples = w * h * ((kind == '3' || kind == '6') ? 3 : 1);
+  const std::uint64_t least = kind == '4' ? (w + 7) / 8 * h : samples;
+  return headerSize <= fileSize && least <= fileSize - headerSize;
+}
+
+// libpng reserves the whole of an ancillary chunk before reading it: a chunk (other than the
+// image data, which is read piece by piece) whose declared length runs past the end of the
+// file is a damaged file, refused before it costs gigabytes. readAt gives the bytes at an
+// offset, false past the end.
+template <class ReadAt>
+bool pngChunksAcceptable(std::uint64_t fileSize, ReadAt readAt) {
+  std::uint64_t at = 8;
+  std::uint8_t chunk[8];
+  while (at + 8 <= fileSize && readAt(at, chunk, sizeof chunk)) {
+    const std::uint64_t length = (std::uint64_t(chunk[0]) << 24) | (std::uint64_t(chunk[1]) << 16) |
+                                 (std::uint64_t(chunk[2]) << 8) | chunk[3];
+    const bool imageData = std::memcmp(chunk + 4, "IDAT", 4) == 0;
+    if (!imageData && length + 12 > fileSize - at) return false;
+    if (std::memcmp(chunk + 4, "IEND", 4) == 0) break;
+    at += length + 12;
+  }
+  return true;
+}
+
+bool declaredSizeAcceptable(FREE_IMAGE_FORMAT fmt, std::uint64_t w, std::uint64_t h, std::uint64_t fileSize) {
+  const std::uint64_t pixels = w * h;
+  if (pixels > kMaxPixels) return false;
+  if (pixels <= kAlwaysDecodedPixels || fmt != FIF_JPEG) return true;
+  return pixels / kJpegPixelsPerByte <= fileSize;
+}
+
+// The limits on what the header declares, before any pixel is allocated. Formats whose plugin
+// cannot read the header alone (other than Netpbm) are judged by the loaded image only.
+template <class ReadAt, class LoadHeader>
+bool headerAcceptable(FREE_IMAGE_FORMAT fmt, const std::uint8_t* head, std::size_t headSize, std::uint64_t fileSize,
+                      ReadAt readAt, LoadHeader loadHeader) {
+  if (isPnm(fmt)) return pnmAcceptable(head, headSize, fileSize);
+  if (fmt == FIF_PNG && !pngChunksAcceptable(fileSize, readAt)) return false;
   if (!FreeImage_FIFSupportsNoPixels(fmt)) return true;
   FIBITMAP* header = loadHeader();
   if (!header) return false;
-  const bool ok = sizeAcceptable(header);
+  const bool ok = declaredSizeAcceptable(fmt, FreeImage_GetWidth(header), FreeImage_GetHeight(header), fileSize);
   FreeImage_Unload(header);
+  return ok;
+}
+
+// The first bytes of a file (for the headers read here) and its size.
+std::vector<std::uint8_t> fileHead(const std::string& path, std::uint64_t& fileSize) {
+  std::vector<std::uint8_t> head;
+  fileSize = 0;
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return head;
+  head.resize(4096);
+  head.resize(std::fread(head.data(), 1, head.size(), f));
+  if (std::fseek(f, 0, SEEK_END) == 0) {
+    long end = std::ftell(f);
+    if (end > 0) fileSize = std::uint64_t(end);
+  }
+  std::fclose(f);
+  return head;
+}
+
+bool fileHeaderAcceptable(FREE_IMAGE_FORMAT fmt, const std::string& p) {
+  std::uint64_t fileSize = 0;
+  const std::vector<std::uint8_t> head = fileHead(p, fileSize);
+  std::FILE* f = fmt == FIF_PNG ? std::fopen(p.c_str(), "rb") : nullptr;
+  auto readAt = [&](std::uint64_t at, std::uint8_t* out, std::size_t n) {
+    return f && ::fseeko(f, off_t(at), SEEK_SET) == 0 && std::fread(out, 1, n, f) == n;
+  };
+  const bool ok = headerAcceptable(fmt, head.data(), head.size(), fileSize, readAt,
+                                   [&] { return FreeImage_Load(fmt, p.c_str(), FIF_LOAD_NOPIXELS); });
+  if (f) std::fclose(f);
   return ok;
 }
 
@@ -100,7 +211,7 @@ OdGiRasterImagePtr odGiLoadRasterImage(const OdString& path) {
   FREE_IMAGE_FORMAT fmt = FreeImage_GetFileType(p.c_str(), 0);
   if (fmt == FIF_UNKNOWN) fmt = FreeImage_GetFIFFromFilename(p.c_str());
   if (fmt == FIF_UNKNOWN || !FreeImage_FIFSupportsReading(fmt)) return OdGiRasterImagePtr();
-  if (!headerAcceptable(fmt, [&] { return FreeImage_Load(fmt, p.c_str(), FIF_LOAD_NOPIXELS); })) return OdGiRasterImagePtr();
+  if (!fileHeaderAcceptable(fmt, p)) return OdGiRasterImagePtr();
   FIBITMAP* bmp = normalise(FreeImage_Load(fmt, p.c_str(), 0));
   if (!bmp) return OdGiRasterImagePtr();
   if (!sizeAcceptable(bmp)) { FreeImage_Unload(bmp); return OdGiRasterImagePtr(); }
@@ -112,7 +223,13 @@ OdGiRasterImagePtr odGiLoadRasterImage(const void* bytes, std::size_t size, cons
   if (!bytes || size == 0 || size > 0x7FFFFFFF) return OdGiRasterImagePtr();
   FIMEMORY* mem = FreeImage_OpenMemory(static_cast<BYTE*>(const_cast<void*>(bytes)), DWORD(size));
   FREE_IMAGE_FORMAT fmt = FreeImage_GetFileTypeFromMemory(mem, 0);
-  const bool acceptable = fmt != FIF_UNKNOWN && headerAcceptable(fmt, [&] {
+  const auto* head = static_cast<const std::uint8_t*>(bytes);
+  auto readAt = [&](std::uint64_t at, std::uint8_t* out, std::size_t n) {
+    if (at > size || n > size - at) return false;
+    std::memcpy(out, head + at, n);
+    return true;
+  };
+  const bool acceptable = fmt != FIF_UNKNOWN && headerAcceptable(fmt, head, std::min<std::size_t>(size, 4096), size, readAt, [&] {
     FIBITMAP* header = FreeImage_LoadFromMemory(fmt, mem, FIF_LOAD_NOPIXELS);
     FreeImage_SeekMemory(mem, 0, SEEK_SET);
     return header;
@@ -122,6 +239,14 @@ OdGiRasterImagePtr odGiLoadRasterImage(const void* bytes, std::size_t size, cons
   if (!bmp) return OdGiRasterImagePtr();
   if (!sizeAcceptable(bmp)) { FreeImage_Unload(bmp); return OdGiRasterImagePtr(); }
   return OdGiRasterImagePtr(new FreeImageRaster(bmp, name));
+}
+
+bool odGiRasterFileSizeAcceptable(const char* path) {
+  if (!path) return false;
+  initFreeImage();
+  FREE_IMAGE_FORMAT fmt = FreeImage_GetFileType(path, 0);
+  if (fmt == FIF_UNKNOWN) fmt = FreeImage_GetFIFFromFilename(path);
+  return fmt == FIF_UNKNOWN || fileHeaderAcceptable(fmt, path);
 }
 
 bool OdRxRasterServices::isRasterImageTypeSupported(std::uint32_t type) const {

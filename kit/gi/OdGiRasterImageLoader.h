@@ -12,6 +12,10 @@ class OdStreamBuf;
 OdGiRasterImagePtr odGiLoadRasterImage(const OdString& path);
 // The same from bytes in memory (tests, embedded pictures).
 OdGiRasterImagePtr odGiLoadRasterImage(const void* bytes, std::size_t size, const OdString& sourceName = OdString());
+// Whether the image a file holds is within the size the loaders above accept, judged from its
+// header before any pixel is allocated or decoded (a file that is no known image is not judged
+// here). Readers that load images with FreeImage themselves ask this first.
+bool odGiRasterFileSizeAcceptable(const char* path);
 
 class OdRxRasterServices : public OdRxModule {
 public:

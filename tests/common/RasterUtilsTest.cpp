@@ -76,6 +76,49 @@ TEST_F(RasterTest, SaveRefusesUnknownFormatsAndDepths) {
   FreeImage_Unload(rgba);
 }
 
+// Headers that declare far more than their files can hold are refused before FreeImage
+// reserves or decodes the pixels they declare; the same files with sound headers load.
+TEST_F(RasterTest, DeclaredSizesBeyondWhatTheFileHoldsAreRefusedBeforeDecoding) {
+  const std::string png = readAll(writeImage(dir, "small.png", FIF_PNG, 4, 3));
+  const std::string jpeg = readAll(writeImage(dir, "small.jpg", FIF_JPEG, 4, 3));
+  // An ancillary chunk after the header that claims almost 2 GB.
+  std::string hugeChunk = png;
+  hugeChunk.insert(33, std::string("\x7f\xff\xff\xf0tEXtComment\0x", 17));
+  // The baseline frame's height and width set to 9000 and 16000.
+  std::string hugeJpeg = jpeg;
+  const size_t frame = hugeJpeg.find("\xff\xc0");
+  ASSERT_NE(frame, std::string::npos);
+  hugeJpeg.replace(frame + 5, 4, std::string("\x23\x28\x3e\x80", 4));
+  struct Case {
+    const char* name;
+    std::string bytes;
+    bool loads;
+    uint64_t width, height;
+  };
+  const Case cases[] = {
+      {"text.ppm", "P3\n# two pixels\n2 1\n255\n0 0 0 255 255 255\n", true, 2, 1},
+      {"huge.ppm", "P3 100000 100000 255\n0 0 0\n", false, 0, 0},
+      {"digits.ppm", "P3333P3333333333333433333333333\n", false, 0, 0},
+      {"short.ppm", "P6 # raw\n400 400 255\n" + std::string(300, '\x7f'), false, 0, 0},
+      {"short.pbm", "P4 64 64\n" + std::string(511, '\0'), false, 0, 0},
+      {"full.pbm", "P4 64 64\n" + std::string(512, '\0'), true, 64, 64},
+      {"chunk.png", hugeChunk, false, 0, 0},
+      {"sound.png", png, true, 4, 3},
+      {"huge.jpg", hugeJpeg, false, 0, 0},
+      {"sound.jpg", jpeg, true, 4, 3},
+  };
+  for (const Case& c : cases) {
+    const std::string path = dir.write(c.name, c.bytes);
+    uint64_t width = 0, height = 0;
+    bool loaded = false;
+    const std::string out = captureStdout([&] { loaded = getImageSize(path, width, height); });
+    EXPECT_EQ(loaded, c.loads) << c.name << "\n" << out;
+    EXPECT_EQ(width, c.width) << c.name;
+    EXPECT_EQ(height, c.height) << c.name;
+    EXPECT_EQ(out.find("Raster image too large: " + path) != std::string::npos, !c.loads) << c.name << "\n" << out;
+  }
+}
+
 TEST_F(RasterTest, ImageSizeIgnoresTheCaseOfTheName) {
   writeImage(dir, "Photo.PNG", FIF_PNG, 5, 7);
   uint64_t w = 0, h = 0;

@@ -502,6 +502,8 @@ TEST(RasterInputRun, FailuresWriteNothingAndSaySo)
   TempDir dir;
   dir.file("plan.jpg", readAll(kImages + "im_rgb_150dpi.jpg"));
   dir.file("broken.jpg", "not a picture");
+  // A header that declares ten billion pixels in a few bytes.
+  dir.file("huge.ppm", "P3 100000 100000 255\n0 0 0\n");
   struct Case {
     std::string input, output, format, message;
     int exitStatus;
@@ -512,11 +514,12 @@ TEST(RasterInputRun, FailuresWriteNothingAndSaySo)
        255},
       {"broken.jpg", "broken.pdf", "-F=PDF", "Error loading or converting raster file: " + dir.path + "/broken.jpg",
        255},
+      {"huge.ppm", "huge.svg", "-F=SVG", "Raster image too large: " + dir.path + "/huge.ppm", 255},
   };
   for (const Case& c : cases) {
     const RunResult r = runQx2023({dir.path + "/" + c.input, dir.path + "/" + c.output, c.format});
     EXPECT_EQ(r.exitStatus, c.exitStatus) << c.output << "\n" << r.out;
     EXPECT_TRUE(hasLine(r.lines(), c.message)) << c.output << "\n" << r.out;
-    EXPECT_EQ(filesIn(dir.path), (std::set<std::string>{"plan.jpg", "broken.jpg"})) << c.output;
+    EXPECT_EQ(filesIn(dir.path), (std::set<std::string>{"plan.jpg", "broken.jpg", "huge.ppm"})) << c.output;
   }
 }
