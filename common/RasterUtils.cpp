@@ -15,6 +15,7 @@
 #include "FileUtils.h"
 #include "Log.h"
 #include "OdGiRasterImageLoader.h"
+#include "OdLimits.h"
 #include "StringUtils.h"
 #include "Unicode.h"
 
@@ -140,7 +141,7 @@ FIBITMAP* loadImage(const char* path, int flags) {
   if (format == FIF_UNKNOWN) format = FreeImage_GetFIFFromFilename(path);
   if (format != FIF_UNKNOWN && FreeImage_FIFSupportsReading(format)) {
     // The size a header declares is judged before FreeImage allocates or decodes any pixel.
-    if (!(flags & FIF_LOAD_NOPIXELS) && !odGiRasterFileSizeAcceptable(path)) {
+    if (!(flags & FIF_LOAD_NOPIXELS) && !odGiRasterFileSizeAcceptable(path, odLimits().bitmapPixels)) {
       printValue("Raster image too large", path);
       return nullptr;
     }

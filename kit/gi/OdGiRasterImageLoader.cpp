@@ -9,6 +9,7 @@
 #include <mutex>
 #include <vector>
 
+#include "OdLimits.h"
 #include "OdStreamBuf.h"
 
 OD_RX_DEFINE(OdRxRasterServices, OdRxModule, "")
@@ -90,6 +91,18 @@ bool sizeAcceptable(FIBITMAP* bmp) {
   return std::uint64_t(FreeImage_GetWidth(bmp)) * FreeImage_GetHeight(bmp) <= kMaxPixels;
 }
 
+// The most pixels a header may declare; a bound that is the bitmap size setting names it when
+// it refuses an image.
+struct PixelBound {
+  std::uint64_t most = kMaxPixels;
+  bool isSetting = false;
+  bool admits(std::uint64_t pixels) const {
+    if (pixels <= most) return true;
+    if (isSetting) odLimitReached(OdLimit::kBitmapPixels);
+    return false;
+  }
+};
+
 bool isPnm(FREE_IMAGE_FORMAT fmt) {
   return fmt == FIF_PBM || fmt == FIF_PBMRAW || fmt == FIF_PGM || fmt == FIF_PGMRAW || fmt == FIF_PPM ||
          fmt == FIF_PPMRAW;
@@ -117,13 +130,13 @@ bool nextPnmNumber(const std::uint8_t*& p, const std::uint8_t* end, std::uint64_
 // FreeImage's Netpbm reader cannot read the header alone: its width and height are read here,
 // and the pixels they declare must fit in the file (one character a sample at the least for
 // the text forms, the packed samples for the binary ones).
-bool pnmAcceptable(const std::uint8_t* head, std::size_t headSize, std::uint64_t fileSize) {
+bool pnmAcceptable(const std::uint8_t* head, std::size_t headSize, std::uint64_t fileSize, const PixelBound& bound) {
   if (headSize < 2 || head[0] != 'P' || head[1] < '1' || head[1] > '6') return false;
   const char kind = char(head[1]);
   const std::uint8_t* p = head + 2;
   std::uint64_t w = 0, h = 0;
   if (!nextPnmNumber(p, head + headSize, w) || !nextPnmNumber(p, head + headSize, h)) return false;
-  if (w * h > kMaxPixels) return false;
+  if (!bound.admits(w * h)) return false;
   std::uint64_t maxValue = 1;
   if (kind != '1' && kind != '4' && !nextPnmNumber(p, head + headSize, maxValue)) return false;
   // The samples follow the single blank after the header.
@@ -152,9 +165,10 @@ bool pngChunksAcceptable(std::uint64_t fileSize, ReadAt readAt) {
   return true;
 }
 
-bool declaredSizeAcceptable(FREE_IMAGE_FORMAT fmt, std::uint64_t w, std::uint64_t h, std::uint64_t fileSize) {
+bool declaredSizeAcceptable(FREE_IMAGE_FORMAT fmt, std::uint64_t w, std::uint64_t h, std::uint64_t fileSize,
+                            const PixelBound& bound) {
   const std::uint64_t pixels = w * h;
-  if (pixels > kMaxPixels) return false;
+  if (!bound.admits(pixels)) return false;
   if (pixels <= kAlwaysDecodedPixels || fmt != FIF_JPEG) return true;
   return pixels / kJpegPixelsPerByte <= fileSize;
 }
@@ -163,13 +177,13 @@ bool declaredSizeAcceptable(FREE_IMAGE_FORMAT fmt, std::uint64_t w, std::uint64_
 // cannot read the header alone (other than Netpbm) are judged by the loaded image only.
 template <class ReadAt, class LoadHeader>
 bool headerAcceptable(FREE_IMAGE_FORMAT fmt, const std::uint8_t* head, std::size_t headSize, std::uint64_t fileSize,
-                      ReadAt readAt, LoadHeader loadHeader) {
-  if (isPnm(fmt)) return pnmAcceptable(head, headSize, fileSize);
+                      ReadAt readAt, LoadHeader loadHeader, const PixelBound& bound = PixelBound()) {
+  if (isPnm(fmt)) return pnmAcceptable(head, headSize, fileSize, bound);
   if (fmt == FIF_PNG && !pngChunksAcceptable(fileSize, readAt)) return false;
   if (!FreeImage_FIFSupportsNoPixels(fmt)) return true;
   FIBITMAP* header = loadHeader();
   if (!header) return false;
-  const bool ok = declaredSizeAcceptable(fmt, FreeImage_GetWidth(header), FreeImage_GetHeight(header), fileSize);
+  const bool ok = declaredSizeAcceptable(fmt, FreeImage_GetWidth(header), FreeImage_GetHeight(header), fileSize, bound);
   FreeImage_Unload(header);
   return ok;
 }
@@ -190,7 +204,7 @@ std::vector<std::uint8_t> fileHead(const std::string& path, std::uint64_t& fileS
   return head;
 }
 
-bool fileHeaderAcceptable(FREE_IMAGE_FORMAT fmt, const std::string& p) {
+bool fileHeaderAcceptable(FREE_IMAGE_FORMAT fmt, const std::string& p, const PixelBound& bound = PixelBound()) {
   std::uint64_t fileSize = 0;
   const std::vector<std::uint8_t> head = fileHead(p, fileSize);
   std::FILE* f = fmt == FIF_PNG ? std::fopen(p.c_str(), "rb") : nullptr;
@@ -198,7 +212,7 @@ bool fileHeaderAcceptable(FREE_IMAGE_FORMAT fmt, const std::string& p) {
     return f && ::fseeko(f, off_t(at), SEEK_SET) == 0 && std::fread(out, 1, n, f) == n;
   };
   const bool ok = headerAcceptable(fmt, head.data(), head.size(), fileSize, readAt,
-                                   [&] { return FreeImage_Load(fmt, p.c_str(), FIF_LOAD_NOPIXELS); });
+                                   [&] { return FreeImage_Load(fmt, p.c_str(), FIF_LOAD_NOPIXELS); }, bound);
   if (f) std::fclose(f);
   return ok;
 }
@@ -241,12 +255,12 @@ OdGiRasterImagePtr odGiLoadRasterImage(const void* bytes, std::size_t size, cons
   return OdGiRasterImagePtr(new FreeImageRaster(bmp, name));
 }
 
-bool odGiRasterFileSizeAcceptable(const char* path) {
+bool odGiRasterFileSizeAcceptable(const char* path, std::uint64_t maxPixels) {
   if (!path) return false;
   initFreeImage();
   FREE_IMAGE_FORMAT fmt = FreeImage_GetFileType(path, 0);
   if (fmt == FIF_UNKNOWN) fmt = FreeImage_GetFIFFromFilename(path);
-  return fmt == FIF_UNKNOWN || fileHeaderAcceptable(fmt, path);
+  return fmt == FIF_UNKNOWN || fileHeaderAcceptable(fmt, path, PixelBound{maxPixels, true});
 }
 
 bool OdRxRasterServices::isRasterImageTypeSupported(std::uint32_t type) const {

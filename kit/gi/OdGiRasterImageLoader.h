@@ -2,6 +2,8 @@
 // as PNG.
 #pragma once
 
+#include <cstdint>
+
 #include "OdGiRasterImage.h"
 #include "OdRxModule.h"
 
@@ -12,10 +14,11 @@ class OdStreamBuf;
 OdGiRasterImagePtr odGiLoadRasterImage(const OdString& path);
 // The same from bytes in memory (tests, embedded pictures).
 OdGiRasterImagePtr odGiLoadRasterImage(const void* bytes, std::size_t size, const OdString& sourceName = OdString());
-// Whether the image a file holds is within the size the loaders above accept, judged from its
-// header before any pixel is allocated or decoded (a file that is no known image is not judged
-// here). Readers that load images with FreeImage themselves ask this first.
-bool odGiRasterFileSizeAcceptable(const char* path);
+// Whether the image a file holds is sound in size and within `maxPixels` (the bitmap size
+// setting, which is named when it refuses the image), judged from its header before any pixel
+// is allocated or decoded (a file that is no known image is not judged here). Readers that load
+// images with FreeImage themselves ask this first.
+bool odGiRasterFileSizeAcceptable(const char* path, std::uint64_t maxPixels);
 
 class OdRxRasterServices : public OdRxModule {
 public:

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -132,6 +133,23 @@ TEST(Limits, BitmapPixelsShrinkThePicture)
   EXPECT_LE(std::uint64_t(cw) * ch, 10000u);
   EXPECT_GT(std::uint64_t(cw) * ch, 5000u);
   EXPECT_NEAR(double(cw) / ch, double(w) / h, 0.1 * double(w) / h);
+}
+
+// A raster input whose header declares more than MaxBitmapPixels is refused before any pixel is
+// decoded: the run names the limit, fails and writes nothing. Within the limit it converts.
+TEST(Limits, BitmapPixelsRefuseALargerRasterInput)
+{
+  TempDir dir;
+  std::string ppm = "P6\n200 100\n255\n";
+  ppm.append(200 * 100 * 3, char(0x80));
+  const std::string input = dir.file("scan.ppm", ppm);
+  const RunResult refused = runQx({input, "refused.svg", "-F=SVG", limitJson("MaxBitmapPixels", "10000")}, dir.path);
+  EXPECT_NE(refused.exitStatus, 0) << refused.out;
+  EXPECT_TRUE(hasLine(refused, "Limit reached: MaxBitmapPixels (10000)")) << refused.out;
+  EXPECT_FALSE(std::filesystem::exists(dir.path + "/refused.svg"));
+  const RunResult converted = runQx({input, "converted.svg", "-F=SVG", limitJson("MaxBitmapPixels", "20000")}, dir.path);
+  EXPECT_EQ(converted.exitStatus, 0) << converted.out;
+  EXPECT_TRUE(std::filesystem::exists(dir.path + "/converted.svg"));
 }
 
 // Reading limits: a DWG whose sections decompress to more than MaxDecompressedSize, a DWF
