@@ -23,13 +23,16 @@ struct DwgHandleRef {
 };
 
 // The handle a reference points at, given the handle of the object that holds the reference.
-// Codes 6, 8, 0xA and 0xC are relative to that handle; all others carry the value itself.
+// Codes 6, 8, 0xA and 0xC are relative to that handle; all others carry the value itself. An
+// offset that would carry the handle below 1 or past the largest handle is damage and points at
+// nothing (0): wrapped round, it would name a handle near 2^64 that no record can be numbered past.
 inline uint64_t resolveHandle(const DwgHandleRef& ref, uint64_t ownHandle) {
+  constexpr uint64_t kLargest = ~uint64_t(0);
   switch (ref.code) {
-    case 0x6: return ownHandle + 1;
-    case 0x8: return ownHandle - 1;
-    case 0xA: return ownHandle + ref.value;
-    case 0xC: return ownHandle - ref.value;
+    case 0x6: return ownHandle < kLargest ? ownHandle + 1 : 0;
+    case 0x8: return ownHandle > 1 ? ownHandle - 1 : 0;
+    case 0xA: return ref.value <= kLargest - ownHandle ? ownHandle + ref.value : 0;
+    case 0xC: return ref.value < ownHandle ? ownHandle - ref.value : 0;
     default: return ref.value;
   }
 }

@@ -102,6 +102,28 @@ TEST(DwgBitReader, HandlesAndTheirOffsets) {
   EXPECT_EQ(r.readHandle(0x100), 0x102u);  // A.1.02: own handle + 2
 }
 
+TEST(DwgBitReader, OffsetsThatRunPastEitherEndOfTheHandlesPointAtNothing) {
+  constexpr uint64_t kLargest = ~uint64_t(0);
+  struct Case {
+    uint8_t code;
+    uint64_t value, own, expected;
+  } cases[] = {
+      {0xC, 4, 2, 0},  // 2 - 4: wrapped round, 2^64 - 2
+      {0xC, 2, 2, 0},
+      {0xC, 1, 2, 1},
+      {0x8, 0, 1, 0},
+      {0x8, 0, 0, 0},
+      {0x8, 0, 7, 6},
+      {0xA, 2, kLargest - 1, 0},
+      {0xA, 1, kLargest - 1, kLargest},
+      {0x6, 0, kLargest, 0},
+      {0x5, kLargest - 1, 2, kLargest - 1},  // an absolute handle is what it says
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(resolveHandle(DwgHandleRef{c.code, c.value}, c.own), c.expected)
+        << "code " << int(c.code) << " value " << c.value << " own " << c.own;
+}
+
 TEST(DwgBitReader, TextIsAViewIntoTheData) {
   // BS 01 length 3, then "abc" unaligned by two bits.
   std::string s = "01" "00000011";
