@@ -165,10 +165,58 @@ bool pngChunksAcceptable(std::uint64_t fileSize, ReadAt readAt) {
   return true;
 }
 
-bool declaredSizeAcceptable(FREE_IMAGE_FORMAT fmt, std::uint64_t w, std::uint64_t h, std::uint64_t fileSize,
-                            const PixelBound& bound) {
+std::uint64_t le16(const std::uint8_t* p) { return std::uint64_t(p[0]) | std::uint64_t(p[1]) << 8; }
+std::uint64_t le32(const std::uint8_t* p) { return le16(p) | le16(p + 2) << 16; }
+
+// TGA: uncompressed pixels are stored whole; run-length packets hold a count byte and one
+// pixel for up to 128 pixels, so the file holds at least that much for each 128 it declares.
+bool targaFits(const std::uint8_t* head, std::size_t headSize, std::uint64_t pixels, std::uint64_t fileSize) {
+  constexpr std::size_t kHeader = 18;
+  if (headSize < kHeader) return false;
+  const std::uint64_t pixelBytes = (std::uint64_t(head[16]) + 7) / 8;
+  std::uint64_t least = 0;
+  switch (head[2]) {
+    case 1: case 2: case 3: least = pixels * pixelBytes; break;
+    case 9: case 10: case 11: least = (pixels + 127) / 128 * (1 + pixelBytes); break;
+    default: return true;  // no kind FreeImage reads
+  }
+  return fileSize >= kHeader && least <= fileSize - kHeader;
+}
+
+// BMP: uncompressed rows are stored whole (the last one may lack its padding); other
+// compressions are judged by the loaded image.
+bool bmpFits(const std::uint8_t* head, std::size_t headSize, std::uint64_t w, std::uint64_t h,
+             std::uint64_t fileSize) {
+  if (headSize < 34 || w == 0 || h == 0) return true;
+  const std::uint64_t infoSize = le32(head + 14);
+  const bool core = infoSize == 12;
+  const std::uint64_t bits = core ? le16(head + 24) : le16(head + 28);
+  const std::uint64_t compression = core ? 0 : le32(head + 30);
+  if (compression != 0 && compression != 3 && compression != 6) return true;
+  const std::uint64_t row = (w * bits + 31) / 32 * 4;
+  return row * (h - 1) + (w * bits + 7) / 8 <= fileSize;
+}
+
+// The most pixels a byte of the file can give in formats whose coding bounds it: PCX runs of up
+// to 63 bytes in two, Sun raster runs of up to 256 bytes in three and Photoshop's runs of up to
+// 128 bytes in two (one-bit pixels, eight to the byte), a character or more a pixel in XPM, and
+// four bytes a sample in PFM.
+std::uint64_t mostPixelsPerByte(FREE_IMAGE_FORMAT fmt) {
+  switch (fmt) {
+    case FIF_PCX: return 256;
+    case FIF_RAS: case FIF_PSD: return 1024;
+    case FIF_XPM: case FIF_PFM: return 1;
+    default: return 0;
+  }
+}
+
+bool declaredSizeAcceptable(FREE_IMAGE_FORMAT fmt, const std::uint8_t* head, std::size_t headSize, std::uint64_t w,
+                            std::uint64_t h, std::uint64_t fileSize, const PixelBound& bound) {
   const std::uint64_t pixels = w * h;
   if (!bound.admits(pixels)) return false;
+  if (fmt == FIF_TARGA) return targaFits(head, headSize, pixels, fileSize);
+  if (fmt == FIF_BMP) return bmpFits(head, headSize, w, h, fileSize);
+  if (const std::uint64_t perByte = mostPixelsPerByte(fmt)) return pixels / perByte <= fileSize;
   if (pixels <= kAlwaysDecodedPixels || fmt != FIF_JPEG) return true;
   return pixels / kJpegPixelsPerByte <= fileSize;
 }
@@ -183,7 +231,8 @@ bool headerAcceptable(FREE_IMAGE_FORMAT fmt, const std::uint8_t* head, std::size
   if (!FreeImage_FIFSupportsNoPixels(fmt)) return true;
   FIBITMAP* header = loadHeader();
   if (!header) return false;
-  const bool ok = declaredSizeAcceptable(fmt, FreeImage_GetWidth(header), FreeImage_GetHeight(header), fileSize, bound);
+  const bool ok =
+      declaredSizeAcceptable(fmt, head, headSize, FreeImage_GetWidth(header), FreeImage_GetHeight(header), fileSize, bound);
   FreeImage_Unload(header);
   return ok;
 }

@@ -119,6 +119,92 @@ TEST_F(RasterTest, DeclaredSizesBeyondWhatTheFileHoldsAreRefusedBeforeDecoding) 
   }
 }
 
+std::string saved(const TempDir& dir, const std::string& name, FREE_IMAGE_FORMAT format, int bits, int flags = 0) {
+  FIBITMAP* bitmap = FreeImage_Allocate(6, 5, bits);
+  for (unsigned y = 0; y < 5; ++y) {
+    BYTE* row = FreeImage_GetScanLine(bitmap, int(y));
+    for (unsigned x = 0; x < FreeImage_GetLine(bitmap); ++x) row[x] = BYTE(x < 6 ? 40 * y : 0);
+  }
+  const std::string path = dir.file(name);
+  EXPECT_TRUE(FreeImage_Save(format, bitmap, path.c_str(), flags)) << name;
+  FreeImage_Unload(bitmap);
+  return readAll(path);
+}
+
+std::string withLe16(std::string bytes, std::size_t at, unsigned value) {
+  bytes[at] = char(value & 0xFF);
+  bytes[at + 1] = char(value >> 8);
+  return bytes;
+}
+
+std::string withBe32(std::string bytes, std::size_t at, std::uint32_t value) {
+  for (int i = 0; i < 4; ++i) bytes[at + std::size_t(i)] = char(value >> (24 - 8 * i));
+  return bytes;
+}
+
+// Formats whose headers declare a size that their coding bounds: the file must hold the pixels
+// (stored whole) or the fewest bytes their runs can take. Each sound file loads; the same file
+// declaring a size far beyond its bytes is refused before the pixels are reserved.
+TEST_F(RasterTest, DeclaredSizesBeyondWhatTheirCodingHoldsAreRefusedPerFormat) {
+  const std::string tga = saved(dir, "raw.tga", FIF_TARGA, 8);
+  const std::string tgaRle = saved(dir, "rle.tga", FIF_TARGA, 24, TARGA_SAVE_RLE);
+  const std::string bmp = saved(dir, "raw.bmp", FIF_BMP, 24);
+  // PCX: 128-byte header, rows of six bytes coded as one run each, the 256-colour palette.
+  std::string pcx(128, '\0');
+  pcx[0] = 0x0A, pcx[1] = 5, pcx[2] = 1, pcx[3] = 8, pcx[65] = 1;
+  pcx = withLe16(withLe16(withLe16(pcx, 8, 5), 10, 4), 66, 6);
+  for (int y = 0; y < 5; ++y) pcx += std::string("\xC6\x20", 2);
+  pcx += '\x0C' + std::string(768, '\x10');
+  // Sun raster: 32-byte header (big-endian), 8-bit rows of six bytes.
+  std::string ras(32, '\0');
+  ras = withBe32(withBe32(withBe32(withBe32(withBe32(ras, 0, 0x59A66A95), 4, 6), 8, 5), 12, 8), 20, 1);
+  ras += std::string(30, '\x55');
+  const std::string xpm = saved(dir, "x.xpm", FIF_XPM, 24);
+  std::string wideXpm = xpm;
+  const std::size_t values = wideXpm.find("\"6 5 ");
+  ASSERT_NE(values, std::string::npos);
+  wideXpm.replace(values, 5, "\"6000 5000 ");
+  const std::string psd = saved(dir, "x.psd", FIF_PSD, 24);
+  const std::string pfm = "Pf\n6 5\n-1.0\n" + std::string(6 * 5 * 4, '\0');
+  struct Case {
+    const char* name;
+    std::string bytes;
+    bool loads;
+  };
+  const Case cases[] = {
+      {"sound.tga", tga, true},
+      {"wide.tga", withLe16(tga, 12, 60000), false},
+      {"sound-rle.tga", tgaRle, true},
+      {"tall-rle.tga", withLe16(withLe16(tgaRle, 12, 4000), 14, 4000), false},
+      // A 19-byte header of uncompressed grey declaring 21024 x 22337 pixels, its ID field past the end.
+      {"header-only.tga", std::string("M\0\x03\0\0\0\0DEBUG RAW\x08\x29\x32", 19), false},
+      {"sound.bmp", bmp, true},
+      {"tall.bmp", withLe16(bmp, 22, 30000), false},
+      {"sound.pcx", pcx, true},
+      {"wide.pcx", withLe16(withLe16(pcx, 8, 9999), 10, 9999), false},
+      {"sound.ras", ras, true},
+      {"wide.ras", withBe32(withBe32(ras, 4, 20000), 8, 20000), false},
+      {"sound.xpm", xpm, true},
+      {"wide.xpm", wideXpm, false},
+      {"sound.psd", psd, true},
+      {"wide.psd", withBe32(withBe32(psd, 14, 20000), 18, 20000), false},
+      {"sound.pfm", pfm, true},
+      {"wide.pfm", "Pf\n6000 5000\n-1.0\n" + std::string(6 * 5 * 4, '\0'), false},
+  };
+  for (const Case& c : cases) {
+    const std::string path = dir.write(c.name, c.bytes);
+    uint64_t width = 0, height = 0;
+    bool loaded = false;
+    const std::string out = captureStdout([&] { loaded = getImageSize(path, width, height); });
+    EXPECT_EQ(loaded, c.loads) << c.name << "\n" << out;
+    if (c.loads) {
+      EXPECT_EQ(width, 6u) << c.name;
+      EXPECT_EQ(height, 5u) << c.name;
+    }
+    EXPECT_EQ(out.find("Raster image too large: " + path) != std::string::npos, !c.loads) << c.name << "\n" << out;
+  }
+}
+
 TEST_F(RasterTest, ImageSizeIgnoresTheCaseOfTheName) {
   writeImage(dir, "Photo.PNG", FIF_PNG, 5, 7);
   uint64_t w = 0, h = 0;
