@@ -18,6 +18,7 @@
 
 #include "DwgDecode.h"
 #include "DwgEntityWrite.h"
+#include "OdCmPalette.h"
 #include "OdResBuf.h"
 
 namespace dwgobjects {
@@ -42,11 +43,46 @@ public:
   bool atMost(V v) const { return m_d.atMost(v); }
   bool ok() const { return m_d.st.ok(); }
 
-  void B(int code) { integer(code, m_r.readB() ? 1 : 0); }
-  void BS(int code, int64_t = 0) { integer(code, m_r.readBS()); }
-  void BL(int code) { integer(code, m_r.readBL()); }
-  void RC(int code) { integer(code, m_r.readRC()); }
+  // Each gives the value it read, for the fields that depend on it.
+  int64_t B(int code) { return integer(code, m_r.readB() ? 1 : 0); }
+  int64_t BS(int code, int64_t = 0) { return integer(code, m_r.readBS()); }
+  int64_t BL(int code) { return integer(code, m_r.readBL()); }
+  int64_t RC(int code) { return integer(code, m_r.readRC()); }
   void BD(int code, double = 0.0) { real(code, m_r.readBD()); }
+  // The count of a list whose items are `item` groups of at least `bitsEach` bits of data (0:
+  // a handle each): a count larger than the object holds reads as none.
+  size_t BScount(int code, int item, unsigned bitsEach) { return count(code, m_r.readBS(), item, bitsEach); }
+  size_t BLcount(int code, int item, unsigned bitsEach) { return count(code, m_r.readBL(), item, bitsEach); }
+  // Points that DXF gives as one group: two raw doubles, or three bit doubles.
+  void RD2(int code) {
+    DwgPoint2 p = m_r.read2RD();
+    point(code, p.x, p.y, 0.0);
+  }
+  void BD3(int code, const OdGePoint3d& = {}) {
+    DwgPoint3 p = m_r.read3BD();
+    point(code, p.x, p.y, p.z);
+  }
+  // Bytes after their count (BL): the count, and the bytes as one binary group.
+  void binary(int size, int code) {
+    uint32_t n = uint32_t(m_r.readBL());
+    integer(size, n);
+    if (!m_d.fits(n, 8)) return;
+    OdDxfGroup g;
+    g.code = int16_t(code);
+    g.text.assign(n, '\0');
+    m_r.readBytes(reinterpret_cast<uint8_t*>(g.text.data()), n);
+    m_out.push_back(std::move(g));
+  }
+  // A field DXF does not give: read, and not kept.
+  void unkeptB() { m_r.readB(); }
+  void unkeptBL() { m_r.readBL(); }
+  // A group DXF gives that the file does not hold.
+  void text(int code, const char* value) {
+    OdDxfGroup g;
+    g.code = int16_t(code);
+    g.text = value;
+    m_out.push_back(std::move(g));
+  }
   // Three doubles that DXF gives as three groups.
   void BD3(int x, int y, int z) {
     DwgPoint3 p = m_r.read3BD();
@@ -59,6 +95,25 @@ public:
     g.code = int16_t(code);
     g.text = m_d.tv();
     m_out.push_back(std::move(g));
+  }
+  // A text DXF may split: pieces of 250 characters under `continued`, the rest under `code`.
+  void TV(int code, int continued) {
+    std::string t = m_d.tv();
+    size_t from = 0;
+    while (true) {
+      size_t end = from, n = 0;
+      while (end < t.size() && n < 250) {
+        ++end;
+        while (end < t.size() && (uint8_t(t[end]) & 0xC0) == 0x80) ++end;
+        ++n;
+      }
+      OdDxfGroup g;
+      g.code = int16_t(end < t.size() ? continued : code);
+      g.text = t.substr(from, end - from);
+      m_out.push_back(std::move(g));
+      if (end >= t.size()) break;
+      from = end;
+    }
   }
   // DXF leaves out a reference to nothing; so does the model.
   void H(int code) {
@@ -74,6 +129,17 @@ public:
   }
   // Fields the file stores in another order than DXF gives them: their groups are put in
   // the order of their codes.
+  // A colour with its book and colour name: the index (62), the true colour (420) and
+  // "BOOK$NAME" (430). From R2004 on the file holds 0 for the index of a true colour; DXF
+  // gives the nearest index there.
+  void bookColor() {
+    DwgColor c = m_d.cmc();
+    bool trueColor = (c.rgb >> 24) == 0xC2;
+    integer(62, trueColor && c.index == 0 ? odcmNearestAci(c.rgb & 0xFFFFFF) : c.index);
+    if (trueColor) integer(420, c.rgb & 0xFFFFFF);
+    std::string book = m_d.text(c.bookName), name = m_d.text(c.colorName);
+    if (!book.empty() || !name.empty()) text(430, (book.empty() ? name : book + "$" + name).c_str());
+  }
   template <class F>
   void inCodeOrder(F fields) {
     size_t from = m_out.size();
@@ -83,17 +149,26 @@ public:
   }
 
 private:
-  void integer(int code, int64_t v) {
+  int64_t integer(int code, int64_t v) {
     OdDxfGroup g;
     g.code = int16_t(code);
     g.integer = v;
     m_out.push_back(std::move(g));
+    return v;
   }
-  void real(int code, double v) {
+  void real(int code, double v) { point(code, v, 0.0, 0.0); }
+  void point(int code, double x, double y, double z) {
     OdDxfGroup g;
     g.code = int16_t(code);
-    g.xyz[0] = v;
+    g.xyz[0] = x;
+    g.xyz[1] = y;
+    g.xyz[2] = z;
     m_out.push_back(std::move(g));
+  }
+  size_t count(int code, int64_t n, int, unsigned bitsEach) {
+    integer(code, n);
+    if (n < 0 || !(bitsEach ? m_d.fits(uint64_t(n), bitsEach) : m_d.handlesFit(uint64_t(n)))) return 0;
+    return size_t(n);
   }
 
   DwgDecoder& m_d;
@@ -112,13 +187,58 @@ public:
   bool atMost(V v) const { return m_io.atMost(v); }
   bool ok() const { return true; }
 
-  void B(int code) { m_io.B(integer(code) != 0); }
+  int64_t B(int code) {
+    bool v = integer(code) != 0;
+    m_io.B(v);
+    return v;
+  }
   // `missing`: the value of a field the source does not give (a style read from an older
   // version, or from DXF that leaves the group out).
-  void BS(int code, int64_t missing = 0) { m_io.BS(integer(code, missing)); }
-  void BL(int code) { m_io.BL(integer(code)); }
-  void RC(int code) { m_io.RC(integer(code)); }
+  int64_t BS(int code, int64_t missing = 0) {
+    auto v = int16_t(integer(code, missing));
+    m_io.BS(v);
+    return v;
+  }
+  int64_t BL(int code) {
+    auto v = int32_t(integer(code));
+    m_io.BL(v);
+    return v;
+  }
+  int64_t RC(int code) {
+    auto v = uint8_t(integer(code));
+    m_io.RC(v);
+    return v;
+  }
   void BD(int code, double missing = 0.0) { m_io.BD(real(code, missing)); }
+  // The count written is that of the items the groups hold from here on.
+  size_t BScount(int code, int item, unsigned) {
+    size_t n = std::min<size_t>(items(code, item), 0x7FFF);
+    m_io.BS(int16_t(n));
+    return n;
+  }
+  size_t BLcount(int code, int item, unsigned) {
+    size_t n = std::min<size_t>(items(code, item), 0x7FFFFFFF);
+    m_io.BL(int32_t(n));
+    return n;
+  }
+  void RD2(int code) {
+    const OdDxfGroup* g = next(code);
+    m_io.RD2(g ? OdGePoint2d(g->xyz[0], g->xyz[1]) : OdGePoint2d());
+  }
+  void BD3(int code, const OdGePoint3d& missing = {}) {
+    const OdDxfGroup* g = next(code);
+    m_io.BD3(g ? g->point() : missing);
+  }
+  void binary(int size, int code) {
+    next(size);
+    const OdDxfGroup* g = next(code);
+    std::string bytes = g ? g->text : std::string();
+    m_io.BL(int32_t(bytes.size()));
+    m_io.restBytes(bytes);
+  }
+  void unkeptB() { m_io.B(false); }
+  void unkeptBL() { m_io.BL(0); }
+  void text(int code, const char*) { next(code); }
   void BD3(int x, int y, int z) {
     double px = real(x), py = real(y), pz = real(z);
     m_io.BD3(OdGePoint3d(px, py, pz));
@@ -126,6 +246,17 @@ public:
   void TV(int code) {
     const OdDxfGroup* g = next(code);
     m_io.TV(g ? g->text : std::string());
+  }
+  // The pieces of `continued` before the next group of `code`, then that group.
+  void TV(int code, int continued) {
+    const OdDxfGroup* g = next(code);
+    size_t end = g ? size_t(g - m_groups.data()) : m_groups.size();
+    size_t& from = m_taken[continued];
+    std::string t;
+    for (; from < end; ++from)
+      if (m_groups[from].code == continued) t += m_groups[from].text;
+    if (g) t += g->text;
+    m_io.TV(t);
   }
   void H(int code) {
     const OdDxfGroup* g = next(code);
@@ -144,6 +275,25 @@ public:
     if (const OdDxfGroup* g = next(rgb)) c.setRGB(uint32_t(g->integer));
     m_io.CMC(c);
   }
+  // A true colour is written as the format holds it from R2004 on, with 0 for its index;
+  // R2000 holds the index alone (the nearest one when the groups lack it).
+  void bookColor() {
+    const OdDxfGroup* index = next(62);
+    const OdDxfGroup* rgb = next(420);
+    const OdDxfGroup* name = next(430);
+    OdCmColor c;
+    if (rgb) {
+      c.setColorIndex(index ? int16_t(index->integer) : int16_t(odcmNearestAci(uint32_t(rgb->integer))));
+      if (atLeast(V::R2004)) {
+        c.setColorIndex(0);
+        c.setRGB(uint32_t(rgb->integer));
+      }
+    } else {
+      c.setColorIndex(index ? int16_t(index->integer) : int16_t(256));
+    }
+    if (name && atLeast(V::R2004)) c.setColorName(name->text);
+    m_io.CMC(c);
+  }
   template <class F>
   void inCodeOrder(F fields) { fields(); }
 
@@ -158,6 +308,13 @@ private:
     }
     from = m_groups.size();
     return nullptr;
+  }
+  // Takes the count group, and counts the groups of `item` after the last one taken.
+  size_t items(int code, int item) {
+    next(code);
+    size_t from = m_taken[item], n = 0;
+    for (size_t i = from; i < m_groups.size(); ++i) n += m_groups[i].code == item;
+    return n;
   }
   int64_t integer(int code, int64_t missing = 0) {
     const OdDxfGroup* g = next(code);
@@ -246,6 +403,73 @@ void scaleFields(Io& io) {
   io.B(290);
 }
 
+// SPATIAL_FILTER: the clip boundary of a block reference, in the boundary's own plane, with
+// its front and back clip planes and the two transforms (block to boundary, and the
+// boundary's own), twelve numbers each.
+template <class Io>
+void spatialFilterFields(Io& io) {
+  size_t points = io.BScount(70, 10, 128);
+  for (size_t i = 0; i < points && io.ok(); ++i) io.RD2(10);
+  io.BD3(210, OdGePoint3d(0, 0, 1));  // the boundary's normal
+  io.BD3(11);                          // its origin
+  io.BS(71);                           // display the boundary
+  if (io.BS(72)) io.BD(40);            // front clip, and its distance
+  if (io.BS(73)) io.BD(41);            // back clip, and its distance
+  for (int i = 0; i < 24; ++i) io.BD(40);
+}
+
+// FIELD. The file stores the field's own value before its child values, DXF after them, and
+// DXF closes each value with a group 304 and splits long texts; the readers and writers (DwgTables.cpp,
+// DwgWriteObjects.cpp) put the parts in their places around these descriptions.
+template <class Io>
+void fieldHeadFields(Io& io) {
+  io.TV(1);  // evaluator
+  io.TV(2, 3);  // field code
+  size_t children = io.BLcount(90, 360, 0);
+  for (size_t i = 0; i < children && io.ok(); ++i) io.H(360);
+  size_t objects = io.BLcount(97, 331, 0);
+  for (size_t i = 0; i < objects && io.ok(); ++i) io.H(331);
+  if (io.atMost(V::R2004)) io.TV(4);  // the format, part of the value from R2007 on
+  io.BL(91);  // when it is evaluated
+  io.BL(92);  // filing options
+  io.BL(94);  // state
+  io.BL(95);  // evaluation status
+  io.BL(96);  // evaluation error code
+  io.TV(300); // evaluation error message
+}
+
+// A value of a field or a table cell: its type and, but for a general value of R2007 and
+// later, the data of that type.
+template <class Io>
+void fieldValueFields(Io& io) {
+  int64_t flags = io.atLeast(V::R2007) ? io.BL(93) : 0;
+  int64_t type = io.BL(90);
+  if (!(flags & 1)) {
+    switch (type) {
+      case 0: io.unkeptBL(); break;
+      case 1: io.BL(91); break;
+      case 2: io.BD(140); break;
+      case 4: io.TV(1, 2); break;
+      case 8: case 16: case 32: case 512: io.binary(92, 310); break;
+      case 64: io.H(330); break;
+      default: break;
+    }
+  }
+  if (io.atLeast(V::R2007)) {
+    io.BL(94);   // unit type
+    io.TV(300);  // format
+    io.TV(302);  // value as text
+  }
+}
+
+// What follows the field's own value: its text (in one group, as the corpus DXF files give
+// it) and that text's length.
+template <class Io>
+void fieldTailFields(Io& io) {
+  io.TV(301);
+  io.BL(98);
+}
+
 // Kinds the model has no class for come in as proxies (OdDbProxyObject) that hold their DXF
 // groups under the class's subclass marker, as a DXF reader keeps them; from DWG and from DXF
 // alike they are written through their description.
@@ -253,10 +477,13 @@ struct DwgProxyKind {
   int kind;
   const char* dxfName;
   const char* marker;  // the subclass marker, which is also the class name
+  const char* base;    // the marker of the class it derives from, whose groups come first
 };
 inline constexpr DwgProxyKind kProxyKinds[] = {
-    {kDwgWipeoutVariables, "WIPEOUTVARIABLES", "AcDbWipeoutVariables"},
-    {kDwgSun, "SUN", "AcDbSun"},
+    {kDwgWipeoutVariables, "WIPEOUTVARIABLES", "AcDbWipeoutVariables", nullptr},
+    {kDwgSun, "SUN", "AcDbSun", nullptr},
+    {kDwgFieldList, "FIELDLIST", "AcDbFieldList", "AcDbIdSet"},
+    {kDwgDbColor, "DBCOLOR", "AcDbColor", nullptr},
 };
 inline const DwgProxyKind* proxyKind(int kind) {
   for (const DwgProxyKind& k : kProxyKinds)
@@ -293,6 +520,16 @@ void proxyKindFields(Io& io, int kind) {
       io.BL(70);  // shadow type
       io.BS(71);  // shadow map size
       io.RC(280); // shadow softness
+      break;
+    case kDwgFieldList: {
+      // The fields of the drawing; the flag between has no DXF group (0 in every corpus list).
+      size_t fields = io.BLcount(90, 330, 0);
+      io.unkeptB();
+      for (size_t i = 0; i < fields && io.ok(); ++i) io.H(330);
+      break;
+    }
+    case kDwgDbColor:
+      io.bookColor();
       break;
   }
 }

@@ -258,6 +258,7 @@ private:
   void readObject(const DwgObjectLocation& loc);
   void setCommon(OdDbObject& obj, DwgObjectHead& head, DwgObjectStreams& st);
   OdDbObjectPtr makeProxy(const DwgObjectHead& head, const std::string& name);
+  void bookColor(const DwgObjectHead& head, OdDxfGroupList& groups);
   void linkAll();
   void nameMlineStyleLinetypes();
   void applyHeader(const DwgHeaderVars& hv);
@@ -279,6 +280,32 @@ private:
   std::unordered_map<uint64_t, OdCmColor> m_bookColors;
   std::vector<std::pair<OdDbObjectPtr, uint64_t>> m_pendingBookColors;
 };
+
+// A DBCOLOR's colour, kept for the entities that name it. The nearest index DXF gives
+// beside a true colour is the one AutoCAD keeps in the object's extended data ("DBColXD",
+// then the index as a 1070), where there is one.
+void Loader::bookColor(const DwgObjectHead& head, OdDxfGroupList& groups) {
+  OdDxfGroup* index = nullptr;
+  OdCmColor c;
+  for (OdDxfGroup& g : groups) {
+    if (g.code == 62) {
+      index = &g;
+      c.setColorIndex(int16_t(g.integer));
+    }
+    if (g.code == 420) c.setRGB(uint32_t(g.integer));
+    if (g.code == 430) c.setColorName(g.text);
+  }
+  if (c.isByColor()) {
+    for (const DwgEed& e : head.eed) {
+      RawXData x;
+      if (!index || !readEed(e, m_file.version, m_file.codePage, x)) continue;
+      for (size_t i = 0; i + 1 < x.groups.size(); ++i)
+        if (x.groups[i].code == 1000 && x.groups[i].text == "DBColXD" && x.groups[i + 1].code == 1070)
+          index->integer = x.groups[i + 1].integer;
+    }
+  }
+  m_bookColors[head.handle] = std::move(c);
+}
 
 OdDbObjectPtr Loader::makeProxy(const DwgObjectHead& head, const std::string& name) {
   // The proxy keeps the object's data as the format stored it, so nothing is lost: the class
@@ -382,10 +409,7 @@ void Loader::readObject(const DwgObjectLocation& loc) {
   } else {
     obj = dwgDecodeObject(d, kind);
     if (table.isControl) obj = makeTable(kind);
-    if (kind == kDwgDbColor) {
-      DwgColor c = d.cmc();
-      if (st.ok()) m_bookColors[head.handle] = dwgToCmColor(c, d);
-    }
+    if (kind == kDwgDbColor && obj && st.ok()) bookColor(head, static_cast<OdDbProxyObject&>(*obj).m_groups);
   }
   if (absorbed) {
     m_entries.push_back({head.handle, kind, head.isEntity, head.owner});

@@ -699,11 +699,11 @@ OdDbObjectPtr decodeScale(DwgDecoder& d) {
 }
 
 OdDbObjectPtr decodeSpatialFilter(DwgDecoder& d) {
-  DwgBitReader& r = d.r();
   auto f = OdDbSpatialFilter::createObject();
-  uint32_t n = uint32_t(r.readBS());
-  if (!d.fits(n, 128)) return f;
-  for (uint32_t i = 0; i < n; ++i) f->m_boundary.push_back(toPoint2(r.read2RD()));
+  dwgobjects::DwgGroupReader io(d, f->m_groups);
+  dwgobjects::spatialFilterFields(io);
+  for (const OdDxfGroup& g : f->m_groups)
+    if (g.code == 10) f->m_boundary.push_back(OdGePoint2d(g.xyz[0], g.xyz[1]));
   return f;
 }
 
@@ -717,75 +717,27 @@ OdDbObjectPtr decodeUnderlayDef(DwgDecoder& d, int kind) {
   return u;
 }
 
-// A value of a field or table cell (the format's variant), as DXF groups.
-void readValue(DwgDecoder& d, OdDxfGroupList& out) {
-  DwgBitReader& r = d.r();
-  uint32_t flags = 0;
-  if (d.atLeast(V::R2007)) {
-    flags = uint32_t(r.readBL());
-    out.push_back(group(93, flags));
-  }
-  uint32_t type = uint32_t(r.readBL());
-  out.push_back(group(90, type));
-  if (!(flags & 1)) {
-    switch (type) {
-      case 0: r.readBL(); break;
-      case 1: out.push_back(group(91, r.readBL())); break;
-      case 2: out.push_back(groupD(140, r.readBD())); break;
-      case 4: out.push_back(groupS(1, d.tv())); break;
-      case 8:
-      case 16:
-      case 32:
-      case 512: {
-        uint32_t n = uint32_t(r.readBL());
-        if (!d.fits(n, 8)) return;
-        std::string bytes(n, '\0');
-        r.readBytes(reinterpret_cast<uint8_t*>(bytes.data()), n);
-        out.push_back(groupS(310, std::move(bytes)));
-        break;
-      }
-      case 64: out.push_back(group(330, int64_t(d.nextHandle()))); break;
-      default: break;
-    }
-  }
-  if (d.atLeast(V::R2007)) {
-    out.push_back(group(94, r.readBL()));
-    out.push_back(groupS(300, d.tv()));
-    out.push_back(groupS(302, d.tv()));
-  }
-}
-
+// A field's groups in the order DXF gives them: the child values (each after its key, 6)
+// before the field's own value (after "ACFD_FIELD_VALUE", 7), each value closed by a 304.
 OdDbObjectPtr decodeField(DwgDecoder& d) {
-  DwgBitReader& r = d.r();
   auto f = OdDbField::createObject();
-  auto& g = f->m_groups;
-  g.push_back(groupS(1, d.tv()));
-  g.push_back(groupS(2, d.tv()));
-  uint32_t children = uint32_t(r.readBL());
-  g.push_back(group(90, children));
-  if (!d.handlesFit(children)) return f;
-  for (uint32_t i = 0; i < children; ++i) g.push_back(group(360, int64_t(d.nextHandle())));
-  uint32_t objects = uint32_t(r.readBL());
-  g.push_back(group(97, objects));
-  if (!d.handlesFit(objects)) return f;
-  for (uint32_t i = 0; i < objects; ++i) g.push_back(group(331, int64_t(d.nextHandle())));
-  if (d.atMost(V::R2004)) g.push_back(groupS(4, d.tv()));
-  g.push_back(group(91, r.readBL()));
-  g.push_back(group(92, r.readBL()));
-  g.push_back(group(94, r.readBL()));
-  g.push_back(group(95, r.readBL()));
-  g.push_back(group(96, r.readBL()));
-  g.push_back(groupS(300, d.tv()));
-  readValue(d, g);
-  g.push_back(groupS(301, d.tv()));
-  g.push_back(group(98, r.readBL()));
-  uint32_t values = uint32_t(r.readBL());
-  g.push_back(group(93, values));
-  if (!d.fits(values, 8)) return f;
-  for (uint32_t i = 0; i < values && r.ok(); ++i) {
-    g.push_back(groupS(6, d.tv()));
-    readValue(d, g);
+  OdDxfGroupList& g = f->m_groups;
+  OdDxfGroupList value, tail, children;
+  dwgobjects::DwgGroupReader head(d, g), own(d, value), after(d, tail), child(d, children);
+  dwgobjects::fieldHeadFields(head);
+  dwgobjects::fieldValueFields(own);
+  own.text(304, "ACVALUE_END");
+  dwgobjects::fieldTailFields(after);
+  size_t n = head.BLcount(93, 6, 8);
+  for (size_t i = 0; i < n && d.st.ok(); ++i) {
+    child.TV(6);
+    dwgobjects::fieldValueFields(child);
+    child.text(304, "ACVALUE_END");
   }
+  g.insert(g.end(), children.begin(), children.end());
+  g.push_back(groupS(7, "ACFD_FIELD_VALUE"));
+  g.insert(g.end(), value.begin(), value.end());
+  g.insert(g.end(), tail.begin(), tail.end());
   return f;
 }
 
@@ -794,9 +746,10 @@ OdDbObjectPtr decodeProxyKind(DwgDecoder& d, const dwgobjects::DwgProxyKind& k) 
   auto p = OdDbProxyObject::createObject();
   p->m_originalDxfName = k.dxfName;
   p->m_originalClassName = d.head.cls ? d.head.cls->cppClassName : k.marker;
-  p->m_groups.push_back(groupS(100, k.marker));
+  p->m_groups.push_back(groupS(100, k.base ? k.base : k.marker));
   dwgobjects::DwgGroupReader io(d, p->m_groups);
   dwgobjects::proxyKindFields(io, k.kind);
+  if (k.base) p->m_groups.push_back(groupS(100, k.marker));
   return p;
 }
 

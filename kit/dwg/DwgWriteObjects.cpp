@@ -215,6 +215,10 @@ const ClassInfo kClassInfo[] = {
     {kDwgMLeaderStyle, "MLEADERSTYLE", "AcDbMLeaderStyle", "ACDB_MLEADERSTYLE_CLASS", false},
     {kDwgWipeoutVariables, "WIPEOUTVARIABLES", "AcDbWipeoutVariables", "WipeOut", false},
     {kDwgSun, "SUN", "AcDbSun", "SCENEOE", false},
+    {kDwgSpatialFilter, "SPATIAL_FILTER", "AcDbSpatialFilter", "ObjectDBX Classes", false},
+    {kDwgField, "FIELD", "AcDbField", "ObjectDBX Classes", false},
+    {kDwgFieldList, "FIELDLIST", "AcDbFieldList", "ObjectDBX Classes", false},
+    {kDwgDbColor, "DBCOLOR", "AcDbColor", "ObjectDBX Classes", false},
     {kDwgPdfDefinition, "PDFDEFINITION", "AcDbPdfDefinition", "ObjectDBX Classes", false},
     {kDwgDwfDefinition, "DWFDEFINITION", "AcDbDwfDefinition", "ObjectDBX Classes", false},
     {kDwgDgnDefinition, "DGNDEFINITION", "AcDbDgnDefinition", "ObjectDBX Classes", false},
@@ -247,7 +251,8 @@ int objectKind(const OdDbObject& o) {
       {OdDbRasterImageDefReactor::desc(), kDwgImageDefReactor},
       {OdDbRasterVariables::desc(), kDwgRasterVariables}, {OdDbSortentsTable::desc(), kDwgSortentsTable},
       {OdDbIdBuffer::desc(), kDwgIdBuffer}, {OdDbScale::desc(), kDwgScale},
-      {OdDbMLeaderStyle::desc(), kDwgMLeaderStyle},
+      {OdDbMLeaderStyle::desc(), kDwgMLeaderStyle}, {OdDbSpatialFilter::desc(), kDwgSpatialFilter},
+      {OdDbField::desc(), kDwgField},
       {OdDbPdfDefinition::desc(), kDwgPdfDefinition}, {OdDbDwfDefinition::desc(), kDwgDwfDefinition},
       {OdDbDgnDefinition::desc(), kDwgDgnDefinition},
   };
@@ -796,6 +801,61 @@ void Encoder::plotSettings(Streams& s, const OdDbPlotSettings& p) {
   }
 }
 
+// A field's groups in the parts the file stores apart: what comes before the values, each
+// child value with its key, the field's own value and what follows it. DXF gives the child
+// values first (after the count, 93) and closes each value with a 304; the field's own value
+// comes after "ACFD_FIELD_VALUE" (7).
+struct FieldParts {
+  OdDxfGroupList head, own, tail;
+  std::vector<OdDxfGroupList> children;
+};
+FieldParts fieldParts(const OdDxfGroupList& groups) {
+  FieldParts p;
+  enum { kHead, kChildren, kOwn, kTail } at = kHead;
+  for (const OdDxfGroup& g : groups) {
+    if (g.code == 100) continue;
+    if (g.code == 7) {
+      at = kOwn;
+      continue;
+    }
+    switch (at) {
+      case kHead:
+        if (g.code == 93) at = kChildren;
+        else if (g.code == 301 || g.code == 98) at = kTail;
+        (at == kTail ? p.tail : p.head).push_back(g);
+        if (at == kChildren) p.head.pop_back();
+        break;
+      case kChildren:
+        if (g.code == 6) p.children.emplace_back();
+        if (g.code != 304 && !p.children.empty()) p.children.back().push_back(g);
+        break;
+      case kOwn:
+        if (g.code == 304) at = kTail;
+        else p.own.push_back(g);
+        break;
+      case kTail:
+        p.tail.push_back(g);
+        break;
+    }
+  }
+  return p;
+}
+
+void writeField(Streams& s, const OdDxfGroupList& groups) {
+  FieldParts p = fieldParts(groups);
+  auto part = [&](const OdDxfGroupList& g) { return dwgobjects::DwgGroupWriter(s.io, s.handles, g); };
+  auto head = part(p.head), own = part(p.own), tail = part(p.tail);
+  dwgobjects::fieldHeadFields(head);
+  dwgobjects::fieldValueFields(own);
+  dwgobjects::fieldTailFields(tail);
+  s.io.BL(int32_t(p.children.size()));
+  for (const OdDxfGroupList& c : p.children) {
+    auto child = part(c);
+    child.TV(6);
+    dwgobjects::fieldValueFields(child);
+  }
+}
+
 // Dimension style variables the model may leave unset, with their values of a new drawing.
 double dimDefault(int code) {
   switch (code) {
@@ -1326,6 +1386,14 @@ bool Encoder::typeData(Streams& s, OdDbObject& obj, int kind) {
       dwgobjects::scaleFields(io);
       return true;
     }
+    case kDwgSpatialFilter: {
+      dwgobjects::DwgGroupWriter io(s.io, s.handles, static_cast<OdDbGroupedObject&>(obj).m_groups);
+      dwgobjects::spatialFilterFields(io);
+      return true;
+    }
+    case kDwgField:
+      writeField(s, static_cast<OdDbGroupedObject&>(obj).m_groups);
+      return true;
     case kDwgMLeaderStyle: {
       dwgobjects::DwgGroupWriter io(s.io, s.handles, static_cast<OdDbGroupedObject&>(obj).m_groups);
       dwgobjects::mleaderStyleFields(io, m_v >= V::R2010 || writesXDataOf(obj, "ACAD_MLEADERVER"));

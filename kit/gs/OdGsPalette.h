@@ -4,6 +4,7 @@
 // background.
 #pragma once
 
+#include "OdCmPalette.h"
 #include "OdGsDefs.h"
 
 // 256 entries for a light background (0 white, 7 black).
@@ -12,5 +13,3 @@ const ODCOLORREF* odcmAcadLightPalette();
 const ODCOLORREF* odcmAcadDarkPalette();
 // The palette that suits a background colour (dark when its brightness is below half).
 const ODCOLORREF* odcmAcadPalette(ODCOLORREF background);
-// The colour of an index 0-255 as 0x00RRGGBB (entry 7 white, entry 0 black).
-std::uint32_t odcmAciToRgb(int index);

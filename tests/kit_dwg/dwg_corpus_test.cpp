@@ -29,10 +29,9 @@ namespace {
 const std::set<std::string> kNotYetDecoded = {"MATERIAL", "VISUALSTYLE"};
 
 // Kinds whose data these drawings hold beyond what the reader takes: the ACIS solids' wire
-// frames, a table's cells, a spatial filter's clip planes, and blocks of data that later
-// programs append to R2000-era objects (dimension style table, dictionaries with a default,
-// table styles).
-const std::set<std::string> kReadInPart = {"3DSOLID", "REGION", "BODY", "ACAD_TABLE", "SPATIAL_FILTER",
+// frames, a table's cells, and blocks of data that later programs append to R2000-era
+// objects (dimension style table, dictionaries with a default, table styles).
+const std::set<std::string> kReadInPart = {"3DSOLID", "REGION", "BODY", "ACAD_TABLE",
                                            "DIMSTYLE_CONTROL", "ACDBDICTIONARYWDFLT", "TABLESTYLE"};
 
 // Reads each drawing whole: no notice, every built-in kind decoded (but the listed ones), every

@@ -13,6 +13,7 @@
 #include "DwgFile.h"
 #include "DwgReader.h"
 #include "DwgWriter.h"
+#include "OdCmPalette.h"
 #include "OdDbHostAppServices.h"
 #include "OdDbModel.h"
 #include "OdDwgCodec.h"
@@ -53,11 +54,12 @@ std::map<uint64_t, OdDxfGroupList> groupsOf(const OdDbDatabase& db, const std::s
 
 std::string text(const OdDxfGroupList& groups) {
   std::ostringstream out;
-  out.precision(15);
+  out.precision(14);  // what an ASCII DXF keeps of a double
   for (const OdDxfGroup& g : groups) {
     out << g.code << "=";
     switch (g.kind()) {
       case OdDxfValueKind::kDouble: out << g.xyz[0]; break;
+      case OdDxfValueKind::kPoint: out << g.xyz[0] << "," << g.xyz[1] << "," << g.xyz[2]; break;
       case OdDxfValueKind::kString: out << '"' << g.text << '"'; break;
       default: out << g.integer; break;
     }
@@ -89,12 +91,15 @@ const std::pair<const char*, const char*> kPairs[] = {
 };
 
 // Every object of the kind the DWG of each pair holds (`total` of them in all) has the groups
-// the DXF gives it.
-void expectGroupsAsInDxf(const std::string& kind, size_t total) {
+// the DXF gives it; pairs of other versions than `from` to `to` are left out.
+void expectGroupsAsInDxf(const std::string& kind, size_t total, V from = V::R2000, V to = V::R2018) {
   size_t n = 0;
   for (const auto& [dwg, dxf] : kPairs) {
     SCOPED_TRACE(dwg);
-    auto fromDwg = groupsOf(*readFile(dwg), kind);
+    OdDbDatabasePtr db = readFile(dwg);
+    V version = dwgVersionOf(db->originalFileVersion());
+    if (version < from || version > to) continue;
+    auto fromDwg = groupsOf(*db, kind);
     auto fromDxf = groupsOf(*readFile(dxf), kind);
     ASSERT_EQ(fromDxf.size(), fromDwg.size());
     for (const auto& [handle, groups] : fromDwg) EXPECT_EQ(text(groups), text(fromDxf[handle])) << std::hex << handle;
@@ -107,14 +112,17 @@ void expectGroupsAsInDxf(const std::string& kind, size_t total) {
 // groups they had, but for those `held` says the version has no field for (and references to
 // nothing, which are not kept). A field the version holds and the source lacks comes back with
 // its value in `missing`, or 0.
+const std::initializer_list<V> kWritten = {V::R2000, V::R2004, V::R2010, V::R2013, V::R2018};
+
 void expectGroupsWrittenInEachVersion(const std::string& kind, std::initializer_list<const char*> sources,
                                       bool (*held)(int code, V v, const OdDbObject& source),
-                                      const std::map<int, int64_t>& missing) {
+                                      const std::map<int, int64_t>& missing,
+                                      std::initializer_list<V> versions = kWritten) {
   for (const char* path : sources) {
     OdDbDatabasePtr source = readFile(path);
     auto before = groupsOf(*source, kind);
     ASSERT_FALSE(before.empty()) << path;
-    for (V v : {V::R2000, V::R2004, V::R2010, V::R2013, V::R2018}) {
+    for (V v : versions) {
       SCOPED_TRACE(std::string(path) + " as " + dwgVersionId(v));
       DwgWriteReport written;
       std::vector<uint8_t> bytes = dwgWriteDatabase(*source, v, nullptr, &written);
@@ -200,6 +208,74 @@ TEST_F(DwgObjectFieldsTest, SunsWrittenInEachVersionReadBackWithTheirGroups) {
       {"../shared/corpus/dwg/ezdxf_dimstyle-vars.dwg", "../shared/corpus/dwg/libredwg_example_r13.dwg",
        "../shared/corpus/dxf/ezdxf_viewport_frozen_layers.dxf", "../shared/corpus/dxf/ezdxf_text_fonts.dxf"},
       sunHeld, {});
+}
+
+TEST_F(DwgObjectFieldsTest, SpatialFiltersReadFromDwgAsTheDrawingsDxfGivesThemAndWrittenInEachVersion) {
+  expectGroupsAsInDxf("SPATIAL_FILTER", 4);
+  expectGroupsWrittenInEachVersion(
+      "SPATIAL_FILTER",
+      {"../shared/corpus/dwg/acadsharp_sample_AC1015.dwg", "../shared/corpus/dwg/libredwg_2013_gh44-error.dwg",
+       "../shared/corpus/dxf/acadsharp_sample_AC1032_binary.dxf"},
+      heldAlways, {});
+}
+
+// A colour book's colour: R2000 holds its index alone, the true colour and the names come in
+// with R2004 (and the R2000 DXF gives none of them). The index DXF gives beside a true colour
+// is the one AutoCAD keeps in the colour's extended data; the R2018 pair has none, and there
+// the index is the nearest of the kit's palette (see below), not AutoCAD's.
+bool dbColorHeld(int code, V v, const OdDbObject&) { return code == 62 || v >= V::R2004; }
+
+TEST_F(DwgObjectFieldsTest, BookColorsReadFromDwgAsTheDrawingsDxfGivesThemAndWrittenInEachVersion) {
+  expectGroupsAsInDxf("DBCOLOR", 2, V::R2004, V::R2013);
+  expectGroupsWrittenInEachVersion(
+      "DBCOLOR",
+      {"../shared/corpus/dwg/acadsharp_sample_AC1015.dwg", "../shared/corpus/dwg/acadsharp_color_sample_AC1032.dwg",
+       "../shared/corpus/dxf/acadsharp_sample_AC1018_binary.dxf"},
+      dbColorHeld, {});
+}
+
+// Without the index AutoCAD keeps in the colour's extended data, the index is the nearest one
+// of the palette, as the file holds none beside a true colour from R2004 on.
+TEST_F(DwgObjectFieldsTest, BookColorWithoutItsIndexGetsTheNearestOne) {
+  OdDbDatabasePtr source = readFile("../shared/corpus/dxf/acadsharp_sample_AC1032_binary.dxf");
+  OdDbProxyObject* color = nullptr;
+  for (const OdDbStub& slot : source->slots())
+    if (auto* p = OdDbProxyObject::cast(slot.object).get(); p && p->m_originalDxfName == "DBCOLOR") color = p;
+  ASSERT_NE(color, nullptr);
+  std::erase_if(color->m_groups, [](const OdDxfGroup& g) { return g.code == 62; });
+  color->xdataAppsForWrite().clear();
+  int nearest = odcmNearestAci(0xE29000);
+  EXPECT_NE(nearest, 42);  // what AutoCAD keeps: its palette is not the kit's
+  for (V v : {V::R2000, V::R2018}) {
+    SCOPED_TRACE(dwgVersionId(v));
+    std::vector<uint8_t> bytes = dwgWriteDatabase(*source, v, nullptr, nullptr);
+    OdDbDatabasePtr copy(new OdDbDatabase);
+    dwgReadDatabase(*copy, bytes.data(), bytes.size(), nullptr, nullptr);
+    auto back = groupsOf(*copy, "DBCOLOR");
+    ASSERT_EQ(back.size(), 1u);
+    EXPECT_EQ(text(back.begin()->second),
+              v == V::R2000 ? "62=" + std::to_string(nearest) + " "
+                            : "62=" + std::to_string(nearest) + " 420=14848000 430=\"RAL CLASSIC$RAL 1006\" ");
+  }
+}
+
+// A field's value groups (93 flags, 94, 300, 302) come with R2007 and the format (4) goes; as
+// the head has groups of the same codes, each source is written in the versions of its kind.
+TEST_F(DwgObjectFieldsTest, FieldsWrittenInEachVersionReadBackWithTheirGroups) {
+  expectGroupsWrittenInEachVersion("FIELD", {"../shared/corpus/dwg/libredwg_2000_TS1.dwg"}, heldAlways, {},
+                                   {V::R2000, V::R2004});
+  expectGroupsWrittenInEachVersion(
+      "FIELD",
+      {"../shared/corpus/dxf/ezdxf_uncommon.dxf", "../shared/corpus/dxf/ezdxf_mtext_complex_inline_codes.dxf"},
+      heldAlways, {}, {V::R2010, V::R2013, V::R2018});
+}
+
+TEST_F(DwgObjectFieldsTest, FieldListsWrittenInEachVersionReadBackWithTheirGroups) {
+  expectGroupsWrittenInEachVersion(
+      "FIELDLIST",
+      {"../shared/corpus/dwg/libredwg_2000_TS1.dwg", "../shared/corpus/dwg/libredwg_example_r13.dwg",
+       "../shared/corpus/dxf/ezdxf_uncommon.dxf", "../shared/corpus/dxf/ezdxf_acad_table_with_blk_ref.dxf"},
+      heldAlways, {});
 }
 
 }  // namespace

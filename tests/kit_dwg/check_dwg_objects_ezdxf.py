@@ -1,0 +1,68 @@
+#!/usr/bin/env python3
+"""Writes DWG drawings as DXF with qxdxfwrite and reads spatial filters and colour book colours
+of the result with ezdxf, beside the DXF copy AutoCAD saved of the same drawing.
+
+usage: check_dwg_objects_ezdxf.py <qxdxfwrite> <corpus folder>
+
+Each object of those kinds must hold the groups of the copy: the same codes in the same order,
+numbers equal to 1e-9 (a point of the copy with two coordinates is compared on those two).
+Exit code 0 when all hold, 1 otherwise; 2 when a drawing is missing or holds none of them.
+"""
+import os
+import subprocess
+import sys
+import tempfile
+
+import ezdxf
+
+PAIRS = [("dwg/acadsharp_sample_AC1018.dwg", "dxf/acadsharp_sample_AC1018_binary.dxf"),
+         ("dwg/acadsharp_sample_AC1027.dwg", "dxf/acadsharp_sample_AC1027_ascii.dxf")]
+KINDS = ("SPATIAL_FILTER", "DBCOLOR")
+
+
+def objects(doc):
+    out = {}
+    for o in doc.objects:
+        if o.dxftype() in KINDS:
+            out[o.dxf.handle] = [(t.code, t.value) for sub in o.xtags.subclasses[1:] for t in sub]
+    return out
+
+
+def same(a, b):
+    if a[0] != b[0]:
+        return False
+    x, y = a[1], b[1]
+    if isinstance(y, tuple):
+        return len(x) >= len(y) and all(abs(p - q) <= 1e-9 for p, q in zip(x, y))
+    if isinstance(y, float):
+        return abs(x - y) <= 1e-9
+    return x == y
+
+
+def main():
+    if len(sys.argv) != 3:
+        print(__doc__)
+        return 2
+    tool, corpus = sys.argv[1], sys.argv[2]
+    failures = 0
+    with tempfile.TemporaryDirectory() as tmp:
+        for dwg, dxf in PAIRS:
+            out = os.path.join(tmp, "out.dxf")
+            if not os.path.exists(os.path.join(corpus, dwg)):
+                print("missing:", dwg)
+                return 2
+            subprocess.run([tool, os.path.join(corpus, dwg), out, "AC1032"], check=True)
+            written, copy = objects(ezdxf.readfile(out)), objects(ezdxf.readfile(os.path.join(corpus, dxf)))
+            if not copy:
+                print("no objects to compare in", dxf)
+                return 2
+            for handle, groups in copy.items():
+                mine = written.get(handle)
+                if mine is None or len(mine) != len(groups) or not all(map(same, mine, groups)):
+                    print(f"{dwg}: object {handle} differs:\n  written {mine}\n  AutoCAD {groups}")
+                    failures += 1
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
