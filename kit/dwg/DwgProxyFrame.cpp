@@ -103,14 +103,11 @@ std::string dwgReframeObject(const DwgFramedObject& in, DwgVersion from, DwgVers
     if (graphics) {
       uint64_t size = from >= V::R2010 ? r.readBLL() : r.readRL();
       if (size > r.remainingBits() / 8) return "its graphics run past its data";
-      if (to >= V::R2010) {
-        unsigned n = 0;
-        while (n < 8 && (size >> (8 * n)) != 0) ++n;
-        w.writeBits(n, 3);
-        for (unsigned i = 0; i < n; ++i) w.writeRC(uint8_t(size >> (8 * i)));
-      } else {
-        w.writeRL(int32_t(size));
-      }
+      // A BLL from R2010 on: the count of bytes in three bits, then the bytes.
+      unsigned n = 0;
+      while (n < 7 && (size >> (8 * n)) != 0) ++n;
+      w.writeBits(n, 3);
+      for (unsigned i = 0; i < n; ++i) w.writeRC(uint8_t(size >> (8 * i)));
       copyBits(r, r.position() + size_t(size) * 8, w);
     }
     copyField(r, w, [](DwgBitReader& x) { x.readBB(); x.readBL(); x.readB(); });

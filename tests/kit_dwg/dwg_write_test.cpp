@@ -16,6 +16,7 @@
 #include "Dwg2004Writer.h"
 #include "DwgFile.h"
 #include "DwgObjects.h"
+#include "DwgProxyFrame.h"
 #include "DwgReader.h"
 #include "DwgRecover.h"
 #include "DwgTestFiles.h"
@@ -509,6 +510,42 @@ TEST_F(DwgWriteTest, MovedProxiesHoldWhatAutoCadWritesInThatVersion) {
     }
     EXPECT_GT(same, 5u);
   }
+}
+
+// Framing runs on what damaged files leave: every corpus proxy of R2007 and later, cut short
+// and with bits flipped, either frames or gives a reason, and never reads past its bytes.
+TEST_F(DwgWriteTest, ProxiesCutShortOrFlippedFrameOrSayWhyNot) {
+  int framed = 0, refused = 0;
+  for (const char* path : kDwg2004To2018) {
+    std::vector<uint8_t> in = readBytes(path);
+    OdDbDatabasePtr db(new OdDbDatabase);
+    dwgReadDatabase(*db, in.data(), in.size());
+    DwgVersion source = dwgVersionOf(db->originalFileVersion());
+    if (source < DwgVersion::R2007) continue;
+    DwgVersion target = source == DwgVersion::R2018 ? DwgVersion::R2010 : DwgVersion::R2018;
+    for (const auto& [h, name] : rawProxies(*db)) {
+      OdDbObjectPtr o = db->getOdDbObjectId(OdDbHandle(h)).openObject();
+      auto e = OdDbProxyEntity::cast(o.get());
+      const OdDxfGroupList& g = e ? e->m_groups : OdDbProxyObject::cast(o.get())->m_groups;
+      for (size_t cut : {size_t(0), size_t(1), size_t(3), g[1].text.size() / 2, g[1].text.size()}) {
+        for (size_t flip : {size_t(0), size_t(5), size_t(9), size_t(40)}) {
+          DwgFramedObject damaged, out;
+          damaged.bytes = g[1].text.substr(0, cut);
+          if (flip < damaged.bytes.size() * 8) damaged.bytes[flip / 8] = char(damaged.bytes[flip / 8] ^ (0x80 >> (flip % 8)));
+          damaged.dataBits = g.size() > 2 ? uint64_t(g[2].integer) : 0;
+          std::string why = dwgReframeObject(damaged, source, target, e != nullptr, name, out);
+          if (why.empty()) {
+            ++framed;
+            EXPECT_LE(out.dataBits, out.bytes.size() * 8);
+          } else {
+            ++refused;
+          }
+        }
+      }
+    }
+  }
+  EXPECT_GT(framed, 0);
+  EXPECT_GT(refused, 0);
 }
 
 // A drawing that names a class twice (an AEC class in this corpus file) keeps both records:
