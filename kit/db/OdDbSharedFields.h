@@ -5,9 +5,16 @@
 // A description calls one member of its Io per field, named by the field's DWG bit code and
 // given the model member and the field's DXF group:
 //   BD (a double), BT (a thickness: DXF leaves it out at 0), BE (an extrusion: DXF leaves it
-//   out at 0,0,1), BD3 (a point or vector).
+//   out at 0,0,1), BD3 (a point or vector), BS (a short).
 // A group whose code lies in the DXF angle range (50-58) holds degrees in DXF and radians in
 // the model. A group marked optional is left out of a DXF file when the field has its default.
+// Where DXF orders the groups otherwise than DWG, a leading group (dxfLeading) is written before
+// the kind's other groups, and dxfSubclass(name) places a subclass marker among them; the DWG
+// Io leave both alone.
+// Kinds whose DWG form from R2000 on stores points as patches of the ones before (LINE,
+// 3DFACE) ask the Io for that form first: patchedPoints(x) reads or writes it and says true
+// for a DWG file of R2000 or later, and says false (nothing done) for DXF and older DWG, which
+// store the plain points that follow.
 #pragma once
 
 #include <cstdint>
@@ -18,6 +25,7 @@ struct OdDxfField {
   std::int16_t code = 0;
   bool optional = false;
   double defaultValue[3] = {0.0, 0.0, 0.0};  // a point's three, a number's first
+  bool leading = false;                       // written before the kind's other groups
 
   bool isAngle() const { return code >= 50 && code <= 58; }
   bool isDefault(double v) const { return optional && v == defaultValue[0]; }
@@ -28,6 +36,7 @@ struct OdDxfField {
 };
 
 constexpr OdDxfField dxfGroup(std::int16_t code) { return OdDxfField{code, false, {0.0, 0.0, 0.0}}; }
+constexpr OdDxfField dxfLeading(std::int16_t code) { return OdDxfField{code, false, {0.0, 0.0, 0.0}, true}; }
 constexpr OdDxfField dxfOptional(std::int16_t code, double defaultValue = 0.0) {
   return OdDxfField{code, true, {defaultValue, 0.0, 0.0}};
 }
@@ -43,6 +52,40 @@ void fields(Io& io, OdDbPoint& p) {
   io.BT(p.m_thickness, dxfGroup(39));
   io.BE(p.m_normal, dxfGroup(210));
   io.BD(p.m_ecsRotation, dxfOptional(50));
+}
+
+template <class Io>
+void fields(Io& io, OdDbLine& l) {
+  if (!io.patchedPoints(l)) {
+    io.BD3(l.m_start, dxfGroup(10));
+    io.BD3(l.m_end, dxfGroup(11));
+  }
+  io.BT(l.m_thickness, dxfLeading(39));
+  io.BE(l.m_normal, dxfGroup(210));
+}
+
+template <class Io, class T>
+void circleFields(Io& io, T& c) {
+  io.BD3(c.m_center, dxfGroup(10));
+  io.BD(c.m_radius, dxfGroup(40));
+  io.BT(c.m_thickness, dxfLeading(39));
+  io.BE(c.m_normal, dxfGroup(210));
+}
+template <class Io>
+void fields(Io& io, OdDbCircle& c) { circleFields(io, c); }
+template <class Io>
+void fields(Io& io, OdDbArc& a) {
+  circleFields(io, a);
+  io.dxfSubclass("AcDbArc");
+  io.BD(a.m_startAngle, dxfGroup(50));
+  io.BD(a.m_endAngle, dxfGroup(51));
+}
+
+template <class Io>
+void fields(Io& io, OdDbFace& f) {
+  if (io.patchedPoints(f)) return;
+  for (int k = 0; k < 4; ++k) io.BD3(f.m_points[k], dxfGroup(std::int16_t(10 + k)));
+  io.BS(f.m_invisibleEdges, dxfOptional(70));
 }
 
 template <class Io>

@@ -53,6 +53,21 @@ public:
     writeRC(uint8_t(uint16_t(v) & 0xFF));
     writeRC(uint8_t(uint16_t(v) >> 8));
   }
+  // OT: the object type (a BS before R2010).
+  void writeOT(int type) {
+    if (m_version < DwgVersion::R2010) {
+      writeBS(int16_t(type));
+    } else if (type < 256) {
+      writeBB(0);
+      writeRC(uint8_t(type));
+    } else if (type >= 0x1F0 && type < 0x1F0 + 256) {
+      writeBB(1);
+      writeRC(uint8_t(type - 0x1F0));
+    } else {
+      writeBB(2);
+      writeRS(int16_t(type));
+    }
+  }
   void writeRL(int32_t v) {
     for (int i = 0; i < 4; ++i) writeRC(uint8_t(uint32_t(v) >> (8 * i)));
   }

@@ -8,8 +8,9 @@
 //   before), restBytes (the raw rest of the data), unusedH (a handle the model does not keep), owned (a complex entity's children),
 //   atLeast/atMost(version), fits(count, bits), handlesFit(count), markBad (data that cannot be
 //   taken, which the writing direction never meets), ok (no data found bad so far),
-//   and kReading, for the few places where one direction alone has work to do (taking a
-//   count from the model, or tidying the model after a read).
+//   patchedPoints (the R2000+ form of LINE and 3DFACE, DwgFields.h), dxfSubclass (nothing
+//   to do here), and kReading, for the few places where one direction alone has work to do
+//   (taking a count from the model, or tidying the model after a read).
 #pragma once
 
 #include <algorithm>
@@ -21,6 +22,12 @@
 #include "DwgBitWriter.h"
 #include "DwgDecode.h"
 #include "OdDbSharedFields.h"
+
+// The forms of the kinds whose points are patches of others from R2000 on (DwgFields.h).
+namespace dwgfields {
+template <class Io> bool patchedPoints(Io& io, OdDbLine& l);
+template <class Io> bool patchedPoints(Io& io, OdDbFace& f);
+}  // namespace dwgfields
 
 class DwgFieldReader {
 public:
@@ -34,11 +41,13 @@ public:
   bool handlesFit(uint64_t count) { return m_d.handlesFit(count); }
   void markBad() { m_r.markOverrun(); }
   bool ok() const { return m_r.ok(); }
+  template <class T> bool patchedPoints(T& x) { return dwgfields::patchedPoints(*this, x); }
+  void dxfSubclass(const char*) {}
 
   void B(bool& v) { v = m_r.readB(); }
   template <class T> void BB(T& v) { v = T(m_r.readBB()); }
   template <class T> void RC(T& v) { v = T(m_r.readRC()); }
-  template <class T> void BS(T& v) { v = T(m_r.readBS()); }
+  template <class T> void BS(T& v, const OdDxfField& = {}) { v = T(m_r.readBS()); }
   template <class T> void BL(T& v) { v = T(m_r.readBL()); }
   void RD(double& v) { v = m_r.readRD(); }
   void BD(double& v, const OdDxfField& = {}) { v = m_r.readBD(); }
@@ -104,11 +113,13 @@ public:
   bool handlesFit(uint64_t) const { return true; }
   void markBad() {}
   bool ok() const { return true; }
+  template <class T> bool patchedPoints(T& x) { return dwgfields::patchedPoints(*this, x); }
+  void dxfSubclass(const char*) {}
 
   void B(const bool& v) { m_w.writeB(v); }
   template <class T> void BB(const T& v) { m_w.writeBB(unsigned(v)); }
   template <class T> void RC(const T& v) { m_w.writeRC(uint8_t(v)); }
-  template <class T> void BS(const T& v) { m_w.writeBS(int16_t(v)); }
+  template <class T> void BS(const T& v, const OdDxfField& = {}) { m_w.writeBS(int16_t(v)); }
   template <class T> void BL(const T& v) { m_w.writeBL(int32_t(v)); }
   void RD(const double& v) { m_w.writeRD(v); }
   void BD(const double& v, const OdDxfField& = {}) { m_w.writeBD(v); }

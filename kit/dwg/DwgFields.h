@@ -32,44 +32,22 @@ bool exactlyEqual(const P& a, const P& b) {
   return a.x == b.x && a.y == b.y && a.z == b.z;
 }
 
+// From R2000 on a line stores x and y of both ends, the end as a patch of the start, and z
+// only when not both 0.
 template <class Io>
-void fields(Io& io, OdDbLine& l) {
-  if (io.atMost(V::R14)) {
-    io.BD3(l.m_start);
-    io.BD3(l.m_end);
-  } else {
-    // R2000+: x and y of both ends, the end as a patch of the start; z only when not both 0.
-    bool zIsZero = l.m_start.z == 0.0 && l.m_end.z == 0.0;
-    io.B(zIsZero);
-    io.RD(l.m_start.x);
-    io.DD(l.m_end.x, l.m_start.x);
-    io.RD(l.m_start.y);
-    io.DD(l.m_end.y, l.m_start.y);
-    if (!zIsZero) {
-      io.RD(l.m_start.z);
-      io.DD(l.m_end.z, l.m_start.z);
-    }
+bool patchedPoints(Io& io, OdDbLine& l) {
+  if (io.atMost(V::R14)) return false;
+  bool zIsZero = l.m_start.z == 0.0 && l.m_end.z == 0.0;
+  io.B(zIsZero);
+  io.RD(l.m_start.x);
+  io.DD(l.m_end.x, l.m_start.x);
+  io.RD(l.m_start.y);
+  io.DD(l.m_end.y, l.m_start.y);
+  if (!zIsZero) {
+    io.RD(l.m_start.z);
+    io.DD(l.m_end.z, l.m_start.z);
   }
-  io.BT(l.m_thickness);
-  io.BE(l.m_normal);
-}
-
-template <class Io, class T>
-void circleFields(Io& io, T& c) {
-  io.BD3(c.m_center);
-  io.BD(c.m_radius);
-  io.BT(c.m_thickness);
-  io.BE(c.m_normal);
-}
-
-template <class Io>
-void fields(Io& io, OdDbCircle& c) { circleFields(io, c); }
-
-template <class Io>
-void fields(Io& io, OdDbArc& a) {
-  circleFields(io, a);
-  io.BD(a.m_startAngle);
-  io.BD(a.m_endAngle);
+  return true;
 }
 
 // Solids and traces: four corners in the plane of one elevation (the first corner's z).
@@ -90,15 +68,11 @@ void fields(Io& io, OdDbSolid& s) { solidFields(io, s); }
 template <class Io>
 void fields(Io& io, OdDbTrace& s) { solidFields(io, s); }
 
+// From R2000 on a face stores flags that leave out the edge flags and the first z, then each
+// corner as a patch of the one before.
 template <class Io>
-void fields(Io& io, OdDbFace& f) {
-  if (io.atMost(V::R14)) {
-    for (OdGePoint3d& p : f.m_points) io.BD3(p);
-    io.BS(f.m_invisibleEdges);
-    return;
-  }
-  // R2000+: flags that leave out the edge flags and the first z, then each corner as a patch
-  // of the one before.
+bool patchedPoints(Io& io, OdDbFace& f) {
+  if (io.atMost(V::R14)) return false;
   bool noFlags = f.m_invisibleEdges == 0;
   bool zIsZero = f.m_points[0].z == 0.0;
   io.B(noFlags);
@@ -117,6 +91,7 @@ void fields(Io& io, OdDbFace& f) {
   }
   if (noFlags) f.m_invisibleEdges = 0;
   else io.BS(f.m_invisibleEdges);
+  return true;
 }
 
 // The data of text and of the attribute kinds, which go on from it; the style handle is the

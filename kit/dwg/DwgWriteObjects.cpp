@@ -19,6 +19,7 @@
 #include "DwgHeaderVars.h"
 #include "DwgObjectFields.h"
 #include "DwgObjects.h"
+#include "DwgProxyFrame.h"
 #include "DwgWriter.h"
 #include "OdDbHostAppServices.h"
 #include "OdDbModel.h"
@@ -154,21 +155,6 @@ std::u16string utf16Units(const std::string& utf8) {
     }
   }
   return units;
-}
-
-void writeOT(DwgBitWriter& w, int type) {
-  if (w.version() < V::R2010) {
-    w.writeBS(int16_t(type));
-  } else if (type < 256) {
-    w.writeBB(0);
-    w.writeRC(uint8_t(type));
-  } else if (type >= 0x1F0 && type < 0x1F0 + 256) {
-    w.writeBB(1);
-    w.writeRC(uint8_t(type - 0x1F0));
-  } else {
-    w.writeBB(2);
-    w.writeRS(int16_t(type));
-  }
 }
 
 // A string stream (R2007+) closes the data: the strings, their size in bits (in two shorts
@@ -312,6 +298,7 @@ private:
   void emit(uint64_t handle, int type, const Streams& s, const DwgBitWriter& head);
   void encode(OdDbObject& obj, uint64_t handle, int kind);
   void encodeBlockMarker(OdDbBlockTableRecord& btr, uint64_t handle, bool begin);
+  std::string planProxy(const OdDbObject& proxy, uint64_t handle, DwgVersion source);
   void encodeProxy(OdDbObject& obj, uint64_t handle);
   void commonObject(Streams& s, DwgBitWriter& head, OdDbObject& obj, uint64_t handle);
   void commonEntity(Streams& s, DwgBitWriter& head, OdDbEntity& e, uint64_t handle, uint64_t owner);
@@ -337,8 +324,8 @@ private:
   std::unordered_map<uint64_t, int> m_kinds;      // handle -> kind of each object written
   std::unordered_map<uint64_t, Links> m_links;     // entities of block chains and complex entities
   std::unordered_map<uint64_t, std::pair<uint64_t, uint64_t>> m_markers;  // block record -> BLOCK, ENDBLK
-  std::unordered_set<uint64_t> m_rawProxies;
-  bool m_proxiesAsStored = false;
+  // Proxies of another version, framed for this one.
+  std::unordered_map<uint64_t, DwgFramedObject> m_reframed;
 };
 
 int Encoder::classNumber(int kind) {
@@ -397,7 +384,6 @@ void Encoder::plan() {
   m_nextHandle = std::max<uint64_t>(seed < kHandleLimit ? seed : 0, maxHandle + 1);
 
   DwgVersion source = m_db.originalFileType() == OdDb::kDwg ? dwgVersionOf(m_db.originalFileVersion()) : V::Unknown;
-  m_proxiesAsStored = source == m_v;
 
   for (const OdDbStub& slot : m_db.slots()) {
     if (!slot.object || (slot.flags & OdDbStub::kErased)) continue;
@@ -416,12 +402,12 @@ void Encoder::plan() {
         m_kinds[h] = k->kind;
         continue;
       }
-      if (!m_proxiesAsStored || rawProxyHandleBits(proxyGroups(*o), m_v) < 0) {
-        notice("object " + hex(h) + " (" + name + ") is a proxy of another version or format; it is left out of the file");
+      std::string why = planProxy(*o, h, source);
+      if (!why.empty()) {
+        notice("object " + hex(h) + " (" + name + ") is a proxy " + why + "; it is left out of the file");
         if (m_report) m_report->leftOut[name]++;
         continue;
       }
-      m_rawProxies.insert(h);
       m_kinds[h] = -1;
       continue;
     }
@@ -654,7 +640,7 @@ void Encoder::commonEntity(Streams& s, DwgBitWriter& head, OdDbEntity& e, uint64
 
 void Encoder::emit(uint64_t handle, int type, const Streams& s, const DwgBitWriter& head) {
   DwgBitWriter prefix(m_v);
-  writeOT(prefix, type);
+  prefix.writeOT(type);
   size_t stringBits = m_v >= V::R2007 ? stringTrailerBits(s.strings.position()) : 0;
   if (m_v >= V::R2000 && m_v <= V::R2007)
     prefix.writeRL(int32_t(prefix.position() + 32 + head.position() + s.data.position() + stringBits));
@@ -675,13 +661,36 @@ void Encoder::emit(uint64_t handle, int type, const Streams& s, const DwgBitWrit
   if (m_report) m_report->objectCount++;
 }
 
+// Whether a proxy can be written, framed for this version where it came from another: empty,
+// or why not.
+std::string Encoder::planProxy(const OdDbObject& proxy, uint64_t handle, DwgVersion source) {
+  const OdDxfGroupList& g = proxyGroups(proxy);
+  if (source == V::Unknown || rawProxyHandleBits(g, source) < 0)
+    return "read from DXF, whose groups do not give its DWG data";
+  if (source == m_v) return {};
+  DwgFramedObject in, out;
+  in.bytes = g[1].text;
+  if (source >= V::R2010) in.dataBits = uint64_t(g[2].integer);
+  std::string why = dwgReframeObject(in, source, m_v, OdDbProxyEntity::cast(&proxy) != nullptr, proxyName(proxy), out);
+  if (!why.empty()) return std::string("of ") + dwgVersionName(source) + " that cannot go into " + dwgVersionName(m_v) + ": " + why;
+  m_reframed.emplace(handle, std::move(out));
+  return {};
+}
+
 void Encoder::encodeProxy(OdDbObject& obj, uint64_t handle) {
-  // The object's bytes exactly as the file had them, after their size fields.
+  // The object's bytes exactly as the file had them after their size fields, or framed anew
+  // where the file was of another version.
   const OdDxfGroupList& g = proxyGroups(obj);
-  const std::string& raw = g[1].text;
   m_out.locations.push_back({handle, uint64_t(m_out.objects.size())});
-  putObject(m_out.objects, m_v, reinterpret_cast<const uint8_t*>(raw.data()), raw.size(),
-            uint64_t(rawProxyHandleBits(g, m_v)));
+  auto framed = m_reframed.find(handle);
+  if (framed != m_reframed.end()) {
+    const std::string& raw = framed->second.bytes;
+    putObject(m_out.objects, m_v, reinterpret_cast<const uint8_t*>(raw.data()), raw.size(), framed->second.handleBits);
+  } else {
+    const std::string& raw = g[1].text;
+    putObject(m_out.objects, m_v, reinterpret_cast<const uint8_t*>(raw.data()), raw.size(),
+              uint64_t(rawProxyHandleBits(g, m_v)));
+  }
   if (m_report) m_report->objectCount++;
   int type = int(g[0].integer);
   if (type >= 500)

@@ -48,6 +48,12 @@ std::int32_t i32(const Group& g) { return std::int32_t(g.integer); }
 // it is; the other fields are left alone.
 struct GroupFieldIo {
   const Group& g;
+  template <class T>
+  bool patchedPoints(T&) { return false; }
+  void dxfSubclass(const char*) {}
+  void BS(std::int16_t& v, const OdDxfField& f) {
+    if (g.code == f.code) v = std::int16_t(g.integer);
+  }
   void BD(double& v, const OdDxfField& f) {
     if (g.code == f.code) v = f.isAngle() ? g.xyz[0] * kDeg : g.xyz[0];
   }
@@ -1015,63 +1021,17 @@ OdSmartPtr<OdDbEntity> Reader::parseEntity(const Record& r, Common& c) {
   auto each = [&](auto&& fn) {
     for (const Group* g : m_spec) fn(*g);
   };
+  // A kind on a shared description: each group goes to the field it belongs to.
+  auto shared = [&](auto e) {
+    each([&](const Group& g) { sharedFields(*e, g); });
+    return e;
+  };
   switch (kind) {
-    case Kind::Line: {
-      auto e = OdDbLine::createObject();
-      each([&](const Group& g) {
-        switch (g.code) {
-          case 10: e->m_start = pt(g); break;
-          case 11: e->m_end = pt(g); break;
-          case 39: e->m_thickness = g.xyz[0]; break;
-          case 210: e->m_normal = vec(g); break;
-          default: break;
-        }
-      });
-      result = e;
-      break;
-    }
-    case Kind::Point: {
-      auto e = OdDbPoint::createObject();
-      each([&](const Group& g) { sharedFields(*e, g); });
-      result = e;
-      break;
-    }
-    case Kind::Circle: {
-      auto e = OdDbCircle::createObject();
-      each([&](const Group& g) {
-        switch (g.code) {
-          case 10: e->m_center = pt(g); break;
-          case 40: e->m_radius = g.xyz[0]; break;
-          case 39: e->m_thickness = g.xyz[0]; break;
-          case 210: e->m_normal = vec(g); break;
-          default: break;
-        }
-      });
-      result = e;
-      break;
-    }
-    case Kind::Arc: {
-      auto e = OdDbArc::createObject();
-      each([&](const Group& g) {
-        switch (g.code) {
-          case 10: e->m_center = pt(g); break;
-          case 40: e->m_radius = g.xyz[0]; break;
-          case 50: e->m_startAngle = g.xyz[0] * kDeg; break;
-          case 51: e->m_endAngle = g.xyz[0] * kDeg; break;
-          case 39: e->m_thickness = g.xyz[0]; break;
-          case 210: e->m_normal = vec(g); break;
-          default: break;
-        }
-      });
-      result = e;
-      break;
-    }
-    case Kind::Ellipse: {
-      auto e = OdDbEllipse::createObject();
-      each([&](const Group& g) { sharedFields(*e, g); });
-      result = e;
-      break;
-    }
+    case Kind::Line: result = shared(OdDbLine::createObject()); break;
+    case Kind::Point: result = shared(OdDbPoint::createObject()); break;
+    case Kind::Circle: result = shared(OdDbCircle::createObject()); break;
+    case Kind::Arc: result = shared(OdDbArc::createObject()); break;
+    case Kind::Ellipse: result = shared(OdDbEllipse::createObject()); break;
     case Kind::LwPolyline: {
       auto e = OdDbPolyline::createObject();
       parseLwPolyline(*e);
@@ -1233,10 +1193,14 @@ OdSmartPtr<OdDbEntity> Reader::parseEntity(const Record& r, Common& c) {
       else { face = OdDbFace::createObject(); e = face; }
       bool have[4] = {false, false, false, false};
       each([&](const Group& g) {
+        if (g.code >= 10 && g.code <= 13) have[g.code - 10] = true;
+        if (face) {
+          sharedFields(*face, g);
+          return;
+        }
         switch (g.code) {
-          case 10: case 11: case 12: case 13: e->m_points[g.code - 10] = pt(g); have[g.code - 10] = true; break;
+          case 10: case 11: case 12: case 13: e->m_points[g.code - 10] = pt(g); break;
           case 39: e->m_thickness = g.xyz[0]; break;
-          case 70: if (face) face->m_invisibleEdges = i16(g); break;
           case 210: e->m_normal = vec(g); break;
           default: break;
         }
@@ -1419,18 +1383,8 @@ OdSmartPtr<OdDbEntity> Reader::parseEntity(const Record& r, Common& c) {
       result = e;
       break;
     }
-    case Kind::Ray: {
-      auto e = OdDbRay::createObject();
-      each([&](const Group& g) { sharedFields(*e, g); });
-      result = e;
-      break;
-    }
-    case Kind::Xline: {
-      auto e = OdDbXline::createObject();
-      each([&](const Group& g) { sharedFields(*e, g); });
-      result = e;
-      break;
-    }
+    case Kind::Ray: result = shared(OdDbRay::createObject()); break;
+    case Kind::Xline: result = shared(OdDbXline::createObject()); break;
     case Kind::Region:
     case Kind::Body:
     case Kind::Solid3d:

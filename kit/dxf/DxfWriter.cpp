@@ -79,35 +79,46 @@ private:
   void pt(int c, const OdGeVector3d& p) { d(c, p.x); d(c + 10, p.y); d(c + 20, p.z); }
   void pt2(int c, const OdGePoint2d& p) { d(c, p.x); d(c + 10, p.y); }
   void pt2(int c, const OdGeVector2d& p) { d(c, p.x); d(c + 10, p.y); }
-  void normal(const OdGeVector3d& n) {
-    if (n.x != 0.0 || n.y != 0.0 || n.z != 1.0) pt(210, n);
+  // An extrusion, left out at its default.
+  void normal(const OdGeVector3d& n, int c = 210) {
+    if (n.x != 0.0 || n.y != 0.0 || n.z != 1.0) pt(c, n);
   }
   void h(int c, OdDbHandle handle) { raw(c, handle.asciiA()); }
-  // Writes the fields of a shared description (OdDbSharedFields.h) as their DXF groups.
+  // Writes the fields of a shared description (OdDbSharedFields.h) as their DXF groups, in two
+  // passes: the leading groups, then the others.
   struct FieldIo {
     Writer& w;
+    bool leading;
+    template <class T>
+    bool patchedPoints(T&) { return false; }
+    void dxfSubclass(const char* name) {
+      if (!leading) w.marker(name);
+    }
     void BD(const double& v, const OdDxfField& f) {
-      if (f.isDefault(v)) return;
+      if (f.leading != leading || f.isDefault(v)) return;
       if (f.isAngle()) w.deg(f.code, v);
       else w.d(f.code, v);
     }
     void BT(const double& v, const OdDxfField& f) {
-      if (v != 0.0) w.d(f.code, v);
+      if (f.leading == leading && v != 0.0) w.d(f.code, v);
     }
     void BE(const OdGeVector3d& v, const OdDxfField& f) {
-      if (v.x != 0.0 || v.y != 0.0 || v.z != 1.0) w.pt(f.code, v);
+      if (f.leading == leading) w.normal(v, f.code);
     }
-    void BD3(const OdGePoint3d& p, const OdDxfField& f) {
-      if (!f.isDefault(p)) w.pt(f.code, p);
+    template <class P>
+    void BD3(const P& p, const OdDxfField& f) {
+      if (f.leading == leading && !f.isDefault(p)) w.pt(f.code, p);
     }
-    void BD3(const OdGeVector3d& v, const OdDxfField& f) {
-      if (!f.isDefault(v)) w.pt(f.code, v);
+    void BS(const std::int16_t& v, const OdDxfField& f) {
+      if (f.leading == leading && !f.isDefault(double(v))) w.i(f.code, v);
     }
   };
   template <class T>
   void sharedFields(T& e) {
-    FieldIo io{*this};
-    odfields::fields(io, e);
+    for (bool leading : {true, false}) {
+      FieldIo io{*this, leading};
+      odfields::fields(io, e);
+    }
   }
   void id(int c, OdDbObjectId oid) {
     if (!m_r12) raw(c, oid.isNull() ? std::string("0") : oid.getHandle().asciiA());
@@ -917,10 +928,7 @@ void Writer::entity(OdDbEntity* e, bool paperSpace) {
   if (auto* x = as<OdDbLine>(e)) {
     entityStart(e, "LINE", paperSpace);
     marker("AcDbLine");
-    if (x->m_thickness != 0.0) d(39, x->m_thickness);
-    pt(10, x->m_start);
-    pt(11, x->m_end);
-    normal(x->m_normal);
+    sharedFields(*x);
   } else if (auto* x = as<OdDbPoint>(e)) {
     entityStart(e, "POINT", paperSpace);
     marker("AcDbPoint");
@@ -928,20 +936,11 @@ void Writer::entity(OdDbEntity* e, bool paperSpace) {
   } else if (auto* x = as<OdDbArc>(e)) {
     entityStart(e, "ARC", paperSpace);
     marker("AcDbCircle");
-    if (x->m_thickness != 0.0) d(39, x->m_thickness);
-    pt(10, x->m_center);
-    d(40, x->m_radius);
-    normal(x->m_normal);
-    marker("AcDbArc");
-    deg(50, x->m_startAngle);
-    deg(51, x->m_endAngle);
+    sharedFields(*x);
   } else if (auto* x = as<OdDbCircle>(e)) {
     entityStart(e, "CIRCLE", paperSpace);
     marker("AcDbCircle");
-    if (x->m_thickness != 0.0) d(39, x->m_thickness);
-    pt(10, x->m_center);
-    d(40, x->m_radius);
-    normal(x->m_normal);
+    sharedFields(*x);
   } else if (auto* x = as<OdDbEllipse>(e)) {
     entityStart(e, "ELLIPSE", paperSpace);
     marker("AcDbEllipse");
@@ -1213,10 +1212,10 @@ void Writer::entity(OdDbEntity* e, bool paperSpace) {
   } else if (auto* x = as<OdDbFourPointEntity>(e)) {
     entityStart(e, as<OdDbSolid>(e) ? "SOLID" : as<OdDbTrace>(e) ? "TRACE" : "3DFACE", paperSpace);
     marker(as<OdDbFace>(e) ? "AcDbFace" : as<OdDbSolid>(e) ? "AcDbSolid" : "AcDbTrace");
-    for (int k = 0; k < 4; ++k) pt(10 + k, x->m_points[k]);
     if (auto* face = as<OdDbFace>(e)) {
-      if (face->m_invisibleEdges) i(70, face->m_invisibleEdges);
+      sharedFields(*face);
     } else {
+      for (int k = 0; k < 4; ++k) pt(10 + k, x->m_points[k]);
       if (x->m_thickness != 0.0) d(39, x->m_thickness);
       normal(x->m_normal);
     }

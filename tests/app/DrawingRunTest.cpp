@@ -328,7 +328,7 @@ TEST(DrawingRun, WhatTheDwgWriterLeavesOutReachesTheLog)
   EXPECT_EQ(readWholeFile(dir.path + "/out.dwg").substr(0, 6), "AC1015");
   const std::string text = readWholeFile(log);
   static const std::regex kNotice(
-      "Drawing writer: object [0-9A-F]+ \\(QX_CUSTOM_THING\\) is a proxy of another version or format; it is left out of the file\n");
+      "Drawing writer: object [0-9A-F]+ \\(QX_CUSTOM_THING\\) is a proxy read from DXF, whose groups do not give its DWG data; it is left out of the file\n");
   const auto count = std::distance(std::sregex_iterator(text.begin(), text.end(), kNotice), std::sregex_iterator());
   EXPECT_EQ(count, 2) << text;
   // Without the verbose setting the console stays as it was.

@@ -59,6 +59,12 @@ WRITERS = [
         "sources": ALL_IDS,
         "same_dump": False,
     },
+    {
+        "name": "saved_as_r2018",  # our DWG writer, drawings of 2007 to 2013 as AC1032, their proxies moved
+        "command": lambda tools, src, dst: [tools["qxdwgwrite"], src, dst, "AC1032"],
+        "sources": (b"AC1021", b"AC1024", b"AC1027"),
+        "same_dump": False,
+    },
 ]
 
 # Corpus files whose counts differ between the readers: the counts (ours, independent) kind by

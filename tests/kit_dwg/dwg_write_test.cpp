@@ -15,6 +15,8 @@
 #include "Dwg2004Container.h"
 #include "Dwg2004Writer.h"
 #include "DwgFile.h"
+#include "DwgObjects.h"
+#include "DwgProxyFrame.h"
 #include "DwgReader.h"
 #include "DwgRecover.h"
 #include "DwgTestFiles.h"
@@ -354,6 +356,198 @@ TEST_F(DwgWriteTest, ProxiesAreWrittenBackIntoTheirOwnVersionAsTheyCame) {
   EXPECT_GT(recovered, 0);
 }
 
+// What a proxy holds, as the reader's envelope parse of the file sees it: the common data, then
+// the class data, the string stream and the handle stream as bits. The handle stream's padding
+// (under a byte, so that the object ends on one) may differ between two framings.
+struct ProxyBits {
+  std::string common, data, strings, handles;
+};
+std::string bitsOf(DwgBitReader r, size_t end) {
+  std::string out;
+  while (r.position() < end && r.ok()) out += r.readB() ? '1' : '0';
+  return out;
+}
+std::map<uint64_t, ProxyBits> proxyBits(const std::vector<uint8_t>& bytes, const std::set<uint64_t>& handles) {
+  std::map<uint64_t, ProxyBits> out;
+  DwgFile file = readDwgFile(bytes.data(), bytes.size());
+  for (const DwgObjectLocation& l : file.objectMap) {
+    if (!handles.count(l.handle)) continue;
+    DwgObjectHead head;
+    DwgObjectStreams st;
+    std::string error;
+    if (!readDwgObjectHead(file, l.offset, head, st, error)) {
+      ADD_FAILURE() << "object " << std::hex << l.handle << ": " << error;
+      continue;
+    }
+    std::ostringstream c;
+    c << head.type << ' ' << head.handle << ' ' << head.isEntity << ' ' << head.graphics.size() << ' ' << head.owner << ' '
+      << head.xdict << ' ' << head.entMode << ' ' << head.color.index << ' ' << head.color.rgb << ' '
+      << head.linetypeScale << ' ' << head.linetypeFlags << ' ' << head.plotStyleFlags << ' ' << head.materialFlags
+      << ' ' << head.shadowFlags << ' ' << head.invisible << ' ' << head.lineWeight << ' ' << head.layer << ' '
+      << head.linetype << ' ' << head.material << ' ' << head.plotStyle;
+    for (uint64_t r : head.reactors) c << " r" << r;
+    for (const DwgEed& e : head.eed) c << " x" << e.appHandle << ':' << std::string(e.bytes.begin(), e.bytes.end());
+    ProxyBits& p = out[l.handle];
+    p.common = c.str() + head.graphics;
+    p.data = bitsOf(st.data, st.data.endBit());
+    p.strings = bitsOf(st.strings, st.strings.endBit());
+    p.handles = bitsOf(st.handles, st.handles.endBit());
+  }
+  return out;
+}
+void expectSameProxy(const ProxyBits& a, const ProxyBits& b) {
+  EXPECT_EQ(a.common, b.common);
+  EXPECT_EQ(a.data, b.data);
+  EXPECT_EQ(a.strings, b.strings);
+  const std::string& shorter = a.handles.size() < b.handles.size() ? a.handles : b.handles;
+  const std::string& longer = a.handles.size() < b.handles.size() ? b.handles : a.handles;
+  EXPECT_LT(longer.size() - shorter.size(), 8u);
+  EXPECT_EQ(longer.substr(0, shorter.size()), shorter);
+  EXPECT_EQ(longer.find('1', shorter.size()), std::string::npos) << "handles beyond the padding";
+}
+
+// The proxies of a drawing that hold the object's bytes (others, such as SUN, hold DXF groups
+// and are written from them), with their kinds.
+std::map<uint64_t, std::string> rawProxies(const OdDbDatabase& db) {
+  std::map<uint64_t, std::string> out;
+  for (const OdDbStub& slot : db.slots()) {
+    if (!slot.object || !slot.object->isAProxy()) continue;
+    auto e = OdDbProxyEntity::cast(slot.object);
+    const OdDxfGroupList& g = e ? e->m_groups : OdDbProxyObject::cast(slot.object)->m_groups;
+    if (g.size() < 2 || g[0].code != 91 || g[1].code != 310) continue;
+    out[slot.handle.value()] = e ? e->m_originalDxfName : OdDbProxyObject::cast(slot.object)->m_originalDxfName;
+  }
+  return out;
+}
+std::set<uint64_t> handlesOf(const std::map<uint64_t, std::string>& m) {
+  std::set<uint64_t> out;
+  for (const auto& [h, name] : m) out.insert(h);
+  return out;
+}
+
+// Proxies of R2007 and later go into the other versions from R2010 on with their envelope
+// framed anew (R2007 drawings are saved as R2010): what the common data says, the class data,
+// the strings and the handles come back unchanged, and the copy reads without a notice. A kind
+// whose own data changes form between the two versions is left out, with the reason; from
+// R2007 to R2010 that is the visual style alone.
+TEST_F(DwgWriteTest, ProxiesOfR2007AndLaterMoveIntoTheOtherLaterVersions) {
+  int moved = 0, fromR2007 = 0;
+  for (const char* path : kDwg2004To2018) {
+    std::vector<uint8_t> in = readBytes(path);
+    OdDbDatabasePtr db(new OdDbDatabase);
+    dwgReadDatabase(*db, in.data(), in.size());
+    DwgVersion source = dwgVersionOf(db->originalFileVersion());
+    if (source < DwgVersion::R2007) continue;
+    const std::map<uint64_t, std::string> names = rawProxies(*db);
+    if (names.empty()) continue;
+    std::map<uint64_t, ProxyBits> before = proxyBits(in, handlesOf(names));
+    ASSERT_EQ(before.size(), names.size()) << path;
+    for (DwgVersion target : {DwgVersion::R2010, DwgVersion::R2013, DwgVersion::R2018}) {
+      if (target == source) continue;
+      SCOPED_TRACE(std::string(path) + " as " + dwgVersionId(target));
+      DwgWriteReport written;
+      std::vector<uint8_t> bytes;
+      ASSERT_NO_THROW(bytes = dwgWriteDatabase(*db, target, nullptr, &written));
+      std::set<uint64_t> kept = handlesOf(names);
+      static const std::regex kLeftOut("object ([0-9A-F]+) \\((.*)\\) is a proxy (.*); it is left out of the file");
+      for (const std::string& n : written.notices) {
+        std::smatch m;
+        if (!std::regex_match(n, m, kLeftOut)) continue;
+        EXPECT_NE(m[3].str().find(": its data changes form at R20"), std::string::npos) << n;
+        if (source == DwgVersion::R2007 && target == DwgVersion::R2010) EXPECT_EQ(m[2].str(), "VISUALSTYLE") << n;
+        kept.erase(std::stoull(m[1].str(), nullptr, 16));
+      }
+      OdDbDatabasePtr copy(new OdDbDatabase);
+      DwgReadReport report;
+      ASSERT_NO_THROW(dwgReadDatabase(*copy, bytes.data(), bytes.size(), nullptr, &report));
+      for (const std::string& n : report.notices) ADD_FAILURE() << "the copy reads with a notice: " << n;
+      std::map<uint64_t, ProxyBits> after = proxyBits(bytes, kept);
+      ASSERT_EQ(after.size(), kept.size());
+      for (uint64_t h : kept) {
+        SCOPED_TRACE(names.at(h));
+        OdDbObjectPtr o = copy->getOdDbObjectId(OdDbHandle(h)).openObject();
+        ASSERT_TRUE(o && o->isAProxy()) << std::hex << h;
+        expectSameProxy(before.at(h), after.at(h));
+        ++moved;
+        if (source == DwgVersion::R2007 && target == DwgVersion::R2010) ++fromR2007;
+      }
+    }
+  }
+  EXPECT_GT(fromR2007, 0);
+  EXPECT_GT(moved, fromR2007);
+}
+
+// The corpus holds two drawings that AutoCAD saved in each version from R2007 on. A proxy our
+// writer moves from one version into the next holds the data and strings that AutoCAD's own
+// file of that version holds for the object (the handles may differ between the saves).
+TEST_F(DwgWriteTest, MovedProxiesHoldWhatAutoCadWritesInThatVersion) {
+  const char* pairs[][2] = {
+      {"libredwg_example_2007.dwg", "libredwg_example_2010.dwg"},
+      {"libredwg_example_2013.dwg", "libredwg_example_2018.dwg"},
+      {"acadsharp_sample_AC1021.dwg", "acadsharp_sample_AC1024.dwg"},
+      {"acadsharp_sample_AC1024.dwg", "acadsharp_sample_AC1027.dwg"},
+      {"acadsharp_sample_AC1027.dwg", "acadsharp_sample_AC1032.dwg"},
+  };
+  for (const auto& pair : pairs) {
+    SCOPED_TRACE(std::string(pair[0]) + " into the version of " + pair[1]);
+    std::vector<uint8_t> in = readBytes(std::string("../shared/corpus/dwg/") + pair[0]);
+    std::vector<uint8_t> theirs = readBytes(std::string("../shared/corpus/dwg/") + pair[1]);
+    OdDbDatabasePtr db(new OdDbDatabase), other(new OdDbDatabase);
+    dwgReadDatabase(*db, in.data(), in.size());
+    dwgReadDatabase(*other, theirs.data(), theirs.size());
+    const std::map<uint64_t, std::string> names = rawProxies(*db), otherNames = rawProxies(*other);
+    std::set<uint64_t> common;
+    for (const auto& [h, name] : names)
+      if (otherNames.count(h) && otherNames.at(h) == name) common.insert(h);
+    std::vector<uint8_t> bytes = dwgWriteDatabase(*db, dwgVersionOf(other->originalFileVersion()), nullptr, nullptr);
+    std::map<uint64_t, ProxyBits> ours = proxyBits(bytes, common), autocad = proxyBits(theirs, common);
+    size_t same = 0;
+    for (const auto& [h, p] : ours) {
+      SCOPED_TRACE(names.at(h));
+      EXPECT_EQ(p.data, autocad.at(h).data);
+      EXPECT_EQ(p.strings, autocad.at(h).strings);
+      ++same;
+    }
+    EXPECT_GT(same, 5u);
+  }
+}
+
+// Framing runs on what damaged files leave: every corpus proxy of R2007 and later, cut short
+// and with bits flipped, either frames or gives a reason, and never reads past its bytes.
+TEST_F(DwgWriteTest, ProxiesCutShortOrFlippedFrameOrSayWhyNot) {
+  int framed = 0, refused = 0;
+  for (const char* path : kDwg2004To2018) {
+    std::vector<uint8_t> in = readBytes(path);
+    OdDbDatabasePtr db(new OdDbDatabase);
+    dwgReadDatabase(*db, in.data(), in.size());
+    DwgVersion source = dwgVersionOf(db->originalFileVersion());
+    if (source < DwgVersion::R2007) continue;
+    DwgVersion target = source == DwgVersion::R2018 ? DwgVersion::R2010 : DwgVersion::R2018;
+    for (const auto& [h, name] : rawProxies(*db)) {
+      OdDbObjectPtr o = db->getOdDbObjectId(OdDbHandle(h)).openObject();
+      auto e = OdDbProxyEntity::cast(o.get());
+      const OdDxfGroupList& g = e ? e->m_groups : OdDbProxyObject::cast(o.get())->m_groups;
+      for (size_t cut : {size_t(0), size_t(1), size_t(3), g[1].text.size() / 2, g[1].text.size()}) {
+        for (size_t flip : {size_t(0), size_t(5), size_t(9), size_t(40)}) {
+          DwgFramedObject damaged, out;
+          damaged.bytes = g[1].text.substr(0, cut);
+          if (flip < damaged.bytes.size() * 8) damaged.bytes[flip / 8] = char(damaged.bytes[flip / 8] ^ (0x80 >> (flip % 8)));
+          damaged.dataBits = g.size() > 2 ? uint64_t(g[2].integer) : 0;
+          std::string why = dwgReframeObject(damaged, source, target, e != nullptr, name, out);
+          if (why.empty()) {
+            ++framed;
+            EXPECT_LE(out.dataBits, out.bytes.size() * 8);
+          } else {
+            ++refused;
+          }
+        }
+      }
+    }
+  }
+  EXPECT_GT(framed, 0);
+  EXPECT_GT(refused, 0);
+}
+
 // A drawing that names a class twice (an AEC class in this corpus file) keeps both records:
 // the written list has no gaps, so that a reader finding a class by its place in the list (the
 // independent reader does) finds the multileader's class, which comes after them.
@@ -469,3 +663,4 @@ TEST_F(DwgWriteTest, ANewDrawingGetsFreshHandlesAndLeavesOutWhatItCannotWrite) {
 }
 
 }  // namespace
+

@@ -2,6 +2,7 @@
 // apart from what the version cannot hold.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -528,6 +529,120 @@ TEST(DxfWriter, SharedFieldDescriptionsWriteTheirGroupsAndReadThemBack) {
   ASSERT_TRUE(x);
   EXPECT_TRUE(x->m_basePoint.isEqualTo(xline->m_basePoint));
   EXPECT_TRUE(x->m_unitDir.isEqualTo(xline->m_unitDir));
+}
+
+// The kinds whose DXF groups come in another order than their DWG fields: the thickness leads,
+// the arc's angles follow a subclass marker of their own, a face's edge flags are written only
+// when some edge is hidden, and each reads back.
+TEST(DxfWriter, SharedDescriptionsKeepTheDxfGroupOrder) {
+  OdStaticRxObject<OdDbHostAppServices> services;
+  OdDbDatabasePtr db = services.createDatabase();
+  auto space = OdDbBlockTableRecord::cast(db->getModelSpaceId().openObject(OdDb::kForWrite).get());
+  ASSERT_TRUE(space);
+  auto line = OdDbLine::createObject();
+  line->m_start = OdGePoint3d(1, 2, 3);
+  line->m_end = OdGePoint3d(4, 5, 6);
+  auto thickLine = OdDbLine::createObject();
+  thickLine->m_start = OdGePoint3d(1, 2, 0);
+  thickLine->m_end = OdGePoint3d(4, 5, 0);
+  thickLine->m_thickness = 2.5;
+  thickLine->m_normal = OdGeVector3d(0, 1, 0);
+  auto circle = OdDbCircle::createObject();
+  circle->m_center = OdGePoint3d(0, 0, 1);
+  circle->m_radius = 3;
+  auto thickCircle = OdDbCircle::createObject();
+  thickCircle->m_center = OdGePoint3d(0, 0, 1);
+  thickCircle->m_radius = 3;
+  thickCircle->m_thickness = -1;
+  thickCircle->m_normal = OdGeVector3d(1, 0, 0);
+  auto arc = OdDbArc::createObject();
+  arc->m_center = OdGePoint3d(7, 8, 0);
+  arc->m_radius = 0.5;
+  arc->m_thickness = 4;
+  arc->m_startAngle = 1.5707963267948966;
+  arc->m_endAngle = 0;
+  auto face = OdDbFace::createObject();
+  for (int k = 0; k < 4; ++k) face->m_points[k] = OdGePoint3d(k, k * k, 1);
+  auto hidden = OdDbFace::createObject();
+  for (int k = 0; k < 4; ++k) hidden->m_points[k] = OdGePoint3d(k, 0, -k);
+  hidden->m_invisibleEdges = 5;
+  std::vector<OdDbEntity*> all = {line.get(), thickLine.get(), circle.get(), thickCircle.get(), arc.get(), face.get(), hidden.get()};
+  for (OdDbEntity* e : all) space->appendOdDbEntity(e);
+
+  const std::vector<int> xyz = {10, 20, 30};
+  auto codes = [](std::initializer_list<std::vector<int>> parts) {
+    std::vector<int> out;
+    for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
+    return out;
+  };
+  const std::vector<int> end = {11, 21, 31}, normal = {210, 220, 230}, corners = {10, 20, 30, 11, 21, 31, 12, 22, 32, 13, 23, 33};
+  struct Case {
+    OdDbEntity* entity;
+    const char* subclass;
+    std::vector<int> codes;  // from the kind's subclass marker on
+    std::vector<std::pair<int, std::string>> values;
+  };
+  const Case cases[] = {
+      {line.get(), "AcDbLine", codes({{100}, xyz, end}), {}},
+      {thickLine.get(), "AcDbLine", codes({{100, 39}, xyz, end, normal}), {{39, "2.5"}, {220, "1.0"}}},
+      {circle.get(), "AcDbCircle", codes({{100}, xyz, {40}}), {{40, "3.0"}}},
+      {thickCircle.get(), "AcDbCircle", codes({{100, 39}, xyz, {40}, normal}), {{39, "-1.0"}, {210, "1.0"}}},
+      {arc.get(), "AcDbCircle", codes({{100, 39}, xyz, {40, 100, 50, 51}}), {{100, "AcDbArc"}, {50, "90.0"}, {51, "0.0"}}},
+      {face.get(), "AcDbFace", codes({{100}, corners}), {}},
+      {hidden.get(), "AcDbFace", codes({{100}, corners, {70}}), {{70, "5"}}},
+  };
+  for (OdDb::DwgVersion v : {OdDb::vAC15, OdDb::vAC32}) {
+    SCOPED_TRACE(odDbVersionName(v));
+    const std::string dxf = writeDxf(*db, v);
+    for (const Case& c : cases) {
+      const std::string handle = c.entity->objectId().getHandle().asciiA();
+      SCOPED_TRACE(std::string(c.entity->isA()->dxfNameA()) + " " + handle);
+      const auto groups = recordGroups(dxf, handle);
+      std::size_t from = groups.size();
+      for (std::size_t k = 0; k < groups.size() && from == groups.size(); ++k)
+        if (groups[k].first == 100 && groups[k].second == c.subclass) from = k;
+      ASSERT_LT(from, groups.size());
+      std::vector<int> written;
+      for (std::size_t k = from; k < groups.size(); ++k) written.push_back(groups[k].first);
+      EXPECT_EQ(written, c.codes);
+      for (const auto& [code, value] : c.values)
+        EXPECT_NE(std::find(groups.begin() + long(from), groups.end(), std::make_pair(code, value)), groups.end())
+            << code << " " << value;
+    }
+
+    OdDbDatabasePtr back(new OdDbDatabase);
+    ASSERT_NO_THROW(odDxfReadDatabase(*back, dxf));
+    auto open = [&](OdDbEntity* e) { return back->getOdDbObjectId(e->objectId().getHandle()).openObject(); };
+    for (OdDbLine* l : {line.get(), thickLine.get()}) {
+      auto q = OdDbLine::cast(open(l).get());
+      ASSERT_TRUE(q);
+      EXPECT_TRUE(q->m_start.isEqualTo(l->m_start) && q->m_end.isEqualTo(l->m_end));
+      EXPECT_EQ(q->m_thickness, l->m_thickness);
+      EXPECT_TRUE(q->m_normal.isEqualTo(l->m_normal));
+    }
+    auto sameCircle = [](const auto& q, const auto& c) {
+      EXPECT_TRUE(q.m_center.isEqualTo(c.m_center));
+      EXPECT_EQ(q.m_radius, c.m_radius);
+      EXPECT_EQ(q.m_thickness, c.m_thickness);
+      EXPECT_TRUE(q.m_normal.isEqualTo(c.m_normal));
+    };
+    for (OdDbCircle* c : {circle.get(), thickCircle.get()}) {
+      auto q = OdDbCircle::cast(open(c).get());
+      ASSERT_TRUE(q);
+      sameCircle(*q, *c);
+    }
+    auto a = OdDbArc::cast(open(arc.get()).get());
+    ASSERT_TRUE(a);
+    sameCircle(*a, *arc);
+    EXPECT_NEAR(a->m_startAngle, arc->m_startAngle, 1e-12);
+    EXPECT_EQ(a->m_endAngle, 0.0);
+    for (OdDbFace* f : {face.get(), hidden.get()}) {
+      auto q = OdDbFace::cast(open(f).get());
+      ASSERT_TRUE(q);
+      for (int k = 0; k < 4; ++k) EXPECT_TRUE(q->m_points[k].isEqualTo(f->m_points[k])) << k;
+      EXPECT_EQ(q->m_invisibleEdges, f->m_invisibleEdges);
+    }
+  }
 }
 
 TEST(DxfWriter, PolygonalWipeoutsAreClosedOnce) {
