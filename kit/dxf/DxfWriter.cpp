@@ -1,7 +1,9 @@
 // DXF writer: the model as ASCII DXF of a chosen version.
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -32,9 +34,24 @@ public:
     if (m_codePage == CP_UNDEFINED || m_codePage == CP_UTF8) m_codePage = CP_ANSI_1252;
     // Records this writer makes are numbered past every handle in use: a damaged drawing's
     // seed may be 0 or lie below its objects' handles.
-    m_nextHandle = std::max<std::uint64_t>(db.handseed().value(), 1);
-    for (const OdDbStub& slot : db.slots())
-      m_nextHandle = std::max<std::uint64_t>(m_nextHandle, slot.handle.value() + 1);
+    std::uint64_t top = std::max<std::uint64_t>(db.handseed().value(), 1) - 1;
+    for (const OdDbStub& slot : db.slots()) top = std::max(top, slot.handle.value());
+    m_nextHandle = top + 1;
+    // A damaged handle near 2^64 leaves no room above it: the numbering would wrap round to
+    // 0 and onto handles in use. Then the records go into the first gap among the handles
+    // that is wide enough.
+    if (top > std::numeric_limits<std::uint64_t>::max() - kHandleRoom) {
+      std::vector<std::uint64_t> used;
+      used.reserve(db.slots().size());
+      for (const OdDbStub& slot : db.slots()) used.push_back(slot.handle.value());
+      std::sort(used.begin(), used.end());
+      std::uint64_t below = 0;
+      for (std::uint64_t handle : used) {
+        if (handle - below > kHandleRoom) break;
+        below = std::max(below, handle);
+      }
+      m_nextHandle = below + 1;
+    }
   }
   void run();
 
@@ -190,6 +207,8 @@ private:
   bool m_r12 = false, m_utf8 = false;
   OdCodePageId m_codePage = CP_ANSI_1252;
   std::uint64_t m_nextHandle = 1;
+  // How many handles this writer's own records (block begin and end markers) may take.
+  static constexpr std::uint64_t kHandleRoom = 2 * 100000;
   std::string m_buf;
 };
 
@@ -267,7 +286,7 @@ void Writer::header() {
   }
   raw(9, "$HANDSEED");
   // Room for the block begin and end markers this writer numbers.
-  h(5, OdDbHandle(m_nextHandle + 2 * 100000));
+  h(5, OdDbHandle(m_nextHandle + kHandleRoom));
   raw(0, "ENDSEC");
 }
 

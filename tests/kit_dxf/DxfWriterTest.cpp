@@ -8,12 +8,14 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "OdDbDump.h"
 #include "OdDbModel.h"
 #include "OdDwgCodec.h"
 #include "OdDxfCodec.h"
+#include "WrittenHandles.h"
 
 namespace {
 
@@ -709,3 +711,41 @@ TEST(DxfWriter, LeadersOfFewerThanTwoVerticesAreLeftOut) {
 }
 
 }  // namespace
+
+// A damaged drawing may hold a handle (or a seed) near 2^64; the records the writer numbers
+// itself must not wrap round to 0 or onto handles in use.
+TEST(DxfWriter, RecordsItNumbersItselfStayClearOfHandlesNear2To64) {
+  constexpr std::uint64_t kTop = ~std::uint64_t(0);
+  for (const auto& [name, handle, seed] : std::vector<std::tuple<const char*, std::uint64_t, std::uint64_t>>{
+           {"reference to the last handle but one", kTop - 1, 0},
+           {"reference to the last handle", kTop, 0},
+           {"seed at the top", 0, kTop}}) {
+    SCOPED_TRACE(name);
+    OdStaticRxObject<OdDbHostAppServices> services;
+    OdDbDatabasePtr db = services.createDatabase();
+    auto space = OdDbBlockTableRecord::cast(db->getModelSpaceId().openObject(OdDb::kForWrite).get());
+    ASSERT_TRUE(space);
+    auto line = OdDbLine::createObject();
+    line->setEndPoint(OdGePoint3d(1, 1, 0));
+    space->appendOdDbEntity(line.get());
+    const OdDbHandle lineHandle = line->objectId().getHandle();
+    if (handle) db->getOdDbObjectId(OdDbHandle(handle), true);
+    if (seed) db->setHandseed(OdDbHandle(seed));
+    for (OdDb::DwgVersion v : {OdDb::vAC15, OdDb::vAC32}) {
+      const std::string text = writeDxf(*db, v);
+      EXPECT_FALSE(hasRecordWithHandleZero(text));
+      OdDbDatabasePtr back(new OdDbDatabase);
+      ASSERT_NO_THROW(odDxfReadDatabase(*back, text));
+      EXPECT_TRUE(OdDbLine::cast(back->getOdDbObjectId(lineHandle).openObject().get())) << "the line is kept";
+      // Every record's handle is its own.
+      std::set<std::string> seen;
+      std::istringstream in(text);
+      std::string code, value, previous;
+      while (std::getline(in, code) && std::getline(in, value)) {
+        if (code == "  5" && previous == "  0") EXPECT_TRUE(seen.insert(value).second) << "handle " << value << " twice";
+        previous = code;
+      }
+    }
+  }
+}
+
