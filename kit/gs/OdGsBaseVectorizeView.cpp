@@ -281,7 +281,11 @@ void OdGsBaseVectorizeView::drawTopLevel(const OdRxObject* drawable) {
     if (prepare && i % kPreparedWindow == 0) {
       texts.reset();
       const auto from = ids.begin() + std::ptrdiff_t(i);
-      texts.emplace(std::vector<OdDbObjectId>(from, from + std::ptrdiff_t(std::min(kPreparedWindow, ids.size() - i))));
+      try {
+        texts.emplace(std::vector<OdDbObjectId>(from, from + std::ptrdiff_t(std::min(kPreparedWindow, ids.size() - i))));
+      } catch (...) {
+        texts.reset();  // the window's texts are laid out as they are drawn
+      }
     }
     OdDbObjectPtr obj = ids[i].openObject();
     if (!obj) continue;
