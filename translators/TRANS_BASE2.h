@@ -7,6 +7,7 @@
 // that cannot be recorded is dropped with a message and the page goes on.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <fstream>
 #include <map>
@@ -16,6 +17,7 @@
 
 #include "OdArray.h"
 #include "OdGeExtents3d.h"
+#include "OdGeTol.h"
 #include "OdString.h"
 #include "TransRecords.h"
 
@@ -500,3 +502,23 @@ private:
   void NoteInfiniteLine(bool isPath, size_t index);
   const char* FormatCoordinate(double value, char* buffer, const char* errorMessage);
 };
+
+// Inline: it is called for every point the display list takes.
+inline void TRANS_BASE2::UpdateExtents(unsigned char counted, double x, double y) {
+  // A point that is not a number would make every later comparison fail and the page unscalable.
+  if (!std::isfinite(x) || !std::isfinite(y)) return;
+  PointXY p{x, y};
+  double tol = OdGeContext::gTol.equalPoint();
+  if (m_viewBoxReset == 1) {
+    if (counted == 1) m_viewBox = RectXY(p, p);
+    m_viewBoxReset = 0;
+  } else if (counted == 1 && !m_viewBox.Contains(p, tol)) {
+    m_viewBox.Extend(p);
+  }
+  if (m_extentsReset == 1) {
+    m_extentsBox = RectXY(p, p);
+    m_extentsReset = 0;
+  } else if (!m_extentsBox.Contains(p, tol)) {
+    m_extentsBox.Extend(p);
+  }
+}

@@ -120,25 +120,6 @@ int TRANS_BASE2::Reset() {
   return 1;
 }
 
-void TRANS_BASE2::UpdateExtents(unsigned char counted, double x, double y) {
-  // A point that is not a number would make every later comparison fail and the page unscalable.
-  if (!std::isfinite(x) || !std::isfinite(y)) return;
-  PointXY p{x, y};
-  double tol = OdGeContext::gTol.equalPoint();
-  if (m_viewBoxReset == 1) {
-    if (counted == 1) m_viewBox = RectXY(p, p);
-    m_viewBoxReset = 0;
-  } else if (counted == 1 && !m_viewBox.Contains(p, tol)) {
-    m_viewBox.Extend(p);
-  }
-  if (m_extentsReset == 1) {
-    m_extentsBox = RectXY(p, p);
-    m_extentsReset = 0;
-  } else if (!m_extentsBox.Contains(p, tol)) {
-    m_extentsBox.Extend(p);
-  }
-}
-
 void TRANS_BASE2::GetExtents(double& minX, double& minY, double& maxX, double& maxY) const {
   minX = m_viewBox.minCorner.x;
   minY = m_viewBox.minCorner.y;

@@ -231,8 +231,9 @@ bool blockBox(const OdDbBlockReference* ref, OdGeExtents3d& box, int depth) {
 int GetEntityExtents(const OdDbEntity* entity, OdGeExtents3d& box, int force) {
   if (!entity || entity->isErased() || entity->visibility() == OdDb::kInvisible) return 0;
   if (OdSmartPtr<OdDbLayerTableRecord> layer = odDbOpen<OdDbLayerTableRecord>(entity->layerId())) {
-    const OdString name = layer->getName();
-    if (layer->isOff() || layer->isFrozen() || (name.getLength() > 0 && name.getAt(0) == L'*')) return 0;
+    // The stored UTF-8 name starts with '*' exactly when its text does.
+    const std::string& name = layer->getNameA();
+    if (layer->isOff() || layer->isFrozen() || (!name.empty() && name[0] == '*')) return 0;
   }
   int result = 0;
   if (const OdDbTable* table = OdDbTable::cast(entity).get()) {

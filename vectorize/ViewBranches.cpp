@@ -16,6 +16,7 @@
 #include "JobGlobals.h"
 #include "JobTables.h"
 #include "Log.h"
+#include "OdRxFastCast.h"
 #include "OdGiEntityDraw.h"
 #include "OdGiRasterImageLoader.h"
 #include "OdOleItemHandler.h"
@@ -152,7 +153,8 @@ bool ExSimpleView::blockReferenceBranch(OdDbBlockReference* ref, DrawState& st) 
 
 void ExSimpleView::attributeBranch(const OdRxObject* drawable) {
   TRANS_BASE2* t = g_CurrentTranslator;
-  OdDbAttribute* attribute = const_cast<OdDbAttribute*>(dynamic_cast<const OdDbAttribute*>(drawable));
+  // Asked of every drawable: the answer is kept per class.
+  OdDbAttribute* attribute = const_cast<OdDbAttribute*>(odRxFastCast<OdDbAttribute>(drawable));
   if (attribute && g_BlockRefVisible == 1) {
     g_FloorAttribute = attribute->tag().iCompare(L"1FL") == 0 ? 1 : 0;
     if (g_LastLayerName.iCompare(L"0") != 0 && !blockLayerName.isEmpty()) {

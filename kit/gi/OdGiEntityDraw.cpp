@@ -23,8 +23,12 @@
 #include "OdGiRasterImageLoader.h"
 #include "OdMTextLayout.h"
 #include "OdTextLayout.h"
+#include <cstring>
 #include <map>
 #include <mutex>
+#include <unordered_map>
+
+#include "OdParallelChunks.h"
 
 namespace {
 
@@ -527,19 +531,57 @@ void styleFor(OdDbObjectId styleId, OdDbDatabase* db, OdGiTextStyle& style) {
   style.loadStyleRec(db);
 }
 
-bool drawText(const OdRxObject* d, OdGiWorldDraw* wd) {
-  auto* e = static_cast<const OdDbText*>(d);
-  if (const OdDbAttribute* a = dynamic_cast<const OdDbAttribute*>(d); a && (a->m_attributeFlags & 1)) return true;
-  OdString text = OdString::fromUtf8(e->m_text);
-  if (const OdDbAttributeDefinition* ad = dynamic_cast<const OdDbAttributeDefinition*>(d))
-    if ((ad->m_attributeFlags & 2) == 0) text = OdString::fromUtf8(ad->m_tag);  // outside a block: its tag
-  if (text.isEmpty()) return true;
-  double h = e->m_height;
-  if (!finite(h) || h <= 0 || h > kHuge) { skip(d, "bad text height"); return true; }
-  if (!sane(e->m_position)) { skip(d, "bad coordinates"); return true; }
-  double wf = finite(e->m_widthFactor) && e->m_widthFactor > 0 ? e->m_widthFactor : 1.0;
+// What a TEXT's layout is worked out from: the entity's own fields that drawText reads, the
+// drawing whose style records and fonts it takes, and which string it shows.
+struct TextKey {
+  const OdDbDatabase* db = nullptr;
+  const OdDbStub* style = nullptr;
+  std::string text;
+  int tagFlags = -1;  // an attribute definition's flags (its tag may stand for the text); -1 others
+  std::int16_t generation = 0, horizontal = 0, vertical = 0;
+  double numbers[14] = {};
+
+  TextKey(const OdDbText* e, const OdDbDatabase* database) : db(database), style(e->m_styleId.stub()) {
+    const OdDbAttributeDefinition* ad = dynamic_cast<const OdDbAttributeDefinition*>(e);
+    if (ad) tagFlags = ad->m_attributeFlags;
+    text = ad && (ad->m_attributeFlags & 2) == 0 ? ad->m_tag : e->m_text;
+    generation = e->m_generationFlags;
+    horizontal = e->m_horizontalMode;
+    vertical = e->m_verticalMode;
+    const double v[14] = {e->m_position.x,       e->m_position.y,       e->m_position.z, e->m_alignmentPoint.x,
+                          e->m_alignmentPoint.y, e->m_alignmentPoint.z, e->m_height,     e->m_widthFactor,
+                          e->m_rotation,         e->m_oblique,          e->m_normal.x,   e->m_normal.y,
+                          e->m_normal.z,         0.0};
+    std::memcpy(numbers, v, sizeof numbers);
+  }
+  // Bit for bit, so that NaNs compare equal to themselves.
+  bool operator==(const TextKey& o) const {
+    return db == o.db && style == o.style && tagFlags == o.tagFlags && generation == o.generation &&
+           horizontal == o.horizontal && vertical == o.vertical && text == o.text &&
+           std::memcmp(numbers, o.numbers, sizeof numbers) == 0;
+  }
+};
+
+// A TEXT laid out: what the text call takes.
+struct TextLayout {
+  OdString text;
   OdGiTextStyle style;
-  OdDbDatabase* db = e->database() ? e->database() : (wd->context() ? wd->context()->database() : nullptr);
+  OdTextPlacement at;
+};
+
+// Lays a TEXT out; false when it draws nothing (why says when that is a fault to trace).
+bool layOutText(const OdDbText* e, OdDbDatabase* db, TextLayout& out, const char*& why) {
+  why = nullptr;
+  OdString& text = out.text;
+  text = OdString::fromUtf8(e->m_text);
+  if (const OdDbAttributeDefinition* ad = dynamic_cast<const OdDbAttributeDefinition*>(e))
+    if ((ad->m_attributeFlags & 2) == 0) text = OdString::fromUtf8(ad->m_tag);  // outside a block: its tag
+  if (text.isEmpty()) return false;
+  double h = e->m_height;
+  if (!finite(h) || h <= 0 || h > kHuge) { why = "bad text height"; return false; }
+  if (!sane(e->m_position)) { why = "bad coordinates"; return false; }
+  double wf = finite(e->m_widthFactor) && e->m_widthFactor > 0 ? e->m_widthFactor : 1.0;
+  OdGiTextStyle& style = out.style;
   styleFor(e->m_styleId, db, style);
   style.setObliquingAngle(finite(e->m_oblique) ? e->m_oblique : 0.0);
   style.setBackward((e->m_generationFlags & 2) != 0);
@@ -557,11 +599,48 @@ bool drawText(const OdRxObject* d, OdGiWorldDraw* wd) {
   in.generationFlags = e->m_generationFlags;
   in.normal = normalOr(e->m_normal);
   in.vertical = style.isVertical();
-  OdTextPlacement at = odLayoutText(odGiTextFontsFor(style), text.wstr(), in);
-  if (!at.valid || !sane(at.position)) { skip(d, "text cannot be placed"); return true; }
+  OdTextPlacement& at = out.at;
+  at = odLayoutText(odGiTextFontsFor(style), text.wstr(), in);
+  if (!at.valid || !sane(at.position)) { why = "text cannot be placed"; return false; }
   style.setTextSize(at.height);
   style.setXScale(at.widthFactor);
-  wd->geometry().textVectors(at.position, at.direction, at.upVector, text.c_str(), text.getLength(), false, &style);
+  return true;
+}
+
+// A text laid out ahead of its drawing, with what it was laid out from.
+struct PreparedText {
+  TextKey key;
+  TextLayout layout;
+};
+using PreparedTextMap = std::unordered_map<const OdDbText*, const PreparedText*>;
+// The texts prepared for this thread's drawing (OdGiPreparedTexts in scope), or null.
+const PreparedTextMap*& preparedTexts() {
+  thread_local const PreparedTextMap* map = nullptr;
+  return map;
+}
+
+bool drawText(const OdRxObject* d, OdGiWorldDraw* wd) {
+  auto* e = static_cast<const OdDbText*>(d);
+  if (const OdDbAttribute* a = dynamic_cast<const OdDbAttribute*>(d); a && (a->m_attributeFlags & 1)) return true;
+  OdDbDatabase* db = e->database() ? e->database() : (wd->context() ? wd->context()->database() : nullptr);
+  const TextLayout* use = nullptr;
+  if (const PreparedTextMap* map = preparedTexts()) {
+    // A text that the view changed after it was prepared (a field's value, a position) is laid
+    // out again from what it holds now.
+    auto hit = map->find(e);
+    if (hit != map->end() && hit->second->key == TextKey(e, db)) use = &hit->second->layout;
+  }
+  TextLayout own;
+  if (!use) {
+    const char* why = nullptr;
+    if (!layOutText(e, db, own, why)) {
+      if (why) skip(d, why);
+      return true;
+    }
+    use = &own;
+  }
+  wd->geometry().textVectors(use->at.position, use->at.direction, use->at.upVector, use->text.c_str(),
+                             use->text.getLength(), false, &use->style);
   return true;
 }
 
@@ -1512,3 +1591,99 @@ void odGiRegisterEntityDraws() {
   reg<OdDbProxyEntity>(drawProxy);
   reg<OdDbMline>(drawMline);
 }
+
+// ----- texts prepared ahead of their drawing ---------------------------------------------------
+namespace {
+
+// Blocks nested deeper than this under the prepared entities keep their texts to the drawing.
+constexpr int kPreparedBlockDepth = 8;
+// Entities that one thread of the preparation takes at least.
+constexpr size_t kPrepareEntitiesPerThread = 1024;
+
+// What one thread of the preparation found in its run of entities.
+struct PreparedPart {
+  std::vector<PreparedText> texts;
+  std::vector<OdDbObjectPtr> owners;  // the texts themselves, kept open while they are prepared
+  std::vector<OdDbObjectId> blocks;   // blocks referenced from the run
+};
+
+void prepareText(const OdDbText* t, const OdDbObjectPtr& owner, PreparedPart& part) {
+  OdDbDatabase* db = t->database();
+  if (!db) return;
+  if (const OdDbAttribute* a = dynamic_cast<const OdDbAttribute*>(t); a && (a->m_attributeFlags & 1)) return;
+  PreparedText p{TextKey(t, db), TextLayout()};
+  std::vector<std::string> traces;
+  const char* why = nullptr;
+  bool drawn = false;
+  {
+    OdGiTraceBuffer buffer(traces);
+    drawn = layOutText(t, db, p.layout, why);
+  }
+  if (!drawn || !traces.empty()) return;
+  part.texts.push_back(std::move(p));
+  part.owners.push_back(owner);
+}
+
+void preparePart(const std::vector<OdDbObjectId>& ids, size_t begin, size_t end, PreparedPart& part) {
+  for (size_t i = begin; i < end; ++i) {
+    try {
+      OdDbObjectPtr obj = ids[i].openObject();
+      if (!obj) continue;
+      if (const OdDbText* t = dynamic_cast<const OdDbText*>(obj.get())) {
+        prepareText(t, obj, part);
+      } else if (const OdDbBlockReference* r = dynamic_cast<const OdDbBlockReference*>(obj.get())) {
+        for (OdDbObjectId id : r->m_attributeIds)
+          if (OdDbObjectPtr a = id.openObject())
+            if (const OdDbText* t = dynamic_cast<const OdDbText*>(a.get())) prepareText(t, a, part);
+        for (const OdSmartPtr<OdDbAttribute>& a : r->m_ownedAttributes)
+          if (a) prepareText(a.get(), OdDbObjectPtr(a.get()), part);
+        if (!r->m_blockRecordId.isNull()) part.blocks.push_back(r->m_blockRecordId);
+      }
+    } catch (...) {
+      // The drawing meets the same entity and says what is wrong with it.
+    }
+  }
+}
+
+}  // namespace
+
+struct OdGiPreparedTexts::Impl {
+  std::vector<PreparedPart> parts;
+  PreparedTextMap map;
+  const PreparedTextMap* outer = nullptr;
+};
+
+OdGiPreparedTexts::OdGiPreparedTexts(const std::vector<OdDbObjectId>& entities) : m_impl(std::make_unique<Impl>()) {
+  std::vector<OdDbObjectId> level = entities;
+  std::unordered_map<const OdDbStub*, bool> seenBlocks;
+  for (int depth = 0; depth <= kPreparedBlockDepth && !level.empty(); ++depth) {
+    const size_t n = level.size();
+    const unsigned threads = chunkThreadCount(n, kPrepareEntitiesPerThread);
+    const size_t first = m_impl->parts.size();
+    m_impl->parts.resize(first + threads);
+    runInChunks(threads, threads, [&](size_t from, size_t to) {
+      for (size_t k = from; k < to; ++k) preparePart(level, n * k / threads, n * (k + 1) / threads, m_impl->parts[first + k]);
+    });
+    std::vector<OdDbObjectId> next;
+    for (size_t k = first; k < m_impl->parts.size(); ++k) {
+      for (OdDbObjectId id : m_impl->parts[k].blocks) {
+        if (!seenBlocks.emplace(id.stub(), true).second) continue;
+        if (OdSmartPtr<OdDbBlockTableRecord> block = odDbOpen<OdDbBlockTableRecord>(id)) {
+          const std::vector<OdDbObjectId>& inner = block->entityIds();
+          next.insert(next.end(), inner.begin(), inner.end());
+        }
+      }
+      m_impl->parts[k].blocks = std::vector<OdDbObjectId>();
+    }
+    level = std::move(next);
+  }
+  for (const PreparedPart& part : m_impl->parts)
+    for (size_t i = 0; i < part.texts.size(); ++i)
+      m_impl->map.emplace(static_cast<const OdDbText*>(part.owners[i].get()), &part.texts[i]);
+  m_impl->outer = preparedTexts();
+  preparedTexts() = &m_impl->map;
+}
+
+OdGiPreparedTexts::~OdGiPreparedTexts() { preparedTexts() = m_impl->outer; }
+
+size_t OdGiPreparedTexts::size() const { return m_impl->map.size(); }

@@ -1,6 +1,7 @@
 // The world draw of every entity kind of the drawing model, and helpers the views share.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "OdDbEntity.h"
@@ -28,3 +29,26 @@ bool odGiExplode(const OdDbEntity* entity, std::vector<OdSmartPtr<OdDbEntity>>& 
 // How many blocks may be nested inside each other before drawing stops with a trace (a block
 // that contains itself stops at once), and how many pattern lines one hatch may draw (beyond
 // it only the boundary), are the limits in force (OdLimits.h).
+
+// Texts laid out ahead of their drawing, on several threads. While one lives, the drawing of
+// those texts on the thread that made it takes the prepared layouts, so long as a text still
+// holds what it was laid out from (one changed in between is laid out again when it is drawn):
+// what is drawn is the same as without it. A text whose layout traces a fault is left to its
+// drawing, so that the trace comes in drawing order.
+class OdGiPreparedTexts {
+public:
+  // The texts, attributes and attribute definitions among entities, the attributes of the
+  // block references among them and the texts of the blocks these reference (nested blocks
+  // included).
+  explicit OdGiPreparedTexts(const std::vector<OdDbObjectId>& entities);
+  ~OdGiPreparedTexts();
+  OdGiPreparedTexts(const OdGiPreparedTexts&) = delete;
+  OdGiPreparedTexts& operator=(const OdGiPreparedTexts&) = delete;
+  // How many texts were laid out.
+  size_t size() const;
+
+  struct Impl;
+
+private:
+  std::unique_ptr<Impl> m_impl;
+};

@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 
 #include "OdDbModel.h"
 #include "OdGiEntityDraw.h"
 #include "OdGsBaseVectorizeDevice.h"
+#include "OdParallelChunks.h"
 #include "OdRxFastCast.h"
 
 OD_RX_DEFINE_ABSTRACT(OdGsView, OdRxObject, "")
@@ -257,6 +259,11 @@ void OdGsBaseVectorizeView::update() {
   endViewVectorization();
 }
 
+// A block of at least twice as many entities has its texts laid out ahead on several threads,
+// a window of entities at a time so that only one window's layouts are kept.
+constexpr size_t kPreparedEntitiesPerThread = 4096;
+constexpr size_t kPreparedWindow = 32768;
+
 void OdGsBaseVectorizeView::drawTopLevel(const OdRxObject* drawable) {
   const OdDbBlockTableRecord* btr = dynamic_cast<const OdDbBlockTableRecord*>(drawable);
   if (!btr) {
@@ -267,8 +274,20 @@ void OdGsBaseVectorizeView::drawTopLevel(const OdRxObject* drawable) {
   if (OdDbObjectPtr layout = btr->getLayoutId().openObject(); layout && !btr->isModelSpaceName())
     draw(layout.get());
   std::vector<OdDbObjectId> ids = btr->entityIds();  // drawing may append to the block
-  for (OdDbObjectId id : ids) {
-    OdDbObjectPtr obj = id.openObject();
+  // The texts of a large block are laid out on several threads before they are drawn in order.
+  const bool prepare = chunkThreadCount(ids.size(), kPreparedEntitiesPerThread) > 1;
+  std::optional<OdGiPreparedTexts> texts;
+  for (size_t i = 0; i < ids.size(); ++i) {
+    if (prepare && i % kPreparedWindow == 0) {
+      texts.reset();
+      const auto from = ids.begin() + std::ptrdiff_t(i);
+      try {
+        texts.emplace(std::vector<OdDbObjectId>(from, from + std::ptrdiff_t(std::min(kPreparedWindow, ids.size() - i))));
+      } catch (...) {
+        texts.reset();  // the window's texts are laid out as they are drawn
+      }
+    }
+    OdDbObjectPtr obj = ids[i].openObject();
     if (!obj) continue;
     try {
       m_viewportBorderDrawn = false;
