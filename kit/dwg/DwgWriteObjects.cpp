@@ -215,6 +215,9 @@ const ClassInfo kClassInfo[] = {
     {kDwgMLeaderStyle, "MLEADERSTYLE", "AcDbMLeaderStyle", "ACDB_MLEADERSTYLE_CLASS", false},
     {kDwgWipeoutVariables, "WIPEOUTVARIABLES", "AcDbWipeoutVariables", "WipeOut", false},
     {kDwgSun, "SUN", "AcDbSun", "SCENEOE", false},
+    {kDwgTableStyle, "TABLESTYLE", "AcDbTableStyle", "ObjectDBX Classes", false},
+    {kDwgCellStyleMap, "CELLSTYLEMAP", "AcDbCellStyleMap", "ObjectDBX Classes", false},
+    {kDwgTableGeometry, "TABLEGEOMETRY", "AcDbTableGeometry", "ObjectDBX Classes", false},
     {kDwgPdfDefinition, "PDFDEFINITION", "AcDbPdfDefinition", "ObjectDBX Classes", false},
     {kDwgDwfDefinition, "DWFDEFINITION", "AcDbDwfDefinition", "ObjectDBX Classes", false},
     {kDwgDgnDefinition, "DGNDEFINITION", "AcDbDgnDefinition", "ObjectDBX Classes", false},
@@ -247,7 +250,7 @@ int objectKind(const OdDbObject& o) {
       {OdDbRasterImageDefReactor::desc(), kDwgImageDefReactor},
       {OdDbRasterVariables::desc(), kDwgRasterVariables}, {OdDbSortentsTable::desc(), kDwgSortentsTable},
       {OdDbIdBuffer::desc(), kDwgIdBuffer}, {OdDbScale::desc(), kDwgScale},
-      {OdDbMLeaderStyle::desc(), kDwgMLeaderStyle},
+      {OdDbMLeaderStyle::desc(), kDwgMLeaderStyle}, {OdDbTableStyle::desc(), kDwgTableStyle},
       {OdDbPdfDefinition::desc(), kDwgPdfDefinition}, {OdDbDwfDefinition::desc(), kDwgDwfDefinition},
       {OdDbDgnDefinition::desc(), kDwgDgnDefinition},
   };
@@ -422,6 +425,8 @@ void Encoder::plan() {
     }
     if (auto e = OdDbEntity::cast(o)) kind = dwgEntityWriteKind(*e);
     else kind = objectKind(*o);
+    if (kind == kDwgTableStyle && !dwgobjects::tableStyleWritable(static_cast<OdDbGroupedObject*>(o)->m_groups, m_v))
+      kind = 0;
     if (!kind) {
       leftOut(o->isA()->dxfNameA(), h);
       continue;
@@ -1331,6 +1336,7 @@ bool Encoder::typeData(Streams& s, OdDbObject& obj, int kind) {
       dwgobjects::mleaderStyleFields(io, m_v >= V::R2010 || writesXDataOf(obj, "ACAD_MLEADERVER"));
       return true;
     }
+    case kDwgTableStyle: dwgobjects::writeTableStyle(s.io, s.handles, static_cast<OdDbGroupedObject&>(obj).m_groups, m_db); return true;
     case kDwgPdfDefinition:
     case kDwgDwfDefinition:
     case kDwgDgnDefinition: {

@@ -5,9 +5,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "DwgFile.h"
@@ -59,6 +62,7 @@ std::string text(const OdDxfGroupList& groups) {
     switch (g.kind()) {
       case OdDxfValueKind::kDouble: out << g.xyz[0]; break;
       case OdDxfValueKind::kString: out << '"' << g.text << '"'; break;
+      case OdDxfValueKind::kPoint: out << g.xyz[0] << ',' << g.xyz[1] << ',' << g.xyz[2]; break;
       default: out << g.integer; break;
     }
     out << " ";
@@ -109,12 +113,14 @@ void expectGroupsAsInDxf(const std::string& kind, size_t total) {
 // its value in `missing`, or 0.
 void expectGroupsWrittenInEachVersion(const std::string& kind, std::initializer_list<const char*> sources,
                                       bool (*held)(int code, V v, const OdDbObject& source),
-                                      const std::map<int, int64_t>& missing) {
+                                      const std::map<int, int64_t>& missing,
+                                      std::initializer_list<V> versions = {V::R2000, V::R2004, V::R2010, V::R2013,
+                                                                           V::R2018}) {
   for (const char* path : sources) {
     OdDbDatabasePtr source = readFile(path);
     auto before = groupsOf(*source, kind);
     ASSERT_FALSE(before.empty()) << path;
-    for (V v : {V::R2000, V::R2004, V::R2010, V::R2013, V::R2018}) {
+    for (V v : versions) {
       SCOPED_TRACE(std::string(path) + " as " + dwgVersionId(v));
       DwgWriteReport written;
       std::vector<uint8_t> bytes = dwgWriteDatabase(*source, v, nullptr, &written);
@@ -133,6 +139,7 @@ void expectGroupsWrittenInEachVersion(const std::string& kind, std::initializer_
           if (held(g.code, v, *object) && !(g.kind() == OdDxfValueKind::kHandle && g.integer == 0)) expected.push_back(g);
         OdDxfGroupList back;
         for (const OdDxfGroup& g : after[handle]) {
+          if (g.kind() == OdDxfValueKind::kHandle && g.integer == 0) continue;
           bool given = std::any_of(groups.begin(), groups.end(), [&](const OdDxfGroup& x) { return x.code == g.code; });
           if (given) {
             back.push_back(g);
@@ -200,6 +207,91 @@ TEST_F(DwgObjectFieldsTest, SunsWrittenInEachVersionReadBackWithTheirGroups) {
       {"../shared/corpus/dwg/ezdxf_dimstyle-vars.dwg", "../shared/corpus/dwg/libredwg_example_r13.dwg",
        "../shared/corpus/dxf/ezdxf_viewport_frozen_layers.dxf", "../shared/corpus/dxf/ezdxf_text_fonts.dxf"},
       sunHeld, {});
+}
+
+// The table family. Table styles until R2007 hold their rows, as DXF gives them in every
+// version; later ones hold cell styles, which DXF gives in the style's cell style map.
+TEST_F(DwgObjectFieldsTest, TableStylesOfRowsReadFromDwgAsTheDrawingsDxfGivesThem) {
+  size_t n = 0;
+  for (const auto& [dwg, dxf] : {kPairs[0], kPairs[1]}) {
+    SCOPED_TRACE(dwg);
+    DwgReadReport report;
+    OdDbDatabasePtr db(new OdDbDatabase);
+    std::ifstream in(dwg, std::ios::binary);
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    dwgReadDatabase(*db, bytes.data(), bytes.size(), nullptr, &report);
+    EXPECT_EQ(report.dataLeftOver.count("TABLESTYLE"), 0u);
+    auto fromDwg = groupsOf(*db, "TABLESTYLE");
+    auto fromDxf = groupsOf(*readFile(dxf), "TABLESTYLE");
+    ASSERT_EQ(fromDxf.size(), fromDwg.size());
+    for (const auto& [handle, groups] : fromDwg) EXPECT_EQ(text(groups), text(fromDxf[handle])) << std::hex << handle;
+    n += fromDwg.size();
+  }
+  EXPECT_EQ(n, 2u);
+}
+
+// The DXF copies give these objects other handles than their DWG: they are compared in turn.
+TEST_F(DwgObjectFieldsTest, CellStyleMapsAndTableGeometryReadFromDwgAsTheDrawingsDxfGivesThem) {
+  // The geometry from binary DXF, whose doubles are as exact as the DWG's.
+  const std::pair<const char*, std::vector<std::pair<const char*, const char*>>> kKinds[] = {
+      {"CELLSTYLEMAP", {kPairs[0], kPairs[1]}}, {"TABLEGEOMETRY", {kPairs[1], kPairs[3]}}};
+  for (const auto& [kind, pairs] : kKinds) {
+    size_t n = 0;
+    for (const auto& [dwg, dxf] : pairs) {
+      SCOPED_TRACE(std::string(dwg) + " " + kind);
+      auto fromDwg = groupsOf(*readFile(dwg), kind);
+      auto fromDxf = groupsOf(*readFile(dxf), kind);
+      ASSERT_EQ(fromDxf.size(), fromDwg.size());
+      for (auto a = fromDwg.begin(), b = fromDxf.begin(); a != fromDwg.end(); ++a, ++b)
+        EXPECT_EQ(text(a->second), text(b->second)) << std::hex << a->first;
+      n += fromDwg.size();
+    }
+    EXPECT_GT(n, 0u) << kind;
+  }
+}
+
+// Each form is written in the versions that hold it; a style of the other form is left out.
+// Rows lose what R2007 added (the data type and format, and DXF's version number before them).
+TEST_F(DwgObjectFieldsTest, TableStylesWrittenInTheVersionsOfTheirFormReadBackWithTheirGroups) {
+  expectGroupsWrittenInEachVersion(
+      "TABLESTYLE",
+      {"../shared/corpus/dwg/acadsharp_sample_AC1015.dwg", "../shared/corpus/dwg/libredwg_example_2004.dwg",
+       "../shared/corpus/dxf/acadsharp_sample_AC1015_ascii.dxf"},
+      heldAlways, {}, {V::R2000, V::R2004});
+  expectGroupsWrittenInEachVersion(
+      "TABLESTYLE", {"../shared/corpus/dwg/acadsharp_sample_AC1032.dwg", "../shared/corpus/dwg/libredwg_example_2010.dwg"},
+      heldAlways, {}, {V::R2010, V::R2013, V::R2018});
+  for (const char* path : {"../shared/corpus/dxf/ezdxf_colors.dxf", "../shared/corpus/dwg/libredwg_example_2007.dwg"}) {
+    SCOPED_TRACE(path);
+    OdDbDatabasePtr source = readFile(path);
+    auto before = groupsOf(*source, "TABLESTYLE");
+    ASSERT_EQ(before.size(), 1u);
+    OdDxfGroupList expected;
+    bool version = true;
+    for (const OdDxfGroup& g : before.begin()->second) {
+      if (g.code == 280 && std::exchange(version, false)) continue;
+      if (g.code != 90 && g.code != 91 && g.code != 1) expected.push_back(g);
+    }
+    for (V v : {V::R2000, V::R2004}) {
+      DwgWriteReport written;
+      std::vector<uint8_t> bytes = dwgWriteDatabase(*source, v, nullptr, &written);
+      OdDbDatabasePtr copy(new OdDbDatabase);
+      dwgReadDatabase(*copy, bytes.data(), bytes.size());
+      auto after = groupsOf(*copy, "TABLESTYLE");
+      ASSERT_EQ(after.size(), 1u);
+      EXPECT_EQ(text(after.begin()->second), text(expected)) << dwgVersionId(v);
+    }
+    DwgWriteReport written;
+    dwgWriteDatabase(*source, V::R2018, nullptr, &written);
+    EXPECT_EQ(written.leftOut["TABLESTYLE"], 1);
+  }
+}
+
+TEST_F(DwgObjectFieldsTest, CellStyleMapsAndTableGeometryWrittenInEachVersionReadBackWithTheirGroups) {
+  for (const char* kind : {"CELLSTYLEMAP", "TABLEGEOMETRY"})
+    expectGroupsWrittenInEachVersion(
+        kind, {"../shared/corpus/dwg/acadsharp_sample_AC1018.dwg", "../shared/corpus/dxf/acadsharp_sample_AC1015_ascii.dxf"},
+        heldAlways, {});
 }
 
 }  // namespace
