@@ -12,6 +12,7 @@
 
 #include "DwgObjectFields.h"
 #include "OdDbDatabase.h"
+#include "OdDbTableStyleForms.h"
 
 namespace dwgobjects {
 
@@ -81,7 +82,7 @@ void cellStyleFields(Io& io) {
 // TABLESTYLE. Until R2007 the style holds its data, title and header rows itself (DXF gives
 // them so in every version, after a version number the file does not hold); from R2010 on
 // it holds cell styles: the one of the whole table, then the data, title and header ones,
-// each after its id. `cellStyles` says which form the groups are in (tableStyleInCellStyles);
+// each after its id. `cellStyles` says which form the groups are in (tablestyle::inCellStyles);
 // `versioned`, that the rows come after the version number (R2007 on).
 template <class Io>
 void tableStyleFields(Io& io, bool cellStyles, bool versioned) {
@@ -163,28 +164,21 @@ void tableGeometryFields(Io& io) {
   }
 }
 
-// Whether a table style's groups are in the cell style form.
-inline bool tableStyleInCellStyles(const OdDxfGroupList& groups) {
-  for (const OdDxfGroup& g : groups)
-    if (g.code == 300 && g.text == "CELLSTYLE") return true;
-  return false;
-}
-
-// Whether the groups of a table style are in the form a version holds: rows until R2007, cell
-// styles from R2010 on. The writer has no conversion between the two yet.
-inline bool tableStyleWritable(const OdDxfGroupList& groups, V v) {
-  return tableStyleInCellStyles(groups) == (v >= V::R2010);
-}
 
 // Groups of a style read from DXF name their text style (7); the handle is found by the name.
+// A style of the other form is converted: the rows become the data, title and header cell
+// styles and back (what one form has and the other has not takes the values AutoCAD gives).
 inline void writeTableStyle(DwgObjectFieldWriter& io, DwgBitWriter& handles, const OdDxfGroupList& source,
                             const OdDbDatabase& db) {
+  bool cellStyles = io.atLeast(V::R2010);
   OdDxfGroupList groups = source;
   for (OdDxfGroup& g : groups)
     if (g.code == 7 && g.integer == 0 && !g.text.empty())
       if (OdDbObjectId id = db.findRecord(db.getTextStyleTableId(), g.text); !id.isNull()) g.integer = int64_t(uint64_t(id.getHandle()));
+  if (tablestyle::inCellStyles(groups) != cellStyles)
+    groups = cellStyles ? tablestyle::cellStyles(tablestyle::fromRows(groups)) : tablestyle::rows(tablestyle::fromCellStyles(groups));
   DwgGroupWriter w(io, handles, groups);
-  tableStyleFields(w, io.atLeast(V::R2010),
+  tableStyleFields(w, cellStyles,
                    std::count_if(groups.begin(), groups.end(), [](const OdDxfGroup& g) { return g.code == 280; }) > 1);
 }
 

@@ -425,8 +425,6 @@ void Encoder::plan() {
     }
     if (auto e = OdDbEntity::cast(o)) kind = dwgEntityWriteKind(*e);
     else kind = objectKind(*o);
-    if (kind == kDwgTableStyle && !dwgobjects::tableStyleWritable(static_cast<OdDbGroupedObject*>(o)->m_groups, m_v))
-      kind = 0;
     if (!kind) {
       leftOut(o->isA()->dxfNameA(), h);
       continue;

@@ -9,6 +9,7 @@
 #include <iterator>
 #include <map>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "OdDbModel.h"
 #include "OdDwgCodec.h"
 #include "OdDxfCodec.h"
+#include "OdStreamBuf.h"
 
 namespace {
 
@@ -250,8 +252,7 @@ TEST_F(DwgObjectFieldsTest, CellStyleMapsAndTableGeometryReadFromDwgAsTheDrawing
   }
 }
 
-// Each form is written in the versions that hold it; a style of the other form is left out.
-// Rows lose what R2007 added (the data type and format, and DXF's version number before them).
+// Each form is written in the versions that hold it, and converted to the other for the others.
 TEST_F(DwgObjectFieldsTest, TableStylesWrittenInTheVersionsOfTheirFormReadBackWithTheirGroups) {
   expectGroupsWrittenInEachVersion(
       "TABLESTYLE",
@@ -261,29 +262,89 @@ TEST_F(DwgObjectFieldsTest, TableStylesWrittenInTheVersionsOfTheirFormReadBackWi
   expectGroupsWrittenInEachVersion(
       "TABLESTYLE", {"../shared/corpus/dwg/acadsharp_sample_AC1032.dwg", "../shared/corpus/dwg/libredwg_example_2010.dwg"},
       heldAlways, {}, {V::R2010, V::R2013, V::R2018});
+}
+
+// The one table style of a drawing, by its groups.
+OdDbTableStyle& tableStyleOf(OdDbDatabase& db) {
+  for (const OdDbStub& slot : db.slots())
+    if (auto* s = OdDbTableStyle::cast(slot.object).get()) return *s;
+  throw std::runtime_error("no table style");
+}
+
+OdDbDatabasePtr writtenAndRead(OdDbDatabase& source, V v) {
+  DwgWriteReport written;
+  std::vector<uint8_t> bytes = dwgWriteDatabase(source, v, nullptr, &written);
+  EXPECT_EQ(written.leftOut.count("TABLESTYLE"), 0u);
+  OdDbDatabasePtr copy(new OdDbDatabase);
+  dwgReadDatabase(*copy, bytes.data(), bytes.size());
+  return copy;
+}
+
+// The rows as an R2004 file holds them: without R2007's data type and format, and without the
+// version number DXF gives first.
+std::string rowsOf(const OdDxfGroupList& groups) {
+  OdDxfGroupList rows;
+  bool version = std::count_if(groups.begin(), groups.end(), [](const OdDxfGroup& g) { return g.code == 280; }) > 1;
+  for (const OdDxfGroup& g : groups) {
+    if (g.code == 280 && std::exchange(version, false)) continue;
+    if (g.code != 90 && g.code != 91 && g.code != 1 && g.code != 100) rows.push_back(g);
+  }
+  std::stable_sort(rows.begin(), rows.end(), [](const OdDxfGroup& a, const OdDxfGroup& b) { return a.code < b.code; });
+  return text(rows);
+}
+
+// A style of cell styles (an R2018 drawing) saved as R2000 gets the rows the same drawing's DXF
+// gives; rows saved as R2018 get cell styles, which give the same rows back.
+TEST_F(DwgObjectFieldsTest, TableStylesConvertedBetweenRowsAndCellStylesKeepTheirRows) {
+  OdDbDatabasePtr cells = readFile("../shared/corpus/dwg/acadsharp_sample_AC1032.dwg");
+  OdDbDatabasePtr rows = readFile("../shared/corpus/dxf/acadsharp_sample_AC1032_binary.dxf");
+  EXPECT_EQ(rowsOf(tableStyleOf(*writtenAndRead(*cells, V::R2000)).m_groups), rowsOf(tableStyleOf(*rows).m_groups));
+
   for (const char* path : {"../shared/corpus/dxf/ezdxf_colors.dxf", "../shared/corpus/dwg/libredwg_example_2007.dwg"}) {
     SCOPED_TRACE(path);
     OdDbDatabasePtr source = readFile(path);
-    auto before = groupsOf(*source, "TABLESTYLE");
-    ASSERT_EQ(before.size(), 1u);
-    OdDxfGroupList expected;
-    bool version = true;
-    for (const OdDxfGroup& g : before.begin()->second) {
-      if (g.code == 280 && std::exchange(version, false)) continue;
-      if (g.code != 90 && g.code != 91 && g.code != 1) expected.push_back(g);
+    // Each border of each row apart, and a filled title row.
+    OdDxfGroupList& g = tableStyleOf(*source).m_groups;
+    int n = 0;
+    for (OdDxfGroup& x : g) {
+      if (x.code >= 274 && x.code <= 279) x.integer = 5 * ++n;
+      if (x.code >= 64 && x.code <= 69) x.integer = n;
+      if (x.code == 283 && n == 12) x.integer = 1;
     }
-    for (V v : {V::R2000, V::R2004}) {
-      DwgWriteReport written;
-      std::vector<uint8_t> bytes = dwgWriteDatabase(*source, v, nullptr, &written);
-      OdDbDatabasePtr copy(new OdDbDatabase);
-      dwgReadDatabase(*copy, bytes.data(), bytes.size());
-      auto after = groupsOf(*copy, "TABLESTYLE");
-      ASSERT_EQ(after.size(), 1u);
-      EXPECT_EQ(text(after.begin()->second), text(expected)) << dwgVersionId(v);
-    }
-    DwgWriteReport written;
-    dwgWriteDatabase(*source, V::R2018, nullptr, &written);
-    EXPECT_EQ(written.leftOut["TABLESTYLE"], 1);
+    OdDbDatabasePtr later = writtenAndRead(*source, V::R2018);
+    const OdDxfGroupList& converted = tableStyleOf(*later).m_groups;
+    ASSERT_TRUE(std::any_of(converted.begin(), converted.end(), [](const OdDxfGroup& x) { return x.text == "CELLSTYLE"; }));
+    // The title's cell style comes first after the table's: its top edge is the title row's.
+    auto weight = std::find_if(converted.begin(), converted.end(), [](const OdDxfGroup& x) { return x.code == 92 && x.integer == 35; });
+    ASSERT_NE(weight, converted.end());
+    auto edge = std::find_if(std::make_reverse_iterator(weight), converted.rend(), [](const OdDxfGroup& x) { return x.code == 95; });
+    ASSERT_NE(edge, converted.rend());
+    EXPECT_EQ(edge->integer, 1);
+    EXPECT_EQ(rowsOf(tableStyleOf(*writtenAndRead(*later, V::R2000)).m_groups), rowsOf(g));
+  }
+}
+
+// DXF gives table styles by their rows and their text styles by name: so does a DXF written
+// from DWG of either form.
+TEST_F(DwgObjectFieldsTest, TableStylesOfEitherFormWrittenAsDxfHaveTheRowsTheDrawingsDxfGives) {
+  std::string (*sorted)(const OdDxfGroupList&) = [](const OdDxfGroupList& groups) {
+    OdDxfGroupList g;
+    for (const OdDxfGroup& x : groups)
+      if (x.code != 100) g.push_back(x);
+    std::stable_sort(g.begin(), g.end(), [](const OdDxfGroup& a, const OdDxfGroup& b) { return a.code < b.code; });
+    return text(g);
+  };
+  OdDbDatabasePtr dxf = readFile("../shared/corpus/dxf/acadsharp_sample_AC1032_binary.dxf");
+  for (const char* dwg : {"../shared/corpus/dwg/acadsharp_sample_AC1032.dwg", "../shared/corpus/dwg/acadsharp_sample_AC1018.dwg"}) {
+    SCOPED_TRACE(dwg);
+    OdDbDatabasePtr db = readFile(dwg);
+    OdSmartPtr<OdMemoryStream> out = OdMemoryStream::createObject();
+    odDxfWriteDatabase(*db, *out, OdDb::vAC27);
+    OdDbDatabasePtr back(new OdDbDatabase);
+    odDxfReadDatabase(*back, out->buffer());
+    // An R2004 file has no data type or format to compare.
+    auto groups = std::string(dwg).find("AC1018") != std::string::npos ? rowsOf : sorted;
+    EXPECT_EQ(groups(tableStyleOf(*back).m_groups), groups(tableStyleOf(*dxf).m_groups));
   }
 }
 
