@@ -200,7 +200,8 @@ public:
     m_io.BL(v);
     return int32_t(v);
   }
-  bool fits(uint64_t, unsigned) const { return true; }
+  // Each entry of a list takes one group at least: a count beyond the groups is not believed.
+  bool fits(uint64_t count, unsigned) const { return count <= m_groups.size(); }
   void HKept(int code) { H(code); }
   // The handle beside the name (see nameReferences).
   void HName(int code) { H(code); }

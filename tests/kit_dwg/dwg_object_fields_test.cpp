@@ -355,4 +355,19 @@ TEST_F(DwgObjectFieldsTest, CellStyleMapsAndTableGeometryWrittenInEachVersionRea
         heldAlways, {});
 }
 
+// Counts come from the groups, which a DXF file may give any value: a count beyond what the
+// groups hold writes no more entries than they have.
+TEST_F(DwgObjectFieldsTest, CountsBeyondTheGroupsWriteNoMoreEntriesThanTheGroupsHold) {
+  OdDbDatabasePtr db = readFile("../shared/corpus/dxf/acadsharp_sample_AC1015_ascii.dxf");
+  std::vector<uint8_t> before = dwgWriteDatabase(*db, V::R2018);
+  for (const OdDbStub& slot : db->slots()) {
+    auto* p = OdDbProxyObject::cast(slot.object).get();
+    if (!p || (p->m_originalDxfName != "CELLSTYLEMAP" && p->m_originalDxfName != "TABLEGEOMETRY")) continue;
+    for (OdDxfGroup& g : p->m_groups)
+      if (g.code == 90 || g.code == 92 || g.code == 94) g.integer = 2000000000;
+  }
+  std::vector<uint8_t> after = dwgWriteDatabase(*db, V::R2018);
+  EXPECT_LT(after.size(), before.size() + 1000000);
+}
+
 }  // namespace
