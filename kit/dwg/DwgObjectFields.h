@@ -19,6 +19,7 @@
 #include "DwgDecode.h"
 #include "DwgEntityWrite.h"
 #include "OdCmPalette.h"
+#include "OdDbSymbolTable.h"
 #include "OdResBuf.h"
 
 namespace dwgobjects {
@@ -126,6 +127,50 @@ public:
     DwgColor c = m_d.cmc();
     integer(index, c.index);
     if ((c.rgb >> 24) == 0xC2) integer(rgb, c.rgb & 0xFFFFFF);
+  }
+  // Counts and flags that later fields depend on: read, kept, and given back.
+  int64_t BSn(int code) { return integer(code, m_r.readBS()); }
+  int64_t BLn(int code) { return integer(code, m_r.readBL()); }
+  bool fits(uint64_t count, unsigned bitsEach) { return m_d.fits(count, bitsEach); }
+  // A reference kept even when it is to nothing (in a list DXF gives whole).
+  void HKept(int code) { integer(code, int64_t(m_d.nextHandle())); }
+  // A reference that DXF gives as the name of the record (a text style): the name, where the
+  // record is read by then, with the handle beside it.
+  void HName(int code) {
+    uint64_t h = m_d.nextHandle();
+    OdDxfGroup g;
+    g.code = int16_t(code);
+    g.integer = int64_t(h);
+    OdDbObjectPtr rec = m_d.db.getOdDbObjectId(OdDbHandle(h)).openObject();
+    if (auto* named = OdDbSymbolTableRecord::cast(rec.get()).get()) g.text = named->getNameA();
+    m_out.push_back(std::move(g));
+  }
+  // A group DXF gives that the file does not hold: a marker text, or a fixed value.
+  void marker(int code, const char* text) {
+    OdDxfGroup g;
+    g.code = int16_t(code);
+    g.text = text;
+    m_out.push_back(std::move(g));
+  }
+  void fixed(int code, int64_t v) { integer(code, v); }
+  // A point DXF gives as one group (10, with 20 and 30).
+  void P3(int code) {
+    DwgPoint3 p = m_r.read3BD();
+    OdDxfGroup g;
+    g.code = int16_t(code);
+    g.xyz[0] = p.x;
+    g.xyz[1] = p.y;
+    g.xyz[2] = p.z;
+    m_out.push_back(std::move(g));
+  }
+  // A table colour: the full form of R2004 in every version, kept as DXF gives it (an
+  // index, 256 by layer, 0 by block).
+  void TC(int code) {
+    DwgVersion v = m_r.version();
+    m_r.setVersion(v < V::R2004 ? V::R2004 : v);
+    DwgColor c = m_r.readCMC(v >= V::R2007 ? m_d.st.text : &m_r);
+    m_r.setVersion(v);
+    integer(code, (c.rgb >> 24) == 0xC8 ? 257 : c.index);  // 257: no colour
   }
   // Fields the file stores in another order than DXF gives them: their groups are put in
   // the order of their codes.
@@ -293,6 +338,38 @@ public:
     }
     if (name && atLeast(V::R2004)) c.setColorName(name->text);
     m_io.CMC(c);
+  }
+  int64_t BSn(int code) {
+    int64_t v = integer(code);
+    m_io.BS(v);
+    return int16_t(v);
+  }
+  int64_t BLn(int code) {
+    int64_t v = integer(code);
+    m_io.BL(v);
+    return int32_t(v);
+  }
+  // Each entry of a list takes one group at least: a count beyond the groups is not believed.
+  bool fits(uint64_t count, unsigned) const { return count <= m_groups.size(); }
+  void HKept(int code) { H(code); }
+  // The handle beside the name (see nameReferences).
+  void HName(int code) { H(code); }
+  void marker(int code, const char*) { next(code); }
+  void fixed(int code, int64_t) { next(code); }
+  void P3(int code) {
+    const OdDxfGroup* g = next(code);
+    m_io.BD3(g ? OdGePoint3d(g->xyz[0], g->xyz[1], g->xyz[2]) : OdGePoint3d());
+  }
+  // The index and the value with its method; no names.
+  void TC(int code) {
+    int64_t index = integer(code, 256);
+    uint32_t value = index == 256 ? 0xC0000000u
+                   : index == 0   ? 0xC1000000u
+                   : index < 256  ? 0xC3000000u | uint32_t(index)
+                                  : 0xC8000000u;
+    m_io.BS(index >= 0 && index <= 256 ? 0 : index);  // the index field is 0 beside a method
+    m_io.BL(int32_t(value));
+    m_io.RC(0);
   }
   template <class F>
   void inCodeOrder(F fields) { fields(); }
@@ -484,6 +561,10 @@ inline constexpr DwgProxyKind kProxyKinds[] = {
     {kDwgSun, "SUN", "AcDbSun", nullptr},
     {kDwgFieldList, "FIELDLIST", "AcDbFieldList", "AcDbIdSet"},
     {kDwgDbColor, "DBCOLOR", "AcDbColor", nullptr},
+    {kDwgWipeoutVariables, "WIPEOUTVARIABLES", "AcDbWipeoutVariables"},
+    {kDwgSun, "SUN", "AcDbSun"},
+    {kDwgCellStyleMap, "CELLSTYLEMAP", "AcDbCellStyleMap", nullptr},
+    {kDwgTableGeometry, "TABLEGEOMETRY", "AcDbTableGeometry", nullptr},
 };
 inline const DwgProxyKind* proxyKind(int kind) {
   for (const DwgProxyKind& k : kProxyKinds)
@@ -500,9 +581,14 @@ inline const DwgProxyKind* proxyKind(const std::string& dxfName, const OdDxfGrou
   return nullptr;
 }
 
+template <class Io> void cellStyleMapFields(Io& io);  // DwgTableFields.h
+template <class Io> void tableGeometryFields(Io& io);
+
 template <class Io>
 void proxyKindFields(Io& io, int kind) {
   switch (kind) {
+    case kDwgCellStyleMap: cellStyleMapFields(io); break;
+    case kDwgTableGeometry: tableGeometryFields(io); break;
     case kDwgWipeoutVariables:
       io.BS(70);  // display the frames
       break;
@@ -535,3 +621,5 @@ void proxyKindFields(Io& io, int kind) {
 }
 
 }  // namespace dwgobjects
+
+#include "DwgTableFields.h"

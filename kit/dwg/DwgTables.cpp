@@ -786,117 +786,10 @@ OdDbObjectPtr decodeMLeaderStyle(DwgDecoder& d) {
   return d.st.data.ok() ? other : s;
 }
 
-// Colours of table styles, whose class came with R2004: stored in R2004's form in every file.
-int readTableColor(DwgDecoder& d) {
-  DwgBitReader& r = d.r();
-  DwgVersion v = r.version();
-  r.setVersion(r.version() < DwgVersion::R2004 ? DwgVersion::R2004 : v);
-  // Names come from the string stream from R2007 on, from the data before.
-  DwgColor c = r.readCMC(v >= DwgVersion::R2007 ? d.st.text : &r);
-  r.setVersion(v);
-  if (c.hasRgb) return c.index;
-  uint32_t method = c.rgb >> 24;
-  if (method == 0xC0) return 256;
-  if (method == 0xC1) return 0;
-  if (method == 0xC3) return int(c.rgb & 0xFF);
-  return c.index;
-}
-
-// TABLESTYLE until R2007: flow, margins and the data, title and header row styles.
 OdDbObjectPtr decodeTableStyle(DwgDecoder& d) {
-  DwgBitReader& r = d.r();
   auto s = OdDbTableStyle::createObject();
-  auto& g = s->m_groups;
-  g.push_back(groupS(3, d.tv()));
-  g.push_back(group(70, r.readBS()));
-  g.push_back(group(71, r.readBS()));
-  g.push_back(groupD(40, r.readBD()));
-  g.push_back(groupD(41, r.readBD()));
-  g.push_back(group(280, r.readB()));
-  g.push_back(group(281, r.readB()));
-  for (int row = 0; row < 3 && r.ok(); ++row) {
-    g.push_back(group(7, int64_t(d.nextHandle())));
-    g.push_back(groupD(140, r.readBD()));
-    g.push_back(group(170, r.readBS()));
-    g.push_back(group(62, readTableColor(d)));
-    g.push_back(group(63, readTableColor(d)));
-    g.push_back(group(283, r.readB()));
-    for (int border = 0; border < 6; ++border) {
-      g.push_back(group(274 + border, r.readBS()));
-      g.push_back(group(284 + border, r.readB()));
-      g.push_back(group(64 + border, readTableColor(d)));
-    }
-    if (d.atLeast(V::R2007)) {
-      g.push_back(group(90, r.readBL()));
-      g.push_back(group(91, r.readBL()));
-      g.push_back(groupS(1, d.tv()));
-    }
-  }
-  return s;
-}
-
-// R2010+ table styles are made of cell styles: a content format (data and text properties),
-// then margins and borders. The model keeps the text style and height of each, by the groups
-// the older form uses (7, 140), after the cell style's id, class and name (90, 91, 300).
-void readCellStyle(DwgDecoder& d, OdDxfGroupList& g) {
-  DwgBitReader& r = d.r();
-  r.readBL();  // cell style type
-  if (r.readBS() == 0) return;  // no data
-  r.readBL();  // property overrides
-  r.readBL();  // merge flags
-  d.cmc();     // background colour
-  r.readBL();  // content layout
-  // Content format.
-  r.readBL();
-  r.readBL();
-  r.readBL();
-  r.readBL();
-  d.tv();      // value format
-  r.readBD();  // rotation
-  r.readBD();  // block scale
-  r.readBL();  // alignment
-  d.cmc();     // content colour
-  g.push_back(group(7, int64_t(d.nextHandle())));
-  g.push_back(groupD(140, r.readBD()));
-  if (r.readBS() & 1)
-    for (int i = 0; i < 6; ++i) r.readBD();
-  uint32_t borders = uint32_t(r.readBL());
-  if (!d.fits(borders, 2)) return;
-  for (uint32_t i = 0; i < borders && r.ok(); ++i) {
-    if (r.readBL() == 0) continue;  // edge flags
-    r.readBL();
-    r.readBL();
-    d.cmc();
-    r.readBL();
-    d.nextHandle();  // line type
-    r.readBL();
-    r.readBD();
-  }
-}
-
-OdDbObjectPtr decodeTableStyle2010(DwgDecoder& d) {
-  DwgBitReader& r = d.r();
-  auto s = OdDbTableStyle::createObject();
-  auto& g = s->m_groups;
-  r.readRC();
-  g.push_back(groupS(3, d.tv()));
-  r.readBL();
-  r.readBL();
-  d.nextHandle();
-  auto named = [&]() {
-    g.push_back(group(90, r.readBL()));
-    g.push_back(group(91, r.readBL()));
-    g.push_back(groupS(300, d.tv()));
-  };
-  readCellStyle(d, g);  // "Table"
-  named();
-  uint32_t n = uint32_t(r.readBL());
-  if (!d.fits(n, 8)) return s;
-  for (uint32_t i = 0; i < n && r.ok(); ++i) {
-    r.readBL();  // the cell style's id, given again after it
-    readCellStyle(d, g);
-    named();
-  }
+  dwgobjects::DwgGroupReader io(d, s->m_groups);
+  dwgobjects::tableStyleFields(io, d.atLeast(V::R2010), d.atLeast(V::R2007));
   return s;
 }
 
@@ -956,7 +849,7 @@ OdDbObjectPtr dwgDecodeObject(DwgDecoder& d, int kind) {
     case kDwgScale: return decodeScale(d);
     case kDwgField: return decodeField(d);
     case kDwgMLeaderStyle: return decodeMLeaderStyle(d);
-    case kDwgTableStyle: return d.atMost(V::R2007) ? decodeTableStyle(d) : decodeTableStyle2010(d);
+    case kDwgTableStyle: return decodeTableStyle(d);
     case kDwgSpatialFilter: return decodeSpatialFilter(d);
     case kDwgPdfDefinition:
     case kDwgDwfDefinition:

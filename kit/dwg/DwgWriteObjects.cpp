@@ -205,6 +205,9 @@ const ClassInfo kClassInfo[] = {
     {kDwgField, "FIELD", "AcDbField", "ObjectDBX Classes", false},
     {kDwgFieldList, "FIELDLIST", "AcDbFieldList", "ObjectDBX Classes", false},
     {kDwgDbColor, "DBCOLOR", "AcDbColor", "ObjectDBX Classes", false},
+    {kDwgTableStyle, "TABLESTYLE", "AcDbTableStyle", "ObjectDBX Classes", false},
+    {kDwgCellStyleMap, "CELLSTYLEMAP", "AcDbCellStyleMap", "ObjectDBX Classes", false},
+    {kDwgTableGeometry, "TABLEGEOMETRY", "AcDbTableGeometry", "ObjectDBX Classes", false},
     {kDwgPdfDefinition, "PDFDEFINITION", "AcDbPdfDefinition", "ObjectDBX Classes", false},
     {kDwgDwfDefinition, "DWFDEFINITION", "AcDbDwfDefinition", "ObjectDBX Classes", false},
     {kDwgDgnDefinition, "DGNDEFINITION", "AcDbDgnDefinition", "ObjectDBX Classes", false},
@@ -238,7 +241,7 @@ int objectKind(const OdDbObject& o) {
       {OdDbRasterVariables::desc(), kDwgRasterVariables}, {OdDbSortentsTable::desc(), kDwgSortentsTable},
       {OdDbIdBuffer::desc(), kDwgIdBuffer}, {OdDbScale::desc(), kDwgScale},
       {OdDbMLeaderStyle::desc(), kDwgMLeaderStyle}, {OdDbSpatialFilter::desc(), kDwgSpatialFilter},
-      {OdDbField::desc(), kDwgField},
+      {OdDbField::desc(), kDwgField}, {OdDbTableStyle::desc(), kDwgTableStyle},
       {OdDbPdfDefinition::desc(), kDwgPdfDefinition}, {OdDbDwfDefinition::desc(), kDwgDwfDefinition},
       {OdDbDgnDefinition::desc(), kDwgDgnDefinition},
   };
@@ -1408,6 +1411,7 @@ bool Encoder::typeData(Streams& s, OdDbObject& obj, int kind) {
       dwgobjects::mleaderStyleFields(io, m_v >= V::R2010 || writesXDataOf(obj, "ACAD_MLEADERVER"));
       return true;
     }
+    case kDwgTableStyle: dwgobjects::writeTableStyle(s.io, s.handles, static_cast<OdDbGroupedObject&>(obj).m_groups, m_db); return true;
     case kDwgPdfDefinition:
     case kDwgDwfDefinition:
     case kDwgDgnDefinition: {

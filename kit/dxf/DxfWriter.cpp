@@ -11,6 +11,7 @@
 #include "OdDbModel.h"
 #include "OdDbNames.h"
 #include "OdDbSharedFields.h"
+#include "OdDbTableStyleForms.h"
 #include "OdDxfCodec.h"
 #include "OdGeMatrix3d.h"
 
@@ -697,7 +698,18 @@ void Writer::object(OdDbObject* obj) {
       if (as<OdDbSpatialFilter>(obj)) marker("AcDbFilter");
       marker(obj->isA()->nameA());
     }
-    for (const OdDxfGroup& g : go->m_groups) groupChecked(g);
+    if (as<OdDbTableStyle>(obj) && tablestyle::inCellStyles(go->m_groups)) {
+      // DXF gives every table style by its rows; the text styles by name.
+      for (OdDxfGroup g : tablestyle::rows(tablestyle::fromCellStyles(go->m_groups))) {
+        if (g.code == 7 && g.text.empty()) {
+          auto rec = OdDbSymbolTableRecord::cast(m_db.getOdDbObjectId(OdDbHandle(uint64_t(g.integer))).openObject().get());
+          if (rec) g.text = rec->getNameA();
+        }
+        groupChecked(g);
+      }
+    } else {
+      for (const OdDxfGroup& g : go->m_groups) groupChecked(g);
+    }
   } else if (auto* p = as<OdDbProxyObject>(obj)) {
     if (!hasMarker(p->m_groups)) {
       // The object's DWG data: what DXF keeps of a class it does not know.

@@ -30,9 +30,9 @@ const std::set<std::string> kNotYetDecoded = {"MATERIAL", "VISUALSTYLE"};
 
 // Kinds whose data these drawings hold beyond what the reader takes: the ACIS solids' wire
 // frames, a table's cells, and blocks of data that later programs append to R2000-era
-// objects (dimension style table, dictionaries with a default, table styles).
+// objects (dimension style table, dictionaries with a default).
 const std::set<std::string> kReadInPart = {"3DSOLID", "REGION", "BODY", "ACAD_TABLE",
-                                           "DIMSTYLE_CONTROL", "ACDBDICTIONARYWDFLT", "TABLESTYLE"};
+                                           "DIMSTYLE_CONTROL", "ACDBDICTIONARYWDFLT"};
 
 // Reads each drawing whole: no notice, every built-in kind decoded (but the listed ones), every
 // decoder at the end of its data (but the kinds read in part); kinds the model does not hold

@@ -5,9 +5,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <sstream>
+#include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "DwgFile.h"
@@ -18,6 +22,7 @@
 #include "OdDbModel.h"
 #include "OdDwgCodec.h"
 #include "OdDxfCodec.h"
+#include "OdStreamBuf.h"
 
 namespace {
 
@@ -141,6 +146,7 @@ void expectGroupsWrittenInEachVersion(const std::string& kind, std::initializer_
           if (held(g.code, v, *object) && !(g.kind() == OdDxfValueKind::kHandle && g.integer == 0)) expected.push_back(g);
         OdDxfGroupList back;
         for (const OdDxfGroup& g : after[handle]) {
+          if (g.kind() == OdDxfValueKind::kHandle && g.integer == 0) continue;
           bool given = std::any_of(groups.begin(), groups.end(), [&](const OdDxfGroup& x) { return x.code == g.code; });
           if (given) {
             back.push_back(g);
@@ -276,6 +282,165 @@ TEST_F(DwgObjectFieldsTest, FieldListsWrittenInEachVersionReadBackWithTheirGroup
       {"../shared/corpus/dwg/libredwg_2000_TS1.dwg", "../shared/corpus/dwg/libredwg_example_r13.dwg",
        "../shared/corpus/dxf/ezdxf_uncommon.dxf", "../shared/corpus/dxf/ezdxf_acad_table_with_blk_ref.dxf"},
       heldAlways, {});
+}
+
+// The table family. Table styles until R2007 hold their rows, as DXF gives them in every
+// version; later ones hold cell styles, which DXF gives in the style's cell style map.
+TEST_F(DwgObjectFieldsTest, TableStylesOfRowsReadFromDwgAsTheDrawingsDxfGivesThem) {
+  size_t n = 0;
+  for (const auto& [dwg, dxf] : {kPairs[0], kPairs[1]}) {
+    SCOPED_TRACE(dwg);
+    DwgReadReport report;
+    OdDbDatabasePtr db(new OdDbDatabase);
+    std::ifstream in(dwg, std::ios::binary);
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    dwgReadDatabase(*db, bytes.data(), bytes.size(), nullptr, &report);
+    EXPECT_EQ(report.dataLeftOver.count("TABLESTYLE"), 0u);
+    auto fromDwg = groupsOf(*db, "TABLESTYLE");
+    auto fromDxf = groupsOf(*readFile(dxf), "TABLESTYLE");
+    ASSERT_EQ(fromDxf.size(), fromDwg.size());
+    for (const auto& [handle, groups] : fromDwg) EXPECT_EQ(text(groups), text(fromDxf[handle])) << std::hex << handle;
+    n += fromDwg.size();
+  }
+  EXPECT_EQ(n, 2u);
+}
+
+// The DXF copies give these objects other handles than their DWG: they are compared in turn.
+TEST_F(DwgObjectFieldsTest, CellStyleMapsAndTableGeometryReadFromDwgAsTheDrawingsDxfGivesThem) {
+  // The geometry from binary DXF, whose doubles are as exact as the DWG's.
+  const std::pair<const char*, std::vector<std::pair<const char*, const char*>>> kKinds[] = {
+      {"CELLSTYLEMAP", {kPairs[0], kPairs[1]}}, {"TABLEGEOMETRY", {kPairs[1], kPairs[3]}}};
+  for (const auto& [kind, pairs] : kKinds) {
+    size_t n = 0;
+    for (const auto& [dwg, dxf] : pairs) {
+      SCOPED_TRACE(std::string(dwg) + " " + kind);
+      auto fromDwg = groupsOf(*readFile(dwg), kind);
+      auto fromDxf = groupsOf(*readFile(dxf), kind);
+      ASSERT_EQ(fromDxf.size(), fromDwg.size());
+      for (auto a = fromDwg.begin(), b = fromDxf.begin(); a != fromDwg.end(); ++a, ++b)
+        EXPECT_EQ(text(a->second), text(b->second)) << std::hex << a->first;
+      n += fromDwg.size();
+    }
+    EXPECT_GT(n, 0u) << kind;
+  }
+}
+
+// Each form is written in the versions that hold it, and converted to the other for the others.
+TEST_F(DwgObjectFieldsTest, TableStylesWrittenInTheVersionsOfTheirFormReadBackWithTheirGroups) {
+  expectGroupsWrittenInEachVersion(
+      "TABLESTYLE",
+      {"../shared/corpus/dwg/acadsharp_sample_AC1015.dwg", "../shared/corpus/dwg/libredwg_example_2004.dwg",
+       "../shared/corpus/dxf/acadsharp_sample_AC1015_ascii.dxf"},
+      heldAlways, {}, {V::R2000, V::R2004});
+  expectGroupsWrittenInEachVersion(
+      "TABLESTYLE", {"../shared/corpus/dwg/acadsharp_sample_AC1032.dwg", "../shared/corpus/dwg/libredwg_example_2010.dwg"},
+      heldAlways, {}, {V::R2010, V::R2013, V::R2018});
+}
+
+// The one table style of a drawing, by its groups.
+OdDbTableStyle& tableStyleOf(OdDbDatabase& db) {
+  for (const OdDbStub& slot : db.slots())
+    if (auto* s = OdDbTableStyle::cast(slot.object).get()) return *s;
+  throw std::runtime_error("no table style");
+}
+
+OdDbDatabasePtr writtenAndRead(OdDbDatabase& source, V v) {
+  DwgWriteReport written;
+  std::vector<uint8_t> bytes = dwgWriteDatabase(source, v, nullptr, &written);
+  EXPECT_EQ(written.leftOut.count("TABLESTYLE"), 0u);
+  OdDbDatabasePtr copy(new OdDbDatabase);
+  dwgReadDatabase(*copy, bytes.data(), bytes.size());
+  return copy;
+}
+
+// The rows as an R2004 file holds them: without R2007's data type and format, and without the
+// version number DXF gives first.
+std::string rowsOf(const OdDxfGroupList& groups) {
+  OdDxfGroupList rows;
+  bool version = std::count_if(groups.begin(), groups.end(), [](const OdDxfGroup& g) { return g.code == 280; }) > 1;
+  for (const OdDxfGroup& g : groups) {
+    if (g.code == 280 && std::exchange(version, false)) continue;
+    if (g.code != 90 && g.code != 91 && g.code != 1 && g.code != 100) rows.push_back(g);
+  }
+  std::stable_sort(rows.begin(), rows.end(), [](const OdDxfGroup& a, const OdDxfGroup& b) { return a.code < b.code; });
+  return text(rows);
+}
+
+// A style of cell styles (an R2018 drawing) saved as R2000 gets the rows the same drawing's DXF
+// gives; rows saved as R2018 get cell styles, which give the same rows back.
+TEST_F(DwgObjectFieldsTest, TableStylesConvertedBetweenRowsAndCellStylesKeepTheirRows) {
+  OdDbDatabasePtr cells = readFile("../shared/corpus/dwg/acadsharp_sample_AC1032.dwg");
+  OdDbDatabasePtr rows = readFile("../shared/corpus/dxf/acadsharp_sample_AC1032_binary.dxf");
+  EXPECT_EQ(rowsOf(tableStyleOf(*writtenAndRead(*cells, V::R2000)).m_groups), rowsOf(tableStyleOf(*rows).m_groups));
+
+  for (const char* path : {"../shared/corpus/dxf/ezdxf_colors.dxf", "../shared/corpus/dwg/libredwg_example_2007.dwg"}) {
+    SCOPED_TRACE(path);
+    OdDbDatabasePtr source = readFile(path);
+    // Each border of each row apart, and a filled title row.
+    OdDxfGroupList& g = tableStyleOf(*source).m_groups;
+    int n = 0;
+    for (OdDxfGroup& x : g) {
+      if (x.code >= 274 && x.code <= 279) x.integer = 5 * ++n;
+      if (x.code >= 64 && x.code <= 69) x.integer = n;
+      if (x.code == 283 && n == 12) x.integer = 1;
+    }
+    OdDbDatabasePtr later = writtenAndRead(*source, V::R2018);
+    const OdDxfGroupList& converted = tableStyleOf(*later).m_groups;
+    ASSERT_TRUE(std::any_of(converted.begin(), converted.end(), [](const OdDxfGroup& x) { return x.text == "CELLSTYLE"; }));
+    // The title's cell style comes first after the table's: its top edge is the title row's.
+    auto weight = std::find_if(converted.begin(), converted.end(), [](const OdDxfGroup& x) { return x.code == 92 && x.integer == 35; });
+    ASSERT_NE(weight, converted.end());
+    auto edge = std::find_if(std::make_reverse_iterator(weight), converted.rend(), [](const OdDxfGroup& x) { return x.code == 95; });
+    ASSERT_NE(edge, converted.rend());
+    EXPECT_EQ(edge->integer, 1);
+    EXPECT_EQ(rowsOf(tableStyleOf(*writtenAndRead(*later, V::R2000)).m_groups), rowsOf(g));
+  }
+}
+
+// DXF gives table styles by their rows and their text styles by name: so does a DXF written
+// from DWG of either form.
+TEST_F(DwgObjectFieldsTest, TableStylesOfEitherFormWrittenAsDxfHaveTheRowsTheDrawingsDxfGives) {
+  std::string (*sorted)(const OdDxfGroupList&) = [](const OdDxfGroupList& groups) {
+    OdDxfGroupList g;
+    for (const OdDxfGroup& x : groups)
+      if (x.code != 100) g.push_back(x);
+    std::stable_sort(g.begin(), g.end(), [](const OdDxfGroup& a, const OdDxfGroup& b) { return a.code < b.code; });
+    return text(g);
+  };
+  OdDbDatabasePtr dxf = readFile("../shared/corpus/dxf/acadsharp_sample_AC1032_binary.dxf");
+  for (const char* dwg : {"../shared/corpus/dwg/acadsharp_sample_AC1032.dwg", "../shared/corpus/dwg/acadsharp_sample_AC1018.dwg"}) {
+    SCOPED_TRACE(dwg);
+    OdDbDatabasePtr db = readFile(dwg);
+    OdSmartPtr<OdMemoryStream> out = OdMemoryStream::createObject();
+    odDxfWriteDatabase(*db, *out, OdDb::vAC27);
+    OdDbDatabasePtr back(new OdDbDatabase);
+    odDxfReadDatabase(*back, out->buffer());
+    // An R2004 file has no data type or format to compare.
+    auto groups = std::string(dwg).find("AC1018") != std::string::npos ? rowsOf : sorted;
+    EXPECT_EQ(groups(tableStyleOf(*back).m_groups), groups(tableStyleOf(*dxf).m_groups));
+  }
+}
+
+TEST_F(DwgObjectFieldsTest, CellStyleMapsAndTableGeometryWrittenInEachVersionReadBackWithTheirGroups) {
+  for (const char* kind : {"CELLSTYLEMAP", "TABLEGEOMETRY"})
+    expectGroupsWrittenInEachVersion(
+        kind, {"../shared/corpus/dwg/acadsharp_sample_AC1018.dwg", "../shared/corpus/dxf/acadsharp_sample_AC1015_ascii.dxf"},
+        heldAlways, {});
+}
+
+// Counts come from the groups, which a DXF file may give any value: a count beyond what the
+// groups hold writes no more entries than they have.
+TEST_F(DwgObjectFieldsTest, CountsBeyondTheGroupsWriteNoMoreEntriesThanTheGroupsHold) {
+  OdDbDatabasePtr db = readFile("../shared/corpus/dxf/acadsharp_sample_AC1015_ascii.dxf");
+  std::vector<uint8_t> before = dwgWriteDatabase(*db, V::R2018);
+  for (const OdDbStub& slot : db->slots()) {
+    auto* p = OdDbProxyObject::cast(slot.object).get();
+    if (!p || (p->m_originalDxfName != "CELLSTYLEMAP" && p->m_originalDxfName != "TABLEGEOMETRY")) continue;
+    for (OdDxfGroup& g : p->m_groups)
+      if (g.code == 90 || g.code == 92 || g.code == 94) g.integer = 2000000000;
+  }
+  std::vector<uint8_t> after = dwgWriteDatabase(*db, V::R2018);
+  EXPECT_LT(after.size(), before.size() + 1000000);
 }
 
 }  // namespace
