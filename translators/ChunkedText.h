@@ -15,7 +15,8 @@
 
 template <class Format>
 void writeInChunks(std::ostream& out, size_t n, size_t minPerThread, Format&& format) {
-  const unsigned threads = n == 0 ? 1 : chunkThreadCount(n, minPerThread);
+  // Most groups are a block's few records: they are written here without asking for the cores.
+  const unsigned threads = n < 2 * minPerThread ? 1 : chunkThreadCount(n, minPerThread);
   if (threads <= 1) {
     for (size_t i = 0; i < n; ++i) format(out, i);
     return;
