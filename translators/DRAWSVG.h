@@ -84,7 +84,7 @@ public:
   // ---- Style sheet and classes -----------------------------------------------------------------
   void OutputStyleSheet(const ViewRecord& view, bool escapeDashes);
   void BuildLineWeightClasses();
-  std::string GetLineWeightClass(double width);
+  const std::string& GetLineWeightClass(double width);
   static std::string WidthClassName(double width);
   int GetDashArray(const OdString& lineTypeName, std::string& dashArray, double scale);
   std::string GetCompareClasses(CompareFlags flags) const;
@@ -207,9 +207,15 @@ private:
                        bool nodeMode, bool onViewLayer, bool inComment);
   void WriteLayerOpen(const std::string& idName, const std::string& displayName, const std::string& statusName);
   int OpenLayerFile(const OdString& fileName, const std::string& layerPart, const ViewRecord& view);
-  void WriteStrokeClass(const PrimitiveRecord& r, double width, unsigned char fixedFlag, bool textClass);
-  void WriteHandleAttributes(const PrimitiveRecord& r);
-  void WriteDashArray(const PrimitiveRecord& r);
+  // The stroke classes of a record whose line weight class (for a width not 0) was looked up on
+  // the writer's thread.
+  void WriteStrokeClass(std::ostream& out, const PrimitiveRecord& r, double width, const std::string* weightClass,
+                        bool textClass);
+  // The handle attributes of element id; with a handle layer it also lists the object, so it is
+  // written on the writer's thread only.
+  void WriteHandleAttributes(std::ostream& out, const PrimitiveRecord& r, int64_t id);
+  void WriteDashArray(const PrimitiveRecord& r) { WriteDashArray(S(), r); }
+  void WriteDashArray(std::ostream& out, const PrimitiveRecord& r);
   void WriteStep(double dx, double dy, double x, double y, bool inclusive);
   std::string X(double x);
   std::string Y(double y);

@@ -11,6 +11,7 @@
 #include "FileUtils.h"
 #include "Log.h"
 #include "OutputTables.h"
+#include "ChunkedText.h"
 #include "OdParallelChunks.h"
 #include "ParseCommandLine.h"
 #include "SharedRecords.h"
@@ -59,6 +60,9 @@ const std::vector<Record>& asWritten(const std::vector<Record>& given, bool supp
   return copy;
 }
 
+// Records are formatted in chunks on the machine's cores from twice this many on.
+constexpr size_t kRecordsPerThread = 512;
+
 // The whole degrees of a rotate or skew transform, truncated towards zero; a broken angle is 0.
 long wholeDegrees(double value) {
   if (!std::isfinite(value) || std::fabs(value) > 1e9) return 0;
@@ -78,36 +82,37 @@ double DRAWSVG::StrokeWidthOf(const PrimitiveRecord& r, unsigned char fixedFlag)
   return LineweightToWidth(r.width, r.space, fixedFlag);
 }
 
-void DRAWSVG::WriteStrokeClass(const PrimitiveRecord& r, double width, unsigned char fixedFlag, bool textClass) {
-  if (!g_InModelSpace) S() << "sLO_" << r.space << " ";
-  if (!r.continuous && r.lineTypeScale == 1) S() << svgAttr(GetLineTypeClass(r.lineTypeName)) << " ";
-  if (textClass && r.drawableFlag) S() << "STxt ";
-  if (width == 0) S() << "ZW";
-  else S() << "nZW " << GetLineWeightClass(StrokeWidthOf(r, fixedFlag));
+void DRAWSVG::WriteStrokeClass(std::ostream& out, const PrimitiveRecord& r, double width,
+                               const std::string* weightClass, bool textClass) {
+  if (!g_InModelSpace) out << "sLO_" << r.space << " ";
+  if (!r.continuous && r.lineTypeScale == 1) out << svgAttr(GetLineTypeClass(r.lineTypeName)) << " ";
+  if (textClass && r.drawableFlag) out << "STxt ";
+  if (width == 0) out << "ZW";
+  else out << "nZW " << *weightClass;
 }
 
-void DRAWSVG::WriteHandleAttributes(const PrimitiveRecord& r) {
+void DRAWSVG::WriteHandleAttributes(std::ostream& out, const PrimitiveRecord& r, int64_t id) {
   if (!m_handleLayer) {
-    S() << "\" ";
+    out << "\" ";
     return;
   }
   const CompareFlags* flags = compareOf(r.objectHandle);
   std::string classes;
   if (flags) {
     classes = GetCompareClasses(*flags);
-    S() << " " << classes;
+    out << " " << classes;
   }
-  S() << " smjs_handles " << svgAttr(r.className) << "\" smjs:handle='" << svgAttr(r.objectHandle) << "' ";
-  if (flags) S() << "smjs:compare='" << svgAttr(withoutCmp(classes)) << "' ";
-  if (!r.blockHandle.empty()) S() << "smjs:bhandle='" << svgAttr(r.blockHandle) << "' ";
-  WriteObjectCSV(uint64_t(m_elementCounter), r.objectHandle, r.blockHandle, r.className);
+  out << " smjs_handles " << svgAttr(r.className) << "\" smjs:handle='" << svgAttr(r.objectHandle) << "' ";
+  if (flags) out << "smjs:compare='" << svgAttr(withoutCmp(classes)) << "' ";
+  if (!r.blockHandle.empty()) out << "smjs:bhandle='" << svgAttr(r.blockHandle) << "' ";
+  WriteObjectCSV(uint64_t(id), r.objectHandle, r.blockHandle, r.className);
 }
 
-void DRAWSVG::WriteDashArray(const PrimitiveRecord& r) {
+void DRAWSVG::WriteDashArray(std::ostream& out, const PrimitiveRecord& r) {
   if (r.continuous || r.lineTypeScale == 1) return;
   std::string dashes;
   if (GetDashArray(r.lineTypeName, dashes, r.lineTypeScale) && !dashes.empty())
-    S() << "stroke-dasharray=\"" << dashes << "\" ";
+    out << "stroke-dasharray=\"" << dashes << "\" ";
 }
 
 // ---- Fills ---------------------------------------------------------------------------------------
@@ -260,23 +265,47 @@ bool DRAWSVG::OutputTextFonts(std::vector<FontRecord> fonts, bool escapeDashes) 
 }
 
 bool DRAWSVG::OutputText(std::vector<TextRecord>& texts, bool tinyFont, bool escapeDashes, double fontSize) {
-  bool result = false;
   const std::string P = GetPostfix() ? g_IdPostfix : std::string();
   const double minX = m_extentsBox.minCorner.x, maxY = m_extentsBox.maxCorner.y;
-  for (TextRecord& t : texts) {
+  // Which texts are written, their ids, object list lines and link area points are settled here
+  // in order; their markup is then made in chunks.
+  struct Written {
+    const TextRecord* text;
+    int64_t id;
+  };
+  std::vector<Written> written;
+  written.reserve(texts.size());
+  for (const TextRecord& t : texts) {
     if (tinyFont && t.angle != 0) continue;
+    const Written item{&t, ++m_elementCounter};
+    if (m_handleLayer && !t.objectHandle.empty())
+      WriteObjectCSV(uint64_t(item.id), t.objectHandle, t.blockHandle, t.className);
+    if (m_pendingArea) {
+      const double x = t.position.x, y = t.position.y;
+      m_pendingBox.AddPoint(x, y);
+      m_pendingBox.AddPoint(x + double(t.text.getLength()) * g_CurrentTextHeight * 0.67, y + g_CurrentTextHeight);
+    }
+    written.push_back(item);
+  }
+  m_coordinateCount += 2 * written.size();
+  const int32_t precision = m_precision;
+  const bool handles = m_handleLayer;
+  writeInChunks(S(), written.size(), kRecordsPerThread, [&](std::ostream& out, size_t k) {
+    const TextRecord& t = *written[k].text;
+    char xText[50], yText[50];
+    auto X = [&](double v) { return CoordinateText(v, precision, xText); };
+    auto Y = [&](double v) { return CoordinateText(v, precision, yText); };
     const std::string link = linkText(t.hyperlink);
-    if (!link.empty()) S() << "<a xlink:href=\"" << link << "\" >";
-    S() << "<text id=\"sm_" << P << ++m_elementCounter << "\" ";
-    if (m_handleLayer && !t.objectHandle.empty()) {
-      S() << "class=\"smjs_handles " << svgAttr(t.className);
-      if (equalsNoCase(t.className, "AcDbAttribute")) S() << " smjs_attribute";
-      if (!link.empty()) S() << " hyperlink";
-      S() << "\" smjs:handle='" << svgAttr(t.objectHandle) << "' ";
-      if (!t.blockHandle.empty()) S() << "smjs:bhandle='" << svgAttr(t.blockHandle) << "' ";
-      WriteObjectCSV(uint64_t(m_elementCounter), t.objectHandle, t.blockHandle, t.className);
+    if (!link.empty()) out << "<a xlink:href=\"" << link << "\" >";
+    out << "<text id=\"sm_" << P << written[k].id << "\" ";
+    if (handles && !t.objectHandle.empty()) {
+      out << "class=\"smjs_handles " << svgAttr(t.className);
+      if (equalsNoCase(t.className, "AcDbAttribute")) out << " smjs_attribute";
+      if (!link.empty()) out << " hyperlink";
+      out << "\" smjs:handle='" << svgAttr(t.objectHandle) << "' ";
+      if (!t.blockHandle.empty()) out << "smjs:bhandle='" << svgAttr(t.blockHandle) << "' ";
     } else if (!link.empty()) {
-      S() << "class=\"hyperlink\" ";
+      out << "class=\"hyperlink\" ";
     }
     const double x = t.position.x, y = t.position.y;
     const double f = t.widthFactor;
@@ -284,30 +313,26 @@ bool DRAWSVG::OutputText(std::vector<TextRecord>& texts, bool tinyFont, bool esc
     if ((t.angle != 0 || t.obliqueAngle != 0) && f != 0.9) {
       // Placed, turned, then stretched along its own direction: a uniform scale with a changed
       // font size would lose the width factor and draw the text taller than the group's size.
-      S() << "transform=\"translate(" << p2x(x - minX) << " " << p2y(maxY - y) << ") ";
-      if (std::fabs(t.angle) > 0.01) S() << "rotate(" << wholeDegrees(360 - t.angle) << ") ";
-      S() << "scale(" << s << " 1) ";
-      if (std::fabs(t.obliqueAngle) > 0.01) S() << "skewX(" << wholeDegrees(360 - t.obliqueAngle) << ") ";
-      S() << "\" ";
+      out << "transform=\"translate(" << X(x - minX) << " " << Y(maxY - y) << ") ";
+      if (std::fabs(t.angle) > 0.01) out << "rotate(" << wholeDegrees(360 - t.angle) << ") ";
+      out << "scale(" << s << " 1) ";
+      if (std::fabs(t.obliqueAngle) > 0.01) out << "skewX(" << wholeDegrees(360 - t.obliqueAngle) << ") ";
+      out << "\" ";
     } else if (t.angle != 0 || f != 0.9) {
-      S() << "transform=\"";
-      if (std::fabs(f - 0.9) > 0.01) S() << "scale(" << s << " 1) ";
+      out << "transform=\"";
+      if (std::fabs(f - 0.9) > 0.01) out << "scale(" << s << " 1) ";
       else s = 1;
-      S() << "translate(" << p2x((x - minX) / s) << " " << p2y(maxY - y) << ") ";
-      if (std::fabs(t.angle) > 0.01) S() << "rotate(" << wholeDegrees(360 - t.angle) << ") ";
-      S() << "\" ";
+      out << "translate(" << X((x - minX) / s) << " " << Y(maxY - y) << ") ";
+      if (std::fabs(t.angle) > 0.01) out << "rotate(" << wholeDegrees(360 - t.angle) << ") ";
+      out << "\" ";
     } else {
-      S() << "x=\"" << p2x(x - minX) << "\" y=\"" << p2y(maxY - y) << "\" ";
+      out << "x=\"" << X(x - minX) << "\" y=\"" << Y(maxY - y) << "\" ";
     }
-    if (m_pendingArea) {
-      m_pendingBox.AddPoint(x, y);
-      m_pendingBox.AddPoint(x + double(t.text.getLength()) * g_CurrentTextHeight * 0.67, y + g_CurrentTextHeight);
-    }
-    if (t.decoration == 1) S() << "text-decoration=\"underline\" ";
-    else if (t.decoration == 2) S() << "text-decoration=\"line-through\" ";
-    else if (t.decoration == 3) S() << "text-decoration=\"overline\" ";
-    if (t.flags[1]) S() << "font-style=\"italic\" ";
-    if (t.flags[0]) S() << "font-weight=\"bold\" ";
+    if (t.decoration == 1) out << "text-decoration=\"underline\" ";
+    else if (t.decoration == 2) out << "text-decoration=\"line-through\" ";
+    else if (t.decoration == 3) out << "text-decoration=\"overline\" ";
+    if (t.flags[1]) out << "font-style=\"italic\" ";
+    if (t.flags[0]) out << "font-weight=\"bold\" ";
     if (!t.attributeTag.isEmpty()) {
       std::string tag = escapeUnicode(t.attributeTag, OdString(L"\\u"));
       replaceAll(tag, "&", "&amp;");
@@ -316,22 +341,21 @@ bool DRAWSVG::OutputText(std::vector<TextRecord>& texts, bool tinyFont, bool esc
       replaceAll(tag, "<", "&lt;");
       replaceAll(tag, ">", "&gt;");
       replaceAll(tag, "+", "&#43;");
-      S() << " smjs:tag='" << tag << "' ";
+      out << " smjs:tag='" << tag << "' ";
       auto id = g_AttributeIds.find(tag);
-      if (id != g_AttributeIds.end()) S() << "smjs:AttributeId='" << svgAttr(id->second) << "' ";
-      if (t.hidden) S() << "style=\"visibility: hidden;\" ";
+      if (id != g_AttributeIds.end()) out << "smjs:AttributeId='" << svgAttr(id->second) << "' ";
+      if (t.hidden) out << "style=\"visibility: hidden;\" ";
     }
-    S() << ">";
+    out << ">";
     std::string content = textContentMarkup(t.text);
     if (HasBlankAttributes() && equalsNoCase(content, GetBlankAttributes())) content.clear();
     if (GetDoTooltips())
-      S() << EscapeDashes(content, escapeDashes) << "<title>" << EscapeDashes(content, escapeDashes) << "</title></text>\n";
+      out << EscapeDashes(content, escapeDashes) << "<title>" << EscapeDashes(content, escapeDashes) << "</title></text>\n";
     else
-      S() << EscapeDashes(content, escapeDashes) << "</text>\n";
-    if (!link.empty()) S() << "</a>";
-    result = true;
-  }
-  return result;
+      out << EscapeDashes(content, escapeDashes) << "</text>\n";
+    if (!link.empty()) out << "</a>";
+  });
+  return !written.empty();
 }
 
 // ---- Images --------------------------------------------------------------------------------------
@@ -424,7 +448,15 @@ bool DRAWSVG::OutputEllipses(std::vector<EllipseRecord>& records, double w, doub
   if (o != 0) S() << "opacity=\"" << o << "\" ";
   if (gColorAsClass) S() << (o != 0 ? "class=\"fRGB_" : "class=\"sRGB_") << m_currentColorIndex << "\" >\n";
   else S() << (o != 0 ? "fill=\"" : "stroke=\"") << m_currentColorText << "\" >";
-  bool result = false;
+  // Which records the group writes, their ids, weight classes and object list lines are settled
+  // here in order; their markup is then made in chunks.
+  struct Written {
+    const EllipseRecord* record;
+    int64_t id;
+    const std::string* weightClass;
+    bool circle;
+  };
+  std::vector<Written> written;
   for (EllipseRecord& r : records) {
     if (m_lineTypesSuppressed) {
       r.lineTypeName = OdString(L"CONTINUOUS");
@@ -432,36 +464,49 @@ bool DRAWSVG::OutputEllipses(std::vector<EllipseRecord>& records, double w, doub
     }
     if (!((!r.flag || o != 0) && r.width == w)) continue;
     r.flag = 1;
-    bool circle = r.kind == kCircleKind || (r.kind == kEllipseKind && r.radius == r.yRadius);
+    const bool circle = r.kind == kCircleKind || (r.kind == kEllipseKind && r.radius == r.yRadius);
     if (r.radius <= 0.25) continue;
-    S() << (circle ? "<circle id=\"sm_" : "<ellipse id=\"sm_") << P << ++m_elementCounter << "\" ";
-    if (m_handleLayer) S() << "class=\"smjs_handles " << svgAttr(r.className) << " ";
-    else S() << "class=\"";
-    if (!g_InModelSpace) S() << "sLO_" << r.space << " ";
-    if (!r.continuous && r.lineTypeScale == 1) S() << svgAttr(GetLineTypeClass(r.lineTypeName)) << " ";
-    if (r.width != 0) S() << "nZW " << GetLineWeightClass(StrokeWidthOf(r, r.fixedWidth));
-    else S() << "ZW ";
-    S() << "\" ";
-    if (m_handleLayer) {
-      S() << "smjs:handle='" << svgAttr(r.objectHandle) << "' ";
-      if (!r.blockHandle.empty()) S() << "smjs:bhandle='" << svgAttr(r.blockHandle) << "' ";
-      WriteObjectCSV(uint64_t(m_elementCounter), r.objectHandle, r.blockHandle, r.className);
-    }
-    WriteDashArray(r);
-    const double cx = r.centre.x - m_extentsBox.minCorner.x, cy = m_extentsBox.maxCorner.y - r.centre.y;
-    if (circle) {
-      S() << "cx=\"" << p2x(cx) << "\" cy=\"" << p2y(cy) << "\" r=\"" << r.radius << "\" />\n";
-    } else {
-      S() << "cx=\"" << p2x(cx) << "\" cy=\"" << p2y(cy) << "\" rx=\"" << r.radius << "\" ry=\"" << r.yRadius << "\" ";
-      if (r.rotation != 0)
-        S() << "transform=\"rotate(" << wholeDegrees(360 - r.rotation) << " " << p2x(cx) << " "
-            << p2y(double(GetPaperHeight()) - r.centre.y - m_extentsBox.minCorner.y) << ")\"";
-      S() << " />\n";
-    }
-    result = true;
+    Written item{&r, ++m_elementCounter, nullptr, circle};
+    if (r.width != 0) item.weightClass = &GetLineWeightClass(StrokeWidthOf(r, r.fixedWidth));
+    if (m_handleLayer) WriteObjectCSV(uint64_t(item.id), r.objectHandle, r.blockHandle, r.className);
+    m_coordinateCount += circle || r.rotation == 0 ? 2 : 4;
+    written.push_back(item);
   }
+  const PathTextFrame frame = pathTextFrameOf(*this);
+  const double paperHeight = double(GetPaperHeight()), minY = m_extentsBox.minCorner.y;
+  const bool handles = m_handleLayer;
+  writeInChunks(S(), written.size(), kRecordsPerThread, [&](std::ostream& out, size_t k) {
+    const Written& item = written[k];
+    const EllipseRecord& r = *item.record;
+    char xText[50], yText[50];
+    auto X = [&](double v) { return CoordinateText(v, frame.precision, xText); };
+    auto Y = [&](double v) { return CoordinateText(v, frame.precision, yText); };
+    out << (item.circle ? "<circle id=\"sm_" : "<ellipse id=\"sm_") << P << item.id << "\" ";
+    if (handles) out << "class=\"smjs_handles " << svgAttr(r.className) << " ";
+    else out << "class=\"";
+    if (!g_InModelSpace) out << "sLO_" << r.space << " ";
+    if (!r.continuous && r.lineTypeScale == 1) out << svgAttr(GetLineTypeClass(r.lineTypeName)) << " ";
+    if (r.width != 0) out << "nZW " << *item.weightClass;
+    else out << "ZW ";
+    out << "\" ";
+    if (handles) {
+      out << "smjs:handle='" << svgAttr(r.objectHandle) << "' ";
+      if (!r.blockHandle.empty()) out << "smjs:bhandle='" << svgAttr(r.blockHandle) << "' ";
+    }
+    WriteDashArray(out, r);
+    const double cx = r.centre.x - frame.minX, cy = frame.maxY - r.centre.y;
+    if (item.circle) {
+      out << "cx=\"" << X(cx) << "\" cy=\"" << Y(cy) << "\" r=\"" << r.radius << "\" />\n";
+    } else {
+      out << "cx=\"" << X(cx) << "\" cy=\"" << Y(cy) << "\" rx=\"" << r.radius << "\" ry=\"" << r.yRadius << "\" ";
+      if (r.rotation != 0)
+        out << "transform=\"rotate(" << wholeDegrees(360 - r.rotation) << " " << X(cx) << " "
+            << Y(paperHeight - r.centre.y - minY) << ")\"";
+      out << " />\n";
+    }
+  });
   S() << "</g>\n";
-  return result;
+  return !written.empty();
 }
 
 // ---- Lines and arcs ------------------------------------------------------------------------------
@@ -471,11 +516,22 @@ int DRAWSVG::OutputLines(const std::vector<LineRecord>& given) {
   std::vector<LineRecord> overridden;
   const std::vector<LineRecord>& lines = asWritten(given, m_lineTypesSuppressed, overridden);
   const std::string P = GetPostfix() ? g_IdPostfix : std::string();
+  // The lines that are written and how each begins (a new path, a move) are settled here in
+  // order, with the paths' ids and weight classes; the markup is then made in chunks, on this
+  // thread alone for a handle layer (whose paths are listed in the object list as they are written).
+  struct Step {
+    const LineRecord* record;
+    int64_t id;  // a new path's, else 0
+    const std::string* weightClass;
+    bool closeBefore;
+    bool move;
+  };
+  std::vector<Step> steps;
   double lastWidth = -1;
   OdString lastType;
   int32_t lastSpace = -1;
   double penX = 0, penY = 0;
-  bool open = false, any = false;
+  bool open = false;
   for (size_t i = 0; i < lines.size(); ++i) {
     const LineRecord& r = lines[i];
     const double x1 = r.start.x, y1 = r.start.y, x2 = r.end.x, y2 = r.end.y;
@@ -485,31 +541,50 @@ int DRAWSVG::OutputLines(const std::vector<LineRecord>& given) {
       m_pendingBox.AddPoint(x2, y2);
     }
     if (std::fabs(dx) > m_tolerance || std::fabs(dy) > m_tolerance) {
-      any = true;
+      Step step{&r, 0, nullptr, false, false};
       const bool fresh = r.width != lastWidth || r.lineTypeName != lastType || i == 0 || r.space != lastSpace ||
                          m_handleLayer;
       if (fresh) {
         lastSpace = r.space;
-        if (open && i > 0) S() << "\" />\n";
-        S() << "<path id=\"sm_" << P << ++m_elementCounter << "\" class=\"";
-        WriteStrokeClass(r, r.width, 0, true);
-        WriteHandleAttributes(r);
-        WriteDashArray(r);
+        step.closeBefore = open && i > 0;
+        step.id = ++m_elementCounter;
+        if (r.width != 0) step.weightClass = &GetLineWeightClass(StrokeWidthOf(r, 0));
         lastType = r.lineTypeName;
-        S() << "d=\"";
         open = true;
       }
-      if (fresh || std::fabs(x1 - penX) > m_tolerance || std::fabs(y1 - penY) > m_tolerance) {
-        const char* mx = p2x(x1 - m_extentsBox.minCorner.x);
-        writeCommand(S(), 'M', mx, p2y(m_extentsBox.maxCorner.y - y1));
-      }
+      step.move = fresh || std::fabs(x1 - penX) > m_tolerance || std::fabs(y1 - penY) > m_tolerance;
       penX = x2;
       penY = y2;
-      WriteStep(dx, dy, x2, y2, false);
+      steps.push_back(step);
     }
     lastWidth = r.width;
   }
-  if (any) S() << "\" />\n";
+  const PathTextFrame frame = pathTextFrameOf(*this);
+  std::vector<uint8_t> counts(steps.size(), 0);
+  writeInChunks(S(), steps.size(), m_handleLayer ? steps.size() + 1 : kRecordsPerThread,
+                [&](std::ostream& out, size_t k) {
+                  const Step& step = steps[k];
+                  const LineRecord& r = *step.record;
+                  if (step.closeBefore) out << "\" />\n";
+                  if (step.id != 0) {
+                    out << "<path id=\"sm_" << P << step.id << "\" class=\"";
+                    WriteStrokeClass(out, r, r.width, step.weightClass, true);
+                    WriteHandleAttributes(out, r, step.id);
+                    WriteDashArray(out, r);
+                    out << "d=\"";
+                  }
+                  size_t n = 0;
+                  if (step.move) {
+                    char xText[50], yText[50];
+                    const char* mx = CoordinateText(r.start.x - frame.minX, frame.precision, xText);
+                    writeCommand(out, 'M', mx, CoordinateText(frame.maxY - r.start.y, frame.precision, yText));
+                    n += 2;
+                  }
+                  n += writePathStep(out, frame, r.end.x - r.start.x, r.end.y - r.start.y, r.end.x, r.end.y, false);
+                  counts[k] = uint8_t(n);
+                });
+  for (uint8_t n : counts) m_coordinateCount += n;
+  if (!steps.empty()) S() << "\" />\n";
   return 0;
 }
 
@@ -518,22 +593,39 @@ int DRAWSVG::OutputArcs(const std::vector<ArcRecord>& given) {
   std::vector<ArcRecord> overridden;
   const std::vector<ArcRecord>& arcs = asWritten(given, m_lineTypesSuppressed, overridden);
   const std::string P = GetPostfix() ? g_IdPostfix : std::string();
+  // As for lines: where paths begin, their ids and classes here, the markup in chunks.
+  struct Head {
+    int64_t id = 0;  // a new path's, else 0
+    const std::string* weightClass = nullptr;
+  };
+  std::vector<Head> heads(arcs.size());
   double lastWidth = -1;
   int32_t lastSpace = -1;
   for (size_t i = 0; i < arcs.size(); ++i) {
     const ArcRecord& r = arcs[i];
     if (r.width != lastWidth || i == 0 || r.space != lastSpace || m_handleLayer) {
       lastSpace = r.space;
-      if (i > 0) S() << "\" />";
-      S() << "<path id=\"sm_" << P << ++m_elementCounter << "\" class=\"";
-      WriteStrokeClass(r, r.width, r.fixedWidth, false);
-      WriteHandleAttributes(r);
-      WriteDashArray(r);
-      S() << "d=\"";
+      heads[i].id = ++m_elementCounter;
+      if (r.width != 0) heads[i].weightClass = &GetLineWeightClass(StrokeWidthOf(r, r.fixedWidth));
     }
-    writeArcPath(S(), *this, r);
     lastWidth = r.width;
   }
+  const PathTextFrame frame = pathTextFrameOf(*this);
+  std::vector<uint8_t> counts(arcs.size(), 0);
+  writeInChunks(S(), arcs.size(), m_handleLayer ? arcs.size() + 1 : kRecordsPerThread,
+                [&](std::ostream& out, size_t i) {
+                  const ArcRecord& r = arcs[i];
+                  if (heads[i].id != 0) {
+                    if (i > 0) out << "\" />";
+                    out << "<path id=\"sm_" << P << heads[i].id << "\" class=\"";
+                    WriteStrokeClass(out, r, r.width, heads[i].weightClass, false);
+                    WriteHandleAttributes(out, r, heads[i].id);
+                    WriteDashArray(out, r);
+                    out << "d=\"";
+                  }
+                  counts[i] = uint8_t(writeArcPath(out, frame, r));
+                });
+  for (uint8_t n : counts) m_coordinateCount += n;
   S() << "\" />\n";
   return 0;
 }

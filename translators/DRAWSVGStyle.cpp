@@ -47,12 +47,10 @@ std::string DRAWSVG::WidthClassName(double width) {
   return s;
 }
 
-std::string DRAWSVG::GetLineWeightClass(double width) {
+const std::string& DRAWSVG::GetLineWeightClass(double width) {
   auto hit = m_widthClasses.find(width);
   if (hit != m_widthClasses.end()) return hit->second;
-  std::string name = WidthClassName(width);
-  m_widthClasses.emplace(width, name);
-  return name;
+  return m_widthClasses.emplace(width, WidthClassName(width)).first->second;
 }
 
 void DRAWSVG::BuildLineWeightClasses() {

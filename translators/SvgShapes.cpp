@@ -34,25 +34,46 @@ void writeCommand(std::ostream& out, char command, const char* first, const char
   out.write(text, std::streamsize(n));
 }
 
-void writePathStep(std::ostream& out, TRANS_BASE2& t, double dx, double dy, double x, double y, bool inclusive) {
-  const double tol = t.m_tolerance;
+PathTextFrame pathTextFrameOf(const TRANS_BASE2& t) {
+  PathTextFrame f;
+  f.minX = t.m_extentsBox.minCorner.x;
+  f.maxY = t.m_extentsBox.maxCorner.y;
+  f.tolerance = t.m_tolerance;
+  f.precision = t.m_precision;
+  return f;
+}
+
+size_t writePathStep(std::ostream& out, const PathTextFrame& f, double dx, double dy, double x, double y,
+                     bool inclusive) {
+  const double tol = f.tolerance;
   const bool flatY = inclusive ? std::fabs(dy) <= tol : std::fabs(dy) < tol;
   const bool flatX = inclusive ? std::fabs(dx) <= tol : std::fabs(dx) < tol;
-  const double minX = t.m_extentsBox.minCorner.x, maxY = t.m_extentsBox.maxCorner.y;
-  // The x text is made before the y text, as the stream insertions did.
+  char xText[50], yText[50];
+  auto X = [&](double v) { return TRANS_BASE2::CoordinateText(v, f.precision, xText); };
+  auto Y = [&](double v) { return TRANS_BASE2::CoordinateText(v, f.precision, yText); };
   if (flatY) {
-    if (std::fabs(dx) < 100) writeCommand(out, 'h', t.p2x(dx));
-    else writeCommand(out, 'H', t.p2x(x - minX));
-  } else if (flatX) {
-    if (std::fabs(dy) < 100) writeCommand(out, 'v', t.p2y(-dy));
-    else writeCommand(out, 'V', t.p2y(maxY - y));
-  } else if (std::fabs(dx) < 100 && std::fabs(dy) < 100) {
-    const char* tx = t.p2x(dx);
-    writeCommand(out, 'l', tx, t.p2y(-dy));
-  } else {
-    const char* tx = t.p2x(x - minX);
-    writeCommand(out, 'L', tx, t.p2y(maxY - y));
+    if (std::fabs(dx) < 100) writeCommand(out, 'h', X(dx));
+    else writeCommand(out, 'H', X(x - f.minX));
+    return 1;
   }
+  if (flatX) {
+    if (std::fabs(dy) < 100) writeCommand(out, 'v', Y(-dy));
+    else writeCommand(out, 'V', Y(f.maxY - y));
+    return 1;
+  }
+  // The x text is made before the y text, as the stream insertions did.
+  if (std::fabs(dx) < 100 && std::fabs(dy) < 100) {
+    const char* tx = X(dx);
+    writeCommand(out, 'l', tx, Y(-dy));
+  } else {
+    const char* tx = X(x - f.minX);
+    writeCommand(out, 'L', tx, Y(f.maxY - y));
+  }
+  return 2;
+}
+
+void writePathStep(std::ostream& out, TRANS_BASE2& t, double dx, double dy, double x, double y, bool inclusive) {
+  t.m_coordinateCount += writePathStep(out, pathTextFrameOf(t), dx, dy, x, y, inclusive);
 }
 
 namespace {
@@ -136,10 +157,17 @@ double arcSweepDegrees(double startAngle, double endAngle) {
   return sweep;
 }
 
-void writeArcPath(std::ostream& out, TRANS_BASE2& t, const ArcRecord& r) {
-  const double minX = t.m_extentsBox.minCorner.x, maxY = t.m_extentsBox.maxCorner.y;
-  auto X = [&](double x) { return std::string(t.p2x(x - minX)); };
-  auto Y = [&](double y) { return std::string(t.p2y(maxY - y)); };
+size_t writeArcPath(std::ostream& out, const PathTextFrame& f, const ArcRecord& r) {
+  char xText[50], yText[50];
+  size_t count = 0;
+  auto X = [&](double x) {
+    ++count;
+    return TRANS_BASE2::CoordinateText(x - f.minX, f.precision, xText);
+  };
+  auto Y = [&](double y) {
+    ++count;
+    return TRANS_BASE2::CoordinateText(f.maxY - y, f.precision, yText);
+  };
   double sx, sy, ex, ey;
   pointOnCircle(r.centre.x, r.centre.y, r.radius, r.startAngle, sx, sy);
   pointOnCircle(r.centre.x, r.centre.y, r.radius, r.endAngle, ex, ey);
@@ -153,6 +181,11 @@ void writeArcPath(std::ostream& out, TRANS_BASE2& t, const ArcRecord& r) {
   } else {
     out << "A " << r.radius << " " << r.radius << " 0 " << (sweep > 180 ? 1 : 0) << " 0 " << X(ex) << " " << Y(ey);
   }
+  return count;
+}
+
+void writeArcPath(std::ostream& out, TRANS_BASE2& t, const ArcRecord& r) {
+  t.m_coordinateCount += writeArcPath(out, pathTextFrameOf(t), r);
 }
 
 std::vector<double> ellipseWidthsToWrite(const std::vector<EllipseRecord>& records, double opacity) {

@@ -28,6 +28,14 @@ struct PathTextFrame {
   int32_t precision = 2;
 };
 
+// The frame of the translator's page coordinates as they are now (its corner, point tolerance and
+// digits; runTolerance is 0).
+PathTextFrame pathTextFrameOf(const TRANS_BASE2& t);
+
+// writePathStep without the translator (its corner, tolerance and digits from the frame), for
+// any thread; returns the number of coordinates written.
+size_t writePathStep(std::ostream& out, const PathTextFrame& f, double dx, double dy, double x, double y, bool inclusive);
+
 // Appends "M" at the first point and the steps of the viewer SVG writer's paths: a run of equal
 // steps becomes one, each step as writePathStep writes it (inclusive). box, when given, takes
 // the points the steps start from. Returns the number of coordinates written.
@@ -39,6 +47,8 @@ double arcSweepDegrees(double startAngle, double endAngle);
 // "M" start "A" ... end of one arc record; a whole turn (whose ends meet, which an SVG arc draws
 // as nothing) is written as two half arcs.
 void writeArcPath(std::ostream& out, TRANS_BASE2& t, const ArcRecord& arc);
+// The same without the translator, for any thread; returns the number of coordinates written.
+size_t writeArcPath(std::ostream& out, const PathTextFrame& f, const ArcRecord& arc);
 
 // The widths of the records still to write (every record when opacity is not 0), each once, in
 // order of first appearance: one pass per width writes every record.

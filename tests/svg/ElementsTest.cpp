@@ -401,6 +401,82 @@ TEST_F(ElementsTest, PathsOnAllCoresAreWrittenAsOnOne) {
   EXPECT_TRUE(one == three) << firstDifference(three);
 }
 
+// Circles, ellipses, lines, arcs and texts are formatted in chunks on the machine's cores: the
+// document, the element ids and the coordinate count must be those of a single thread, across new
+// paths (width, space, line type), moves, skipped records, rotated and dashed ellipses, turned,
+// stretched, linked and tagged texts, and a handle layer.
+TEST_F(ElementsTest, ElementsOnAllCoresAreWrittenAsOnOne) {
+  g_LineTypes.push_back(LineTypeRecord{OdString(L"DASHED"), {0.5, -0.25}, 0, 0});
+  std::vector<EllipseRecord> ellipses;
+  std::vector<LineRecord> lines;
+  std::vector<ArcRecord> arcs;
+  FontRecord font;
+  font.fontName = "romans";
+  font.size = 2.5;
+  for (int i = 0; i < 6000; ++i) {
+    const double x = (i % 97) * 1.03, y = (i / 97) * 1.57;
+    EllipseRecord e = i % 3 == 0 ? Ellipse(x, y, 2 + i % 5 * 0.37, 1 + i % 4 * 0.21, i % 7 * 13.0) : Circle(x, y, i % 11 * 0.13);
+    e.width = i % 17 == 0 ? 0.35 : 0.0;
+    if (i % 23 == 0) {
+      e.continuous = 0;
+      e.lineTypeName = OdString(L"DASHED");
+      e.lineTypeScale = i % 2 ? 1 : 3;
+    }
+    ellipses.push_back(e);
+    // Runs that join, gaps that move, steps below the tolerance, new widths and spaces.
+    LineRecord l = Line(x, y, x + (i % 5 == 0 ? 0.0001 : 0.4 + i % 3), y + (i % 4) * 0.3);
+    if (i % 6 == 1) l.start = lines.back().end;
+    l.width = i % 29 == 0 ? 0.25 : 0.0;
+    l.space = i % 31 == 0 ? 1 : 0;
+    lines.push_back(l);
+    ArcRecord a = Arc(x, y, 1 + i % 9 * 0.5, i % 360, (i * 7) % 360);
+    a.width = i % 19 == 0 ? 0.5 : 0.0;
+    arcs.push_back(a);
+    TextRecord t = Text(i % 2 ? L"Room <1> & co" : L"B-12", x, y, i % 3 * 45.0, i % 4 ? 0.9 : 1.2);
+    t.obliqueAngle = i % 5 == 0 ? 15 : 0;
+    t.objectHandle = i % 7 ? "" : "7" + std::to_string(i);
+    if (i % 101 == 0) t.hyperlink = "https://example.com/a&b";
+    if (i % 13 == 0) t.attributeTag = OdString(L"TAG+1");
+    t.decoration = i % 4;
+    font.texts.push_back(t);
+  }
+  struct Output {
+    std::string text;
+    int64_t ids;
+    uint64_t coordinates;
+  };
+  auto write = [&](unsigned threads, bool handleLayer) {
+    Placed p;
+    p.w.m_handleLayer = handleLayer;
+    chunkThreadLimit() = threads;
+    p.w.m_coordinateCount = 0;
+    Output o;
+    o.text = p.Run([&] {
+      p.w.OutputEllipseGroups(ellipses, 0);
+      p.w.OutputLines(lines);
+      p.w.OutputArcs(arcs);
+      p.w.OutputTextFonts({font}, true);
+    });
+    chunkThreadLimit() = 0;
+    o.ids = p.w.m_elementCounter;
+    o.coordinates = p.w.m_coordinateCount;
+    return o;
+  };
+  for (bool handleLayer : {false, true}) {
+    const Output one = write(1, handleLayer);
+    EXPECT_GT(one.ids, 9000);
+    EXPECT_NE(one.text.find("transform=\"rotate("), std::string::npos);
+    EXPECT_NE(one.text.find("stroke-dasharray="), std::string::npos);
+    EXPECT_NE(one.text.find("skewX("), std::string::npos);
+    for (unsigned threads : {0u, 3u}) {
+      const Output other = write(threads, handleLayer);
+      EXPECT_TRUE(one.text == other.text) << "threads " << threads << " handle layer " << handleLayer;
+      EXPECT_EQ(one.ids, other.ids);
+      EXPECT_EQ(one.coordinates, other.coordinates);
+    }
+  }
+}
+
 TEST_F(ElementsTest, RoomAndHandlePaths) {
   Placed p;
   PathRecord room = Rect(0, 0, 10, 10);
