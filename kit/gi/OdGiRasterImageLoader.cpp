@@ -109,12 +109,13 @@ bool isPnm(FREE_IMAGE_FORMAT fmt) {
 }
 
 // The next decimal number of a Netpbm header, read as FreeImage's reader reads it: anything
-// that is not a digit is passed over, "#" starts a comment to the end of the line. False at the
-// end of the bytes or for a number beyond 32 bits.
+// that is not a digit is passed over, "#" starts a comment that only a line feed ends (a
+// carriage return does not, for FreeImage). False at the end of the bytes or for a number
+// beyond 32 bits.
 bool nextPnmNumber(const std::uint8_t*& p, const std::uint8_t* end, std::uint64_t& value) {
   while (p < end && !(*p >= '0' && *p <= '9')) {
     if (*p == '#')
-      while (p < end && *p != '\n' && *p != '\r') ++p;
+      while (p < end && *p != '\n') ++p;
     else
       ++p;
   }

@@ -100,6 +100,8 @@ TEST_F(RasterTest, DeclaredSizesBeyondWhatTheFileHoldsAreRefusedBeforeDecoding) 
       {"huge.ppm", "P3 100000 100000 255\n0 0 0\n", false, 0, 0},
       {"digits.ppm", "P3333P3333333333333433333333333\n", false, 0, 0},
       {"short.ppm", "P6 # raw\n400 400 255\n" + std::string(300, '\x7f'), false, 0, 0},
+      // A carriage return does not end a comment for FreeImage: its height is 60000, not 1.
+      {"comment.ppm", "P6 60000 #\r1 255\n60000 255\n" + std::string(64, '\x7f'), false, 0, 0},
       {"short.pbm", "P4 64 64\n" + std::string(511, '\0'), false, 0, 0},
       {"full.pbm", "P4 64 64\n" + std::string(512, '\0'), true, 64, 64},
       {"chunk.png", hugeChunk, false, 0, 0},
