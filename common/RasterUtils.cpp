@@ -140,6 +140,10 @@ FIBITMAP* loadImage(const char* path, int flags) {
   FREE_IMAGE_FORMAT format = FreeImage_GetFileType(path, 0);
   if (format == FIF_UNKNOWN) format = FreeImage_GetFIFFromFilename(path);
   if (format != FIF_UNKNOWN && FreeImage_FIFSupportsReading(format)) {
+    if (!(flags & FIF_LOAD_NOPIXELS) && !odGiRasterFileLayoutSupported(path)) {
+      printValue("Unsupported Raster Layout", path);
+      return nullptr;
+    }
     // The size a header declares is judged before FreeImage allocates or decodes any pixel.
     if (!(flags & FIF_LOAD_NOPIXELS) && !odGiRasterFileSizeAcceptable(path, odLimits().bitmapPixels)) {
       printValue("Raster image too large", path);
