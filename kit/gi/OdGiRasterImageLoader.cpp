@@ -309,6 +309,13 @@ bool headerAcceptable(FREE_IMAGE_FORMAT fmt, const std::uint8_t* head, std::size
   return ok;
 }
 
+// The size of an open file (0 when it cannot be told).
+std::uint64_t sizeOf(std::FILE* f) {
+  if (std::fseek(f, 0, SEEK_END) != 0) return 0;
+  const long end = std::ftell(f);
+  return end > 0 ? std::uint64_t(end) : 0;
+}
+
 // The first bytes of a file (for the headers read here) and its size.
 std::vector<std::uint8_t> fileHead(const std::string& path, std::uint64_t& fileSize) {
   std::vector<std::uint8_t> head;
@@ -317,10 +324,7 @@ std::vector<std::uint8_t> fileHead(const std::string& path, std::uint64_t& fileS
   if (!f) return head;
   head.resize(4096);
   head.resize(std::fread(head.data(), 1, head.size(), f));
-  if (std::fseek(f, 0, SEEK_END) == 0) {
-    long end = std::ftell(f);
-    if (end > 0) fileSize = std::uint64_t(end);
-  }
+  fileSize = sizeOf(f);
   std::fclose(f);
   return head;
 }
@@ -392,15 +396,10 @@ bool odGiRasterFileLayoutSupported(const char* path) {
   if (fmt != FIF_TIFF) return true;
   std::FILE* f = std::fopen(path, "rb");
   if (!f) return true;
-  std::uint64_t fileSize = 0;
-  if (std::fseek(f, 0, SEEK_END) == 0) {
-    const long end = std::ftell(f);
-    if (end > 0) fileSize = std::uint64_t(end);
-  }
   auto readAt = [&](std::uint64_t at, std::uint8_t* out, std::size_t n) {
     return ::fseeko(f, off_t(at), SEEK_SET) == 0 && std::fread(out, 1, n, f) == n;
   };
-  const bool ok = tiffLayoutSupported(fileSize, readAt);
+  const bool ok = tiffLayoutSupported(sizeOf(f), readAt);
   std::fclose(f);
   return ok;
 }

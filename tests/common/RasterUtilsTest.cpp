@@ -3,6 +3,9 @@
 #include <FreeImage.h>
 #include <sys/stat.h>
 
+#include <cctype>
+#include <filesystem>
+
 #include "CriticalLog.h"
 #include "FileUtils.h"
 #include "OdGiRasterImageLoader.h"
@@ -286,6 +289,16 @@ TEST_F(RasterTest, TiffLayoutsFreeImageCannotDecodeAreRefusedBeforeDecoding) {
     if (!c.loads) {
       EXPECT_TRUE(odGiLoadRasterImage(c.bytes.data(), c.bytes.size()).isNull()) << c.name;
     }
+  }
+  // The real TIFFs (images and the pictures drawings refer to) all keep loading.
+  for (const auto& entry : std::filesystem::recursive_directory_iterator("../shared/corpus")) {
+    std::string ext = entry.path().extension().string();
+    for (char& ch : ext) ch = char(std::tolower(static_cast<unsigned char>(ch)));
+    if (ext != ".tif" && ext != ".tiff") continue;
+    uint64_t width = 0, height = 0;
+    bool loaded = false;
+    const std::string out = captureStdout([&] { loaded = getImageSize(entry.path().string(), width, height); });
+    EXPECT_TRUE(loaded) << entry.path() << "\n" << out;
   }
 }
 
