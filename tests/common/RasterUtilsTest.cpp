@@ -209,42 +209,49 @@ TEST_F(RasterTest, DeclaredSizesBeyondWhatTheirCodingHoldsAreRefusedPerFormat) {
   }
 }
 
-// An uncompressed TIFF of 6 x 5 pixels in one strip (a strip a plane when the samples lie in
-// separate planes), its directory after the pixels.
-std::string stripTiff(unsigned bits, unsigned samples, unsigned planar, unsigned photometric, bool bigEndian = false) {
-  auto put = [bigEndian](std::string& out, std::uint32_t value, int size) {
+// An uncompressed TIFF (classic, or big with 64-bit offsets) of 6 x 5 pixels in one strip (a
+// strip a plane when the samples lie in separate planes), its directory after the pixels.
+enum class TiffForm { kLittle, kBigEndian, kBigTiff };
+std::string stripTiff(unsigned bits, unsigned samples, unsigned planar, unsigned photometric,
+                      TiffForm form = TiffForm::kLittle) {
+  const bool bigEndian = form == TiffForm::kBigEndian, big = form == TiffForm::kBigTiff;
+  auto put = [bigEndian](std::string& out, std::uint64_t value, int size) {
     for (int i = 0; i < size; ++i) out += char(value >> (8 * (bigEndian ? size - 1 - i : i)));
   };
+  const int countSize = big ? 8 : 2, fieldSize = big ? 8 : 4;
+  const std::uint32_t headerSize = big ? 16 : 8;
   const unsigned planes = planar == 2 ? samples : 1;
   const std::uint32_t stripBytes = (6 * bits * (planar == 2 ? 1 : samples) + 7) / 8 * 5;
   std::string file = bigEndian ? "MM" : "II";
-  put(file, 42, 2);
-  const std::uint32_t directory = 8 + ((stripBytes * planes + 1) & ~1u);
-  put(file, directory, 4);
-  file += std::string(directory - 8, '\x55');
+  put(file, big ? 43 : 42, 2);
+  if (big) put(file, 8, 2), put(file, 0, 2);
+  const std::uint32_t directory = headerSize + ((stripBytes * planes + 1) & ~1u);
+  put(file, directory, fieldSize);
+  file += std::string(directory - headerSize, '\x55');
   struct Entry { unsigned tag, type, count; std::vector<std::uint32_t> values; };
   std::vector<std::uint32_t> offsets, counts;
-  for (unsigned i = 0; i < planes; ++i) offsets.push_back(8 + i * stripBytes), counts.push_back(stripBytes);
+  for (unsigned i = 0; i < planes; ++i) offsets.push_back(headerSize + i * stripBytes), counts.push_back(stripBytes);
   const std::vector<Entry> entries = {
       {256, 3, 1, {6}}, {257, 3, 1, {5}}, {258, 3, samples, std::vector<std::uint32_t>(samples, bits)},
       {259, 3, 1, {1}}, {262, 3, 1, {photometric}}, {273, 4, planes, offsets}, {277, 3, 1, {samples}},
       {278, 3, 1, {5}}, {279, 4, planes, counts}, {284, 3, 1, {planar}}};
   std::string values;
-  const std::uint32_t valuesAt = directory + 2 + 12 * std::uint32_t(entries.size()) + 4;
-  put(file, std::uint32_t(entries.size()), 2);
+  const std::uint64_t valuesAt =
+      directory + std::uint64_t(countSize) + std::uint64_t(4 + 2 * fieldSize) * entries.size() + fieldSize;
+  put(file, entries.size(), countSize);
   for (const Entry& e : entries) {
     const int size = e.type == 3 ? 2 : 4;
-    put(file, e.tag, 2), put(file, e.type, 2), put(file, e.count, 4);
+    put(file, e.tag, 2), put(file, e.type, 2), put(file, e.count, fieldSize);
     std::string field;
     for (std::uint32_t v : e.values) put(field, v, size);
-    if (field.size() <= 4) {
-      file += field + std::string(4 - field.size(), '\0');
+    if (field.size() <= std::size_t(fieldSize)) {
+      file += field + std::string(std::size_t(fieldSize) - field.size(), '\0');
     } else {
-      put(file, valuesAt + std::uint32_t(values.size()), 4);
+      put(file, valuesAt + values.size(), fieldSize);
       values += field;
     }
   }
-  put(file, 0, 4);
+  put(file, 0, fieldSize);
   return file + values;
 }
 
@@ -269,10 +276,12 @@ TEST_F(RasterTest, TiffLayoutsFreeImageCannotDecodeAreRefusedBeforeDecoding) {
       {"planes-of-bytes.tif", stripTiff(8, 2, 2, 1), true},
       {"eight-one-bit-samples.tif", stripTiff(1, 8, 1, 0), false},
       {"sixteen-one-bit-samples.tif", stripTiff(1, 16, 1, 1), false},
-      {"sixteen-one-bit-samples-big-endian.tif", stripTiff(1, 16, 1, 0, true), false},
+      {"sixteen-one-bit-samples-big-endian.tif", stripTiff(1, 16, 1, 0, TiffForm::kBigEndian), false},
+      {"eight-one-bit-samples-bigtiff.tif", stripTiff(1, 8, 1, 1, TiffForm::kBigTiff), false},
+      {"one-bit-bigtiff.tif", stripTiff(1, 1, 1, 0, TiffForm::kBigTiff), true},
       {"one-bit-plane.tif", stripTiff(1, 1, 2, 0), false},
       {"four-bit-planes.tif", stripTiff(4, 4, 2, 1), false},
-      {"four-bit-planes-big-endian.tif", stripTiff(4, 2, 2, 0, true), false},
+      {"four-bit-planes-big-endian.tif", stripTiff(4, 2, 2, 0, TiffForm::kBigEndian), false},
   };
   for (const Case& c : cases) {
     const std::string path = dir.write(c.name, c.bytes);
