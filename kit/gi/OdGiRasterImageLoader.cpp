@@ -168,9 +168,10 @@ bool pngChunksAcceptable(std::uint64_t fileSize, ReadAt readAt) {
 std::uint64_t le16(const std::uint8_t* p) { return std::uint64_t(p[0]) | std::uint64_t(p[1]) << 8; }
 std::uint64_t le32(const std::uint8_t* p) { return le16(p) | le16(p + 2) << 16; }
 
-// The first image of a TIFF file, as far as the layout checks below need it.
+// The first image of a TIFF file, as far as the layout checks below need it (a file that does
+// not say how its samples are read is read as grey).
 struct TiffLayout {
-  std::uint64_t bitsPerSample = 1, samplesPerPixel = 1, planar = 1, photometric = ~std::uint64_t(0);
+  std::uint64_t bitsPerSample = 1, samplesPerPixel = 1, planar = 1, photometric = 1;
   bool tiled = false;
 };
 

@@ -212,6 +212,7 @@ TEST_F(RasterTest, DeclaredSizesBeyondWhatTheirCodingHoldsAreRefusedPerFormat) {
 // An uncompressed TIFF (classic, or big with 64-bit offsets) of 6 x 5 pixels in one strip (a
 // strip a plane when the samples lie in separate planes), its directory after the pixels.
 enum class TiffForm { kLittle, kBigEndian, kBigTiff };
+constexpr unsigned kNoPhotometric = ~0u;  // the tag left out
 std::string stripTiff(unsigned bits, unsigned samples, unsigned planar, unsigned photometric,
                       TiffForm form = TiffForm::kLittle) {
   const bool bigEndian = form == TiffForm::kBigEndian, big = form == TiffForm::kBigTiff;
@@ -231,10 +232,11 @@ std::string stripTiff(unsigned bits, unsigned samples, unsigned planar, unsigned
   struct Entry { unsigned tag, type, count; std::vector<std::uint32_t> values; };
   std::vector<std::uint32_t> offsets, counts;
   for (unsigned i = 0; i < planes; ++i) offsets.push_back(headerSize + i * stripBytes), counts.push_back(stripBytes);
-  const std::vector<Entry> entries = {
+  std::vector<Entry> entries = {
       {256, 3, 1, {6}}, {257, 3, 1, {5}}, {258, 3, samples, std::vector<std::uint32_t>(samples, bits)},
       {259, 3, 1, {1}}, {262, 3, 1, {photometric}}, {273, 4, planes, offsets}, {277, 3, 1, {samples}},
       {278, 3, 1, {5}}, {279, 4, planes, counts}, {284, 3, 1, {planar}}};
+  if (photometric == kNoPhotometric) entries.erase(entries.begin() + 4);
   std::string values;
   const std::uint64_t valuesAt =
       directory + std::uint64_t(countSize) + std::uint64_t(4 + 2 * fieldSize) * entries.size() + fieldSize;
@@ -280,6 +282,8 @@ TEST_F(RasterTest, TiffLayoutsFreeImageCannotDecodeAreRefusedBeforeDecoding) {
       {"eight-one-bit-samples-bigtiff.tif", stripTiff(1, 8, 1, 1, TiffForm::kBigTiff), false},
       {"one-bit-bigtiff.tif", stripTiff(1, 1, 1, 0, TiffForm::kBigTiff), true},
       {"one-bit-plane.tif", stripTiff(1, 1, 2, 0), false},
+      {"eight-one-bit-samples-unnamed.tif", stripTiff(1, 8, 1, kNoPhotometric), false},
+      {"one-bit-unnamed.tif", stripTiff(1, 1, 1, kNoPhotometric), true},
       {"four-bit-planes.tif", stripTiff(4, 4, 2, 1), false},
       {"four-bit-planes-big-endian.tif", stripTiff(4, 2, 2, 0, TiffForm::kBigEndian), false},
   };
