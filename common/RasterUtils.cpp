@@ -140,10 +140,14 @@ FIBITMAP* loadImage(const char* path, int flags) {
   FREE_IMAGE_FORMAT format = FreeImage_GetFileType(path, 0);
   if (format == FIF_UNKNOWN) format = FreeImage_GetFIFFromFilename(path);
   if (format != FIF_UNKNOWN && FreeImage_FIFSupportsReading(format)) {
-    // The size a header declares is judged before FreeImage allocates or decodes any pixel;
-    // a plugin that cannot read the header alone loads every pixel even when asked for the
+    // What a header declares is judged before FreeImage allocates or decodes any pixel; a
+    // plugin that cannot read the header alone loads every pixel even when asked for the
     // header only.
     const bool headerOnly = (flags & FIF_LOAD_NOPIXELS) && FreeImage_FIFSupportsNoPixels(format);
+    if (!headerOnly && !odGiRasterFileLayoutSupported(path)) {
+      printValue("Unsupported Raster Layout", path);
+      return nullptr;
+    }
     if (!headerOnly && !odGiRasterFileSizeAcceptable(path, odLimits().bitmapPixels)) {
       printValue("Raster image too large", path);
       return nullptr;

@@ -169,6 +169,78 @@ bool pngChunksAcceptable(std::uint64_t fileSize, ReadAt readAt) {
 std::uint64_t le16(const std::uint8_t* p) { return std::uint64_t(p[0]) | std::uint64_t(p[1]) << 8; }
 std::uint64_t le32(const std::uint8_t* p) { return le16(p) | le16(p + 2) << 16; }
 
+// The first image of a TIFF file, as far as the layout checks below need it (a file that does
+// not say how its samples are read is read as grey).
+struct TiffLayout {
+  std::uint64_t bitsPerSample = 1, samplesPerPixel = 1, planar = 1, photometric = 1;
+  bool tiled = false;
+};
+
+// Reads the tags of the first directory of a classic or big TIFF, in either byte order; every
+// read is bounded by the file. False for a file whose header or first directory cannot be read.
+template <class ReadAt>
+bool readTiffLayout(std::uint64_t fileSize, ReadAt readAt, TiffLayout& layout) {
+  std::uint8_t header[16];
+  if (fileSize < 8 || !readAt(0, header, 8)) return false;
+  const bool little = header[0] == 'I' && header[1] == 'I';
+  if (!little && !(header[0] == 'M' && header[1] == 'M')) return false;
+  auto number = [little](const std::uint8_t* p, int n) {
+    std::uint64_t v = 0;
+    for (int i = 0; i < n; ++i) v |= std::uint64_t(p[little ? i : n - 1 - i]) << (8 * i);
+    return v;
+  };
+  const std::uint64_t version = number(header + 2, 2);
+  if (version != 42 && version != 43) return false;
+  const bool big = version == 43;
+  if (big && (fileSize < 16 || !readAt(8, header + 8, 8))) return false;
+  const std::uint64_t directory = big ? number(header + 8, 8) : number(header + 4, 4);
+  const int countSize = big ? 8 : 2, entrySize = big ? 20 : 12, valueSize = big ? 8 : 4;
+  std::uint8_t countBytes[8];
+  if (directory > fileSize || !readAt(directory, countBytes, std::size_t(countSize))) return false;
+  const std::uint64_t entries = number(countBytes, countSize);
+  if (entries > (fileSize - directory) / std::uint64_t(entrySize)) return false;
+  for (std::uint64_t i = 0; i < entries; ++i) {
+    std::uint8_t entry[20];
+    if (!readAt(directory + std::uint64_t(countSize) + i * std::uint64_t(entrySize), entry, std::size_t(entrySize)))
+      return false;
+    const std::uint64_t tag = number(entry, 2), type = number(entry + 2, 2);
+    const std::uint64_t count = number(entry + 4, valueSize);
+    // The first value of a SHORT, LONG or LONG8 field: kept in the entry when the values fit
+    // there, elsewhere at the offset it gives.
+    const int size = type == 3 ? 2 : type == 4 ? 4 : type == 16 ? 8 : 0;
+    if (size == 0 || count == 0) continue;
+    const std::uint8_t* field = entry + 4 + valueSize;
+    std::uint8_t value[8];
+    if (count > std::uint64_t(valueSize / size)) {
+      if (!readAt(number(field, valueSize), value, std::size_t(size))) continue;
+      field = value;
+    }
+    const std::uint64_t first = number(field, size);
+    switch (tag) {
+      case 258: layout.bitsPerSample = first; break;
+      case 262: layout.photometric = first; break;
+      case 277: layout.samplesPerPixel = first; break;
+      case 284: layout.planar = first; break;
+      case 322: layout.tiled = true; break;
+      default: break;
+    }
+  }
+  return true;
+}
+
+// FreeImage's TIFF reader stops the whole program (a failed assertion in its pixel copy) on
+// grey images in strips with fewer than eight bits a sample whose samples lie in separate
+// planes, or of one bit a sample with more than four samples a pixel. Such files are refused
+// unread; a file whose directory cannot be read here is left to FreeImage, which refuses it.
+template <class ReadAt>
+bool tiffLayoutSupported(std::uint64_t fileSize, ReadAt readAt) {
+  TiffLayout t;
+  if (!readTiffLayout(fileSize, readAt, t)) return true;
+  const bool grey = t.photometric == 0 || t.photometric == 1;
+  if (!grey || t.tiled || t.bitsPerSample >= 8) return true;
+  return t.planar != 2 && !(t.bitsPerSample == 1 && t.samplesPerPixel > 4);
+}
+
 // TGA: uncompressed pixels are stored whole; run-length packets hold a count byte and one
 // pixel for up to 128 pixels, so the file holds at least that much for each 128 it declares.
 bool targaFits(const std::uint8_t* head, std::size_t headSize, std::uint64_t pixels, std::uint64_t fileSize) {
@@ -229,6 +301,7 @@ bool headerAcceptable(FREE_IMAGE_FORMAT fmt, const std::uint8_t* head, std::size
                       ReadAt readAt, LoadHeader loadHeader, const PixelBound& bound = PixelBound()) {
   if (isPnm(fmt)) return pnmAcceptable(head, headSize, fileSize, bound);
   if (fmt == FIF_PNG && !pngChunksAcceptable(fileSize, readAt)) return false;
+  if (fmt == FIF_TIFF && !tiffLayoutSupported(fileSize, readAt)) return false;
   if (!FreeImage_FIFSupportsNoPixels(fmt)) return true;
   FIBITMAP* header = loadHeader();
   if (!header) return false;
@@ -236,6 +309,13 @@ bool headerAcceptable(FREE_IMAGE_FORMAT fmt, const std::uint8_t* head, std::size
       declaredSizeAcceptable(fmt, head, headSize, FreeImage_GetWidth(header), FreeImage_GetHeight(header), fileSize, bound);
   FreeImage_Unload(header);
   return ok;
+}
+
+// The size of an open file (0 when it cannot be told).
+std::uint64_t sizeOf(std::FILE* f) {
+  if (std::fseek(f, 0, SEEK_END) != 0) return 0;
+  const long end = std::ftell(f);
+  return end > 0 ? std::uint64_t(end) : 0;
 }
 
 // The first bytes of a file (for the headers read here) and its size.
@@ -246,10 +326,7 @@ std::vector<std::uint8_t> fileHead(const std::string& path, std::uint64_t& fileS
   if (!f) return head;
   head.resize(4096);
   head.resize(std::fread(head.data(), 1, head.size(), f));
-  if (std::fseek(f, 0, SEEK_END) == 0) {
-    long end = std::ftell(f);
-    if (end > 0) fileSize = std::uint64_t(end);
-  }
+  fileSize = sizeOf(f);
   std::fclose(f);
   return head;
 }
@@ -257,7 +334,7 @@ std::vector<std::uint8_t> fileHead(const std::string& path, std::uint64_t& fileS
 bool fileHeaderAcceptable(FREE_IMAGE_FORMAT fmt, const std::string& p, const PixelBound& bound = PixelBound()) {
   std::uint64_t fileSize = 0;
   const std::vector<std::uint8_t> head = fileHead(p, fileSize);
-  std::FILE* f = fmt == FIF_PNG ? std::fopen(p.c_str(), "rb") : nullptr;
+  std::FILE* f = fmt == FIF_PNG || fmt == FIF_TIFF ? std::fopen(p.c_str(), "rb") : nullptr;
   auto readAt = [&](std::uint64_t at, std::uint8_t* out, std::size_t n) {
     return f && ::fseeko(f, off_t(at), SEEK_SET) == 0 && std::fread(out, 1, n, f) == n;
   };
@@ -311,6 +388,22 @@ bool odGiRasterFileSizeAcceptable(const char* path, std::uint64_t maxPixels) {
   FREE_IMAGE_FORMAT fmt = FreeImage_GetFileType(path, 0);
   if (fmt == FIF_UNKNOWN) fmt = FreeImage_GetFIFFromFilename(path);
   return fmt == FIF_UNKNOWN || fileHeaderAcceptable(fmt, path, PixelBound{maxPixels, true});
+}
+
+bool odGiRasterFileLayoutSupported(const char* path) {
+  if (!path) return false;
+  initFreeImage();
+  FREE_IMAGE_FORMAT fmt = FreeImage_GetFileType(path, 0);
+  if (fmt == FIF_UNKNOWN) fmt = FreeImage_GetFIFFromFilename(path);
+  if (fmt != FIF_TIFF) return true;
+  std::FILE* f = std::fopen(path, "rb");
+  if (!f) return true;
+  auto readAt = [&](std::uint64_t at, std::uint8_t* out, std::size_t n) {
+    return ::fseeko(f, off_t(at), SEEK_SET) == 0 && std::fread(out, 1, n, f) == n;
+  };
+  const bool ok = tiffLayoutSupported(sizeOf(f), readAt);
+  std::fclose(f);
+  return ok;
 }
 
 bool OdRxRasterServices::isRasterImageTypeSupported(std::uint32_t type) const {

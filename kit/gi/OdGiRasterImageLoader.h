@@ -19,6 +19,9 @@ OdGiRasterImagePtr odGiLoadRasterImage(const void* bytes, std::size_t size, cons
 // is allocated or decoded (a file that is no known image is not judged here). Readers that load
 // images with FreeImage themselves ask this first.
 bool odGiRasterFileSizeAcceptable(const char* path, std::uint64_t maxPixels);
+// Whether FreeImage can decode the layout of the image a file holds (samples, bits and planes);
+// a layout its readers would stop the program on is refused before it is decoded.
+bool odGiRasterFileLayoutSupported(const char* path);
 
 class OdRxRasterServices : public OdRxModule {
 public:

@@ -3,8 +3,12 @@
 #include <FreeImage.h>
 #include <sys/stat.h>
 
+#include <cctype>
+#include <filesystem>
+
 #include "CriticalLog.h"
 #include "FileUtils.h"
+#include "OdGiRasterImageLoader.h"
 #include "RasterUtils.h"
 #include "StringUtils.h"
 #include "TestSupport.h"
@@ -204,6 +208,112 @@ TEST_F(RasterTest, DeclaredSizesBeyondWhatTheirCodingHoldsAreRefusedPerFormat) {
       EXPECT_EQ(height, 5u) << c.name;
     }
     EXPECT_EQ(out.find("Raster image too large: " + path) != std::string::npos, !c.loads) << c.name << "\n" << out;
+  }
+}
+
+// An uncompressed TIFF (classic, or big with 64-bit offsets) of 6 x 5 pixels in one strip (a
+// strip a plane when the samples lie in separate planes), its directory after the pixels.
+enum class TiffForm { kLittle, kBigEndian, kBigTiff };
+constexpr unsigned kNoPhotometric = ~0u;  // the tag left out
+std::string stripTiff(unsigned bits, unsigned samples, unsigned planar, unsigned photometric,
+                      TiffForm form = TiffForm::kLittle) {
+  const bool bigEndian = form == TiffForm::kBigEndian, big = form == TiffForm::kBigTiff;
+  auto put = [bigEndian](std::string& out, std::uint64_t value, int size) {
+    for (int i = 0; i < size; ++i) out += char(value >> (8 * (bigEndian ? size - 1 - i : i)));
+  };
+  const int countSize = big ? 8 : 2, fieldSize = big ? 8 : 4;
+  const std::uint32_t headerSize = big ? 16 : 8;
+  const unsigned planes = planar == 2 ? samples : 1;
+  const std::uint32_t stripBytes = (6 * bits * (planar == 2 ? 1 : samples) + 7) / 8 * 5;
+  std::string file = bigEndian ? "MM" : "II";
+  put(file, big ? 43 : 42, 2);
+  if (big) put(file, 8, 2), put(file, 0, 2);
+  const std::uint32_t directory = headerSize + ((stripBytes * planes + 1) & ~1u);
+  put(file, directory, fieldSize);
+  file += std::string(directory - headerSize, '\x55');
+  struct Entry { unsigned tag, type, count; std::vector<std::uint32_t> values; };
+  std::vector<std::uint32_t> offsets, counts;
+  for (unsigned i = 0; i < planes; ++i) offsets.push_back(headerSize + i * stripBytes), counts.push_back(stripBytes);
+  std::vector<Entry> entries = {
+      {256, 3, 1, {6}}, {257, 3, 1, {5}}, {258, 3, samples, std::vector<std::uint32_t>(samples, bits)},
+      {259, 3, 1, {1}}, {262, 3, 1, {photometric}}, {273, 4, planes, offsets}, {277, 3, 1, {samples}},
+      {278, 3, 1, {5}}, {279, 4, planes, counts}, {284, 3, 1, {planar}}};
+  if (photometric == kNoPhotometric) entries.erase(entries.begin() + 4);
+  std::string values;
+  const std::uint64_t valuesAt =
+      directory + std::uint64_t(countSize) + std::uint64_t(4 + 2 * fieldSize) * entries.size() + fieldSize;
+  put(file, entries.size(), countSize);
+  for (const Entry& e : entries) {
+    const int size = e.type == 3 ? 2 : 4;
+    put(file, e.tag, 2), put(file, e.type, 2), put(file, e.count, fieldSize);
+    std::string field;
+    for (std::uint32_t v : e.values) put(field, v, size);
+    if (field.size() <= std::size_t(fieldSize)) {
+      file += field + std::string(std::size_t(fieldSize) - field.size(), '\0');
+    } else {
+      put(file, valuesAt + values.size(), fieldSize);
+      values += field;
+    }
+  }
+  put(file, 0, fieldSize);
+  return file + values;
+}
+
+TEST_F(RasterTest, TiffLayoutsFreeImageCannotDecodeAreRefusedBeforeDecoding) {
+  FIBITMAP* deep = FreeImage_AllocateT(FIT_UINT16, 6, 5);
+  const std::string deepPath = dir.file("deep.tif");
+  ASSERT_TRUE(FreeImage_Save(FIF_TIFF, deep, deepPath.c_str(), 0));
+  FreeImage_Unload(deep);
+  struct Case {
+    const char* name;
+    std::string bytes;
+    bool loads;
+  };
+  const Case cases[] = {
+      {"one-bit.tif", saved(dir, "1.tif", FIF_TIFF, 1), true},
+      {"grey.tif", saved(dir, "8.tif", FIF_TIFF, 8), true},
+      {"rgb.tif", saved(dir, "24.tif", FIF_TIFF, 24), true},
+      {"rgba.tif", saved(dir, "32.tif", FIF_TIFF, 32), true},
+      {"sixteen-bit.tif", readAll(deepPath), true},
+      {"four-one-bit-samples.tif", stripTiff(1, 4, 1, 0), true},
+      {"two-four-bit-samples.tif", stripTiff(4, 2, 1, 1), true},
+      {"planes-of-bytes.tif", stripTiff(8, 2, 2, 1), true},
+      {"eight-one-bit-samples.tif", stripTiff(1, 8, 1, 0), false},
+      {"sixteen-one-bit-samples.tif", stripTiff(1, 16, 1, 1), false},
+      {"sixteen-one-bit-samples-big-endian.tif", stripTiff(1, 16, 1, 0, TiffForm::kBigEndian), false},
+      {"eight-one-bit-samples-bigtiff.tif", stripTiff(1, 8, 1, 1, TiffForm::kBigTiff), false},
+      {"one-bit-bigtiff.tif", stripTiff(1, 1, 1, 0, TiffForm::kBigTiff), true},
+      {"one-bit-plane.tif", stripTiff(1, 1, 2, 0), false},
+      {"eight-one-bit-samples-unnamed.tif", stripTiff(1, 8, 1, kNoPhotometric), false},
+      {"one-bit-unnamed.tif", stripTiff(1, 1, 1, kNoPhotometric), true},
+      {"four-bit-planes.tif", stripTiff(4, 4, 2, 1), false},
+      {"four-bit-planes-big-endian.tif", stripTiff(4, 2, 2, 0, TiffForm::kBigEndian), false},
+  };
+  for (const Case& c : cases) {
+    const std::string path = dir.write(c.name, c.bytes);
+    uint64_t width = 0, height = 0;
+    bool loaded = false;
+    const std::string out = captureStdout([&] { loaded = getImageSize(path, width, height); });
+    EXPECT_EQ(loaded, c.loads) << c.name << "\n" << out;
+    if (c.loads) {
+      EXPECT_EQ(width, 6u) << c.name;
+      EXPECT_EQ(height, 5u) << c.name;
+    }
+    EXPECT_EQ(out.find("Unsupported Raster Layout: " + path) != std::string::npos, !c.loads) << c.name << "\n" << out;
+    // Images inside drawings come through the kit's loader from memory.
+    if (!c.loads) {
+      EXPECT_TRUE(odGiLoadRasterImage(c.bytes.data(), c.bytes.size()).isNull()) << c.name;
+    }
+  }
+  // The real TIFFs (images and the pictures drawings refer to) all keep loading.
+  for (const auto& entry : std::filesystem::recursive_directory_iterator("../shared/corpus")) {
+    std::string ext = entry.path().extension().string();
+    for (char& ch : ext) ch = char(std::tolower(static_cast<unsigned char>(ch)));
+    if (ext != ".tif" && ext != ".tiff") continue;
+    uint64_t width = 0, height = 0;
+    bool loaded = false;
+    const std::string out = captureStdout([&] { loaded = getImageSize(entry.path().string(), width, height); });
+    EXPECT_TRUE(loaded) << entry.path() << "\n" << out;
   }
 }
 

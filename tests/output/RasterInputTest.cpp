@@ -504,6 +504,8 @@ TEST(RasterInputRun, FailuresWriteNothingAndSaySo)
   dir.file("broken.jpg", "not a picture");
   // A header that declares ten billion pixels in a few bytes.
   dir.file("huge.ppm", "P3 100000 100000 255\n0 0 0\n");
+  // A group 4 TIFF of sixteen one-bit samples a pixel, on which FreeImage's reader aborts.
+  dir.file("fax.tif", readAll("tests/fuzz_regressions/raster_image_fuzzer/crash-0b72863e9ca48e60"));
   struct Case {
     std::string input, output, format, message;
     int exitStatus;
@@ -515,11 +517,13 @@ TEST(RasterInputRun, FailuresWriteNothingAndSaySo)
       {"broken.jpg", "broken.pdf", "-F=PDF", "Error loading or converting raster file: " + dir.path + "/broken.jpg",
        255},
       {"huge.ppm", "huge.svg", "-F=SVG", "Raster image too large: " + dir.path + "/huge.ppm", 255},
+      {"fax.tif", "fax.svg", "-F=SVG", "Unsupported Raster Layout: " + dir.path + "/fax.tif", 255},
+      {"fax.tif", "fax.pdf", "-F=PDF", "Unsupported Raster Layout: " + dir.path + "/fax.tif", 255},
   };
   for (const Case& c : cases) {
     const RunResult r = runQx2023({dir.path + "/" + c.input, dir.path + "/" + c.output, c.format});
     EXPECT_EQ(r.exitStatus, c.exitStatus) << c.output << "\n" << r.out;
     EXPECT_TRUE(hasLine(r.lines(), c.message)) << c.output << "\n" << r.out;
-    EXPECT_EQ(filesIn(dir.path), (std::set<std::string>{"plan.jpg", "broken.jpg", "huge.ppm"})) << c.output;
+    EXPECT_EQ(filesIn(dir.path), (std::set<std::string>{"plan.jpg", "broken.jpg", "huge.ppm", "fax.tif"})) << c.output;
   }
 }
