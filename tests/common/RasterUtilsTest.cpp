@@ -5,6 +5,7 @@
 
 #include <cctype>
 #include <filesystem>
+#include <vector>
 
 #include "CriticalLog.h"
 #include "FileUtils.h"
@@ -42,6 +43,30 @@ RGBQUAD pixel(const std::string& path, unsigned x, unsigned y) {
 }
 
 bool sameColour(RGBQUAD a, RGBQUAD b) { return a.rgbRed == b.rgbRed && a.rgbGreen == b.rgbGreen && a.rgbBlue == b.rgbBlue; }
+
+// A file given as bytes, and whether it is to load.
+struct SizeCase {
+  const char* name;
+  std::string bytes;
+  bool loads;
+};
+
+// Writes each case and reads its size: a sound file gives 6x5, a refused one is named in the
+// refusal message.
+void expectSizesOrRefusal(const TempDir& dir, const std::vector<SizeCase>& cases, const std::string& refusal) {
+  for (const SizeCase& c : cases) {
+    const std::string path = dir.write(c.name, c.bytes);
+    uint64_t width = 0, height = 0;
+    bool loaded = false;
+    const std::string out = captureStdout([&] { loaded = getImageSize(path, width, height); });
+    EXPECT_EQ(loaded, c.loads) << c.name << "\n" << out;
+    if (c.loads) {
+      EXPECT_EQ(width, 6u) << c.name;
+      EXPECT_EQ(height, 5u) << c.name;
+    }
+    EXPECT_EQ(out.find(refusal + ": " + path) != std::string::npos, !c.loads) << c.name << "\n" << out;
+  }
+}
 
 struct RasterTest : ::testing::Test {
   void SetUp() override {
@@ -172,12 +197,7 @@ TEST_F(RasterTest, DeclaredSizesBeyondWhatTheirCodingHoldsAreRefusedPerFormat) {
   wideXpm.replace(values, 5, "\"6000 5000 ");
   const std::string psd = saved(dir, "x.psd", FIF_PSD, 24);
   const std::string pfm = "Pf\n6 5\n-1.0\n" + std::string(6 * 5 * 4, '\0');
-  struct Case {
-    const char* name;
-    std::string bytes;
-    bool loads;
-  };
-  const Case cases[] = {
+  expectSizesOrRefusal(dir, {
       {"sound.tga", tga, true},
       {"wide.tga", withLe16(tga, 12, 60000), false},
       {"sound-rle.tga", tgaRle, true},
@@ -196,19 +216,7 @@ TEST_F(RasterTest, DeclaredSizesBeyondWhatTheirCodingHoldsAreRefusedPerFormat) {
       {"wide.psd", withBe32(withBe32(psd, 14, 20000), 18, 20000), false},
       {"sound.pfm", pfm, true},
       {"wide.pfm", "Pf\n6000 5000\n-1.0\n" + std::string(6 * 5 * 4, '\0'), false},
-  };
-  for (const Case& c : cases) {
-    const std::string path = dir.write(c.name, c.bytes);
-    uint64_t width = 0, height = 0;
-    bool loaded = false;
-    const std::string out = captureStdout([&] { loaded = getImageSize(path, width, height); });
-    EXPECT_EQ(loaded, c.loads) << c.name << "\n" << out;
-    if (c.loads) {
-      EXPECT_EQ(width, 6u) << c.name;
-      EXPECT_EQ(height, 5u) << c.name;
-    }
-    EXPECT_EQ(out.find("Raster image too large: " + path) != std::string::npos, !c.loads) << c.name << "\n" << out;
-  }
+  }, "Raster image too large");
 }
 
 // An uncompressed TIFF (classic, or big with 64-bit offsets) of 6 x 5 pixels in one strip (a
@@ -264,12 +272,7 @@ TEST_F(RasterTest, TiffLayoutsFreeImageCannotDecodeAreRefusedBeforeDecoding) {
   const std::string deepPath = dir.file("deep.tif");
   ASSERT_TRUE(FreeImage_Save(FIF_TIFF, deep, deepPath.c_str(), 0));
   FreeImage_Unload(deep);
-  struct Case {
-    const char* name;
-    std::string bytes;
-    bool loads;
-  };
-  const Case cases[] = {
+  const std::vector<SizeCase> cases = {
       {"one-bit.tif", saved(dir, "1.tif", FIF_TIFF, 1), true},
       {"grey.tif", saved(dir, "8.tif", FIF_TIFF, 8), true},
       {"rgb.tif", saved(dir, "24.tif", FIF_TIFF, 24), true},
@@ -289,22 +292,10 @@ TEST_F(RasterTest, TiffLayoutsFreeImageCannotDecodeAreRefusedBeforeDecoding) {
       {"four-bit-planes.tif", stripTiff(4, 4, 2, 1), false},
       {"four-bit-planes-big-endian.tif", stripTiff(4, 2, 2, 0, TiffForm::kBigEndian), false},
   };
-  for (const Case& c : cases) {
-    const std::string path = dir.write(c.name, c.bytes);
-    uint64_t width = 0, height = 0;
-    bool loaded = false;
-    const std::string out = captureStdout([&] { loaded = getImageSize(path, width, height); });
-    EXPECT_EQ(loaded, c.loads) << c.name << "\n" << out;
-    if (c.loads) {
-      EXPECT_EQ(width, 6u) << c.name;
-      EXPECT_EQ(height, 5u) << c.name;
-    }
-    EXPECT_EQ(out.find("Unsupported Raster Layout: " + path) != std::string::npos, !c.loads) << c.name << "\n" << out;
-    // Images inside drawings come through the kit's loader from memory.
-    if (!c.loads) {
-      EXPECT_TRUE(odGiLoadRasterImage(c.bytes.data(), c.bytes.size()).isNull()) << c.name;
-    }
-  }
+  expectSizesOrRefusal(dir, cases, "Unsupported Raster Layout");
+  // Images inside drawings come through the kit's loader from memory.
+  for (const SizeCase& c : cases)
+    if (!c.loads) EXPECT_TRUE(odGiLoadRasterImage(c.bytes.data(), c.bytes.size()).isNull()) << c.name;
   // The real TIFFs (images and the pictures drawings refer to) all keep loading.
   for (const auto& entry : std::filesystem::recursive_directory_iterator("../shared/corpus")) {
     std::string ext = entry.path().extension().string();

@@ -406,6 +406,15 @@ void expectSameProxy(const ProxyBits& a, const ProxyBits& b) {
   EXPECT_EQ(longer.find('1', shorter.size()), std::string::npos) << "handles beyond the padding";
 }
 
+// A corpus drawing of R2007 or later, read with its bytes and version; null for older ones.
+OdDbDatabasePtr readR2007OrLater(const char* path, std::vector<uint8_t>& bytes, DwgVersion& source) {
+  bytes = readBytes(path);
+  OdDbDatabasePtr db(new OdDbDatabase);
+  dwgReadDatabase(*db, bytes.data(), bytes.size());
+  source = dwgVersionOf(db->originalFileVersion());
+  return source < DwgVersion::R2007 ? OdDbDatabasePtr() : db;
+}
+
 // The proxies of a drawing that hold the object's bytes (others, such as SUN, hold DXF groups
 // and are written from them), with their kinds.
 std::map<uint64_t, std::string> rawProxies(const OdDbDatabase& db) {
@@ -433,11 +442,10 @@ std::set<uint64_t> handlesOf(const std::map<uint64_t, std::string>& m) {
 TEST_F(DwgWriteTest, ProxiesOfR2007AndLaterMoveIntoTheOtherLaterVersions) {
   int moved = 0, fromR2007 = 0;
   for (const char* path : kDwg2004To2018) {
-    std::vector<uint8_t> in = readBytes(path);
-    OdDbDatabasePtr db(new OdDbDatabase);
-    dwgReadDatabase(*db, in.data(), in.size());
-    DwgVersion source = dwgVersionOf(db->originalFileVersion());
-    if (source < DwgVersion::R2007) continue;
+    std::vector<uint8_t> in;
+    DwgVersion source;
+    OdDbDatabasePtr db = readR2007OrLater(path, in, source);
+    if (!db) continue;
     const std::map<uint64_t, std::string> names = rawProxies(*db);
     if (names.empty()) continue;
     std::map<uint64_t, ProxyBits> before = proxyBits(in, handlesOf(names));
@@ -517,11 +525,10 @@ TEST_F(DwgWriteTest, MovedProxiesHoldWhatAutoCadWritesInThatVersion) {
 TEST_F(DwgWriteTest, ProxiesCutShortOrFlippedFrameOrSayWhyNot) {
   int framed = 0, refused = 0;
   for (const char* path : kDwg2004To2018) {
-    std::vector<uint8_t> in = readBytes(path);
-    OdDbDatabasePtr db(new OdDbDatabase);
-    dwgReadDatabase(*db, in.data(), in.size());
-    DwgVersion source = dwgVersionOf(db->originalFileVersion());
-    if (source < DwgVersion::R2007) continue;
+    std::vector<uint8_t> in;
+    DwgVersion source;
+    OdDbDatabasePtr db = readR2007OrLater(path, in, source);
+    if (!db) continue;
     DwgVersion target = source == DwgVersion::R2018 ? DwgVersion::R2010 : DwgVersion::R2018;
     for (const auto& [h, name] : rawProxies(*db)) {
       OdDbObjectPtr o = db->getOdDbObjectId(OdDbHandle(h)).openObject();
