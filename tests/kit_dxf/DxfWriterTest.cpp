@@ -742,7 +742,9 @@ TEST(DxfWriter, RecordsItNumbersItselfStayClearOfHandlesNear2To64) {
       std::istringstream in(text);
       std::string code, value, previous;
       while (std::getline(in, code) && std::getline(in, value)) {
-        if (code == "  5" && previous == "  0") EXPECT_TRUE(seen.insert(value).second) << "handle " << value << " twice";
+        if (code == "  5" && previous == "  0") {
+          EXPECT_TRUE(seen.insert(value).second) << "handle " << value << " twice";
+        }
         previous = code;
       }
     }
