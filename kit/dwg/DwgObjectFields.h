@@ -561,8 +561,6 @@ inline constexpr DwgProxyKind kProxyKinds[] = {
     {kDwgSun, "SUN", "AcDbSun", nullptr},
     {kDwgFieldList, "FIELDLIST", "AcDbFieldList", "AcDbIdSet"},
     {kDwgDbColor, "DBCOLOR", "AcDbColor", nullptr},
-    {kDwgWipeoutVariables, "WIPEOUTVARIABLES", "AcDbWipeoutVariables"},
-    {kDwgSun, "SUN", "AcDbSun"},
     {kDwgCellStyleMap, "CELLSTYLEMAP", "AcDbCellStyleMap", nullptr},
     {kDwgTableGeometry, "TABLEGEOMETRY", "AcDbTableGeometry", nullptr},
 };
