@@ -1310,6 +1310,10 @@ void patternLines(const OdDbHatchPatternLine& def, const std::vector<OdGePoint2d
     lo = std::min(lo, t);
     hi = std::max(hi, t);
   }
+  // Past 2^53 spacings a double no longer steps from one line to the next: the line's phase
+  // is lost, so such a definition draws nothing (and k would not fit a long).
+  constexpr double kFarthest = 9007199254740992.0;
+  if (!(std::fabs(lo) < kFarthest && std::fabs(hi) < kFarthest)) return;
   double count = std::floor(hi) - std::ceil(lo) + 1;
   if (!(count >= 0) || count > double(budget)) { capped = true; return; }
   budget -= std::uint64_t(count);

@@ -356,3 +356,25 @@ TEST(HatchPattern, DashesStartAtEachLinesOwnBase) {
     EXPECT_NEAR(x1 - x0, 1.0, 1e-6) << s->text;
   }
 }
+
+TEST(HatchPattern, LinesWhoseBaseLiesBeyondWhatADoubleStepsDrawNothing) {
+  // Square 0..10, spacing 1: a base more than 2^53 spacings away leaves no line that a double
+  // can place (at 2e16 the lines would fall on every fourth unit, drawn several times over), so
+  // the family draws nothing; the near family beside it still draws its ten lines.
+  auto square = [](const std::string& base) {
+    return "0 SECTION|2 ENTITIES|"
+           "0 HATCH|8 0|100 AcDbHatch|10 0|20 0|30 0|210 0|220 0|230 1|2 USER|70 0|71 0|91 1|"
+           "92 3|72 0|73 1|93 4|10 0|20 0|10 10|20 0|10 10|20 10|10 0|20 10|97 0|"
+           "75 0|76 1|52 0|41 1|77 0|78 2|53 0|43 0|44 " + base + "|45 0|46 1|79 0|"
+           "53 0|43 0|44 0.5|45 0|46 1|79 0|98 0|0 ENDSEC|";
+  };
+  for (const char* base : {"2e16", "-2e16", "1e20", "-1e20", "9.3e19"}) {
+    SCOPED_TRACE(base);
+    OdDbDatabasePtr db = readDxf(dxf(square(base)));
+    RecordingSink sink;
+    vecdumpWorld(db.get(), sink);
+    std::vector<const RecordingSink::Call*> segs = calls(sink, "polylineProc");
+    ASSERT_EQ(segs.size(), 10u) << sink.dump();
+    for (const auto* s : segs) EXPECT_NEAR(std::fmod(s->points[0].y, 1.0), 0.5, 1e-9) << s->text;
+  }
+}
