@@ -144,13 +144,10 @@ FIBITMAP* loadImage(const char* path, int flags) {
     // plugin that cannot read the header alone loads every pixel even when asked for the
     // header only.
     const bool headerOnly = (flags & FIF_LOAD_NOPIXELS) && FreeImage_FIFSupportsNoPixels(format);
-    if (!headerOnly && !odGiRasterFileLayoutSupported(path)) {
-      printValue("Unsupported Raster Layout", path);
-      return nullptr;
-    }
-    if (!headerOnly && !odGiRasterFileSizeAcceptable(path, odLimits().bitmapPixels)) {
-      printValue("Raster image too large", path);
-      return nullptr;
+    switch (headerOnly ? OdGiRasterFileVerdict::kAcceptable : odGiRasterFileVerdict(path, odLimits().bitmapPixels)) {
+      case OdGiRasterFileVerdict::kAcceptable: break;
+      case OdGiRasterFileVerdict::kUnsupportedLayout: printValue("Unsupported Raster Layout", path); return nullptr;
+      case OdGiRasterFileVerdict::kTooLarge: printValue("Raster image too large", path); return nullptr;
     }
     return FreeImage_Load(format, path, flags);
   }

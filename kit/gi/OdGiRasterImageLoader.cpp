@@ -297,18 +297,20 @@ bool declaredSizeAcceptable(FREE_IMAGE_FORMAT fmt, const std::uint8_t* head, std
 // The limits on what the header declares, before any pixel is allocated. Formats whose plugin
 // cannot read the header alone (other than Netpbm) are judged by the loaded image only.
 template <class ReadAt, class LoadHeader>
-bool headerAcceptable(FREE_IMAGE_FORMAT fmt, const std::uint8_t* head, std::size_t headSize, std::uint64_t fileSize,
-                      ReadAt readAt, LoadHeader loadHeader, const PixelBound& bound = PixelBound()) {
-  if (isPnm(fmt)) return pnmAcceptable(head, headSize, fileSize, bound);
-  if (fmt == FIF_PNG && !pngChunksAcceptable(fileSize, readAt)) return false;
-  if (fmt == FIF_TIFF && !tiffLayoutSupported(fileSize, readAt)) return false;
-  if (!FreeImage_FIFSupportsNoPixels(fmt)) return true;
+OdGiRasterFileVerdict headerVerdict(FREE_IMAGE_FORMAT fmt, const std::uint8_t* head, std::size_t headSize,
+                                    std::uint64_t fileSize, ReadAt readAt, LoadHeader loadHeader,
+                                    const PixelBound& bound = PixelBound()) {
+  using V = OdGiRasterFileVerdict;
+  if (isPnm(fmt)) return pnmAcceptable(head, headSize, fileSize, bound) ? V::kAcceptable : V::kTooLarge;
+  if (fmt == FIF_PNG && !pngChunksAcceptable(fileSize, readAt)) return V::kTooLarge;
+  if (fmt == FIF_TIFF && !tiffLayoutSupported(fileSize, readAt)) return V::kUnsupportedLayout;
+  if (!FreeImage_FIFSupportsNoPixels(fmt)) return V::kAcceptable;
   FIBITMAP* header = loadHeader();
-  if (!header) return false;
+  if (!header) return V::kTooLarge;
   const bool ok =
       declaredSizeAcceptable(fmt, head, headSize, FreeImage_GetWidth(header), FreeImage_GetHeight(header), fileSize, bound);
   FreeImage_Unload(header);
-  return ok;
+  return ok ? V::kAcceptable : V::kTooLarge;
 }
 
 // The size of an open file (0 when it cannot be told).
@@ -331,17 +333,17 @@ std::vector<std::uint8_t> fileHead(const std::string& path, std::uint64_t& fileS
   return head;
 }
 
-bool fileHeaderAcceptable(FREE_IMAGE_FORMAT fmt, const std::string& p, const PixelBound& bound = PixelBound()) {
+OdGiRasterFileVerdict fileHeaderVerdict(FREE_IMAGE_FORMAT fmt, const std::string& p, const PixelBound& bound = PixelBound()) {
   std::uint64_t fileSize = 0;
   const std::vector<std::uint8_t> head = fileHead(p, fileSize);
   std::FILE* f = fmt == FIF_PNG || fmt == FIF_TIFF ? std::fopen(p.c_str(), "rb") : nullptr;
   auto readAt = [&](std::uint64_t at, std::uint8_t* out, std::size_t n) {
     return f && ::fseeko(f, off_t(at), SEEK_SET) == 0 && std::fread(out, 1, n, f) == n;
   };
-  const bool ok = headerAcceptable(fmt, head.data(), head.size(), fileSize, readAt,
-                                   [&] { return FreeImage_Load(fmt, p.c_str(), FIF_LOAD_NOPIXELS); }, bound);
+  const OdGiRasterFileVerdict verdict = headerVerdict(fmt, head.data(), head.size(), fileSize, readAt,
+                                                      [&] { return FreeImage_Load(fmt, p.c_str(), FIF_LOAD_NOPIXELS); }, bound);
   if (f) std::fclose(f);
-  return ok;
+  return verdict;
 }
 
 }  // namespace
@@ -352,7 +354,7 @@ OdGiRasterImagePtr odGiLoadRasterImage(const OdString& path) {
   FREE_IMAGE_FORMAT fmt = FreeImage_GetFileType(p.c_str(), 0);
   if (fmt == FIF_UNKNOWN) fmt = FreeImage_GetFIFFromFilename(p.c_str());
   if (fmt == FIF_UNKNOWN || !FreeImage_FIFSupportsReading(fmt)) return OdGiRasterImagePtr();
-  if (!fileHeaderAcceptable(fmt, p)) return OdGiRasterImagePtr();
+  if (fileHeaderVerdict(fmt, p) != OdGiRasterFileVerdict::kAcceptable) return OdGiRasterImagePtr();
   FIBITMAP* bmp = normalise(FreeImage_Load(fmt, p.c_str(), 0));
   if (!bmp) return OdGiRasterImagePtr();
   if (!sizeAcceptable(bmp)) { FreeImage_Unload(bmp); return OdGiRasterImagePtr(); }
@@ -370,11 +372,11 @@ OdGiRasterImagePtr odGiLoadRasterImage(const void* bytes, std::size_t size, cons
     std::memcpy(out, head + at, n);
     return true;
   };
-  const bool acceptable = fmt != FIF_UNKNOWN && headerAcceptable(fmt, head, std::min<std::size_t>(size, 4096), size, readAt, [&] {
+  const bool acceptable = fmt != FIF_UNKNOWN && headerVerdict(fmt, head, std::min<std::size_t>(size, 4096), size, readAt, [&] {
     FIBITMAP* header = FreeImage_LoadFromMemory(fmt, mem, FIF_LOAD_NOPIXELS);
     FreeImage_SeekMemory(mem, 0, SEEK_SET);
     return header;
-  });
+  }) == OdGiRasterFileVerdict::kAcceptable;
   FIBITMAP* bmp = acceptable ? normalise(FreeImage_LoadFromMemory(fmt, mem, 0)) : nullptr;
   FreeImage_CloseMemory(mem);
   if (!bmp) return OdGiRasterImagePtr();
@@ -382,28 +384,12 @@ OdGiRasterImagePtr odGiLoadRasterImage(const void* bytes, std::size_t size, cons
   return OdGiRasterImagePtr(new FreeImageRaster(bmp, name));
 }
 
-bool odGiRasterFileSizeAcceptable(const char* path, std::uint64_t maxPixels) {
-  if (!path) return false;
+OdGiRasterFileVerdict odGiRasterFileVerdict(const char* path, std::uint64_t maxPixels) {
+  if (!path) return OdGiRasterFileVerdict::kTooLarge;
   initFreeImage();
   FREE_IMAGE_FORMAT fmt = FreeImage_GetFileType(path, 0);
   if (fmt == FIF_UNKNOWN) fmt = FreeImage_GetFIFFromFilename(path);
-  return fmt == FIF_UNKNOWN || fileHeaderAcceptable(fmt, path, PixelBound{maxPixels, true});
-}
-
-bool odGiRasterFileLayoutSupported(const char* path) {
-  if (!path) return false;
-  initFreeImage();
-  FREE_IMAGE_FORMAT fmt = FreeImage_GetFileType(path, 0);
-  if (fmt == FIF_UNKNOWN) fmt = FreeImage_GetFIFFromFilename(path);
-  if (fmt != FIF_TIFF) return true;
-  std::FILE* f = std::fopen(path, "rb");
-  if (!f) return true;
-  auto readAt = [&](std::uint64_t at, std::uint8_t* out, std::size_t n) {
-    return ::fseeko(f, off_t(at), SEEK_SET) == 0 && std::fread(out, 1, n, f) == n;
-  };
-  const bool ok = tiffLayoutSupported(sizeOf(f), readAt);
-  std::fclose(f);
-  return ok;
+  return fmt == FIF_UNKNOWN ? OdGiRasterFileVerdict::kAcceptable : fileHeaderVerdict(fmt, path, PixelBound{maxPixels, true});
 }
 
 bool OdRxRasterServices::isRasterImageTypeSupported(std::uint32_t type) const {

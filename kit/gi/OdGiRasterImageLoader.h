@@ -14,14 +14,13 @@ class OdStreamBuf;
 OdGiRasterImagePtr odGiLoadRasterImage(const OdString& path);
 // The same from bytes in memory (tests, embedded pictures).
 OdGiRasterImagePtr odGiLoadRasterImage(const void* bytes, std::size_t size, const OdString& sourceName = OdString());
-// Whether the image a file holds is sound in size and within `maxPixels` (the bitmap size
-// setting, which is named when it refuses the image), judged from its header before any pixel
-// is allocated or decoded (a file that is no known image is not judged here). Readers that load
-// images with FreeImage themselves ask this first.
-bool odGiRasterFileSizeAcceptable(const char* path, std::uint64_t maxPixels);
-// Whether FreeImage can decode the layout of the image a file holds (samples, bits and planes);
-// a layout its readers would stop the program on is refused before it is decoded.
-bool odGiRasterFileLayoutSupported(const char* path);
+// What the header of the image a file holds says of it, judged before any pixel is allocated
+// or decoded: sound; too large (beyond what its bytes can hold, or beyond `maxPixels`, the
+// bitmap size setting, which is named when it refuses the image); or a layout (samples, bits
+// and planes) that FreeImage's readers would stop the program on. A file that is no known image
+// is not judged here. Readers that load images with FreeImage themselves ask this first.
+enum class OdGiRasterFileVerdict { kAcceptable, kTooLarge, kUnsupportedLayout };
+OdGiRasterFileVerdict odGiRasterFileVerdict(const char* path, std::uint64_t maxPixels);
 
 class OdRxRasterServices : public OdRxModule {
 public:
