@@ -128,7 +128,7 @@ OdCairoCanvas::Pen OdCairoCanvas::currentPen() const {
     if (index < 1 || index > 255) index = 7;
     pen.color = m_palette[std::size_t(index)];
   }
-  double weightMm = (t.lineWeight() >= 0 ? t.lineWeight() : m_defaultWeight) / 100.0;
+  double weightMm = int(t.lineWeight() >= 0 ? t.lineWeight() : m_defaultWeight) / 100.0;
   if (m_penMapper && index > 0) {
     OdCairoPenOverride o = m_penMapper->penFor(index);
     if (o.hasColor) pen.color = o.color;
