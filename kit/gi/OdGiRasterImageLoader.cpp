@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <mutex>
@@ -270,6 +271,31 @@ bool bmpFits(const std::uint8_t* head, std::size_t headSize, std::uint64_t w, st
   return row * (h - 1) + (w * bits + 7) / 8 <= fileSize;
 }
 
+// ICO and CUR: FreeImage reads the whole directory and then the first image's header at the
+// offset its entry gives, without checking that the file holds either; what it reads past the
+// end is whatever its buffers held, so the size it reports changes from one load to the next.
+// The directory and that header must lie in the file, and an image stored as a bitmap (not as
+// an embedded PNG) must have its colour rows there too.
+template <class ReadAt>
+bool iconFits(std::uint64_t fileSize, ReadAt readAt) {
+  std::uint8_t dir[6], entry[16], info[40];
+  if (!readAt(0, dir, sizeof dir)) return false;
+  const std::uint64_t count = le16(dir + 4);
+  if (count == 0) return true;  // nothing FreeImage can load
+  if (6 + 16 * count > fileSize || !readAt(6, entry, sizeof entry)) return false;
+  const std::uint64_t at = le32(entry + 12);
+  if (at > fileSize || fileSize - at < 8 || !readAt(at, info, 8)) return false;
+  if (info[0] == 0x89 && info[1] == 'P' && info[2] == 'N' && info[3] == 'G') return true;
+  if (fileSize - at < sizeof info || !readAt(at, info, sizeof info)) return false;
+  const auto width = std::int32_t(le32(info + 4)), height = std::int32_t(le32(info + 8));
+  if (width <= 0 || height == 0) return false;
+  // The stored height counts the colour rows and the transparency mask's rows together.
+  const std::uint64_t w = std::uint64_t(width), h = (std::uint64_t(std::abs(std::int64_t(height))) + 1) / 2;
+  const std::uint64_t bits = le16(info + 14);
+  const std::uint64_t row = (w * std::max<std::uint64_t>(bits, 1) + 31) / 32 * 4;
+  return row * h <= fileSize - at;
+}
+
 // The most pixels a byte of the file can give in formats whose coding bounds it: PCX runs of up
 // to 63 bytes in two, Sun raster runs of up to 256 bytes in three and Photoshop's runs of up to
 // 128 bytes in two (one-bit pixels, eight to the byte), a character or more a pixel in XPM, and
@@ -304,6 +330,7 @@ OdGiRasterFileVerdict headerVerdict(FREE_IMAGE_FORMAT fmt, const std::uint8_t* h
   if (isPnm(fmt)) return pnmAcceptable(head, headSize, fileSize, bound) ? V::kAcceptable : V::kTooLarge;
   if (fmt == FIF_PNG && !pngChunksAcceptable(fileSize, readAt)) return V::kTooLarge;
   if (fmt == FIF_TIFF && !tiffLayoutSupported(fileSize, readAt)) return V::kUnsupportedLayout;
+  if (fmt == FIF_ICO && !iconFits(fileSize, readAt)) return V::kTooLarge;
   if (!FreeImage_FIFSupportsNoPixels(fmt)) return V::kAcceptable;
   FIBITMAP* header = loadHeader();
   if (!header) return V::kTooLarge;
@@ -336,7 +363,7 @@ std::vector<std::uint8_t> fileHead(const std::string& path, std::uint64_t& fileS
 OdGiRasterFileVerdict fileHeaderVerdict(FREE_IMAGE_FORMAT fmt, const std::string& p, const PixelBound& bound = PixelBound()) {
   std::uint64_t fileSize = 0;
   const std::vector<std::uint8_t> head = fileHead(p, fileSize);
-  std::FILE* f = fmt == FIF_PNG || fmt == FIF_TIFF ? std::fopen(p.c_str(), "rb") : nullptr;
+  std::FILE* f = fmt == FIF_PNG || fmt == FIF_TIFF || fmt == FIF_ICO ? std::fopen(p.c_str(), "rb") : nullptr;
   auto readAt = [&](std::uint64_t at, std::uint8_t* out, std::size_t n) {
     return f && ::fseeko(f, off_t(at), SEEK_SET) == 0 && std::fread(out, 1, n, f) == n;
   };

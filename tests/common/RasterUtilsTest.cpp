@@ -197,6 +197,17 @@ TEST_F(RasterTest, DeclaredSizesBeyondWhatTheirCodingHoldsAreRefusedPerFormat) {
   wideXpm.replace(values, 5, "\"6000 5000 ");
   const std::string psd = saved(dir, "x.psd", FIF_PSD, 24);
   const std::string pfm = "Pf\n6 5\n-1.0\n" + std::string(6 * 5 * 4, '\0');
+  // ICO: a directory of 16-byte entries after 6 bytes, the first image's bitmap header at the
+  // offset its entry gives (byte 18), its height counting the mask's rows too.
+  // One 24-bit image of 6 x 5 (rows of 20 bytes, mask rows of 4).
+  std::string ico(22 + 40, '\0');
+  ico = withLe16(withLe16(ico, 2, 1), 4, 1);
+  ico[6] = 6, ico[7] = 5;
+  ico = withLe16(withLe16(withLe16(withLe16(ico, 10, 1), 12, 24), 14, 40 + 120), 18, 22);
+  const std::size_t iconAt = 22;
+  ico = withLe16(withLe16(withLe16(withLe16(withLe16(ico, iconAt, 40), iconAt + 4, 6), iconAt + 8, 10), iconAt + 12, 1),
+                 iconAt + 14, 24);
+  ico += std::string(100, '\x40') + std::string(20, '\0');
   expectSizesOrRefusal(dir, {
       {"sound.tga", tga, true},
       {"wide.tga", withLe16(tga, 12, 60000), false},
@@ -216,6 +227,11 @@ TEST_F(RasterTest, DeclaredSizesBeyondWhatTheirCodingHoldsAreRefusedPerFormat) {
       {"wide.psd", withBe32(withBe32(psd, 14, 20000), 18, 20000), false},
       {"sound.pfm", pfm, true},
       {"wide.pfm", "Pf\n6000 5000\n-1.0\n" + std::string(6 * 5 * 4, '\0'), false},
+      {"sound.ico", ico, true},
+      {"many.ico", withLe16(ico, 4, 50000), false},
+      {"far.ico", withLe16(ico, 20, 0x7FFF), false},
+      {"cut.ico", ico.substr(0, iconAt + 30), false},
+      {"tall.ico", withLe16(ico, iconAt + 8, 60000), false},
   }, "Raster image too large");
 }
 
