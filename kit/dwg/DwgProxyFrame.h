@@ -9,6 +9,8 @@
 // R2010 entities) and copying everything else bit for bit: the handle, extended data,
 // graphics, class data, string stream and handles. A few kinds change their own data's form
 // from one version to the next (DwgProxyFrame.cpp lists them); they stay in their version.
+// Objects (not entities) of R2007 and later whose data reads no strings also move into R2004
+// and R2000, where the corpus shows their kind keeping its data there.
 #pragma once
 
 #include <cstdint>

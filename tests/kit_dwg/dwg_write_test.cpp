@@ -438,9 +438,10 @@ std::set<uint64_t> handlesOf(const std::map<uint64_t, std::string>& m) {
 // framed anew (R2007 drawings are saved as R2010): what the common data says, the class data,
 // the strings and the handles come back unchanged, and the copy reads without a notice. A kind
 // whose own data changes form between the two versions is left out, with the reason; from
-// R2007 to R2010 that is the visual style alone.
+// R2007 to R2010 that is the visual style alone. Into R2004 and R2000 go the objects whose data
+// reads no strings, of the kinds known to keep their form there; the others say why not.
 TEST_F(DwgWriteTest, ProxiesOfR2007AndLaterMoveIntoTheOtherLaterVersions) {
-  int moved = 0, fromR2007 = 0;
+  int moved = 0, fromR2007 = 0, intoR2004 = 0, intoR2000 = 0;
   for (const char* path : kDwg2004To2018) {
     std::vector<uint8_t> in;
     DwgVersion source;
@@ -450,7 +451,7 @@ TEST_F(DwgWriteTest, ProxiesOfR2007AndLaterMoveIntoTheOtherLaterVersions) {
     if (names.empty()) continue;
     std::map<uint64_t, ProxyBits> before = proxyBits(in, handlesOf(names));
     ASSERT_EQ(before.size(), names.size()) << path;
-    for (DwgVersion target : {DwgVersion::R2010, DwgVersion::R2013, DwgVersion::R2018}) {
+    for (DwgVersion target : {DwgVersion::R2000, DwgVersion::R2004, DwgVersion::R2010, DwgVersion::R2013, DwgVersion::R2018}) {
       if (target == source) continue;
       SCOPED_TRACE(std::string(path) + " as " + dwgVersionId(target));
       DwgWriteReport written;
@@ -461,7 +462,14 @@ TEST_F(DwgWriteTest, ProxiesOfR2007AndLaterMoveIntoTheOtherLaterVersions) {
       for (const std::string& n : written.notices) {
         std::smatch m;
         if (!std::regex_match(n, m, kLeftOut)) continue;
-        EXPECT_NE(m[3].str().find(": its data changes form at R20"), std::string::npos) << n;
+        if (target >= DwgVersion::R2010) {
+          EXPECT_NE(m[3].str().find(": its data changes form at R20"), std::string::npos) << n;
+        } else {
+          static const std::regex kBackward(".*: (its strings lie in a stream of their own, which versions before R2007 do not have|"
+                                            "its data changes form at R20(13|18)|its data is not known to keep its form in R200[04]|"
+                                            "its extended data holds text in the form of R2007 and later)");
+          EXPECT_TRUE(std::regex_match(m[3].str(), kBackward)) << n;
+        }
         if (source == DwgVersion::R2007 && target == DwgVersion::R2010) EXPECT_EQ(m[2].str(), "VISUALSTYLE") << n;
         kept.erase(std::stoull(m[1].str(), nullptr, 16));
       }
@@ -478,16 +486,21 @@ TEST_F(DwgWriteTest, ProxiesOfR2007AndLaterMoveIntoTheOtherLaterVersions) {
         expectSameProxy(before.at(h), after.at(h));
         ++moved;
         if (source == DwgVersion::R2007 && target == DwgVersion::R2010) ++fromR2007;
+        if (target == DwgVersion::R2004) ++intoR2004;
+        if (target == DwgVersion::R2000) ++intoR2000;
       }
     }
   }
   EXPECT_GT(fromR2007, 0);
   EXPECT_GT(moved, fromR2007);
+  EXPECT_GT(intoR2004, intoR2000);
+  EXPECT_GT(intoR2000, 0);
 }
 
-// The corpus holds two drawings that AutoCAD saved in each version from R2007 on. A proxy our
-// writer moves from one version into the next holds the data and strings that AutoCAD's own
-// file of that version holds for the object (the handles may differ between the saves).
+// The corpus holds two drawings that AutoCAD saved in each version from R2007 on (one of them
+// from R2000 on). A proxy our writer moves from one version into another holds the data and
+// strings that AutoCAD's own file of that version holds for the object (the handles may differ
+// between the saves).
 TEST_F(DwgWriteTest, MovedProxiesHoldWhatAutoCadWritesInThatVersion) {
   const char* pairs[][2] = {
       {"libredwg_example_2007.dwg", "libredwg_example_2010.dwg"},
@@ -495,6 +508,12 @@ TEST_F(DwgWriteTest, MovedProxiesHoldWhatAutoCadWritesInThatVersion) {
       {"acadsharp_sample_AC1021.dwg", "acadsharp_sample_AC1024.dwg"},
       {"acadsharp_sample_AC1024.dwg", "acadsharp_sample_AC1027.dwg"},
       {"acadsharp_sample_AC1027.dwg", "acadsharp_sample_AC1032.dwg"},
+      {"libredwg_example_2007.dwg", "libredwg_example_2004.dwg"},
+      {"libredwg_example_2007.dwg", "libredwg_example_2000.dwg"},
+      {"acadsharp_sample_AC1021.dwg", "acadsharp_sample_AC1018.dwg"},
+      {"acadsharp_sample_AC1024.dwg", "acadsharp_sample_AC1018.dwg"},
+      {"acadsharp_sample_AC1032.dwg", "acadsharp_sample_AC1018.dwg"},
+      {"acadsharp_sample_AC1021.dwg", "acadsharp_sample_AC1015.dwg"},
   };
   for (const auto& pair : pairs) {
     SCOPED_TRACE(std::string(pair[0]) + " into the version of " + pair[1]);
@@ -670,4 +689,3 @@ TEST_F(DwgWriteTest, ANewDrawingGetsFreshHandlesAndLeavesOutWhatItCannotWrite) {
 }
 
 }  // namespace
-
