@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string_view>
+#include <vector>
 
 #include "DwgBitReader.h"
 #include "Dwg2007Container.h"
@@ -64,10 +65,13 @@ DwgVersion formChange(const std::string& name, DwgVersion from, DwgVersion to) {
 // drawing saved by AutoCAD in R2004 or R2000 and in a later version stores an object of the kind
 // with the same class data (AutoCAD adds extended data to the shape histories in R2004, which the
 // data does not need). `oldest` is the oldest version the kind keeps its form in: the box,
-// extrusion and sweep histories of R2000 lack some of the later data.
+// extrusion and sweep histories of R2000 lack some of the later data. `strings` is the number
+// of strings a kind's data closes with, where the corpus pins them there: before R2007 each is
+// written where it is read, as a length that counts a closing zero byte, the bytes and the zero.
 struct KeptForm {
   const char* name;
   DwgVersion oldest;
+  int strings = 0;
 };
 constexpr KeptForm kKeptBeforeR2007[] = {
     {"ACAD_EVALUATION_GRAPH", V::R2000},
@@ -80,15 +84,37 @@ constexpr KeptForm kKeptBeforeR2007[] = {
     {"ACDBASSOCPERSSUBENTMANAGER", V::R2000},
     {"ACDBPERSSUBENTMANAGER", V::R2000},
     {"ACSH_HISTORY_CLASS", V::R2000},
+    {"BLOCKGRIPLOCATIONCOMPONENT", V::R2000, 1},
     {"ACSH_BOX_CLASS", V::R2004},
     {"ACSH_EXTRUSION_CLASS", V::R2004},
     {"ACSH_SWEEP_CLASS", V::R2004},
 };
 
-bool keptBeforeR2007(const std::string& name, DwgVersion to) {
+const KeptForm* keptBeforeR2007(const std::string& name, DwgVersion to) {
   for (const KeptForm& k : kKeptBeforeR2007)
-    if (nameMatches(name, k.name)) return to >= k.oldest;
-  return false;
+    if (nameMatches(name, k.name)) return to >= k.oldest ? &k : nullptr;
+  return nullptr;
+}
+
+// The strings of an R2007+ string stream (bits `start` to `end`): each a BS count and as many
+// UTF-16 units. False unless they fill the stream exactly and are all ASCII, whose bytes are
+// the same in every code page.
+bool readAsciiStrings(const uint8_t* data, size_t size, DwgVersion v, size_t start, size_t end,
+                      std::vector<std::string>& out) {
+  DwgBitReader r(data, size, v);
+  r.seek(start);
+  while (r.ok() && r.position() < end) {
+    const size_t n = uint16_t(r.readBS());
+    if (n > (end - std::min(end, r.position())) / 16) return false;
+    std::string text;
+    for (size_t k = 0; k < n; ++k) {
+      const uint16_t unit = uint16_t(r.readRS());
+      if (unit >= 0x80) return false;
+      text += char(unit);
+    }
+    out.push_back(std::move(text));
+  }
+  return r.ok() && r.position() == end;
 }
 
 // Whether a block of extended data items holds no string (code 0), which is the one item
@@ -119,33 +145,44 @@ void copyHandle(DwgBitReader& r, DwgBitWriter& w) {
   copyField(r, w, [](DwgBitReader& x) { x.readH(); });
 }
 
-// An object of R2007 or later framed for R2004 or R2000. Before R2007 the strings lie in the
-// data where their fields are read, so only an object whose data reads no strings moves: its
-// string stream is absent or empty, and the data before it is the class data of the older
-// version too, where the kind keeps its layout (kKeptBeforeR2007). The envelope becomes the
-// older one: the type a BS, the data size an RL after it, no data-store bit; R2000 has no bit
-// for a missing extension dictionary, and holds a null handle in its place instead.
+// An object of R2007 or later framed for R2004 or R2000, or one of R2004 for R2000. Before
+// R2007 the strings lie in the data where their fields are read, so an object of R2007 or later
+// moves where its data reads no strings (its string stream is absent or empty) or where the
+// corpus pins down where they go (kKeptBeforeR2007), and the kind keeps its layout in the older
+// version. The envelope becomes the older one: the type a BS, the data size an RL after it, no
+// data-store bit; R2000 has no bit for a missing extension dictionary, and holds a null handle
+// in its place instead.
 std::string frameBackward(const DwgFramedObject& in, DwgVersion from, DwgVersion to, bool isEntity,
                           const std::string& dxfName, DwgFramedObject& out) {
-  if (isEntity) return "its strings lie in a stream of their own, which versions before R2007 do not have";
+  if (isEntity) {
+    if (from < V::R2007) return "its envelope differs between " + std::string(dwgVersionName(from)) + " and " + dwgVersionName(to);
+    return "its strings lie in a stream of their own, which versions before R2007 do not have";
+  }
   const auto* data = reinterpret_cast<const uint8_t*>(in.bytes.data());
   const size_t totalBits = in.bytes.size() * 8;
   DwgBitReader r(data, in.bytes.size(), from);
   const int type = r.readOT();
   size_t dataEnd = size_t(in.dataBits);
-  if (from == V::R2007) dataEnd = r.readRL();
+  if (from <= V::R2007) dataEnd = r.readRL();
   if (!r.ok() || dataEnd > totalBits || dataEnd < r.position() + 1) return "its data size does not fit its bytes";
-  size_t classEnd = dataEnd - 1;
+  // Before R2007 the data holds the strings and no stream flag.
+  const bool stringStream = from >= V::R2007;
+  static const char* kStrings = "its strings lie in a stream of their own, which versions before R2007 do not have";
+  const KeptForm* kept = keptBeforeR2007(dxfName, to);
+  size_t classEnd = stringStream ? dataEnd - 1 : dataEnd;
   size_t strStart = 0, strEnd = 0;
-  if (dwgLocateStringStream(data, in.bytes.size(), dataEnd, strStart, strEnd)) {
-    if (strEnd != strStart) return "its strings lie in a stream of their own, which versions before R2007 do not have";
+  std::vector<std::string> strings;
+  if (stringStream && dwgLocateStringStream(data, in.bytes.size(), dataEnd, strStart, strEnd)) {
     classEnd = strStart;
+    if (strEnd != strStart && (!kept || !kept->strings)) return kStrings;
+    if (!readAsciiStrings(data, in.bytes.size(), from, strStart, strEnd, strings))
+      return "its strings are not plain ASCII text, or do not fill their stream";
   }
+  if (kept && stringStream && int(strings.size()) != kept->strings) return kStrings;
   // The kind's form of R2007 must be the one it has in `from`.
   if (DwgVersion at = formChange(dxfName, V::R2007, from); at != V::Unknown)
     return std::string("its data changes form at ") + dwgVersionName(at);
-  if (!keptBeforeR2007(dxfName, to))
-    return std::string("its data is not known to keep its form in ") + dwgVersionName(to);
+  if (!kept) return std::string("its data is not known to keep its form in ") + dwgVersionName(to);
 
   // What follows the data size: handle, extended data, reactors, class data, handles.
   DwgBitWriter body(to);
@@ -170,6 +207,11 @@ std::string frameBackward(const DwgFramedObject& in, DwgVersion from, DwgVersion
   if (from >= V::R2013 && r.readB()) return "it keeps data in the drawing's data store, which is not written";
   if (!r.ok() || r.position() > classEnd) return "its envelope runs past its data";
   copyBits(r, classEnd, body);
+  for (const std::string& text : strings) {
+    body.writeBS(int16_t(text.empty() ? 0 : text.size() + 1));
+    body.writeBytes(reinterpret_cast<const uint8_t*>(text.data()), text.size());
+    if (!text.empty()) body.writeRC(0);
+  }
   const size_t bodyData = body.position();
   r.seek(dataEnd);
   // The owner and the reactors, then the extension dictionary R2000 always names.
@@ -200,6 +242,7 @@ std::string dwgReframeObject(const DwgFramedObject& in, DwgVersion from, DwgVers
   if (from < V::R2007 && to >= V::R2007)
     return "its strings lie in its data, where R2007 and later keep them in a stream of their own";
   if (from >= V::R2007 && to < V::R2007) return frameBackward(in, from, to, isEntity, dxfName, out);
+  if (from == V::R2004 && to == V::R2000) return frameBackward(in, from, to, isEntity, dxfName, out);
   if (from < V::R2007)
     return "its envelope differs between " + std::string(dwgVersionName(from)) + " and " + dwgVersionName(to);
   if (to < V::R2010) return "R2007 is not written";
