@@ -15,6 +15,9 @@
 // 3DFACE) ask the Io for that form first: patchedPoints(x) reads or writes it and says true
 // for a DWG file of R2000 or later, and says false (nothing done) for DXF and older DWG, which
 // store the plain points that follow.
+// Solids and traces keep their four corners in one plane: planarCorners(points, field) is the
+// DWG form of one elevation and each corner's x and y, and the DXF form of the corners whole,
+// in the groups from the field's code on (10 to 13).
 #pragma once
 
 #include <cstdint>
@@ -87,6 +90,18 @@ void fields(Io& io, OdDbFace& f) {
   for (int k = 0; k < 4; ++k) io.BD3(f.m_points[k], dxfGroup(std::int16_t(10 + k)));
   io.BS(f.m_invisibleEdges, dxfOptional(70));
 }
+
+// Solids and traces: DXF writes the corners before the thickness that DWG stores first.
+template <class Io, class T>
+void solidFields(Io& io, T& s) {
+  io.BT(s.m_thickness, dxfGroup(39));
+  io.planarCorners(s.m_points, dxfLeading(10));
+  io.BE(s.m_normal, dxfGroup(210));
+}
+template <class Io>
+void fields(Io& io, OdDbSolid& s) { solidFields(io, s); }
+template <class Io>
+void fields(Io& io, OdDbTrace& s) { solidFields(io, s); }
 
 template <class Io>
 void fields(Io& io, OdDbEllipse& e) {

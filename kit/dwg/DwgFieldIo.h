@@ -8,7 +8,8 @@
 //   before), restBytes (the raw rest of the data), unusedH (a handle the model does not keep), owned (a complex entity's children),
 //   atLeast/atMost(version), fits(count, bits), handlesFit(count), markBad (data that cannot be
 //   taken, which the writing direction never meets), ok (no data found bad so far),
-//   patchedPoints (the R2000+ form of LINE and 3DFACE, DwgFields.h), dxfSubclass (nothing
+//   patchedPoints (the R2000+ form of LINE and 3DFACE, DwgFields.h), planarCorners (the
+//   corners of SOLID and TRACE on one elevation), dxfSubclass (nothing
 //   to do here), and kReading, for the few places where one direction alone has work to do
 //   (taking a count from the model, or tidying the model after a read).
 #pragma once
@@ -27,6 +28,7 @@
 namespace dwgfields {
 template <class Io> bool patchedPoints(Io& io, OdDbLine& l);
 template <class Io> bool patchedPoints(Io& io, OdDbFace& f);
+template <class Io> void planarCorners(Io& io, OdGePoint3d (&points)[4]);
 }  // namespace dwgfields
 
 class DwgFieldReader {
@@ -42,6 +44,7 @@ public:
   void markBad() { m_r.markOverrun(); }
   bool ok() const { return m_r.ok(); }
   template <class T> bool patchedPoints(T& x) { return dwgfields::patchedPoints(*this, x); }
+  void planarCorners(OdGePoint3d (&points)[4], const OdDxfField& = {}) { dwgfields::planarCorners(*this, points); }
   void dxfSubclass(const char*) {}
 
   void B(bool& v) { v = m_r.readB(); }
@@ -114,6 +117,7 @@ public:
   void markBad() {}
   bool ok() const { return true; }
   template <class T> bool patchedPoints(T& x) { return dwgfields::patchedPoints(*this, x); }
+  void planarCorners(OdGePoint3d (&points)[4], const OdDxfField& = {}) { dwgfields::planarCorners(*this, points); }
   void dxfSubclass(const char*) {}
 
   void B(const bool& v) { m_w.writeB(v); }

@@ -51,22 +51,16 @@ bool patchedPoints(Io& io, OdDbLine& l) {
 }
 
 // Solids and traces: four corners in the plane of one elevation (the first corner's z).
-template <class Io, class T>
-void solidFields(Io& io, T& s) {
-  io.BT(s.m_thickness);
-  double elevation = s.m_points[0].z;
+template <class Io>
+void planarCorners(Io& io, OdGePoint3d (&points)[4]) {
+  double elevation = points[0].z;
   io.BD(elevation);
-  for (OdGePoint3d& corner : s.m_points) {
+  for (OdGePoint3d& corner : points) {
     OdGePoint2d p(corner.x, corner.y);
     io.RD2(p);
     corner = OdGePoint3d(p.x, p.y, elevation);
   }
-  io.BE(s.m_normal);
 }
-template <class Io>
-void fields(Io& io, OdDbSolid& s) { solidFields(io, s); }
-template <class Io>
-void fields(Io& io, OdDbTrace& s) { solidFields(io, s); }
 
 // From R2000 on a face stores flags that leave out the edge flags and the first z, then each
 // corner as a patch of the one before.

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <string_view>
+#include <vector>
 
 #include "DwgBitReader.h"
+#include "Dwg2007Container.h"
 #include "DwgBitWriter.h"
 #include "DwgObjects.h"
 
@@ -28,6 +30,12 @@ void copyField(DwgBitReader& r, DwgBitWriter& w, F read) {
   copyBits(r, probe.position(), w);
 }
 
+// Whether a DXF name is `pattern`, or begins with it where the pattern ends in '*'.
+bool nameMatches(std::string_view name, std::string_view pattern) {
+  if (!pattern.empty() && pattern.back() == '*') return name.substr(0, pattern.size() - 1) == pattern.substr(0, pattern.size() - 1);
+  return name == pattern;
+}
+
 // Kinds whose own data changes form from a version on, as the corpus shows them: the same
 // drawing saved by AutoCAD in both versions stores an object of the kind in another size.
 // Across R2007 to R2010 and between R2013 and R2018 every other kind found in both keeps its
@@ -48,12 +56,183 @@ constexpr FormChange kFormChanges[] = {
 DwgVersion formChange(const std::string& name, DwgVersion from, DwgVersion to) {
   DwgVersion lo = std::min(from, to), hi = std::max(from, to), found = V::Unknown;
   for (const FormChange& c : kFormChanges) {
-    std::string_view pattern(c.name);
-    bool match = pattern.back() == '*' ? std::string_view(name).substr(0, pattern.size() - 1) == pattern.substr(0, pattern.size() - 1)
-                                       : name == pattern;
-    if (match && c.at > lo && c.at <= hi && (found == V::Unknown || c.at < found)) found = c.at;
+    if (nameMatches(name, c.name) && c.at > lo && c.at <= hi && (found == V::Unknown || c.at < found)) found = c.at;
   }
   return found;
+}
+
+// Kinds that keep their data bit for bit before R2007, as the corpus shows them: the same
+// drawing saved by AutoCAD in R2004 or R2000 and in a later version stores an object of the kind
+// with the same class data (AutoCAD adds extended data to the shape histories in R2004, which the
+// data does not need). `oldest` is the oldest version the kind keeps its form in: the box,
+// extrusion and sweep histories of R2000 lack some of the later data. `strings` is the number
+// of strings a kind's data closes with, where the corpus pins them there: before R2007 each is
+// written where it is read, as a length that counts a closing zero byte, the bytes and the zero.
+struct KeptForm {
+  const char* name;
+  DwgVersion oldest;
+  int strings = 0;
+};
+constexpr KeptForm kKeptBeforeR2007[] = {
+    {"ACAD_EVALUATION_GRAPH", V::R2000},
+    {"ACDB_BLOCKREPRESENTATION_DATA", V::R2000},
+    {"ACDB_DYNAMICBLOCKPURGEPREVENTER_VERSION", V::R2000},
+    {"ACDBASSOCACTION", V::R2000},
+    {"ACDBASSOCALIGNEDDIMACTIONBODY", V::R2000},
+    {"ACDBASSOCDEPENDENCY", V::R2000},
+    {"ACDBASSOCNETWORK", V::R2000},
+    {"ACDBASSOCPERSSUBENTMANAGER", V::R2000},
+    {"ACDBPERSSUBENTMANAGER", V::R2000},
+    {"ACSH_HISTORY_CLASS", V::R2000},
+    {"BLOCKGRIPLOCATIONCOMPONENT", V::R2000, 1},
+    {"ACSH_BOX_CLASS", V::R2004},
+    {"ACSH_EXTRUSION_CLASS", V::R2004},
+    {"ACSH_SWEEP_CLASS", V::R2004},
+};
+
+const KeptForm* keptBeforeR2007(const std::string& name, DwgVersion to) {
+  for (const KeptForm& k : kKeptBeforeR2007)
+    if (nameMatches(name, k.name)) return to >= k.oldest ? &k : nullptr;
+  return nullptr;
+}
+
+// The strings of an R2007+ string stream (bits `start` to `end`): each a BS count and as many
+// UTF-16 units. False unless they fill the stream exactly and are all ASCII, whose bytes are
+// the same in every code page.
+bool readAsciiStrings(const uint8_t* data, size_t size, DwgVersion v, size_t start, size_t end,
+                      std::vector<std::string>& out) {
+  DwgBitReader r(data, size, v);
+  r.seek(start);
+  while (r.ok() && r.position() < end) {
+    const size_t n = uint16_t(r.readBS());
+    if (n > (end - std::min(end, r.position())) / 16) return false;
+    std::string text;
+    for (size_t k = 0; k < n; ++k) {
+      const uint16_t unit = uint16_t(r.readRS());
+      if (unit >= 0x80) return false;
+      text += char(unit);
+    }
+    out.push_back(std::move(text));
+  }
+  return r.ok() && r.position() == end;
+}
+
+// Whether a block of extended data items holds no string (code 0), which is the one item
+// whose form differs before R2007. False also where an item runs past the block.
+bool eedWithoutText(std::string_view items) {
+  size_t at = 0;
+  while (at < items.size()) {
+    const uint8_t code = uint8_t(items[at++]);
+    size_t size = 0;
+    switch (code) {
+      case 2: size = 1; break;
+      case 3: case 5: size = 8; break;
+      case 4: size = at < items.size() ? 1 + uint8_t(items[at]) : 1; break;
+      case 10: case 11: case 12: case 13: size = 24; break;
+      case 40: case 41: case 42: size = 8; break;
+      case 70: size = 2; break;
+      case 71: size = 4; break;
+      default: return false;
+    }
+    if (size > items.size() - at) return false;
+    at += size;
+  }
+  return true;
+}
+
+// Copies one handle of the handle stream.
+void copyHandle(DwgBitReader& r, DwgBitWriter& w) {
+  copyField(r, w, [](DwgBitReader& x) { x.readH(); });
+}
+
+// An object of R2007 or later framed for R2004 or R2000, or one of R2004 for R2000. Before
+// R2007 the strings lie in the data where their fields are read, so an object of R2007 or later
+// moves where its data reads no strings (its string stream is absent or empty) or where the
+// corpus pins down where they go (kKeptBeforeR2007), and the kind keeps its layout in the older
+// version. The envelope becomes the older one: the type a BS, the data size an RL after it, no
+// data-store bit; R2000 has no bit for a missing extension dictionary, and holds a null handle
+// in its place instead.
+std::string frameBackward(const DwgFramedObject& in, DwgVersion from, DwgVersion to, bool isEntity,
+                          const std::string& dxfName, DwgFramedObject& out) {
+  if (isEntity) {
+    if (from < V::R2007) return "its envelope differs between " + std::string(dwgVersionName(from)) + " and " + dwgVersionName(to);
+    return "its strings lie in a stream of their own, which versions before R2007 do not have";
+  }
+  const auto* data = reinterpret_cast<const uint8_t*>(in.bytes.data());
+  const size_t totalBits = in.bytes.size() * 8;
+  DwgBitReader r(data, in.bytes.size(), from);
+  const int type = r.readOT();
+  size_t dataEnd = size_t(in.dataBits);
+  if (from <= V::R2007) dataEnd = r.readRL();
+  if (!r.ok() || dataEnd > totalBits || dataEnd < r.position() + 1) return "its data size does not fit its bytes";
+  // Before R2007 the data holds the strings and no stream flag.
+  const bool stringStream = from >= V::R2007;
+  static const char* kStrings = "its strings lie in a stream of their own, which versions before R2007 do not have";
+  const KeptForm* kept = keptBeforeR2007(dxfName, to);
+  size_t classEnd = stringStream ? dataEnd - 1 : dataEnd;
+  size_t strStart = 0, strEnd = 0;
+  std::vector<std::string> strings;
+  if (stringStream && dwgLocateStringStream(data, in.bytes.size(), dataEnd, strStart, strEnd)) {
+    classEnd = strStart;
+    if (strEnd != strStart && (!kept || !kept->strings)) return kStrings;
+    if (!readAsciiStrings(data, in.bytes.size(), from, strStart, strEnd, strings))
+      return "its strings are not plain ASCII text, or do not fill their stream";
+  }
+  if (kept && stringStream && int(strings.size()) != kept->strings) return kStrings;
+  // The kind's form of R2007 must be the one it has in `from`.
+  if (DwgVersion at = formChange(dxfName, V::R2007, from); at != V::Unknown)
+    return std::string("its data changes form at ") + dwgVersionName(at);
+  if (!kept) return std::string("its data is not known to keep its form in ") + dwgVersionName(to);
+
+  // What follows the data size: handle, extended data, reactors, class data, handles.
+  DwgBitWriter body(to);
+  copyField(r, body, [](DwgBitReader& x) { x.readH(); });
+  // Extended data: blocks of size, application and items, up to a zero size. Its strings are
+  // UTF-16 from R2007 on and in the code page before; the other items keep their form.
+  for (int guard = 0; guard < 4096 && r.ok(); ++guard) {
+    const int size = uint16_t(r.readBS());
+    body.writeBS(int16_t(size));
+    if (!size) break;
+    copyHandle(r, body);
+    if (size_t(size) > r.remainingBits() / 8) return "its extended data runs past its data";
+    std::string items(size_t(size), '\0');
+    r.readBytes(reinterpret_cast<uint8_t*>(items.data()), items.size());
+    if (!eedWithoutText(items)) return "its extended data holds text in the form of R2007 and later";
+    body.writeBytes(reinterpret_cast<const uint8_t*>(items.data()), items.size());
+  }
+  const uint32_t reactors = uint32_t(r.readBL());
+  body.writeBL(int32_t(reactors));
+  const bool noXdict = r.readB();
+  if (to >= V::R2004) body.writeB(noXdict);
+  if (from >= V::R2013 && r.readB()) return "it keeps data in the drawing's data store, which is not written";
+  if (!r.ok() || r.position() > classEnd) return "its envelope runs past its data";
+  copyBits(r, classEnd, body);
+  for (const std::string& text : strings) {
+    body.writeBS(int16_t(text.empty() ? 0 : text.size() + 1));
+    body.writeBytes(reinterpret_cast<const uint8_t*>(text.data()), text.size());
+    if (!text.empty()) body.writeRC(0);
+  }
+  const size_t bodyData = body.position();
+  r.seek(dataEnd);
+  // The owner and the reactors, then the extension dictionary R2000 always names.
+  if (reactors > r.remainingBits() / 8) return "its reactors run past its handles";
+  for (uint32_t i = 0; i <= reactors && r.ok(); ++i) copyHandle(r, body);
+  if (noXdict && to < V::R2004) body.writeH(3, 0);
+  copyBits(r, totalBits, body);
+  if (!r.ok()) return "its handles run past its bytes";
+
+  DwgBitWriter w(to);
+  w.writeOT(type);
+  DwgBitWriter typeOnly(to);
+  typeOnly.writeOT(type);
+  const size_t dataBits = typeOnly.position() + 32 + bodyData;
+  w.writeRL(int32_t(dataBits));
+  DwgBitReader b(body.bytes().data(), body.bytes().size(), to);
+  copyBits(b, body.position(), w);
+  out.bytes.assign(reinterpret_cast<const char*>(w.bytes().data()), w.bytes().size());
+  out.dataBits = dataBits;
+  out.handleBits = 0;
+  return {};
 }
 
 }  // namespace
@@ -62,8 +241,8 @@ std::string dwgReframeObject(const DwgFramedObject& in, DwgVersion from, DwgVers
                              const std::string& dxfName, DwgFramedObject& out) {
   if (from < V::R2007 && to >= V::R2007)
     return "its strings lie in its data, where R2007 and later keep them in a stream of their own";
-  if (from >= V::R2007 && to < V::R2007)
-    return "its strings lie in a stream of their own, which versions before R2007 do not have";
+  if (from >= V::R2007 && to < V::R2007) return frameBackward(in, from, to, isEntity, dxfName, out);
+  if (from == V::R2004 && to == V::R2000) return frameBackward(in, from, to, isEntity, dxfName, out);
   if (from < V::R2007)
     return "its envelope differs between " + std::string(dwgVersionName(from)) + " and " + dwgVersionName(to);
   if (to < V::R2010) return "R2007 is not written";

@@ -9,6 +9,9 @@
 // R2010 entities) and copying everything else bit for bit: the handle, extended data,
 // graphics, class data, string stream and handles. A few kinds change their own data's form
 // from one version to the next (DwgProxyFrame.cpp lists them); they stay in their version.
+// Objects (not entities) of R2007 and later also move into R2004 and R2000, and those of R2004
+// into R2000, where the corpus shows their kind keeping its data there and their data reads no
+// strings, or reads them where the corpus shows them.
 #pragma once
 
 #include <cstdint>

@@ -65,6 +65,9 @@ struct GroupFieldIo {
     if (g.code == f.code) p = pt(g);
   }
   void BD3(OdGeVector3d& v, const OdDxfField& f) { BE(v, f); }
+  void planarCorners(OdGePoint3d (&points)[4], const OdDxfField& f) {
+    if (g.code >= f.code && g.code < f.code + 4) points[g.code - f.code] = pt(g);
+  }
 };
 template <class T>
 void sharedFields(T& e, const Group& g) {
@@ -1188,22 +1191,17 @@ OdSmartPtr<OdDbEntity> Reader::parseEntity(const Record& r, Common& c) {
     case Kind::Face: {
       OdSmartPtr<OdDbFourPointEntity> e;
       OdSmartPtr<OdDbFace> face;
-      if (kind == Kind::Solid) e = OdDbSolid::createObject();
-      else if (kind == Kind::Trace) e = OdDbTrace::createObject();
-      else { face = OdDbFace::createObject(); e = face; }
+      OdSmartPtr<OdDbSolid> solid;
+      OdSmartPtr<OdDbTrace> trace;
+      if (kind == Kind::Solid) e = solid = OdDbSolid::createObject();
+      else if (kind == Kind::Trace) e = trace = OdDbTrace::createObject();
+      else e = face = OdDbFace::createObject();
       bool have[4] = {false, false, false, false};
       each([&](const Group& g) {
         if (g.code >= 10 && g.code <= 13) have[g.code - 10] = true;
-        if (face) {
-          sharedFields(*face, g);
-          return;
-        }
-        switch (g.code) {
-          case 10: case 11: case 12: case 13: e->m_points[g.code - 10] = pt(g); break;
-          case 39: e->m_thickness = g.xyz[0]; break;
-          case 210: e->m_normal = vec(g); break;
-          default: break;
-        }
+        if (face) sharedFields(*face, g);
+        else if (solid) sharedFields(*solid, g);
+        else sharedFields(*trace, g);
       });
       // A triangle may leave out its fourth corner: it equals the third.
       if (!have[3] && have[2]) e->m_points[3] = e->m_points[2];

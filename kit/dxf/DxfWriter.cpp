@@ -130,6 +130,10 @@ private:
     void BS(const std::int16_t& v, const OdDxfField& f) {
       if (f.leading == leading && !f.isDefault(double(v))) w.i(f.code, v);
     }
+    void planarCorners(const OdGePoint3d (&points)[4], const OdDxfField& f) {
+      if (f.leading != leading) return;
+      for (int k = 0; k < 4; ++k) w.pt(f.code + k, points[k]);
+    }
   };
   template <class T>
   void sharedFields(T& e) {
@@ -1243,13 +1247,9 @@ void Writer::entity(OdDbEntity* e, bool paperSpace) {
   } else if (auto* x = as<OdDbFourPointEntity>(e)) {
     entityStart(e, as<OdDbSolid>(e) ? "SOLID" : as<OdDbTrace>(e) ? "TRACE" : "3DFACE", paperSpace);
     marker(as<OdDbFace>(e) ? "AcDbFace" : as<OdDbSolid>(e) ? "AcDbSolid" : "AcDbTrace");
-    if (auto* face = as<OdDbFace>(e)) {
-      sharedFields(*face);
-    } else {
-      for (int k = 0; k < 4; ++k) pt(10 + k, x->m_points[k]);
-      if (x->m_thickness != 0.0) d(39, x->m_thickness);
-      normal(x->m_normal);
-    }
+    if (auto* face = as<OdDbFace>(e)) sharedFields(*face);
+    else if (auto* solid = as<OdDbSolid>(e)) sharedFields(*solid);
+    else if (auto* trace = as<OdDbTrace>(e)) sharedFields(*trace);
   } else if (auto* x = as<OdDbDimension>(e)) {
     bool arc = as<OdDbArcDimension>(e) != nullptr, large = as<OdDbRadialDimensionLarge>(e) != nullptr;
     entityStart(e, arc ? "ARC_DIMENSION" : large ? "LARGE_RADIAL_DIMENSION" : "DIMENSION", paperSpace);

@@ -438,9 +438,10 @@ std::set<uint64_t> handlesOf(const std::map<uint64_t, std::string>& m) {
 // framed anew (R2007 drawings are saved as R2010): what the common data says, the class data,
 // the strings and the handles come back unchanged, and the copy reads without a notice. A kind
 // whose own data changes form between the two versions is left out, with the reason; from
-// R2007 to R2010 that is the visual style alone.
+// R2007 to R2010 that is the visual style alone. Into R2004 and R2000 go the objects whose data
+// reads no strings, of the kinds known to keep their form there; the others say why not.
 TEST_F(DwgWriteTest, ProxiesOfR2007AndLaterMoveIntoTheOtherLaterVersions) {
-  int moved = 0, fromR2007 = 0;
+  int moved = 0, fromR2007 = 0, intoR2004 = 0, intoR2000 = 0;
   for (const char* path : kDwg2004To2018) {
     std::vector<uint8_t> in;
     DwgVersion source;
@@ -450,7 +451,7 @@ TEST_F(DwgWriteTest, ProxiesOfR2007AndLaterMoveIntoTheOtherLaterVersions) {
     if (names.empty()) continue;
     std::map<uint64_t, ProxyBits> before = proxyBits(in, handlesOf(names));
     ASSERT_EQ(before.size(), names.size()) << path;
-    for (DwgVersion target : {DwgVersion::R2010, DwgVersion::R2013, DwgVersion::R2018}) {
+    for (DwgVersion target : {DwgVersion::R2000, DwgVersion::R2004, DwgVersion::R2010, DwgVersion::R2013, DwgVersion::R2018}) {
       if (target == source) continue;
       SCOPED_TRACE(std::string(path) + " as " + dwgVersionId(target));
       DwgWriteReport written;
@@ -461,7 +462,15 @@ TEST_F(DwgWriteTest, ProxiesOfR2007AndLaterMoveIntoTheOtherLaterVersions) {
       for (const std::string& n : written.notices) {
         std::smatch m;
         if (!std::regex_match(n, m, kLeftOut)) continue;
-        EXPECT_NE(m[3].str().find(": its data changes form at R20"), std::string::npos) << n;
+        if (target >= DwgVersion::R2010) {
+          EXPECT_NE(m[3].str().find(": its data changes form at R20"), std::string::npos) << n;
+        } else {
+          static const std::regex kBackward(".*: (its strings lie in a stream of their own, which versions before R2007 do not have|"
+                                            "its data changes form at R20(13|18)|its data is not known to keep its form in R200[04]|"
+                                            "its extended data holds text in the form of R2007 and later|"
+                                            "its strings are not plain ASCII text, or do not fill their stream)");
+          EXPECT_TRUE(std::regex_match(m[3].str(), kBackward)) << n;
+        }
         if (source == DwgVersion::R2007 && target == DwgVersion::R2010) EXPECT_EQ(m[2].str(), "VISUALSTYLE") << n;
         kept.erase(std::stoull(m[1].str(), nullptr, 16));
       }
@@ -475,19 +484,77 @@ TEST_F(DwgWriteTest, ProxiesOfR2007AndLaterMoveIntoTheOtherLaterVersions) {
         SCOPED_TRACE(names.at(h));
         OdDbObjectPtr o = copy->getOdDbObjectId(OdDbHandle(h)).openObject();
         ASSERT_TRUE(o && o->isAProxy()) << std::hex << h;
-        expectSameProxy(before.at(h), after.at(h));
+        if (target < DwgVersion::R2007 && !before.at(h).strings.empty()) {
+          // The strings close the data (MovedProxiesHoldWhatAutoCadWritesInThatVersion checks
+          // their bits); the rest is the same.
+          ProxyBits b = before.at(h), a = after.at(h);
+          EXPECT_TRUE(a.strings.empty());
+          ASSERT_GT(a.data.size(), b.data.size());
+          a.data.resize(b.data.size());
+          b.strings.clear();
+          expectSameProxy(b, a);
+        } else {
+          expectSameProxy(before.at(h), after.at(h));
+        }
         ++moved;
         if (source == DwgVersion::R2007 && target == DwgVersion::R2010) ++fromR2007;
+        if (target == DwgVersion::R2004) ++intoR2004;
+        if (target == DwgVersion::R2000) ++intoR2000;
       }
     }
   }
   EXPECT_GT(fromR2007, 0);
   EXPECT_GT(moved, fromR2007);
+  EXPECT_GT(intoR2004, intoR2000);
+  EXPECT_GT(intoR2000, 0);
 }
 
-// The corpus holds two drawings that AutoCAD saved in each version from R2007 on. A proxy our
-// writer moves from one version into the next holds the data and strings that AutoCAD's own
-// file of that version holds for the object (the handles may differ between the saves).
+// Proxies of R2004 go into R2000 where their kind keeps its form there: the copy reads without
+// a notice, and what each moved proxy holds (common data, class data with its strings, handles)
+// comes back unchanged. The others say why not.
+TEST_F(DwgWriteTest, ProxiesOfR2004MoveIntoR2000WhereTheirKindKeepsItsForm) {
+  int moved = 0, refused = 0;
+  for (const char* path : kDwg2004To2018) {
+    std::vector<uint8_t> in = readBytes(path);
+    OdDbDatabasePtr db(new OdDbDatabase);
+    dwgReadDatabase(*db, in.data(), in.size());
+    if (dwgVersionOf(db->originalFileVersion()) != DwgVersion::R2004) continue;
+    SCOPED_TRACE(path);
+    const std::map<uint64_t, std::string> names = rawProxies(*db);
+    std::map<uint64_t, ProxyBits> before = proxyBits(in, handlesOf(names));
+    DwgWriteReport written;
+    std::vector<uint8_t> bytes = dwgWriteDatabase(*db, DwgVersion::R2000, nullptr, &written);
+    std::set<uint64_t> kept = handlesOf(names);
+    static const std::regex kLeftOut("object ([0-9A-F]+) \\((.*)\\) is a proxy of R2004 that cannot go into R2000: "
+                                     "(its data is not known to keep its form in R2000|its envelope differs between R2004 and R2000); "
+                                     "it is left out of the file");
+    for (const std::string& n : written.notices) {
+      std::smatch m;
+      if (n.find("is a proxy") == std::string::npos) continue;
+      EXPECT_TRUE(std::regex_match(n, m, kLeftOut)) << n;
+      if (m.size() > 1) kept.erase(std::stoull(m[1].str(), nullptr, 16));
+      ++refused;
+    }
+    OdDbDatabasePtr copy(new OdDbDatabase);
+    DwgReadReport report;
+    ASSERT_NO_THROW(dwgReadDatabase(*copy, bytes.data(), bytes.size(), nullptr, &report));
+    for (const std::string& n : report.notices) ADD_FAILURE() << "the copy reads with a notice: " << n;
+    std::map<uint64_t, ProxyBits> after = proxyBits(bytes, kept);
+    ASSERT_EQ(after.size(), kept.size());
+    for (uint64_t h : kept) {
+      SCOPED_TRACE(names.at(h));
+      expectSameProxy(before.at(h), after.at(h));
+      ++moved;
+    }
+  }
+  EXPECT_GT(moved, 0);
+  EXPECT_GT(refused, 0);
+}
+
+// The corpus holds two drawings that AutoCAD saved in each version from R2007 on (one of them
+// from R2000 on). A proxy our writer moves from one version into another holds the data and
+// strings that AutoCAD's own file of that version holds for the object (the handles may differ
+// between the saves).
 TEST_F(DwgWriteTest, MovedProxiesHoldWhatAutoCadWritesInThatVersion) {
   const char* pairs[][2] = {
       {"libredwg_example_2007.dwg", "libredwg_example_2010.dwg"},
@@ -495,6 +562,14 @@ TEST_F(DwgWriteTest, MovedProxiesHoldWhatAutoCadWritesInThatVersion) {
       {"acadsharp_sample_AC1021.dwg", "acadsharp_sample_AC1024.dwg"},
       {"acadsharp_sample_AC1024.dwg", "acadsharp_sample_AC1027.dwg"},
       {"acadsharp_sample_AC1027.dwg", "acadsharp_sample_AC1032.dwg"},
+      {"libredwg_example_2007.dwg", "libredwg_example_2004.dwg"},
+      {"libredwg_example_2007.dwg", "libredwg_example_2000.dwg"},
+      {"acadsharp_sample_AC1021.dwg", "acadsharp_sample_AC1018.dwg"},
+      {"acadsharp_sample_AC1024.dwg", "acadsharp_sample_AC1018.dwg"},
+      {"acadsharp_sample_AC1032.dwg", "acadsharp_sample_AC1018.dwg"},
+      {"acadsharp_sample_AC1021.dwg", "acadsharp_sample_AC1015.dwg"},
+      {"acadsharp_sample_AC1018.dwg", "acadsharp_sample_AC1015.dwg"},
+      {"libredwg_example_2004.dwg", "libredwg_example_2000.dwg"},
   };
   for (const auto& pair : pairs) {
     SCOPED_TRACE(std::string(pair[0]) + " into the version of " + pair[1]);
@@ -521,7 +596,8 @@ TEST_F(DwgWriteTest, MovedProxiesHoldWhatAutoCadWritesInThatVersion) {
 }
 
 // Framing runs on what damaged files leave: every corpus proxy of R2007 and later, cut short
-// and with bits flipped, either frames or gives a reason, and never reads past its bytes.
+// and with bits flipped, either frames (into a later version, R2004 or R2000) or gives a
+// reason, and never reads past its bytes.
 TEST_F(DwgWriteTest, ProxiesCutShortOrFlippedFrameOrSayWhyNot) {
   int framed = 0, refused = 0;
   for (const char* path : kDwg2004To2018) {
@@ -529,7 +605,7 @@ TEST_F(DwgWriteTest, ProxiesCutShortOrFlippedFrameOrSayWhyNot) {
     DwgVersion source;
     OdDbDatabasePtr db = readR2007OrLater(path, in, source);
     if (!db) continue;
-    DwgVersion target = source == DwgVersion::R2018 ? DwgVersion::R2010 : DwgVersion::R2018;
+    DwgVersion later = source == DwgVersion::R2018 ? DwgVersion::R2010 : DwgVersion::R2018;
     for (const auto& [h, name] : rawProxies(*db)) {
       OdDbObjectPtr o = db->getOdDbObjectId(OdDbHandle(h)).openObject();
       auto e = OdDbProxyEntity::cast(o.get());
@@ -540,12 +616,14 @@ TEST_F(DwgWriteTest, ProxiesCutShortOrFlippedFrameOrSayWhyNot) {
           damaged.bytes = g[1].text.substr(0, cut);
           if (flip < damaged.bytes.size() * 8) damaged.bytes[flip / 8] = char(damaged.bytes[flip / 8] ^ (0x80 >> (flip % 8)));
           damaged.dataBits = g.size() > 2 ? uint64_t(g[2].integer) : 0;
-          std::string why = dwgReframeObject(damaged, source, target, e != nullptr, name, out);
-          if (why.empty()) {
-            ++framed;
-            EXPECT_LE(out.dataBits, out.bytes.size() * 8);
-          } else {
-            ++refused;
+          for (DwgVersion target : {later, DwgVersion::R2004, DwgVersion::R2000}) {
+            std::string why = dwgReframeObject(damaged, source, target, e != nullptr, name, out);
+            if (why.empty()) {
+              ++framed;
+              EXPECT_LE(out.dataBits, out.bytes.size() * 8);
+            } else {
+              ++refused;
+            }
           }
         }
       }
@@ -670,4 +748,3 @@ TEST_F(DwgWriteTest, ANewDrawingGetsFreshHandlesAndLeavesOutWhatItCannotWrite) {
 }
 
 }  // namespace
-

@@ -568,7 +568,15 @@ TEST(DxfWriter, SharedDescriptionsKeepTheDxfGroupOrder) {
   auto hidden = OdDbFace::createObject();
   for (int k = 0; k < 4; ++k) hidden->m_points[k] = OdGePoint3d(k, 0, -k);
   hidden->m_invisibleEdges = 5;
-  std::vector<OdDbEntity*> all = {line.get(), thickLine.get(), circle.get(), thickCircle.get(), arc.get(), face.get(), hidden.get()};
+  // Solids and traces write their corners before the thickness DWG stores first.
+  auto solid = OdDbSolid::createObject();
+  for (int k = 0; k < 4; ++k) solid->m_points[k] = OdGePoint3d(k, 1 - k, 2.5);
+  solid->m_thickness = 1.5;
+  solid->m_normal = OdGeVector3d(0, 0, -1);
+  auto trace = OdDbTrace::createObject();
+  for (int k = 0; k < 4; ++k) trace->m_points[k] = OdGePoint3d(2 * k, k, 0);
+  std::vector<OdDbEntity*> all = {line.get(), thickLine.get(), circle.get(), thickCircle.get(), arc.get(),
+                                  face.get(), hidden.get(), solid.get(), trace.get()};
   for (OdDbEntity* e : all) space->appendOdDbEntity(e);
 
   const std::vector<int> xyz = {10, 20, 30};
@@ -592,6 +600,8 @@ TEST(DxfWriter, SharedDescriptionsKeepTheDxfGroupOrder) {
       {arc.get(), "AcDbCircle", codes({{100, 39}, xyz, {40, 100, 50, 51}}), {{100, "AcDbArc"}, {50, "90.0"}, {51, "0.0"}}},
       {face.get(), "AcDbFace", codes({{100}, corners}), {}},
       {hidden.get(), "AcDbFace", codes({{100}, corners, {70}}), {{70, "5"}}},
+      {solid.get(), "AcDbSolid", codes({{100}, corners, {39}, normal}), {{39, "1.5"}, {33, "2.5"}, {230, "-1.0"}}},
+      {trace.get(), "AcDbTrace", codes({{100}, corners}), {{13, "6.0"}, {23, "3.0"}}},
   };
   for (OdDb::DwgVersion v : {OdDb::vAC15, OdDb::vAC32}) {
     SCOPED_TRACE(odDbVersionName(v));
@@ -643,6 +653,14 @@ TEST(DxfWriter, SharedDescriptionsKeepTheDxfGroupOrder) {
       ASSERT_TRUE(q);
       for (int k = 0; k < 4; ++k) EXPECT_TRUE(q->m_points[k].isEqualTo(f->m_points[k])) << k;
       EXPECT_EQ(q->m_invisibleEdges, f->m_invisibleEdges);
+    }
+    for (OdDbFourPointEntity* s : {static_cast<OdDbFourPointEntity*>(solid.get()), static_cast<OdDbFourPointEntity*>(trace.get())}) {
+      OdDbObjectPtr o = open(s);
+      auto q = OdDbFourPointEntity::cast(o.get());
+      ASSERT_TRUE(q && o->isA() == s->isA());
+      for (int k = 0; k < 4; ++k) EXPECT_TRUE(q->m_points[k].isEqualTo(s->m_points[k])) << k;
+      EXPECT_EQ(q->m_thickness, s->m_thickness);
+      EXPECT_TRUE(q->m_normal.isEqualTo(s->m_normal));
     }
   }
 }
