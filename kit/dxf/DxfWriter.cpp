@@ -1244,7 +1244,7 @@ void Writer::entity(OdDbEntity* e, bool paperSpace) {
       d(460, x->m_gradientAngle); d(461, x->m_gradientShift); d(462, x->m_gradientTint);
       str(470, x->m_gradientName);
     }
-  } else if (auto* x = as<OdDbFourPointEntity>(e)) {
+  } else if (as<OdDbFourPointEntity>(e)) {
     entityStart(e, as<OdDbSolid>(e) ? "SOLID" : as<OdDbTrace>(e) ? "TRACE" : "3DFACE", paperSpace);
     marker(as<OdDbFace>(e) ? "AcDbFace" : as<OdDbSolid>(e) ? "AcDbSolid" : "AcDbTrace");
     if (auto* face = as<OdDbFace>(e)) sharedFields(*face);
