@@ -275,16 +275,30 @@ void OdGsBaseVectorizeView::drawTopLevel(const OdRxObject* drawable) {
     draw(layout.get());
   std::vector<OdDbObjectId> ids = btr->entityIds();  // drawing may append to the block
   // The texts of a large block are laid out on several threads before they are drawn in order.
+  // So are its polylines tessellated, under the transform and deviation that the destination
+  // will tessellate them with.
   const bool prepare = chunkThreadCount(ids.size(), kPreparedEntitiesPerThread) > 1;
   std::optional<OdGiPreparedTexts> texts;
+  std::optional<OdGiPreparedPolylines> polylines;
   for (size_t i = 0; i < ids.size(); ++i) {
     if (prepare && i % kPreparedWindow == 0) {
       texts.reset();
+      polylines.reset();
       const auto from = ids.begin() + std::ptrdiff_t(i);
+      const std::vector<OdDbObjectId> window(from, from + std::ptrdiff_t(std::min(kPreparedWindow, ids.size() - i)));
       try {
-        texts.emplace(std::vector<OdDbObjectId>(from, from + std::ptrdiff_t(std::min(kPreparedWindow, ids.size() - i))));
+        texts.emplace(window);
       } catch (...) {
         texts.reset();  // the window's texts are laid out as they are drawn
+      }
+      if (auto* sink = dynamic_cast<OdGiGeometrySimplifier*>(m_destination)) {
+        const OdGeMatrix3d& toOutput = m_entry.currentTransform();
+        const bool identity = toOutput.isIdentity(OdGeTol(1e-15));
+        try {
+          polylines.emplace(window, identity ? nullptr : &toOutput, sink->deviation(kOdGiMaxDevForCurve, OdGePoint3d()));
+        } catch (...) {
+          polylines.reset();  // the window's polylines are tessellated as they are drawn
+        }
       }
     }
     OdDbObjectPtr obj = ids[i].openObject();
