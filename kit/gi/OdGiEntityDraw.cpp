@@ -1699,7 +1699,7 @@ void preparePart(const std::vector<OdDbObjectId>& ids, size_t begin, size_t end,
 }
 
 // Entities of a window that one thread of the polyline preparation takes at least.
-constexpr size_t kPreparePolylinesPerThread = 1024;
+constexpr size_t kPreparePolylinesPerThread = 512;
 
 }  // namespace
 
