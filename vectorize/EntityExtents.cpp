@@ -7,6 +7,7 @@
 #include "Log.h"
 #include "OdDbModelerEdges.h"
 #include "OdLimits.h"
+#include "OdRxFastCast.h"
 #include "OdGiEntityDraw.h"
 #include "ViewState.h"
 
@@ -261,7 +262,7 @@ int CalculateEntityExtents(ExSimpleView* view, const OdGiDrawable* drawable, OdG
   try {
     if (view && view->blockNames.size() > 1) return 0;
     g_ViewNestingDepth = view ? int(view->blockNames.size()) : 0;
-    const OdDbEntity* ent = dynamic_cast<const OdDbEntity*>(drawable);
+    const OdDbEntity* ent = odRxFastCast<OdDbEntity>(drawable);
     if (!ent || ent->objectId().isNull() || !ent->objectId().isValid()) return 0;
     if (GetEntityExtents(ent, box, 0) != 1) return 0;
     if (box.minPoint().x == box.maxPoint().x && box.minPoint().y == box.maxPoint().y) return 0;

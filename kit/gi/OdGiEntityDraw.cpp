@@ -27,6 +27,7 @@
 #include <map>
 #include <mutex>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "OdParallelChunks.h"
 
@@ -248,15 +249,13 @@ void drawWidePolyline(const OdGiPolylineData& p, OdGiWorldDraw* wd) {
   wd->geometry().popModelTransform();
 }
 
-bool drawLwPolyline(const OdRxObject* d, OdGiWorldDraw* wd) {
-  auto* e = static_cast<const OdDbPolyline*>(d);
-  OdGiPolylineData p;
+// A lightweight polyline as the conveyor takes it; false when a vertex is damaged.
+bool polylineData(const OdDbPolyline* e, OdGiPolylineData& p) {
   p.points.reserve(unsigned(e->m_points.size()));
   for (const OdGePoint2d& q : e->m_points) {
-    if (!finite(q.x) || !finite(q.y) || std::fabs(q.x) > kHuge || std::fabs(q.y) > kHuge) { skip(d, "bad coordinates"); return true; }
+    if (!finite(q.x) || !finite(q.y) || std::fabs(q.x) > kHuge || std::fabs(q.y) > kHuge) return false;
     p.points.append(q);
   }
-  if (p.points.isEmpty()) return true;
   p.bulges = OdGeDoubleArray(e->m_bulges);
   p.startWidths = OdGeDoubleArray(e->m_startWidths);
   p.endWidths = OdGeDoubleArray(e->m_endWidths);
@@ -264,8 +263,52 @@ bool drawLwPolyline(const OdRxObject* d, OdGiWorldDraw* wd) {
   p.elevationValue = finite(e->m_elevation) ? e->m_elevation : 0.0;
   p.normalVector = normalOr(e->m_normal);
   p.closed = e->isClosed();
-  if (p.hasWidth()) drawWidePolyline(p, wd);
-  else wd->geometry().pline(p);
+  return true;
+}
+
+template <class T>
+bool sameBits(const OdArray<T>& a, const OdArray<T>& b) {
+  return a.size() == b.size() && (a.isEmpty() || std::memcmp(a.asArrayPtr(), b.asArrayPtr(), a.size() * sizeof(T)) == 0);
+}
+
+// Bit for bit, so that NaNs compare equal to themselves.
+bool samePolyline(const OdGiPolylineData& a, const OdGiPolylineData& b) {
+  return a.closed == b.closed && sameBits(a.points, b.points) && sameBits(a.bulges, b.bulges) &&
+         sameBits(a.startWidths, b.startWidths) && sameBits(a.endWidths, b.endWidths) &&
+         std::memcmp(&a.constantWidth, &b.constantWidth, sizeof(double)) == 0 &&
+         std::memcmp(&a.elevationValue, &b.elevationValue, sizeof(double)) == 0 &&
+         std::memcmp(&a.normalVector, &b.normalVector, sizeof(OdGeVector3d)) == 0;
+}
+
+// A polyline tessellated ahead of its drawing, with what it was tessellated from.
+struct PreparedPolyline {
+  OdGiPolylineData key;
+  OdGiPolylinePoints points;
+};
+using PreparedPolylineMap = std::unordered_map<const OdDbPolyline*, const PreparedPolyline*>;
+// The polylines prepared for this thread's drawing (OdGiPreparedPolylines in scope), or null.
+const PreparedPolylineMap*& preparedPolylines() {
+  thread_local const PreparedPolylineMap* map = nullptr;
+  return map;
+}
+
+bool drawLwPolyline(const OdRxObject* d, OdGiWorldDraw* wd) {
+  auto* e = static_cast<const OdDbPolyline*>(d);
+  OdGiPolylineData p;
+  if (!polylineData(e, p)) { skip(d, "bad coordinates"); return true; }
+  if (p.points.isEmpty()) return true;
+  if (p.hasWidth()) {
+    drawWidePolyline(p, wd);
+    return true;
+  }
+  // A polyline that the view changed after it was prepared is tessellated from what it holds now.
+  const OdGiPolylinePoints* ahead = nullptr;
+  if (const PreparedPolylineMap* map = preparedPolylines()) {
+    auto hit = map->find(e);
+    if (hit != map->end() && samePolyline(hit->second->key, p)) ahead = &hit->second->points;
+  }
+  OdGiPolylinePointsInScope scope(p, ahead);
+  wd->geometry().pline(p);
   return true;
 }
 
@@ -533,25 +576,33 @@ void styleFor(OdDbObjectId styleId, OdDbDatabase* db, OdGiTextStyle& style) {
 
 // What a TEXT's layout is worked out from: the entity's own fields that drawText reads, the
 // drawing whose style records and fonts it takes, and which string it shows.
+// The string a TEXT shows: its text; an attribute definition drawn outside a block shows its tag
+// unless it is constant (flag 2).
+const std::string& shownText(const OdDbText* e) {
+  if (const OdDbAttributeDefinition* ad = dynamic_cast<const OdDbAttributeDefinition*>(e))
+    if ((ad->m_attributeFlags & 2) == 0) return ad->m_tag;
+  return e->m_text;
+}
+
 struct TextKey {
   const OdDbDatabase* db = nullptr;
   const OdDbStub* style = nullptr;
   std::string text;
   int tagFlags = -1;  // an attribute definition's flags (its tag may stand for the text); -1 others
   std::int16_t generation = 0, horizontal = 0, vertical = 0;
-  double numbers[14] = {};
+  double numbers[13] = {};
 
-  TextKey(const OdDbText* e, const OdDbDatabase* database) : db(database), style(e->m_styleId.stub()) {
-    const OdDbAttributeDefinition* ad = dynamic_cast<const OdDbAttributeDefinition*>(e);
-    if (ad) tagFlags = ad->m_attributeFlags;
-    text = ad && (ad->m_attributeFlags & 2) == 0 ? ad->m_tag : e->m_text;
+  TextKey(const OdDbText* e, const OdDbDatabase* database)
+      : db(database), style(e->m_styleId.stub()), text(shownText(e)) {
+    if (const OdDbAttributeDefinition* ad = dynamic_cast<const OdDbAttributeDefinition*>(e))
+      tagFlags = ad->m_attributeFlags;
     generation = e->m_generationFlags;
     horizontal = e->m_horizontalMode;
     vertical = e->m_verticalMode;
-    const double v[14] = {e->m_position.x,       e->m_position.y,       e->m_position.z, e->m_alignmentPoint.x,
+    const double v[13] = {e->m_position.x,       e->m_position.y,       e->m_position.z, e->m_alignmentPoint.x,
                           e->m_alignmentPoint.y, e->m_alignmentPoint.z, e->m_height,     e->m_widthFactor,
                           e->m_rotation,         e->m_oblique,          e->m_normal.x,   e->m_normal.y,
-                          e->m_normal.z,         0.0};
+                          e->m_normal.z};
     std::memcpy(numbers, v, sizeof numbers);
   }
   // Bit for bit, so that NaNs compare equal to themselves.
@@ -573,9 +624,7 @@ struct TextLayout {
 bool layOutText(const OdDbText* e, OdDbDatabase* db, TextLayout& out, const char*& why) {
   why = nullptr;
   OdString& text = out.text;
-  text = OdString::fromUtf8(e->m_text);
-  if (const OdDbAttributeDefinition* ad = dynamic_cast<const OdDbAttributeDefinition*>(e))
-    if ((ad->m_attributeFlags & 2) == 0) text = OdString::fromUtf8(ad->m_tag);  // outside a block: its tag
+  text = OdString::fromUtf8(shownText(e));
   if (text.isEmpty()) return false;
   double h = e->m_height;
   if (!finite(h) || h <= 0 || h > kHuge) { why = "bad text height"; return false; }
@@ -1649,7 +1698,51 @@ void preparePart(const std::vector<OdDbObjectId>& ids, size_t begin, size_t end,
   }
 }
 
+// Entities of a window that one thread of the polyline preparation takes at least.
+constexpr size_t kPreparePolylinesPerThread = 512;
+
 }  // namespace
+
+struct OdGiPreparedPolylines::Impl {
+  std::vector<std::vector<std::pair<OdDbObjectPtr, PreparedPolyline>>> parts;
+  PreparedPolylineMap map;
+  const PreparedPolylineMap* outer = nullptr;
+};
+
+OdGiPreparedPolylines::OdGiPreparedPolylines(const std::vector<OdDbObjectId>& entities, const OdGeMatrix3d* toOutput,
+                                             double deviation)
+    : m_impl(std::make_unique<Impl>()) {
+  const size_t n = entities.size();
+  const unsigned threads = chunkThreadCount(n, kPreparePolylinesPerThread);
+  m_impl->parts.resize(threads);
+  runInChunks(threads, threads, [&](size_t from, size_t to) {
+    for (size_t k = from; k < to; ++k) {
+      auto& part = m_impl->parts[k];
+      for (size_t i = n * k / threads; i < n * (k + 1) / threads; ++i) {
+        try {
+          OdDbObjectPtr obj = entities[i].openObject();
+          const OdDbPolyline* e = dynamic_cast<const OdDbPolyline*>(obj.get());
+          if (!e) continue;
+          PreparedPolyline prepared;
+          if (!polylineData(e, prepared.key) || prepared.key.points.isEmpty() || prepared.key.hasWidth()) continue;
+          OdGiGeometrySimplifier::tessellatePolyline(prepared.key, toOutput, deviation, prepared.points);
+          part.emplace_back(std::move(obj), std::move(prepared));
+        } catch (...) {
+          // The drawing meets the same entity and says what is wrong with it.
+        }
+      }
+    }
+  });
+  for (const auto& part : m_impl->parts)
+    for (const auto& [owner, prepared] : part)
+      m_impl->map.emplace(static_cast<const OdDbPolyline*>(owner.get()), &prepared);
+  m_impl->outer = preparedPolylines();
+  preparedPolylines() = &m_impl->map;
+}
+
+OdGiPreparedPolylines::~OdGiPreparedPolylines() { preparedPolylines() = m_impl->outer; }
+
+size_t OdGiPreparedPolylines::size() const { return m_impl->map.size(); }
 
 struct OdGiPreparedTexts::Impl {
   std::vector<PreparedPart> parts;
@@ -1659,7 +1752,7 @@ struct OdGiPreparedTexts::Impl {
 
 OdGiPreparedTexts::OdGiPreparedTexts(const std::vector<OdDbObjectId>& entities) : m_impl(std::make_unique<Impl>()) {
   std::vector<OdDbObjectId> level = entities;
-  std::unordered_map<const OdDbStub*, bool> seenBlocks;
+  std::unordered_set<const OdDbStub*> seenBlocks;
   for (int depth = 0; depth <= kPreparedBlockDepth && !level.empty(); ++depth) {
     const size_t n = level.size();
     const unsigned threads = chunkThreadCount(n, kPrepareEntitiesPerThread);
@@ -1671,7 +1764,7 @@ OdGiPreparedTexts::OdGiPreparedTexts(const std::vector<OdDbObjectId>& entities) 
     std::vector<OdDbObjectId> next;
     for (size_t k = first; k < m_impl->parts.size(); ++k) {
       for (OdDbObjectId id : m_impl->parts[k].blocks) {
-        if (!seenBlocks.emplace(id.stub(), true).second) continue;
+        if (!seenBlocks.insert(id.stub()).second) continue;
         if (OdSmartPtr<OdDbBlockTableRecord> block = odDbOpen<OdDbBlockTableRecord>(id)) {
           const std::vector<OdDbObjectId>& inner = block->entityIds();
           next.insert(next.end(), inner.begin(), inner.end());

@@ -52,3 +52,24 @@ public:
 private:
   std::unique_ptr<Impl> m_impl;
 };
+
+// Lightweight polylines tessellated ahead of their drawing, on several threads, under the
+// model-to-output transform toOutput (null for none) at one chord deviation. While one lives,
+// drawing those polylines on the thread that made it takes the prepared points, so long as a
+// polyline still holds what it was tessellated from and is tessellated under that transform and
+// deviation (otherwise it is tessellated as it is drawn): what is drawn is the same as without it.
+// Polylines with widths are left to their drawing.
+class OdGiPreparedPolylines {
+public:
+  OdGiPreparedPolylines(const std::vector<OdDbObjectId>& entities, const OdGeMatrix3d* toOutput, double deviation);
+  ~OdGiPreparedPolylines();
+  OdGiPreparedPolylines(const OdGiPreparedPolylines&) = delete;
+  OdGiPreparedPolylines& operator=(const OdGiPreparedPolylines&) = delete;
+  // How many polylines were tessellated.
+  size_t size() const;
+
+  struct Impl;
+
+private:
+  std::unique_ptr<Impl> m_impl;
+};

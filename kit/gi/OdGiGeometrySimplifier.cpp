@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include "OdGeAngleSteps.h"
 #include "OdGeBulge.h"
@@ -105,8 +106,13 @@ void OdGiGeometrySimplifier::tessellateEllipse(const OdGeEllipArc3d& arc, OdGePo
   out.append(arc.evalPoint(arc.startAng() + sweep));
 }
 
-void OdGiGeometrySimplifier::tessellatePolyline(const OdGiPolyline& lw, const OdGeMatrix3d* xfm, unsigned fromIndex,
-                                                unsigned numSegs, OdGePoint3dArray& out, bool& closed) const {
+namespace {
+
+// The points of a lightweight polyline's segments [fromIndex, fromIndex + numSegs) (all when
+// numSegs is 0), bulges sampled to dev(segment start) over the transform's scale.
+template <class Deviation>
+void tessellatePolylineAt(const OdGiPolyline& lw, const OdGeMatrix3d* xfm, unsigned fromIndex, unsigned numSegs,
+                          Deviation&& deviation, OdGePoint3dArray& out, bool& closed) {
   out.clear();
   unsigned n = lw.numVerts();
   closed = lw.isClosed() && n > 2 && fromIndex == 0 && numSegs == 0;
@@ -125,7 +131,7 @@ void OdGiGeometrySimplifier::tessellatePolyline(const OdGiPolyline& lw, const Od
     lw.getPointAt(i, a);
     lw.getPointAt((i + 1) % n, b);
     if (i + 1 == n && a.isEqualTo(b)) continue;
-    double dev = deviation(kOdGiMaxDevForCurve, OdGePoint3d(a.x, a.y, 0)) / scale;
+    double dev = deviation(OdGePoint3d(a.x, a.y, 0)) / scale;
     odGeBulgeSamplePoints(a, b, lw.getBulgeAt(i), dev, pts2);
   }
   // The end point of the last segment (for a closed polyline the first vertex).
@@ -138,6 +144,69 @@ void OdGiGeometrySimplifier::tessellatePolyline(const OdGiPolyline& lw, const Od
   out.reserve(pts2.size() + 1);
   for (const OdGePoint2d& p : pts2) out.append(toWorld * OdGePoint3d(p.x, p.y, 0));
   if (closed && out.size() > 1 && !out.first().isEqualTo(out.last())) out.append(out.first());
+}
+
+// The points prepared for the polyline this thread is drawing, if any.
+struct PolylinePointsUse {
+  const OdGiPolyline* polyline = nullptr;
+  const OdGiPolylinePoints* points = nullptr;
+};
+PolylinePointsUse& polylinePointsUse() {
+  thread_local PolylinePointsUse use;
+  return use;
+}
+
+// Whether prepared points are what tessellating lw whole under xfm here would give: made with
+// the same transform, bit for bit, and this simplifier's deviation at every segment start.
+bool preparedFits(const OdGiPolylinePoints& p, const OdGiPolyline& lw, const OdGeMatrix3d* xfm,
+                  const OdGiGeometrySimplifier& s) {
+  if ((xfm != nullptr) != p.transformed) return false;
+  if (xfm && std::memcmp(xfm, &p.xfm, sizeof(OdGeMatrix3d)) != 0) return false;
+  const unsigned n = lw.numVerts();
+  const unsigned segCount = lw.isClosed() ? n : (n > 0 ? n - 1 : 0);
+  for (unsigned i = 0; i < segCount; ++i) {
+    OdGePoint2d a;
+    lw.getPointAt(i, a);
+    const double dev = s.deviation(kOdGiMaxDevForCurve, OdGePoint3d(a.x, a.y, 0));
+    if (std::memcmp(&dev, &p.deviation, sizeof dev) != 0) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void OdGiGeometrySimplifier::tessellatePolyline(const OdGiPolyline& lw, const OdGeMatrix3d* xfm, unsigned fromIndex,
+                                                unsigned numSegs, OdGePoint3dArray& out, bool& closed) const {
+  const PolylinePointsUse& use = polylinePointsUse();
+  if (use.polyline == &lw && fromIndex == 0 && numSegs == 0 && preparedFits(*use.points, lw, xfm, *this)) {
+    out = use.points->points;
+    closed = use.points->closed;
+    return;
+  }
+  tessellatePolylineAt(lw, xfm, fromIndex, numSegs,
+                       [this](const OdGePoint3d& at) { return deviation(kOdGiMaxDevForCurve, at); }, out, closed);
+}
+
+void OdGiGeometrySimplifier::tessellatePolyline(const OdGiPolyline& lw, const OdGeMatrix3d* xfm, double deviation,
+                                                OdGiPolylinePoints& out) {
+  out.transformed = xfm != nullptr;
+  out.xfm = xfm ? *xfm : OdGeMatrix3d();
+  out.deviation = deviation;
+  tessellatePolylineAt(lw, xfm, 0, 0, [deviation](const OdGePoint3d&) { return deviation; }, out.points, out.closed);
+}
+
+OdGiPolylinePointsInScope::OdGiPolylinePointsInScope(const OdGiPolyline& polyline, const OdGiPolylinePoints* points) {
+  PolylinePointsUse& use = polylinePointsUse();
+  m_outerPolyline = use.polyline;
+  m_outerPoints = use.points;
+  use.polyline = points ? &polyline : nullptr;
+  use.points = points;
+}
+
+OdGiPolylinePointsInScope::~OdGiPolylinePointsInScope() {
+  PolylinePointsUse& use = polylinePointsUse();
+  use.polyline = m_outerPolyline;
+  use.points = m_outerPoints;
 }
 
 void OdGiGeometrySimplifier::tessellateEdges(const OdGiEdge2dArray& edges, const OdGeMatrix3d* xform,

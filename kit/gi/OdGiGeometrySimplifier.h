@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "OdGiConveyorGeometry.h"
+#include "OdGiPolyline.h"
 
 class OdGiConveyorContext;
 
@@ -25,6 +26,31 @@ public:
   virtual void strokeShape(class OdGiGeometrySimplifier& out, const OdGePoint3d& position,
                            const OdGeVector3d& direction, const OdGeVector3d& upVector, int shapeNumber,
                            const OdGiTextStyle* style) = 0;
+};
+
+// A lightweight polyline's points worked out ahead of its drawing, with what they were made
+// with: the model-to-output transform (none when not transformed) and the chord deviation.
+struct OdGiPolylinePoints {
+  bool transformed = false;
+  OdGeMatrix3d xfm;
+  double deviation = 0;
+  OdGePoint3dArray points;
+  bool closed = false;
+};
+
+// While one lives, tessellating that very polyline whole on this thread takes the prepared
+// points, so long as they were made with the transform and deviation it is tessellated with
+// (otherwise it is tessellated as usual): what comes out is the same either way.
+class OdGiPolylinePointsInScope {
+public:
+  OdGiPolylinePointsInScope(const OdGiPolyline& polyline, const OdGiPolylinePoints* points);
+  ~OdGiPolylinePointsInScope();
+  OdGiPolylinePointsInScope(const OdGiPolylinePointsInScope&) = delete;
+  OdGiPolylinePointsInScope& operator=(const OdGiPolylinePointsInScope&) = delete;
+
+private:
+  const OdGiPolyline* m_outerPolyline = nullptr;
+  const OdGiPolylinePoints* m_outerPoints = nullptr;
 };
 
 class OdGiGeometrySimplifier : public OdGiConveyorGeometry {
@@ -96,8 +122,14 @@ public:
   void tessellateArc(const OdGePoint3d& center, double radius, const OdGeVector3d& normal,
                      const OdGeVector3d& startVector, double sweep, OdGePoint3dArray& out) const;
   void tessellateEllipse(const OdGeEllipArc3d& arc, OdGePoint3dArray& out) const;
+  // A polyline's points (see OdGiPolylinePoints) under xfm (model to output, null for none)
+  // with the simplifier's deviation; prepared points in scope for lwBuf are taken when they fit.
   void tessellatePolyline(const OdGiPolyline& lwBuf, const OdGeMatrix3d* xfm, unsigned fromIndex, unsigned numSegs,
                           OdGePoint3dArray& out, bool& closed) const;
+  // The whole polyline's points at one deviation, on any thread: what a simplifier whose
+  // deviation is that everywhere makes of it.
+  static void tessellatePolyline(const OdGiPolyline& lwBuf, const OdGeMatrix3d* xfm, double deviation,
+                                 OdGiPolylinePoints& out);
   void tessellateEdges(const OdGiEdge2dArray& edges, const OdGeMatrix3d* xform, OdGePoint3dArray& out) const;
 
 protected:

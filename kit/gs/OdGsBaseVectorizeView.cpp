@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <malloc.h>
 #include <optional>
 
 #include "OdDbModel.h"
@@ -263,6 +264,8 @@ void OdGsBaseVectorizeView::update() {
 // a window of entities at a time so that only one window's layouts are kept.
 constexpr size_t kPreparedEntitiesPerThread = 4096;
 constexpr size_t kPreparedWindow = 32768;
+// Tessellated polylines take far more memory than laid-out texts: they come in smaller windows.
+constexpr size_t kPreparedPolylineWindow = 4096;
 
 void OdGsBaseVectorizeView::drawTopLevel(const OdRxObject* drawable) {
   const OdDbBlockTableRecord* btr = dynamic_cast<const OdDbBlockTableRecord*>(drawable);
@@ -275,16 +278,35 @@ void OdGsBaseVectorizeView::drawTopLevel(const OdRxObject* drawable) {
     draw(layout.get());
   std::vector<OdDbObjectId> ids = btr->entityIds();  // drawing may append to the block
   // The texts of a large block are laid out on several threads before they are drawn in order.
+  // So are its polylines tessellated, under the transform and deviation that the destination
+  // will tessellate them with.
   const bool prepare = chunkThreadCount(ids.size(), kPreparedEntitiesPerThread) > 1;
   std::optional<OdGiPreparedTexts> texts;
+  std::optional<OdGiPreparedPolylines> polylines;
+  auto window = [&ids](size_t i, size_t size) {
+    const auto from = ids.begin() + std::ptrdiff_t(i);
+    return std::vector<OdDbObjectId>(from, from + std::ptrdiff_t(std::min(size, ids.size() - i)));
+  };
   for (size_t i = 0; i < ids.size(); ++i) {
     if (prepare && i % kPreparedWindow == 0) {
       texts.reset();
-      const auto from = ids.begin() + std::ptrdiff_t(i);
       try {
-        texts.emplace(std::vector<OdDbObjectId>(from, from + std::ptrdiff_t(std::min(kPreparedWindow, ids.size() - i))));
+        texts.emplace(window(i, kPreparedWindow));
       } catch (...) {
         texts.reset();  // the window's texts are laid out as they are drawn
+      }
+    }
+    if (prepare && i % kPreparedPolylineWindow == 0) {
+      polylines.reset();
+      if (auto* sink = dynamic_cast<OdGiGeometrySimplifier*>(m_destination)) {
+        const OdGeMatrix3d& toOutput = m_entry.currentTransform();
+        const bool identity = toOutput.isIdentity(OdGeTol(1e-15));
+        try {
+          polylines.emplace(window(i, kPreparedPolylineWindow), identity ? nullptr : &toOutput,
+                            sink->deviation(kOdGiMaxDevForCurve, OdGePoint3d()));
+        } catch (...) {
+          polylines.reset();  // the window's polylines are tessellated as they are drawn
+        }
       }
     }
     OdDbObjectPtr obj = ids[i].openObject();
@@ -300,6 +322,13 @@ void OdGsBaseVectorizeView::drawTopLevel(const OdRxObject* drawable) {
       trace("skipped " + handleText(obj.get()) + " (" + obj->isA()->dxfName().toUtf8() + "): " +
             e.description().toUtf8());
     }
+  }
+  if (prepare) {
+    // What the workers prepared was freed into their own heaps, which the rest of the run does
+    // not draw on: it goes back to the system rather than stay resident to the end.
+    texts.reset();
+    polylines.reset();
+    malloc_trim(0);
   }
 }
 

@@ -28,6 +28,13 @@ OdGiPolylineData rectangle(bool closed, bool repeatFirst) {
   return p;
 }
 
+bool samePoints(const OdGePoint3dArray& a, const OdGePoint3dArray& b) {
+  if (a.size() != b.size()) return false;
+  for (unsigned i = 0; i < a.size(); ++i)
+    if (a[i].x != b[i].x || a[i].y != b[i].y || a[i].z != b[i].z) return false;
+  return true;
+}
+
 }  // namespace
 
 TEST(Simplifier, CircleSegmentCountStaysWithinTheClamp) {
@@ -257,4 +264,73 @@ TEST(Simplifier, InfiniteLinesAreCutToTheFrame) {
   EXPECT_TRUE(s.lists[0].pts[1].isEqualTo(OdGePoint3d(10, 5, 0)));
   EXPECT_TRUE(s.lists[1].pts[0].isEqualTo(OdGePoint3d(5, 5, 0)));
   EXPECT_TRUE(s.lists[1].pts[1].isEqualTo(OdGePoint3d(5, 10, 0)));
+}
+
+// Points prepared ahead are taken only for the polyline they are in scope for, drawn whole with
+// the transform and deviation they were made with; in every other case the polyline is
+// tessellated as usual. Prepared points that differ from the real ones show which was taken.
+TEST(Simplifier, PreparedPolylinePointsAreTakenOnlyWhereTheyFit) {
+  OdGiPolylineData p;
+  p.points = {OdGePoint2d(0, 0), OdGePoint2d(2, 0), OdGePoint2d(2, 3)};
+  p.bulges = {0.7, -0.4, 0.0};
+  const OdGeMatrix3d scaled = OdGeMatrix3d::scaling(2.0) * OdGeMatrix3d::translation(OdGeVector3d(1, 1, 0));
+  OdGeMatrix3d nudged = scaled;
+  nudged.entry[0][3] += 1e-12;
+  const OdGiPolylineData other = p;
+  struct Case {
+    const char* name;
+    const OdGiPolyline* drawn;
+    const OdGeMatrix3d* preparedWith;
+    const OdGeMatrix3d* drawnWith;
+    double preparedDeviation;
+    unsigned fromIndex;
+    bool taken;
+  };
+  const Case cases[] = {
+      {"the same polyline, transform and deviation", &p, &scaled, &scaled, 1e-3, 0, true},
+      {"neither transformed", &p, nullptr, nullptr, 1e-3, 0, true},
+      {"another polyline of equal contents", &other, &scaled, &scaled, 1e-3, 0, false},
+      {"a transform one bit away", &p, &scaled, &nudged, 1e-3, 0, false},
+      {"prepared untransformed, drawn transformed", &p, nullptr, &scaled, 1e-3, 0, false},
+      {"prepared transformed, drawn untransformed", &p, &scaled, nullptr, 1e-3, 0, false},
+      {"another deviation", &p, &scaled, &scaled, 2e-3, 0, false},
+      {"part of the polyline", &p, &scaled, &scaled, 1e-3, 1, false},
+  };
+  OdGiFixedDeviation dev(1e-3);
+  for (const Case& c : cases) {
+    Lists fresh;
+    fresh.setDeviation(&dev);
+    fresh.plineProc(*c.drawn, c.drawnWith, c.fromIndex);
+    OdGiPolylinePoints ahead;
+    OdGiGeometrySimplifier::tessellatePolyline(p, c.preparedWith, c.preparedDeviation, ahead);
+    ahead.points.append(OdGePoint3d(99, 99, 0));  // marks the prepared list
+    Lists s;
+    s.setDeviation(&dev);
+    {
+      OdGiPolylinePointsInScope scope(p, &ahead);
+      s.plineProc(*c.drawn, c.drawnWith, c.fromIndex);
+    }
+    ASSERT_EQ(s.lists.size(), 1u) << c.name;
+    ASSERT_EQ(fresh.lists.size(), 1u) << c.name;
+    if (c.taken) {
+      EXPECT_EQ(s.lists[0].pts.size(), fresh.lists[0].pts.size() + 1) << c.name;
+      EXPECT_TRUE(s.lists[0].pts.last().isEqualTo(OdGePoint3d(99, 99, 0))) << c.name;
+    } else {
+      EXPECT_TRUE(samePoints(s.lists[0].pts, fresh.lists[0].pts)) << c.name;
+    }
+    // Out of scope the polyline is tessellated as usual again.
+    Lists after;
+    after.setDeviation(&dev);
+    after.plineProc(p, c.preparedWith);
+    ASSERT_EQ(after.lists.size(), 1u) << c.name;
+    EXPECT_FALSE(after.lists[0].pts.last().isEqualTo(OdGePoint3d(99, 99, 0))) << c.name;
+  }
+  // Prepared whole at the simplifier's own deviation, the points are those it makes itself.
+  Lists s;
+  s.setDeviation(&dev);
+  s.plineProc(p, &scaled);
+  OdGiPolylinePoints ahead;
+  OdGiGeometrySimplifier::tessellatePolyline(p, &scaled, 1e-3, ahead);
+  ASSERT_EQ(s.lists.size(), 1u);
+  EXPECT_TRUE(samePoints(s.lists[0].pts, ahead.points));
 }

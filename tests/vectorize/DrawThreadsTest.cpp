@@ -1,8 +1,10 @@
-// A large block's texts are laid out on several threads before the block is drawn in order:
-// the display list, and so every byte written from it, must be that of one thread. The drawing
-// mixes texts of every alignment, attributes of block references and of nested blocks, texts
-// the road changes while drawing (a percent-placed title) and texts the kit refuses with a trace
-// among lines, curves and bulged polylines, in more entities than one window of the preparation.
+// A large block's texts are laid out and its polylines tessellated on several threads before
+// the block is drawn in order: the display list, and so every byte written from it, must be that
+// of one thread. The drawing mixes texts of every alignment, attributes of block references and
+// of nested blocks, texts the road changes while drawing (a percent-placed title) and texts the
+// kit refuses with a trace, bulged polylines, closed ones with widths and ones the road changes
+// before drawing (a vertex dropped), among lines and curves, in more entities than one window of
+// the preparation.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -40,8 +42,20 @@ std::string largeDrawing(int count) {
              "|73 " + std::to_string((i / 48) % 4) + "|11 " + num(x + 9) + "|21 " + num(y + 1) + "|31 0|";
         break;
       case 3:
-        d += "0 LWPOLYLINE|8 HALL|90 3|70 0|10 " + num(x) + "|20 " + num(y) + "|42 0.6|10 " + num(x + 3) + "|20 " +
-             num(y) + "|42 -1.7|10 " + num(x + 3) + "|20 " + num(y + 2) + "|";
+        if ((i / 8) % 3 == 1) {
+          // The road drops the second of two vertices closer than 1e-4 before drawing, and the
+          // bulge of the segment it starts with it: the arc through it is not drawn.
+          d += "0 LWPOLYLINE|8 HALL|90 5|70 " + std::to_string((i / 24) % 2) + "|10 " + num(x) + "|20 " + num(y) +
+               "|10 " + num(x + 2) + "|20 " + num(y) + "|10 " + num(x + 2.00001) + "|20 " + num(y) +
+               "|42 0.9|10 " + num(x + 4) + "|20 " + num(y + 2) + "|42 -0.3|10 " + num(x + 5) + "|20 " + num(y) + "|";
+        } else if ((i / 8) % 3 == 2) {
+          d += "0 LWPOLYLINE|8 0|90 4|70 1|43 " + num(0.1 * (i % 4)) + "|10 " + num(x) + "|20 " + num(y) +
+               "|10 " + num(x + 3) + "|20 " + num(y) + "|42 1|10 " + num(x + 3) + "|20 " + num(y + 3) + "|10 " +
+               num(x) + "|20 " + num(y + 3) + "|";
+        } else {
+          d += "0 LWPOLYLINE|8 HALL|90 3|70 0|10 " + num(x) + "|20 " + num(y) + "|42 0.6|10 " + num(x + 3) + "|20 " +
+               num(y) + "|42 -1.7|10 " + num(x + 3) + "|20 " + num(y + 2) + "|";
+        }
         break;
       case 4:
         d += "0 INSERT|8 KITCHEN|66 1|2 TAG" + at + "|50 " + num(i % 90) + "|0 ATTRIB|8 0" + at + "|40 1|1 A" +
