@@ -198,6 +198,7 @@ public:
   std::vector<std::string> m_usedIds;
 
 private:
+  class HeldMarkup;
   template <class W, class A>
   friend void writeImageElement(W&, const ImageRecord&, A, double, double, const ImageStyle&);
   std::ostream& S() { return *m_out; }
