@@ -205,22 +205,15 @@ bool DRAWSVG::OutputFill(std::vector<PathRecord> fills) {
 
 // ---- Texts ---------------------------------------------------------------------------------------
 
-bool DRAWSVG::OutputTextFonts(std::vector<FontRecord> given, bool escapeDashes) {
-  if (given.empty()) return false;
-  // The texts' markup may be held back: their records then stay with the held markup.
-  DeferredMarkup* deferred = deferredMarkupOf(S());
-  std::vector<FontRecord>& fonts = deferred ? deferred->keep(std::move(given)) : given;
-  for (FontRecord& f : fonts) f.written = 0;
+bool DRAWSVG::OutputTextFonts(const std::vector<FontRecord>& fonts, bool escapeDashes) {
+  if (fonts.empty()) return false;
   bool familyOpen = false;
   bool result = false;
   std::string previous;
   const std::string colour = gColorAsClass ? "class=\"fRGB_" + std::to_string(m_currentColorIndex) + "\" >"
                                            : "stroke=\"none\" fill=\"" + m_currentColorText + "\">";
-  for (FontRecord& f : fonts) {
-    if (f.texts.empty()) {
-      f.written = 1;
-      continue;
-    }
+  for (const FontRecord& f : fonts) {
+    if (f.texts.empty()) continue;
     if (!familyOpen || f.fontName != previous) {
       if (familyOpen) S() << "</g>\n";
       previous = f.fontName;
@@ -261,13 +254,12 @@ bool DRAWSVG::OutputTextFonts(std::vector<FontRecord> given, bool escapeDashes) 
     g_CurrentTextHeight = 0.9 * f.size;
     if (OutputText(f.texts, f.size < 0.05, escapeDashes, f.size)) result = true;
     S() << "</g>\n";
-    f.written = 1;
   }
   if (familyOpen) S() << "</g>\n";
   return result;
 }
 
-bool DRAWSVG::OutputText(std::vector<TextRecord>& texts, bool tinyFont, bool escapeDashes, double fontSize) {
+bool DRAWSVG::OutputText(const std::vector<TextRecord>& texts, bool tinyFont, bool escapeDashes, double fontSize) {
   const std::string P = GetPostfix() ? g_IdPostfix : std::string();
   const double minX = m_extentsBox.minCorner.x, maxY = m_extentsBox.maxCorner.y;
   // Which texts are written, their ids, object list lines and link area points are settled here

@@ -131,7 +131,7 @@ public:
   HeldMarkup& operator=(const HeldMarkup&) = delete;
   // After a group: flushes once enough is held, so that what is held stays small.
   void flushIfLarge() {
-    if (m_buffer.jobCount() >= 4096 || m_buffer.textSize() >= (size_t(4) << 20)) flush();
+    if (m_buffer.jobCount() >= 1024 || m_buffer.textSize() >= (size_t(512) << 10)) flush();
   }
   void flush() {
     m_writer.m_coordinateCount += m_buffer.flushTo(*m_target);
@@ -314,7 +314,6 @@ int DRAWSVG::OutputLayers(const ViewRecord& view, const std::list<LayerRecord>& 
     writtenLayers.push_back(matching);
     const bool nodeMode = containsNoCase(m_roomLayers, l.byteName) && m_textLayers.empty();
     WriteLayerOpen(matching, displayForm(l.name, true), escapedName(l.name));
-    std::optional<HeldMarkup> held(std::in_place, *this);
     for (const ColorGroupRecord& c : l.colorGroups) {
       if (c.fills.empty()) continue;
       SetColorGroup(c);
@@ -336,8 +335,10 @@ int DRAWSVG::OutputLayers(const ViewRecord& view, const std::list<LayerRecord>& 
       if (!c.arcs.empty()) OutputArcs(c.arcs);
       if (!c.ellipses.empty()) OutputEllipseGroups(c.ellipses, 0);
       S() << "</g>\n";
-      held->flushIfLarge();
     }
+    // A layer's own strokes come in large groups, written as they are; its texts come in a group
+    // per font size, and blocks in groups of their own, both mostly small: their markup is held.
+    std::optional<HeldMarkup> held(std::in_place, *this);
     for (const ColorGroupRecord& c : l.colorGroups) {
       if (c.fonts.empty()) continue;
       SetColorGroup(c);
