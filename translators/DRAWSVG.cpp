@@ -10,6 +10,7 @@
 #include <ctime>
 #include <exception>
 #include <iostream>
+#include <unordered_map>
 
 #include "LineTypes.h"
 #include "Log.h"
@@ -320,27 +321,42 @@ void DRAWSVG::StandardizeLayerName(OdString& name, bool keepBlanks) {
 }
 
 void standardizeViewLayerNames(std::vector<ViewRecord>& views, OdArray<OdString>& names, OdArray<OdString>& drawingNames) {
+  // A plan's thousands of blocks use few layer and block names: each distinct name is worked out
+  // once (and its standard form, once listed, needs no search of the list again).
+  struct LayerForms {
+    std::string byteName;
+    OdString standardName;
+  };
+  std::unordered_map<std::wstring, LayerForms> layerForms;
+  std::unordered_map<std::wstring, OdString> groupForms;
   auto standardize = [&](std::list<LayerRecord>& layers) {
     for (LayerRecord& layer : layers) {
       trimOdString(layer.name);
-      layer.byteName = OdAnsiString(layer.name).str();
-      OdString kept = layer.name;
-      OdString standard = layer.name;
-      DRAWSVG::StandardizeLayerName(standard, false);
-      layer.standardName = standard;
-      if (!names.contains(standard)) {
-        names.append(standard);
-        drawingNames.append(kept);
+      auto [seen, fresh] = layerForms.try_emplace(layer.name.wstr());
+      if (fresh) {
+        seen->second.byteName = OdAnsiString(layer.name).str();
+        OdString standard = layer.name;
+        DRAWSVG::StandardizeLayerName(standard, false);
+        seen->second.standardName = standard;
+        if (!names.contains(standard)) {
+          names.append(standard);
+          drawingNames.append(layer.name);
+        }
       }
+      layer.byteName = seen->second.byteName;
+      layer.standardName = seen->second.standardName;
     }
   };
   for (ViewRecord& view : views) {
     standardize(view.layers);
     for (GroupRecord& group : view.groups) {
-      std::wstring n = replacedAll(group.name.wstr(), L"&", L"and");
-      OdString name(n);
-      DRAWSVG::StandardizeLayerName(name, false);
-      group.name = name;
+      auto [seen, fresh] = groupForms.try_emplace(group.name.wstr());
+      if (fresh) {
+        OdString name(replacedAll(group.name.wstr(), L"&", L"and"));
+        DRAWSVG::StandardizeLayerName(name, false);
+        seen->second = name;
+      }
+      group.name = seen->second;
       standardize(group.layers);
     }
   }

@@ -134,8 +134,9 @@ public:
 
   // ---- Element writers -------------------------------------------------------------------------
   bool OutputFill(std::vector<PathRecord> fills);
-  bool OutputTextFonts(std::vector<FontRecord> fonts, bool escapeDashes);
-  bool OutputText(std::vector<TextRecord>& texts, bool tinyFont, bool escapeDashes, double fontSize);
+  // The texts' records must outlive the document stream's held markup (see ChunkedText.h).
+  bool OutputTextFonts(const std::vector<FontRecord>& fonts, bool escapeDashes);
+  bool OutputText(const std::vector<TextRecord>& texts, bool tinyFont, bool escapeDashes, double fontSize);
   void OutputEmbeddedImages(const std::vector<ImageRecord>& images);
   void OutputHyperlinkLayer(int32_t flag);
   bool OutputEllipseGroups(std::vector<EllipseRecord> records, double opacity);
@@ -198,6 +199,7 @@ public:
   std::vector<std::string> m_usedIds;
 
 private:
+  class HeldMarkup;
   template <class W, class A>
   friend void writeImageElement(W&, const ImageRecord&, A, double, double, const ImageStyle&);
   std::ostream& S() { return *m_out; }

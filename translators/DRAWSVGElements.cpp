@@ -205,19 +205,15 @@ bool DRAWSVG::OutputFill(std::vector<PathRecord> fills) {
 
 // ---- Texts ---------------------------------------------------------------------------------------
 
-bool DRAWSVG::OutputTextFonts(std::vector<FontRecord> fonts, bool escapeDashes) {
+bool DRAWSVG::OutputTextFonts(const std::vector<FontRecord>& fonts, bool escapeDashes) {
   if (fonts.empty()) return false;
-  for (FontRecord& f : fonts) f.written = 0;
   bool familyOpen = false;
   bool result = false;
   std::string previous;
   const std::string colour = gColorAsClass ? "class=\"fRGB_" + std::to_string(m_currentColorIndex) + "\" >"
                                            : "stroke=\"none\" fill=\"" + m_currentColorText + "\">";
-  for (FontRecord& f : fonts) {
-    if (f.texts.empty()) {
-      f.written = 1;
-      continue;
-    }
+  for (const FontRecord& f : fonts) {
+    if (f.texts.empty()) continue;
     if (!familyOpen || f.fontName != previous) {
       if (familyOpen) S() << "</g>\n";
       previous = f.fontName;
@@ -258,26 +254,39 @@ bool DRAWSVG::OutputTextFonts(std::vector<FontRecord> fonts, bool escapeDashes) 
     g_CurrentTextHeight = 0.9 * f.size;
     if (OutputText(f.texts, f.size < 0.05, escapeDashes, f.size)) result = true;
     S() << "</g>\n";
-    f.written = 1;
   }
   if (familyOpen) S() << "</g>\n";
   return result;
 }
 
-bool DRAWSVG::OutputText(std::vector<TextRecord>& texts, bool tinyFont, bool escapeDashes, double fontSize) {
+bool DRAWSVG::OutputText(const std::vector<TextRecord>& texts, bool tinyFont, bool escapeDashes, double fontSize) {
   const std::string P = GetPostfix() ? g_IdPostfix : std::string();
   const double minX = m_extentsBox.minCorner.x, maxY = m_extentsBox.maxCorner.y;
   // Which texts are written, their ids, object list lines and link area points are settled here
   // in order; their markup is then made in chunks.
+  // The attribute ids of the group are looked up here too, as the group's end clears them.
   struct Written {
     const TextRecord* text;
     int64_t id;
+    std::string tagMarkup;
   };
   std::vector<Written> written;
   written.reserve(texts.size());
   for (const TextRecord& t : texts) {
     if (tinyFont && t.angle != 0) continue;
-    const Written item{&t, ++m_elementCounter};
+    Written item{&t, ++m_elementCounter, std::string()};
+    if (!t.attributeTag.isEmpty()) {
+      std::string tag = escapeUnicode(t.attributeTag, OdString(L"\\u"));
+      replaceAll(tag, "&", "&amp;");
+      replaceAll(tag, "'", "&apos;");
+      replaceAll(tag, "\"", "&quot;");
+      replaceAll(tag, "<", "&lt;");
+      replaceAll(tag, ">", "&gt;");
+      replaceAll(tag, "+", "&#43;");
+      item.tagMarkup = " smjs:tag='" + tag + "' ";
+      auto id = g_AttributeIds.find(tag);
+      if (id != g_AttributeIds.end()) item.tagMarkup += "smjs:AttributeId='" + svgAttr(id->second) + "' ";
+    }
     if (m_handleLayer && !t.objectHandle.empty())
       WriteObjectCSV(uint64_t(item.id), t.objectHandle, t.blockHandle, t.className);
     if (m_pendingArea) {
@@ -285,12 +294,15 @@ bool DRAWSVG::OutputText(std::vector<TextRecord>& texts, bool tinyFont, bool esc
       m_pendingBox.AddPoint(x, y);
       m_pendingBox.AddPoint(x + double(t.text.getLength()) * g_CurrentTextHeight * 0.67, y + g_CurrentTextHeight);
     }
-    written.push_back(item);
+    written.push_back(std::move(item));
   }
   m_coordinateCount += 2 * written.size();
   const int32_t precision = m_precision;
   const bool handles = m_handleLayer;
-  writeInChunks(S(), written.size(), kRecordsPerThread, [&](std::ostream& out, size_t k) {
+  const bool blankAttributes = HasBlankAttributes(), tooltips = GetDoTooltips();
+  const std::string blank = blankAttributes ? GetBlankAttributes() : std::string();
+  const size_t count = written.size();
+  writeInChunks(S(), count, kRecordsPerThread, [=, written = std::move(written)](std::ostream& out, size_t k) -> uint64_t {
     const TextRecord& t = *written[k].text;
     char xText[50], yText[50];
     auto X = [&](double v) { return CoordinateText(v, precision, xText); };
@@ -334,28 +346,20 @@ bool DRAWSVG::OutputText(std::vector<TextRecord>& texts, bool tinyFont, bool esc
     if (t.flags[1]) out << "font-style=\"italic\" ";
     if (t.flags[0]) out << "font-weight=\"bold\" ";
     if (!t.attributeTag.isEmpty()) {
-      std::string tag = escapeUnicode(t.attributeTag, OdString(L"\\u"));
-      replaceAll(tag, "&", "&amp;");
-      replaceAll(tag, "'", "&apos;");
-      replaceAll(tag, "\"", "&quot;");
-      replaceAll(tag, "<", "&lt;");
-      replaceAll(tag, ">", "&gt;");
-      replaceAll(tag, "+", "&#43;");
-      out << " smjs:tag='" << tag << "' ";
-      auto id = g_AttributeIds.find(tag);
-      if (id != g_AttributeIds.end()) out << "smjs:AttributeId='" << svgAttr(id->second) << "' ";
+      out << written[k].tagMarkup;
       if (t.hidden) out << "style=\"visibility: hidden;\" ";
     }
     out << ">";
     std::string content = textContentMarkup(t.text);
-    if (HasBlankAttributes() && equalsNoCase(content, GetBlankAttributes())) content.clear();
-    if (GetDoTooltips())
+    if (blankAttributes && equalsNoCase(content, blank)) content.clear();
+    if (tooltips)
       out << EscapeDashes(content, escapeDashes) << "<title>" << EscapeDashes(content, escapeDashes) << "</title></text>\n";
     else
       out << EscapeDashes(content, escapeDashes) << "</text>\n";
     if (!link.empty()) out << "</a>";
+    return 0;
   });
-  return !written.empty();
+  return count > 0;
 }
 
 // ---- Images --------------------------------------------------------------------------------------
@@ -429,9 +433,12 @@ void DRAWSVG::OutputHyperlinkLayer(int32_t) {
 
 // ---- Circles and ellipses ------------------------------------------------------------------------
 
-bool DRAWSVG::OutputEllipseGroups(std::vector<EllipseRecord> records, double opacity) {
+bool DRAWSVG::OutputEllipseGroups(std::vector<EllipseRecord> given, double opacity) {
   opacity = std::clamp(opacity, 0.0, 1.0);
-  if (records.empty()) return false;
+  if (given.empty()) return false;
+  // The records stay with the markup if it is held back.
+  DeferredMarkup* deferred = deferredMarkupOf(S());
+  std::vector<EllipseRecord>& records = deferred ? deferred->keep(std::move(given)) : given;
   // One group per distinct width, so that every record is written whatever its width.
   const std::vector<double> widths = ellipseWidthsToWrite(records, opacity);
   bool result = false;
@@ -475,7 +482,9 @@ bool DRAWSVG::OutputEllipses(std::vector<EllipseRecord>& records, double w, doub
   const PathTextFrame frame = pathTextFrameOf(*this);
   const double paperHeight = double(GetPaperHeight()), minY = m_extentsBox.minCorner.y;
   const bool handles = m_handleLayer;
-  writeInChunks(S(), written.size(), kRecordsPerThread, [&](std::ostream& out, size_t k) {
+  const size_t count = written.size();
+  writeInChunks(S(), count, kRecordsPerThread, [this, P, frame, paperHeight, minY, handles, written = std::move(written)](
+                                                   std::ostream& out, size_t k) -> uint64_t {
     const Written& item = written[k];
     const EllipseRecord& r = *item.record;
     char xText[50], yText[50];
@@ -504,9 +513,10 @@ bool DRAWSVG::OutputEllipses(std::vector<EllipseRecord>& records, double w, doub
             << Y(paperHeight - r.centre.y - minY) << ")\"";
       out << " />\n";
     }
+    return 0;
   });
   S() << "</g>\n";
-  return !written.empty();
+  return count > 0;
 }
 
 // ---- Lines and arcs ------------------------------------------------------------------------------
@@ -560,16 +570,21 @@ int DRAWSVG::OutputLines(const std::vector<LineRecord>& given) {
     lastWidth = r.width;
   }
   const PathTextFrame frame = pathTextFrameOf(*this);
-  std::vector<uint8_t> counts(steps.size(), 0);
-  writeInChunks(S(), steps.size(), m_handleLayer ? steps.size() + 1 : kRecordsPerThread,
-                [&](std::ostream& out, size_t k) {
+  const size_t count = steps.size();
+  const bool handles = m_handleLayer;
+  // A copy of records whose line type is overridden goes with the markup if it is held back.
+  DeferredMarkup* deferred = deferredMarkupOf(S());
+  if (deferred && !overridden.empty()) deferred->keep(std::move(overridden));
+  m_coordinateCount += writeInChunks(S(), count, handles ? kOnThisThread : kRecordsPerThread,
+                [this, P, frame, handles, steps = std::move(steps)](std::ostream& out, size_t k) -> uint64_t {
                   const Step& step = steps[k];
                   const LineRecord& r = *step.record;
                   if (step.closeBefore) out << "\" />\n";
                   if (step.id != 0) {
                     out << "<path id=\"sm_" << P << step.id << "\" class=\"";
                     WriteStrokeClass(out, r, r.width, step.weightClass, true);
-                    WriteHandleAttributes(out, r, step.id);
+                    if (handles) WriteHandleAttributes(out, r, step.id);
+                    else out << "\" ";
                     WriteDashArray(out, r);
                     out << "d=\"";
                   }
@@ -581,10 +596,9 @@ int DRAWSVG::OutputLines(const std::vector<LineRecord>& given) {
                     n += 2;
                   }
                   n += writePathStep(out, frame, r.end.x - r.start.x, r.end.y - r.start.y, r.end.x, r.end.y, false);
-                  counts[k] = uint8_t(n);
+                  return n;
                 });
-  for (uint8_t n : counts) m_coordinateCount += n;
-  if (!steps.empty()) S() << "\" />\n";
+  if (count > 0) S() << "\" />\n";
   return 0;
 }
 
@@ -611,21 +625,25 @@ int DRAWSVG::OutputArcs(const std::vector<ArcRecord>& given) {
     lastWidth = r.width;
   }
   const PathTextFrame frame = pathTextFrameOf(*this);
-  std::vector<uint8_t> counts(arcs.size(), 0);
-  writeInChunks(S(), arcs.size(), m_handleLayer ? arcs.size() + 1 : kRecordsPerThread,
-                [&](std::ostream& out, size_t i) {
-                  const ArcRecord& r = arcs[i];
+  const bool handles = m_handleLayer;
+  // The records (or the copy whose line type is overridden) outlive markup that is held back.
+  DeferredMarkup* deferred = deferredMarkupOf(S());
+  const std::vector<ArcRecord>* records = &arcs;
+  if (deferred && !overridden.empty()) records = &deferred->keep(std::move(overridden));
+  m_coordinateCount += writeInChunks(S(), records->size(), handles ? kOnThisThread : kRecordsPerThread,
+                [this, P, frame, handles, records, heads = std::move(heads)](std::ostream& out, size_t i) -> uint64_t {
+                  const ArcRecord& r = (*records)[i];
                   if (heads[i].id != 0) {
                     if (i > 0) out << "\" />";
                     out << "<path id=\"sm_" << P << heads[i].id << "\" class=\"";
                     WriteStrokeClass(out, r, r.width, heads[i].weightClass, false);
-                    WriteHandleAttributes(out, r, heads[i].id);
+                    if (handles) WriteHandleAttributes(out, r, heads[i].id);
+                    else out << "\" ";
                     WriteDashArray(out, r);
                     out << "d=\"";
                   }
-                  counts[i] = uint8_t(writeArcPath(out, frame, r));
+                  return writeArcPath(out, frame, r);
                 });
-  for (uint8_t n : counts) m_coordinateCount += n;
   S() << "\" />\n";
   return 0;
 }
@@ -852,6 +870,22 @@ int DRAWSVG::OutputPath(const std::vector<PathRecord>& paths, bool handles) {
             appendPathPointText(text, pointsToWrite(r, straightened), i >= firstStraightened ? straightFrame : frame,
                                 &m_pendingBox);
         S() << text;
+      } else if (DeferredMarkup* deferred = deferredMarkupOf(S()); deferred && paths.size() < kTextBlock) {
+        // A small group's point text is made with many other groups' on the cores.
+        const PathTextFrame& f = i >= firstStraightened ? straightFrame : frame;
+        deferred->defer([&record = paths[i], f, straighten](std::ostream& out) -> uint64_t {
+          std::vector<PointXY> buffer;
+          std::string text;
+          const std::vector<PointXY>* points = &record.points;
+          if (straighten && record.points.size() > 2) {
+            buffer.assign(record.points.begin(), record.points.end());
+            CollapseCollinearPointsOf(buffer);
+            points = &buffer;
+          }
+          const uint64_t count = appendPathPointText(text, *points, f, nullptr);
+          out << text;
+          return count;
+        });
       } else {
         if (i >= blockEnd || i < blockStart) makeBlock(i);
         S() << pointTexts[i - blockStart];

@@ -2,8 +2,10 @@
 #include <algorithm>
 #include <cmath>
 #include <iostream>
+#include <optional>
 #include <unordered_map>
 
+#include "ChunkedText.h"
 #include "DRAWSVG.h"
 #include "JobTables.h"
 #include "LayerSwitch.h"
@@ -107,6 +109,41 @@ bool DRAWSVG::LayerHasContent(const std::list<ColorGroupRecord>& colourGroups, d
   }
   return false;
 }
+
+// While it lives, the writer writes to a DeferredMarkup in place of its stream, so that the
+// markup of many small groups is made on the cores at once (see ChunkedText.h); flush puts what
+// is held on the stream, in order.
+class DRAWSVG::HeldMarkup {
+public:
+  explicit HeldMarkup(DRAWSVG& writer) : m_writer(writer), m_target(writer.m_out) {
+    m_buffer.copyfmt(*m_target);
+    m_writer.m_out = &m_buffer;
+  }
+  ~HeldMarkup() {
+    try {
+      flush();
+    } catch (...) {
+      // The document is given up by whoever catches the error; its stream is put back.
+    }
+    m_writer.m_out = m_target;
+  }
+  HeldMarkup(const HeldMarkup&) = delete;
+  HeldMarkup& operator=(const HeldMarkup&) = delete;
+  // After a group: flushes once enough is held, so that what is held stays small.
+  void flushIfLarge() {
+    if (m_buffer.jobCount() >= 1024 || m_buffer.textSize() >= (size_t(512) << 10)) flush();
+  }
+  void flush() {
+    m_writer.m_coordinateCount += m_buffer.flushTo(*m_target);
+    // The number notation written meanwhile stays in force on the stream.
+    m_target->copyfmt(m_buffer);
+  }
+
+private:
+  DRAWSVG& m_writer;
+  std::ostream* m_target;
+  DeferredMarkup m_buffer;
+};
 
 void DRAWSVG::WriteLayerOpen(const std::string& idName, const std::string& displayName, const std::string& statusName) {
   const std::string P = GetPostfix() ? g_IdPostfix : std::string();
@@ -299,10 +336,14 @@ int DRAWSVG::OutputLayers(const ViewRecord& view, const std::list<LayerRecord>& 
       if (!c.ellipses.empty()) OutputEllipseGroups(c.ellipses, 0);
       S() << "</g>\n";
     }
+    // A layer's own strokes come in large groups, written as they are; its texts come in a group
+    // per font size, and blocks in groups of their own, both mostly small: their markup is held.
+    std::optional<HeldMarkup> held(std::in_place, *this);
     for (const ColorGroupRecord& c : l.colorGroups) {
       if (c.fonts.empty()) continue;
       SetColorGroup(c);
       OutputTextFonts(c.fonts, inComment);
+      held->flushIfLarge();
     }
     if (auto taken = blockLayersById.find(matching); taken != blockLayersById.end()) {
       for (const BlockLayer& b : taken->second) {
@@ -310,8 +351,11 @@ int DRAWSVG::OutputLayers(const ViewRecord& view, const std::list<LayerRecord>& 
         const LayerRecord& gl = *b.layer;
         if (!LayerHasContent(gl.colorGroups, m_drawingScale) || gl.colorGroups.empty()) continue;
         WriteBlockGroup(g, gl, b.listed, b.listed ? g.objectHandle : std::string(), nodeMode, true, inComment);
+        held->flushIfLarge();
       }
     }
+    held->flush();
+    held.reset();
     // The page's link layer is written once: with a file per layer, in the first layer's file;
     // else above all layers, after the block layers.
     if (split && !linksWritten) OutputHyperlinkLayer(0);
@@ -356,6 +400,7 @@ int DRAWSVG::OutputLayers(const ViewRecord& view, const std::list<LayerRecord>& 
       }
     }
     size_t gi = 0;
+    std::optional<HeldMarkup> held(std::in_place, *this);
     for (const GroupRecord& g : view.groups) {
       const BlockTexts& texts = blockTexts[gi++];
       const bool marked = texts.listed;
@@ -366,8 +411,11 @@ int DRAWSVG::OutputLayers(const ViewRecord& view, const std::list<LayerRecord>& 
         if (texts.layerTexts[li++].rfind(prefix, 0) != 0) continue;
         if (!LayerHasContent(gl.colorGroups, m_drawingScale) || gl.colorGroups.empty()) continue;
         WriteBlockGroup(g, gl, marked, g.objectHandle, marked, false, inComment);
+        held->flushIfLarge();
       }
     }
+    held->flush();
+    held.reset();
     S() << "</g>\n";
     if (split) {
       if (OutputTrailer() != 0) failed = true;

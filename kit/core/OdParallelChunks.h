@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <exception>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 // The most threads that chunked work uses; 0, the default, is the machine's cores. Tests set 1
@@ -26,13 +27,19 @@ inline unsigned chunkThreadCount(size_t n, size_t minPerThread) {
   return unsigned(std::max<size_t>(1, std::min<size_t>(cores, byWork)));
 }
 
-// work(begin, end) for every chunk of [0, n), on up to `threads` threads.
+// work(chunk, begin, end) for every chunk of [0, n), on up to `threads` threads: chunk k of
+// `threads` covers [n * k / threads, n * (k + 1) / threads). A work of two parameters is called
+// as work(begin, end).
 template <class Work>
 void runInChunks(size_t n, unsigned threads, Work&& work) {
   if (n == 0) return;
   threads = unsigned(std::clamp<size_t>(threads, 1, n));
+  auto run = [&work](size_t k, size_t begin, size_t end) {
+    if constexpr (std::is_invocable_v<Work&, size_t, size_t, size_t>) work(k, begin, end);
+    else work(begin, end);
+  };
   if (threads == 1) {
-    work(size_t(0), n);
+    run(0, 0, n);
     return;
   }
   std::vector<std::exception_ptr> errors(threads);
@@ -40,7 +47,7 @@ void runInChunks(size_t n, unsigned threads, Work&& work) {
   pool.reserve(threads - 1);
   auto chunk = [&](unsigned i) {
     try {
-      work(n * i / threads, n * (i + 1) / threads);
+      run(i, n * i / threads, n * (i + 1) / threads);
     } catch (...) {
       errors[i] = std::current_exception();
     }

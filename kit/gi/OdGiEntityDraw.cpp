@@ -1758,9 +1758,7 @@ OdGiPreparedTexts::OdGiPreparedTexts(const std::vector<OdDbObjectId>& entities) 
     const unsigned threads = chunkThreadCount(n, kPrepareEntitiesPerThread);
     const size_t first = m_impl->parts.size();
     m_impl->parts.resize(first + threads);
-    runInChunks(threads, threads, [&](size_t from, size_t to) {
-      for (size_t k = from; k < to; ++k) preparePart(level, n * k / threads, n * (k + 1) / threads, m_impl->parts[first + k]);
-    });
+    runInChunks(n, threads, [&](size_t k, size_t begin, size_t end) { preparePart(level, begin, end, m_impl->parts[first + k]); });
     std::vector<OdDbObjectId> next;
     for (size_t k = first; k < m_impl->parts.size(); ++k) {
       for (OdDbObjectId id : m_impl->parts[k].blocks) {

@@ -4,6 +4,7 @@
 #include <regex>
 #include <streambuf>
 
+#include "ChunkedText.h"
 #include "LineTypes.h"
 #include "OutputTables.h"
 #include "OdParallelChunks.h"
@@ -474,6 +475,51 @@ TEST_F(ElementsTest, ElementsOnAllCoresAreWrittenAsOnOne) {
       EXPECT_EQ(one.ids, other.ids);
       EXPECT_EQ(one.coordinates, other.coordinates);
     }
+  }
+}
+
+// Markup held back in a DeferredMarkup comes out in its place among the text written around it,
+// with the number format in force where it was left, and its coordinates counted, on any number
+// of threads; a format that must run now (kOnThisThread) is written at once.
+TEST_F(ElementsTest, HeldMarkupComesOutInItsPlace) {
+  for (unsigned threads : {1u, 3u, 0u}) {
+    chunkThreadLimit() = threads;
+    DeferredMarkup held;
+    std::ostringstream expected;
+    uint64_t coordinates = 0;
+    for (int i = 0; i < 5000; ++i) {
+      if (i == 2500) {
+        held << std::fixed;
+        expected << std::fixed;
+      }
+      held.precision(2 + i % 4);
+      expected.precision(2 + i % 4);
+      held << "<g" << i << ">";
+      expected << "<g" << i << ">";
+      const size_t n = size_t(i % 6);
+      const double v = i / 7.0;
+      writeInChunks(held, n, 512, [v](std::ostream& out, size_t k) -> uint64_t {
+        out << "[" << v + double(k) << "]";
+        return k;
+      });
+      for (size_t k = 0; k < n; ++k) {
+        expected << "[" << v + double(k) << "]";
+        coordinates += k;
+      }
+      if (i % 1000 == 0) {
+        const size_t before = held.textSize();
+        writeInChunks(held, 2, kOnThisThread, [](std::ostream& out, size_t) -> uint64_t { out << "now"; return 0; });
+        EXPECT_EQ(held.textSize(), before + 6);
+        expected << "nownow";
+      }
+    }
+    EXPECT_GT(held.jobCount(), 4000u);
+    std::ostringstream out;
+    EXPECT_EQ(held.flushTo(out), coordinates);
+    EXPECT_TRUE(out.str() == expected.str()) << "threads " << threads;
+    EXPECT_EQ(held.jobCount(), 0u);
+    EXPECT_EQ(held.textSize(), 0u);
+    chunkThreadLimit() = 0;
   }
 }
 

@@ -1,8 +1,10 @@
 // Layer groups, colour groups, block groups, attributes and room areas.
+#include <algorithm>
 #include <fstream>
 #include <regex>
 
 #include "JobTables.h"
+#include "OdParallelChunks.h"
 #include "ParseCommandLine.h"
 #include "SharedRecords.h"
 #include "SvgSupport.h"
@@ -303,4 +305,87 @@ TEST_F(LayersTest, LayerHasContent) {
   std::list<ColorGroupRecord> arcs(1);
   arcs.back().arcs.push_back(Arc(0, 0, 2, 0, 90));
   EXPECT_TRUE(w.LayerHasContent(arcs, 1));
+}
+
+// A plan's records sit in thousands of small block groups, whose markup is made on the cores in
+// batches and put in its place: the document must be that of one thread, every element in the
+// order of its id, and each block's texts must name the attribute elements of their own block
+// (the ids of the open block, looked up before the next block replaces them).
+TEST_F(LayersTest, ManyBlockGroupsOnAllCoresAreWrittenAsOnOne) {
+  AddDrawingLayer("WALLS");
+  AddDrawingLayer("FURN");
+  std::vector<BlockAttributeRecord> records;
+  auto blocks = [&](ViewRecord& v) {
+    for (int i = 0; i < 6000; ++i) {
+      const double x = (i % 80) * 1.25, y = (i / 80) * 1.3;
+      const std::string handle = "A" + std::to_string(i);
+      GroupRecord g{OdString(L"Door")};
+      g.objectHandle = handle;
+      LayerRecord& l = AddLayer(g.layers, i % 2 ? L"FURN" : L"WALLS");
+      ColorGroupRecord& c = AddColor(l, 1 + i % 5);
+      c.paths.push_back(MakePath({{x, y}, {x + 0.5, y}, {x + 1, y}, {x + 1, y + 0.7 + i % 3 * 0.1}, {x, y + 0.9}}));
+      c.lines.push_back(Line(x, y, x + 0.8, y + 0.2));
+      c.lines.push_back(Line(x + 0.8, y + 0.2, x + 0.9, y + 1));
+      c.arcs.push_back(Arc(x, y, 0.4 + i % 4 * 0.1, 10, 200));
+      c.ellipses.push_back(i % 3 ? Circle(x, y, 0.3 + i % 7 * 0.05) : Ellipse(x, y, 0.6, 0.3, 30));
+      FontRecord f = OneText(L"Room", x, y);
+      f.size = 0.2 + i % 9 * 0.1;
+      f.texts[0].attributeTag = OdString(L"ROOM");
+      c.fonts.push_back(f);
+      v.groups.push_back(std::move(g));
+      BlockAttributeRecord record;
+      record.key = handle;
+      record.secondKey = "sm_Attrib_" + std::to_string(i);
+      record.entries.push_back(BlockAttributeEntry{OdString(L"ROOM"), OdString(L"R"), record.secondKey + "_1", 0});
+      records.push_back(record);
+    }
+  };
+  auto write = [&](unsigned threads) {
+    DRAWSVG w;
+    w.SetBlockName(OdString(L"Door"));
+    w.SetAllAttributes(1);
+    ViewRecord& v = AddView(w, kPaperSpaceView, L"Paper");
+    AddLine(AddLayer(v.layers, L"WALLS"));
+    records.clear();
+    blocks(v);
+    g_BlockAttributes.records = records;
+    g_NodeCounter = 0;
+    chunkThreadLimit() = threads;
+    const std::string s = Layers(w, v);
+    chunkThreadLimit() = 0;
+    return s;
+  };
+  const std::string one = write(1);
+  EXPECT_NE(one.find("id=\"layer_FURN_block\""), std::string::npos);
+  EXPECT_NE(one.find("<circle id=\"sm_"), std::string::npos);
+  EXPECT_NE(one.find("<ellipse id=\"sm_"), std::string::npos);
+  // Element ids in document order.
+  const std::regex id("id=\"sm_([0-9]+)\"");
+  int64_t last = 0, ids = 0;
+  for (auto m = std::sregex_iterator(one.begin(), one.end(), id); m != std::sregex_iterator(); ++m, ++ids) {
+    const int64_t n = std::stoll((*m)[1]);
+    ASSERT_GT(n, last) << "at " << m->position();
+    last = n;
+  }
+  EXPECT_GT(ids, 6000 * 5);
+  // Each text's attribute element is its own block's.
+  const std::regex attributes("<smjs:attributes  id=\"(sm_Attrib_[0-9]+)\"|smjs:AttributeId='(sm_Attrib_[0-9]+)_1'");
+  std::string open;
+  int texts = 0;
+  for (auto m = std::sregex_iterator(one.begin(), one.end(), attributes); m != std::sregex_iterator(); ++m) {
+    if ((*m)[1].matched) {
+      open = (*m)[1];
+    } else {
+      ASSERT_EQ((*m)[2].str(), open) << "at " << m->position();
+      ++texts;
+    }
+  }
+  EXPECT_EQ(texts, 6000);
+  for (unsigned threads : {0u, 3u}) {
+    const std::string other = write(threads);
+    const auto [a, b] = std::mismatch(one.begin(), one.end(), other.begin(), other.end());
+    EXPECT_TRUE(a == one.end() && b == other.end())
+        << "threads " << threads << ", from " << (a - one.begin()) << ": " << std::string(a, std::min(a + 200, one.end()))
+        << "\nagainst: " << std::string(b, std::min(b + 200, other.end()));
+  }
 }
