@@ -443,4 +443,112 @@ TEST_F(DwgObjectFieldsTest, CountsBeyondTheGroupsWriteNoMoreEntriesThanTheGroups
   EXPECT_LT(after.size(), before.size() + 1000000);
 }
 
+// Visual styles: the form of R2000 and R2004 (one field a property), and from R2010 on a list
+// of properties, R2010 holding the first 28 of R2013's 58.
+size_t propertiesOf(const OdDxfGroupList& groups) {
+  return size_t(std::count_if(groups.begin(), groups.end(), [](const OdDxfGroup& g) { return g.code == 176; }));
+}
+
+// The groups of a style of the later form up to its first `n` properties, with that count.
+OdDxfGroupList firstProperties(const OdDxfGroupList& groups, size_t n) {
+  OdDxfGroupList out;
+  size_t seen = 0, counts = 0;
+  for (const OdDxfGroup& g : groups) {
+    if (seen == n) break;
+    out.push_back(g);
+    if (g.code == 70 && ++counts == 2) out.back().integer = int64_t(n);
+    seen += g.code == 176;
+  }
+  return out;
+}
+
+OdDxfGroupList sortedByCode(OdDxfGroupList g) {
+  std::erase_if(g, [](const OdDxfGroup& x) { return x.code == 100; });
+  std::stable_sort(g.begin(), g.end(), [](const OdDxfGroup& a, const OdDxfGroup& b) { return a.code < b.code; });
+  return g;
+}
+
+std::map<uint64_t, OdDxfGroupList> visualStylesInOrder(const OdDbDatabase& db) {
+  std::map<uint64_t, OdDxfGroupList> out;
+  for (const OdDbStub& slot : db.slots())
+    if (auto* s = OdDbVisualStyle::cast(slot.object).get()) out[slot.handle.value()] = s->m_groups;
+  return out;
+}
+
+TEST_F(DwgObjectFieldsTest, VisualStylesReadFromDwgAsTheDrawingsDxfGivesThem) {
+  // The older form has room for lighting qualities up to 2: "Realistic" lights per pixel (3),
+  // which its DXF gives and its DWG holds as 2.
+  size_t n = 0;
+  for (const auto& [dwg, dxf] : kPairs) {
+    SCOPED_TRACE(dwg);
+    auto fromDwg = groupsOf(*readFile(dwg), "VISUALSTYLE");
+    auto fromDxf = groupsOf(*readFile(dxf), "VISUALSTYLE");
+    ASSERT_EQ(fromDxf.size(), fromDwg.size());
+    for (auto& [handle, groups] : fromDxf) {
+      for (OdDxfGroup& g : groups)
+        if (g.code == 72 && g.integer == 3) g.integer = 2;
+      EXPECT_EQ(text(fromDwg[handle]), text(groups)) << std::hex << handle;
+    }
+    n += fromDwg.size();
+  }
+  EXPECT_EQ(n, 5u * 24);
+
+  // No DXF copy of an R2010 drawing: its styles hold the first properties of the same
+  // drawing's R2013 copy.
+  auto r2010 = visualStylesInOrder(*readFile("../shared/corpus/dwg/acadsharp_sample_AC1024.dwg"));
+  auto r2013 = visualStylesInOrder(*readFile("../shared/corpus/dxf/acadsharp_sample_AC1027_ascii.dxf"));
+  ASSERT_EQ(r2010.size(), 24u);
+  for (const auto& [handle, groups] : r2010) {
+    EXPECT_EQ(propertiesOf(groups), 28u);
+    EXPECT_EQ(text(sortedByCode(groups)), text(sortedByCode(firstProperties(r2013[handle], 28)))) << std::hex << handle;
+  }
+}
+
+// Every visual style of the corpus's DWG files is read whole, but for R2007's, whose two last
+// bits no DXF copy explains; they stay proxies, written back in their own version.
+TEST_F(DwgObjectFieldsTest, VisualStylesOfEveryCorpusDwgButR2007AreReadWhole) {
+  for (const char* name : {"acadsharp_sample_AC1015", "libredwg_2000_TS1", "libredwg_example_2004", "libredwg_example_2010",
+                           "libredwg_2010_Multiline", "libredwg_2013_gh44-error", "ezdxf_dimstyle-vars",
+                           "libredwg_2018_Dynblocks", "acadsharp_empty", "libredwg_example_2007"}) {
+    SCOPED_TRACE(name);
+    std::ifstream in(std::string("../shared/corpus/dwg/") + name + ".dwg", std::ios::binary);
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    OdDbDatabasePtr db(new OdDbDatabase);
+    DwgReadReport report;
+    dwgReadDatabase(*db, bytes.data(), bytes.size(), nullptr, &report);
+    bool r2007 = dwgVersionOf(db->originalFileVersion()) == V::R2007;
+    EXPECT_EQ(report.undecoded.count("VISUALSTYLE"), r2007 ? 1u : 0u);
+    EXPECT_EQ(report.dataLeftOver.count("VISUALSTYLE"), 0u);
+    EXPECT_EQ(visualStylesInOrder(*db).empty(), r2007);
+  }
+}
+
+// The true colours of a style's colours come with R2004.
+bool visualStyleHeld(int code, V v, const OdDbObject&) { return code < 421 || code > 425 || v >= V::R2004; }
+
+// Styles are written in the versions of their form; R2010 keeps the first 28 properties.
+TEST_F(DwgObjectFieldsTest, VisualStylesWrittenInTheVersionsOfTheirFormReadBackWithTheirGroups) {
+  expectGroupsWrittenInEachVersion(
+      "VISUALSTYLE",
+      {"../shared/corpus/dwg/acadsharp_sample_AC1015.dwg", "../shared/corpus/dwg/libredwg_example_2004.dwg",
+       "../shared/corpus/dxf/acadsharp_sample_AC1015_ascii.dxf", "../shared/corpus/dxf/acadsharp_sample_AC1018_binary.dxf"},
+      visualStyleHeld, {}, {V::R2000, V::R2004});
+  expectGroupsWrittenInEachVersion(
+      "VISUALSTYLE",
+      {"../shared/corpus/dwg/acadsharp_sample_AC1032.dwg", "../shared/corpus/dwg/libredwg_2013_gh44-error.dwg",
+       "../shared/corpus/dxf/acadsharp_sample_AC1027_ascii.dxf", "../shared/corpus/dxf/ezdxf_colors.dxf"},
+      heldAlways, {}, {V::R2013, V::R2018});
+  for (const char* path : {"../shared/corpus/dwg/acadsharp_sample_AC1032.dwg", "../shared/corpus/dxf/ezdxf_colors.dxf"}) {
+    SCOPED_TRACE(path);
+    OdDbDatabasePtr source = readFile(path);
+    std::vector<uint8_t> bytes = dwgWriteDatabase(*source, V::R2010);
+    OdDbDatabasePtr copy(new OdDbDatabase);
+    dwgReadDatabase(*copy, bytes.data(), bytes.size());
+    auto before = visualStylesInOrder(*source), after = visualStylesInOrder(*copy);
+    ASSERT_EQ(after.size(), before.size());
+    for (const auto& [handle, groups] : before)
+      EXPECT_EQ(text(sortedByCode(after[handle])), text(sortedByCode(firstProperties(groups, 28)))) << std::hex << handle;
+  }
+}
+
 }  // namespace
