@@ -23,7 +23,7 @@ void styleColor(Io& io, int code, int rgbCode) {
   else io.BS(code);
 }
 
-// VISUALSTYLE of R2000 and R2004. The file holds the fields in the order DXF gives them but
+// VISUALSTYLE of R13 to R2004. The file holds the fields in the order DXF gives them but
 // for the intersection line type (175), which comes after the edge style's apply flag; it has
 // no field for the face colour (62, 5 in every corpus style) nor for group 45 (0), and keeps
 // the brightness (44), which DXF gives as a real, as a whole number.
@@ -113,11 +113,12 @@ inline bool visualStyleOfLaterForm(const OdDxfGroupList& groups) {
   return std::any_of(groups.begin(), groups.end(), [](const OdDxfGroup& g) { return g.code == 176 || g.code == 177; });
 }
 
-// The kinds of this file a version has a description for. R2007 styles hold two more bits
-// than R2004 ones that no DXF copy in the corpus explains: they stay proxies.
+// The kinds of this file a version has a description for. R13 and R14 styles have the form of
+// R2000; R2007 ones hold two more bits than R2004 ones that no DXF copy in the corpus
+// explains: they stay proxies.
 inline bool renderFormKnown(int kind, DwgVersion v) {
   switch (kind) {
-    case kDwgVisualStyle: return v >= V::R2000 && v != V::R2007 && v <= V::R2018;
+    case kDwgVisualStyle: return v >= V::R13 && v != V::R2007 && v <= V::R2018;
     default: return false;
   }
 }

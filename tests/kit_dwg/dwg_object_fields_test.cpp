@@ -493,8 +493,18 @@ TEST_F(DwgObjectFieldsTest, VisualStylesReadFromDwgAsTheDrawingsDxfGivesThem) {
   }
   EXPECT_EQ(n, 5u * 24);
 
-  // No DXF copy of an R2010 drawing: its styles hold the first properties of the same
-  // drawing's R2013 copy.
+  // No DXF copy of an R14 drawing: its styles hold the fields of the same drawing's R2000 copy.
+  auto r14 = groupsOf(*readFile("../shared/corpus/dwg/acadsharp_sample_AC1014.dwg"), "VISUALSTYLE");
+  auto r2000 = groupsOf(*readFile("../shared/corpus/dxf/acadsharp_sample_AC1015_ascii.dxf"), "VISUALSTYLE");
+  ASSERT_EQ(r14.size(), 24u);
+  for (auto& [handle, groups] : r2000) {
+    for (OdDxfGroup& g : groups)
+      if (g.code == 72 && g.integer == 3) g.integer = 2;
+    EXPECT_EQ(text(r14[handle]), text(groups)) << std::hex << handle;
+  }
+
+  // Nor of an R2010 drawing: its styles hold the first properties of the same drawing's
+  // R2013 copy.
   auto r2010 = visualStylesInOrder(*readFile("../shared/corpus/dwg/acadsharp_sample_AC1024.dwg"));
   auto r2013 = visualStylesInOrder(*readFile("../shared/corpus/dxf/acadsharp_sample_AC1027_ascii.dxf"));
   ASSERT_EQ(r2010.size(), 24u);
@@ -507,7 +517,7 @@ TEST_F(DwgObjectFieldsTest, VisualStylesReadFromDwgAsTheDrawingsDxfGivesThem) {
 // Every visual style of the corpus's DWG files is read whole, but for R2007's, whose two last
 // bits no DXF copy explains; they stay proxies, written back in their own version.
 TEST_F(DwgObjectFieldsTest, VisualStylesOfEveryCorpusDwgButR2007AreReadWhole) {
-  for (const char* name : {"acadsharp_sample_AC1015", "libredwg_2000_TS1", "libredwg_example_2004", "libredwg_example_2010",
+  for (const char* name : {"libredwg_example_r13", "acadsharp_sample_AC1014", "acadsharp_sample_AC1015", "libredwg_2000_TS1", "libredwg_example_2004", "libredwg_example_2010",
                            "libredwg_2010_Multiline", "libredwg_2013_gh44-error", "ezdxf_dimstyle-vars",
                            "libredwg_2018_Dynblocks", "acadsharp_empty", "libredwg_example_2007"}) {
     SCOPED_TRACE(name);
