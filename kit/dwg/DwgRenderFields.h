@@ -8,6 +8,9 @@
 #pragma once
 
 #include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
 
 #include "DwgObjectFields.h"
 #include "OdDbObjects.h"
@@ -108,6 +111,185 @@ void visualStyleFieldsR2010(Io& io, DwgVersion v) {
   }
 }
 
+// A style's groups of the later form, by property: the type, the internal flag, and each
+// property's value groups (a colour's index and true colour) and how it applies.
+struct VisualStyleProperties {
+  std::string description;
+  int64_t type = 0, internal = 0;
+  struct Property {
+    OdDxfGroupList value;
+    int64_t op = 1;
+  };
+  std::vector<Property> properties;
+};
+
+inline VisualStyleProperties visualStylePropertiesOf(const OdDxfGroupList& groups) {
+  VisualStyleProperties out;
+  int counts = 0;
+  VisualStyleProperties::Property pending;
+  for (const OdDxfGroup& g : groups) {
+    if (counts < 2) {
+      if (g.code == 2) out.description = g.text;
+      else if (g.code == 291) out.internal = g.integer;
+      else if (g.code == 70 && ++counts == 1) out.type = g.integer;
+      continue;
+    }
+    if (g.code == 176) {
+      pending.op = g.integer;
+      out.properties.push_back(std::move(pending));
+      pending = {};
+    } else if (g.code != 100) {
+      pending.value.push_back(g);
+    }
+  }
+  return out;
+}
+
+inline OdDxfGroup visualStyleGroup(int code, int64_t integer, double real = 0.0, const std::string& text = {}) {
+  OdDxfGroup g;
+  g.code = int16_t(code);
+  g.integer = integer;
+  g.xyz[0] = real;
+  g.text = text;
+  return g;
+}
+
+// The fields of the older form that the first 28 properties hold, by their DXF codes, in
+// property order; 0 for the colour's true colour, which comes with its index.
+inline constexpr int kVisualStyleOlderCodes[kVisualStylePropertiesR2010] = {
+    71, 72, 73, 90, 40, 41, 63, 74, 91, 64, 65, 75, 175, 42, 92, 66, 43, 76, 77, 78, 67, 79, 170, 171, 290, 93, 44, 173};
+inline int visualStyleTrueColorCode(int code) { return code == 63 ? 421 : code >= 64 && code <= 67 ? 358 + code : 0; }
+
+// A style of the later form in the older one, as AutoCAD saves it there: its first 28
+// properties as the fields, the opacity and specular levels negative while the face modifiers
+// leave them off. The later properties have no field there and are left out.
+inline OdDxfGroupList visualStyleInOlderForm(const OdDxfGroupList& later) {
+  VisualStyleProperties p = visualStylePropertiesOf(later);
+  OdDxfGroupList out = {visualStyleGroup(2, 0, 0.0, p.description), visualStyleGroup(70, p.type),
+                        visualStyleGroup(62, 5), visualStyleGroup(174, 0), visualStyleGroup(291, p.internal),
+                        visualStyleGroup(45, 0)};
+  int64_t modifiers = 0;
+  for (size_t i = 0; i < kVisualStylePropertiesR2010 && i < p.properties.size(); ++i) {
+    const OdDxfGroupList& v = p.properties[i].value;
+    if (v.empty()) continue;
+    int code = kVisualStyleOlderCodes[i];
+    if (code == 90) modifiers = v[0].integer;
+    if (code == 40 || code == 41) {
+      bool on = (modifiers & (code == 40 ? 1 : 2)) != 0;
+      out.push_back(visualStyleGroup(code, 0, on ? std::fabs(v[0].xyz[0]) : -std::fabs(v[0].xyz[0])));
+    } else if (kVisualStyleProperties[i] == 'D') {
+      out.push_back(visualStyleGroup(code, 0, v[0].xyz[0]));
+    } else {
+      out.push_back(visualStyleGroup(code, v[0].integer));
+      if (v.size() > 1 && v[1].code == 420 && visualStyleTrueColorCode(code))
+        out.push_back(visualStyleGroup(visualStyleTrueColorCode(code), v[1].integer));
+    }
+  }
+  inDxfOrder(out, kVisualStyleDxfOrder);
+  return out;
+}
+
+// What a style of the older form keeps of the later one in its extension record
+// ("ACAD_XREC_ROUNDTRIP"), as AutoCAD saves it: each property's way of applying
+// ("RTVSPropertyOpN", 70) and the values of the properties R2013 added ("RTVSPost2010PropN",
+// a colour as "...ColorIndex" and "...ColorRGB", 90 each), each under a 102 naming it.
+struct VisualStyleRoundTrip {
+  std::vector<int64_t> ops;
+  std::vector<OdDxfGroupList> later;  // the values of properties 28 on
+  bool complete = false;              // every property R2013 added is there
+};
+
+inline VisualStyleRoundTrip visualStyleRoundTripOf(const OdDxfGroupList& record) {
+  VisualStyleRoundTrip out;
+  const size_t total = sizeof(kVisualStyleProperties) - 1;
+  out.ops.assign(total, 1);
+  out.later.resize(total - kVisualStylePropertiesR2010);
+  std::vector<bool> seen(out.later.size(), false);
+  auto numberAfter = [](const std::string& name, size_t at, size_t& end) {
+    size_t n = 0;
+    end = at;
+    while (end < name.size() && name[end] >= '0' && name[end] <= '9' && end < at + 3) n = n * 10 + size_t(name[end++] - '0');
+    return end > at ? n : size_t(-1);
+  };
+  for (size_t i = 0; i + 1 < record.size(); ++i) {
+    if (record[i].code != 102) continue;
+    const std::string& name = record[i].text;
+    const OdDxfGroup& value = record[i + 1];
+    size_t end = 0;
+    if (name.rfind("RTVSPropertyOp", 0) == 0) {
+      size_t n = numberAfter(name, 14, end);
+      if (n < total && end == name.size()) out.ops[n] = value.integer;
+      continue;
+    }
+    if (name.rfind("RTVSPost2010Prop", 0) != 0) continue;
+    size_t n = numberAfter(name, 16, end);
+    if (n < kVisualStylePropertiesR2010 || n >= total) continue;
+    std::string rest = name.substr(end);
+    if (rest.rfind("Op", 0) == 0) continue;  // the same as "RTVSPropertyOpN"
+    OdDxfGroupList& v = out.later[n - kVisualStylePropertiesR2010];
+    char type = kVisualStyleProperties[n];
+    if (type == 'C') {
+      // No true colour is 0xFF000000.
+      if (rest == "ColorIndex") v.insert(v.begin(), visualStyleGroup(62, value.integer));
+      else if (rest == "ColorRGB" && uint32_t(value.integer) != 0xFF000000u) v.push_back(visualStyleGroup(420, value.integer));
+      seen[n - kVisualStylePropertiesR2010] = seen[n - kVisualStylePropertiesR2010] || rest == "ColorIndex";
+      continue;
+    }
+    if (!rest.empty()) continue;
+    switch (type) {
+      case 'D': v = {visualStyleGroup(40, 0, value.xyz[0])}; break;
+      case 'B': v = {visualStyleGroup(290, value.integer)}; break;
+      case 'T': v = {visualStyleGroup(1, 0, 0.0, value.text)}; break;
+      default: v = {visualStyleGroup(90, value.integer)}; break;
+    }
+    seen[n - kVisualStylePropertiesR2010] = true;
+  }
+  out.complete = std::all_of(seen.begin(), seen.end(), [](bool b) { return b; });
+  return out;
+}
+
+// A style of the older form in the later one: the 28 properties its fields hold, and those
+// R2013 added from its extension record for R2013 and later (`all`). Without a record each
+// property applies as usual (1).
+inline OdDxfGroupList visualStyleInLaterForm(const OdDxfGroupList& older, const VisualStyleRoundTrip* roundTrip,
+                                             bool all) {
+  auto first = [&](int code) -> const OdDxfGroup* {
+    for (const OdDxfGroup& g : older)
+      if (g.code == code) return &g;
+    return nullptr;
+  };
+  auto integer = [&](int code) { const OdDxfGroup* g = first(code); return g ? g->integer : 0; };
+  const size_t n = all ? sizeof(kVisualStyleProperties) - 1 : kVisualStylePropertiesR2010;
+  OdDxfGroupList out = {visualStyleGroup(2, 0, 0.0, first(2) ? first(2)->text : std::string()),
+                        visualStyleGroup(70, integer(70)), visualStyleGroup(177, 3), visualStyleGroup(291, integer(291)),
+                        visualStyleGroup(70, int64_t(n))};
+  auto op = [&](size_t i) { return visualStyleGroup(176, roundTrip ? roundTrip->ops[i] : 1); };
+  for (size_t i = 0; i < kVisualStylePropertiesR2010; ++i) {
+    int code = kVisualStyleOlderCodes[i];
+    const OdDxfGroup* g = first(code);
+    switch (kVisualStyleProperties[i]) {
+      case 'D': {
+        double x = g ? g->xyz[0] : 0.0;
+        out.push_back(visualStyleGroup(40, 0, code == 40 || code == 41 ? std::fabs(x) : x));
+        break;
+      }
+      case 'C':
+        out.push_back(visualStyleGroup(62, g ? g->integer : 256));
+        if (const OdDxfGroup* rgb = first(visualStyleTrueColorCode(code))) out.push_back(visualStyleGroup(420, rgb->integer));
+        break;
+      case 'B': out.push_back(visualStyleGroup(290, g ? g->integer : 0)); break;
+      default: out.push_back(visualStyleGroup(90, g ? g->integer : 0)); break;
+    }
+    out.push_back(op(i));
+  }
+  for (size_t i = kVisualStylePropertiesR2010; i < n && roundTrip; ++i) {
+    const OdDxfGroupList& v = roundTrip->later[i - kVisualStylePropertiesR2010];
+    out.insert(out.end(), v.begin(), v.end());
+    out.push_back(op(i));
+  }
+  return out;
+}
+
 // Whether the groups of a visual style are of the form of R2010 and later.
 inline bool visualStyleOfLaterForm(const OdDxfGroupList& groups) {
   return std::any_of(groups.begin(), groups.end(), [](const OdDxfGroup& g) { return g.code == 176 || g.code == 177; });
@@ -121,6 +303,28 @@ inline bool renderFormKnown(int kind, DwgVersion v) {
     case kDwgVisualStyle: return v >= V::R13 && v != V::R2007 && v <= V::R2018;
     default: return false;
   }
+}
+
+// A style's extension record of what the older form lacks, or nothing.
+inline const OdDxfGroupList* visualStyleRecord(const OdDbObject& style) {
+  auto dict = OdDbDictionary::cast(style.extensionDictionary().openObject().get());
+  if (!dict) return nullptr;
+  auto record = OdDbXrecord::cast(dict->getAtA("ACAD_XREC_ROUNDTRIP").openObject().get());
+  return record ? &record->m_data : nullptr;
+}
+
+// The groups a version's form of the kind takes, converted from the other form where need be.
+inline OdDxfGroupList renderGroupsFor(int kind, const OdDbGroupedObject& o, DwgVersion v) {
+  const OdDxfGroupList& groups = o.m_groups;
+  if (kind != kDwgVisualStyle) return groups;
+  bool later = visualStyleOfLaterForm(groups);
+  if (later && v < V::R2010) return visualStyleInOlderForm(groups);
+  if (!later && v >= V::R2010) {
+    const OdDxfGroupList* record = visualStyleRecord(o);
+    VisualStyleRoundTrip roundTrip = record ? visualStyleRoundTripOf(*record) : VisualStyleRoundTrip();
+    return visualStyleInLaterForm(groups, record ? &roundTrip : nullptr, v >= V::R2013);
+  }
+  return groups;
 }
 
 template <class Io>
@@ -154,8 +358,11 @@ inline int renderWriteKind(const OdDbObject& o, DwgVersion v) {
   auto* g = OdDbGroupedObject::cast(&o).get();
   if (!g) return 0;
   if (OdDbVisualStyle::cast(&o)) {
+    // The older form lacks the properties R2013 added but where its extension record keeps them.
     if (v == V::R2007 || v < V::R2000) return 0;
-    return visualStyleOfLaterForm(g->m_groups) == (v >= V::R2010) ? kDwgVisualStyle : 0;
+    if (visualStyleOfLaterForm(g->m_groups) || v <= V::R2010) return kDwgVisualStyle;
+    const OdDxfGroupList* record = visualStyleRecord(o);
+    return record && visualStyleRoundTripOf(*record).complete ? kDwgVisualStyle : 0;
   }
   return 0;
 }

@@ -1415,7 +1415,8 @@ bool Encoder::typeData(Streams& s, OdDbObject& obj, int kind) {
       return true;
     }
     case kDwgVisualStyle: {
-      dwgobjects::DwgGroupWriter io(s.io, s.handles, static_cast<OdDbGroupedObject&>(obj).m_groups);
+      OdDxfGroupList groups = dwgobjects::renderGroupsFor(kind, static_cast<OdDbGroupedObject&>(obj), m_v);
+      dwgobjects::DwgGroupWriter io(s.io, s.handles, groups);
       dwgobjects::renderFields(io, kind, m_v);
       return true;
     }

@@ -561,4 +561,52 @@ TEST_F(DwgObjectFieldsTest, VisualStylesWrittenInTheVersionsOfTheirFormReadBackW
   }
 }
 
+// Each form written where the version holds the other: as AutoCAD saves the same drawing. A
+// style of the later form saved as R2000 or R2004 has the fields the drawing's DXF of that
+// version gives (but for the true colours, which R2000 lacks); one of the older form saved
+// as R2010 has the first 28 properties of the drawing's R2013 DXF.
+TEST_F(DwgObjectFieldsTest, VisualStylesWrittenInTheOtherFormHaveTheFieldsAutoCadSavesThere) {
+  OdDbDatabasePtr later = readFile("../shared/corpus/dxf/acadsharp_sample_AC1027_ascii.dxf");
+  const std::pair<V, const char*> kOlder[] = {{V::R2000, "../shared/corpus/dxf/acadsharp_sample_AC1015_ascii.dxf"},
+                                              {V::R2004, "../shared/corpus/dxf/acadsharp_sample_AC1018_binary.dxf"}};
+  for (const auto& [version, dxf] : kOlder) {
+    SCOPED_TRACE(dwgVersionId(version));
+    DwgWriteReport written;
+    std::vector<uint8_t> bytes = dwgWriteDatabase(*later, version, nullptr, &written);
+    EXPECT_EQ(written.leftOut.count("VISUALSTYLE"), 0u);
+    OdDbDatabasePtr copy(new OdDbDatabase);
+    dwgReadDatabase(*copy, bytes.data(), bytes.size());
+    auto back = groupsOf(*copy, "VISUALSTYLE");
+    auto expected = groupsOf(*readFile(dxf), "VISUALSTYLE");
+    ASSERT_EQ(back.size(), expected.size());
+    for (auto& [handle, groups] : expected)
+      EXPECT_EQ(text(back[handle]), text(groups)) << std::hex << handle;
+  }
+
+  // The properties R2013 added, and how each property applies, come from the styles'
+  // extension records. From R2004, whose DXF gives the true colours too.
+  for (const char* path : {"../shared/corpus/dxf/acadsharp_sample_AC1018_binary.dxf", "../shared/corpus/dwg/acadsharp_sample_AC1018.dwg"}) {
+    OdDbDatabasePtr older = readFile(path);
+    for (V version : {V::R2010, V::R2013, V::R2018}) {
+      SCOPED_TRACE(std::string(path) + " as " + dwgVersionId(version));
+      DwgWriteReport written;
+      std::vector<uint8_t> bytes = dwgWriteDatabase(*older, version, nullptr, &written);
+      EXPECT_EQ(written.leftOut.count("VISUALSTYLE"), 0u);
+      OdDbDatabasePtr copy(new OdDbDatabase);
+      dwgReadDatabase(*copy, bytes.data(), bytes.size());
+      auto back = visualStylesInOrder(*copy), expected = visualStylesInOrder(*later);
+      ASSERT_EQ(back.size(), expected.size());
+      size_t n = version == V::R2010 ? 28 : 58;
+      for (const auto& [handle, groups] : expected) {
+        OdDxfGroupList want = firstProperties(groups, n);
+        // The older form's DWG holds "Realistic"'s per-pixel lighting quality (3, the second
+        // property, after the first 176) as 2.
+        auto quality = std::find_if(want.begin(), want.end(), [](const OdDxfGroup& x) { return x.code == 176; }) + 1;
+        if (std::string(path).ends_with(".dwg") && quality < want.end() && quality->integer == 3) quality->integer = 2;
+        EXPECT_EQ(text(sortedByCode(back[handle])), text(sortedByCode(want))) << std::hex << handle;
+      }
+    }
+  }
+}
+
 }  // namespace
