@@ -367,4 +367,13 @@ inline int renderWriteKind(const OdDbObject& o, DwgVersion v) {
   return 0;
 }
 
+// Why an object of these kinds that has a description is not written in version `v`, or
+// nothing.
+inline std::string renderLeftOutReason(const OdDbObject& o, DwgVersion v) {
+  if (!OdDbVisualStyle::cast(&o)) return {};
+  if (v == V::R2007 || v < V::R2000) return "is a visual style, which is not written in " + std::string(dwgVersionName(v));
+  return "is a visual style of the form before R2010 without the extension record of the properties R2013 added, which " +
+         std::string(dwgVersionName(v)) + " holds";
+}
+
 }  // namespace dwgobjects

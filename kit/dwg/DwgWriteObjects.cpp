@@ -420,6 +420,11 @@ void Encoder::plan() {
     else kind = objectKind(*o);
     if (!kind) kind = dwgobjects::renderWriteKind(*o, m_v);
     if (!kind) {
+      if (std::string why = dwgobjects::renderLeftOutReason(*o, m_v); !why.empty()) {
+        notice("object " + hex(h) + " (" + o->isA()->dxfNameA() + ") " + why + "; it is left out of the file");
+        if (m_report) m_report->leftOut[o->isA()->dxfNameA()]++;
+        continue;
+      }
       leftOut(o->isA()->dxfNameA(), h);
       continue;
     }

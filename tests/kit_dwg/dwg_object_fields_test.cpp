@@ -609,4 +609,21 @@ TEST_F(DwgObjectFieldsTest, VisualStylesWrittenInTheOtherFormHaveTheFieldsAutoCa
   }
 }
 
+// Styles of the older form saved before AutoCAD kept the later properties in an extension
+// record (this R2000 drawing's) are written up to R2010, and left out of later versions with
+// the reason.
+TEST_F(DwgObjectFieldsTest, VisualStylesWithoutTheLaterPropertiesAreLeftOutOfR2013AndLaterOnly) {
+  OdDbDatabasePtr source = readFile("../shared/corpus/dwg/libredwg_2000_TS1.dwg");
+  for (V v : kWritten) {
+    SCOPED_TRACE(dwgVersionId(v));
+    DwgWriteReport written;
+    dwgWriteDatabase(*source, v, nullptr, &written);
+    size_t reasons = size_t(std::count_if(written.notices.begin(), written.notices.end(), [](const std::string& n) {
+      return n.find("(VISUALSTYLE) is a visual style of the form before R2010 without the extension record") != std::string::npos;
+    }));
+    EXPECT_EQ(reasons, v >= V::R2013 ? 16u : 0u);
+    EXPECT_EQ(written.leftOut.count("VISUALSTYLE") ? written.leftOut.at("VISUALSTYLE") : 0, v >= V::R2013 ? 16 : 0);
+  }
+}
+
 }  // namespace
