@@ -18,8 +18,8 @@
 namespace dwgobjects {
 
 // A colour of a visual style's edges: the index alone in R2000, the full form (a method and
-// its value beside a zero index, 257 for no colour) from R2004 on.
-// DXF gives a true colour's value under the code `rgbCode`.
+// its value beside a zero index, 257 for no colour) from R2004 on, with a true colour's value
+// under the group `rgbCode`.
 template <class Io>
 void styleColor(Io& io, int code, int rgbCode) {
   if (io.atLeast(V::R2004)) io.TC(code, rgbCode);
@@ -81,8 +81,10 @@ void inDxfOrder(OdDxfGroupList& groups, const int (&order)[N]) {
 
 // VISUALSTYLE from R2010 on: the type, a short (2 in every corpus style, where DXF gives a
 // group 177 of 3), the internal flag, then the properties, each its value and how it applies
-// (176). R2010 holds the first 28; R2013 added the others (R2010 files keep those in an
-// extension record). Each property has its own type, the same in every corpus style.
+// (176). R2010 holds the first 28; R2013 added the others (files of the older form keep
+// those in an extension record). Each property has its own type, the same in every corpus
+// style: L a whole number (90), D a real (40), C a colour (62, and 420 for a true colour), B a
+// flag (290), T a text (1).
 inline constexpr char kVisualStyleProperties[] = "LLLLDDCLLCCLLDLCDLLLCLLLBLDLBBBBBBBBBLDDLCLLCBLLLBLCDLTBDD";
 inline constexpr size_t kVisualStylePropertiesR2010 = 28;
 
