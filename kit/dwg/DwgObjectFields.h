@@ -12,6 +12,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <unordered_map>
@@ -77,6 +78,7 @@ public:
   // A field DXF does not give: read, and not kept.
   void unkeptB() { m_r.readB(); }
   void unkeptBL() { m_r.readBL(); }
+  void unkeptBS(int16_t) { m_r.readBS(); }
   // A group DXF gives that the file does not hold.
   void text(int code, const char* value) {
     OdDxfGroup g;
@@ -165,11 +167,18 @@ public:
   }
   // A table colour: the full form of R2004 in every version, kept as DXF gives it (an
   // index, 256 by layer, 0 by block).
-  void TC(int code) {
+  // With `rgbCode`, a true colour is kept too: its nearest index, and its value in a group
+  // of that code.
+  void TC(int code, int rgbCode = 0) {
     DwgVersion v = m_r.version();
     m_r.setVersion(v < V::R2004 ? V::R2004 : v);
     DwgColor c = m_r.readCMC(v >= V::R2007 ? m_d.st.text : &m_r);
     m_r.setVersion(v);
+    if (rgbCode && (c.rgb >> 24) == 0xC2) {
+      integer(code, c.index == 0 ? odcmNearestAci(c.rgb & 0xFFFFFF) : c.index);
+      integer(rgbCode, c.rgb & 0xFFFFFF);
+      return;
+    }
     integer(code, (c.rgb >> 24) == 0xC8 ? 257 : c.index);  // 257: no colour
   }
   // Fields the file stores in another order than DXF gives them: their groups are put in
@@ -177,14 +186,16 @@ public:
   // A colour with its book and colour name: the index (62), the true colour (420) and
   // "BOOK$NAME" (430). From R2004 on the file holds 0 for the index of a true colour; DXF
   // gives the nearest index there.
-  void bookColor() {
+  void bookColor(int indexCode = 62, int rgbCode = 420, int nameCode = 430) {
     DwgColor c = m_d.cmc();
     bool trueColor = (c.rgb >> 24) == 0xC2;
-    integer(62, trueColor && c.index == 0 ? odcmNearestAci(c.rgb & 0xFFFFFF) : c.index);
-    if (trueColor) integer(420, c.rgb & 0xFFFFFF);
+    integer(indexCode, trueColor && c.index == 0 ? odcmNearestAci(c.rgb & 0xFFFFFF) : c.index);
+    if (trueColor) integer(rgbCode, c.rgb & 0xFFFFFF);
     std::string book = m_d.text(c.bookName), name = m_d.text(c.colorName);
-    if (!book.empty() || !name.empty()) text(430, (book.empty() ? name : book + "$" + name).c_str());
+    if (!book.empty() || !name.empty()) text(nameCode, (book.empty() ? name : book + "$" + name).c_str());
   }
+  // A whole number that DXF gives as a real.
+  void BLreal(int code) { real(code, double(m_r.readBL())); }
   template <class F>
   void inCodeOrder(F fields) {
     size_t from = m_out.size();
@@ -283,6 +294,8 @@ public:
   }
   void unkeptB() { m_io.B(false); }
   void unkeptBL() { m_io.BL(0); }
+  // `written`: the value every corpus object of the kind holds.
+  void unkeptBS(int16_t written) { m_io.BS(written); }
   void text(int code, const char*) { next(code); }
   void BD3(int x, int y, int z) {
     double px = real(x), py = real(y), pz = real(z);
@@ -322,10 +335,10 @@ public:
   }
   // A true colour is written as the format holds it from R2004 on, with 0 for its index;
   // R2000 holds the index alone (the nearest one when the groups lack it).
-  void bookColor() {
-    const OdDxfGroup* index = next(62);
-    const OdDxfGroup* rgb = next(420);
-    const OdDxfGroup* name = next(430);
+  void bookColor(int indexCode = 62, int rgbCode = 420, int nameCode = 430) {
+    const OdDxfGroup* index = next(indexCode);
+    const OdDxfGroup* rgb = next(rgbCode);
+    const OdDxfGroup* name = next(nameCode);
     OdCmColor c;
     if (rgb) {
       c.setColorIndex(index ? int16_t(index->integer) : int16_t(odcmNearestAci(uint32_t(rgb->integer))));
@@ -339,6 +352,7 @@ public:
     if (name && atLeast(V::R2004)) c.setColorName(name->text);
     m_io.CMC(c);
   }
+  void BLreal(int code) { m_io.BL(int32_t(std::lround(real(code)))); }
   int64_t BSn(int code) {
     int64_t v = integer(code);
     m_io.BS(v);
@@ -361,8 +375,21 @@ public:
     m_io.BD3(g ? OdGePoint3d(g->xyz[0], g->xyz[1], g->xyz[2]) : OdGePoint3d());
   }
   // The index and the value with its method; no names.
-  void TC(int code) {
-    int64_t index = integer(code, 256);
+  void TC(int code, int rgbCode = 0) {
+    const OdDxfGroup* g = next(code);
+    int64_t index = g ? g->integer : 256;
+    if (rgbCode) {
+      // True colours, and no colour (257) with a zero index beside its method. The true
+      // colour is the group right after the index: the colours of a list may lack it.
+      const OdDxfGroup* rgb = g && g + 1 < m_groups.data() + m_groups.size() && g[1].code == rgbCode ? g + 1 : nullptr;
+      if (rgb) m_taken[rgbCode] = size_t(rgb - m_groups.data()) + 1;
+      if (rgb || index == 257) {
+        m_io.BS(0);
+        m_io.BL(int32_t(rgb ? 0xC2000000u | (uint32_t(rgb->integer) & 0xFFFFFF) : 0xC8000000u));
+        m_io.RC(0);
+        return;
+      }
+    }
     uint32_t value = index == 256 ? 0xC0000000u
                    : index == 0   ? 0xC1000000u
                    : index < 256  ? 0xC3000000u | uint32_t(index)

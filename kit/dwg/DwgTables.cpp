@@ -5,6 +5,7 @@
 #include "DwgDecode.h"
 #include "DwgDimstyleFields.h"
 #include "DwgObjectFields.h"
+#include "DwgRenderFields.h"
 #include "OdDbObjects.h"
 #include "OdDbSymbolTable.h"
 
@@ -851,6 +852,8 @@ OdDbObjectPtr dwgDecodeObject(DwgDecoder& d, int kind) {
     case kDwgMLeaderStyle: return decodeMLeaderStyle(d);
     case kDwgTableStyle: return decodeTableStyle(d);
     case kDwgSpatialFilter: return decodeSpatialFilter(d);
+    case kDwgVisualStyle:
+    case kDwgMaterial: return dwgobjects::decodeRenderObject(d, kind);
     case kDwgPdfDefinition:
     case kDwgDwfDefinition:
     case kDwgDgnDefinition: return decodeUnderlayDef(d, kind);

@@ -20,6 +20,7 @@
 #include "DwgObjectFields.h"
 #include "DwgObjects.h"
 #include "DwgProxyFrame.h"
+#include "DwgRenderFields.h"
 #include "DwgWriter.h"
 #include "OdDbHostAppServices.h"
 #include "OdDbModel.h"
@@ -206,6 +207,7 @@ const ClassInfo kClassInfo[] = {
     {kDwgFieldList, "FIELDLIST", "AcDbFieldList", "ObjectDBX Classes", false},
     {kDwgDbColor, "DBCOLOR", "AcDbColor", "ObjectDBX Classes", false},
     {kDwgTableStyle, "TABLESTYLE", "AcDbTableStyle", "ObjectDBX Classes", false},
+    {kDwgVisualStyle, "VISUALSTYLE", "AcDbVisualStyle", "ObjectDBX Classes", false},
     {kDwgCellStyleMap, "CELLSTYLEMAP", "AcDbCellStyleMap", "ObjectDBX Classes", false},
     {kDwgTableGeometry, "TABLEGEOMETRY", "AcDbTableGeometry", "ObjectDBX Classes", false},
     {kDwgPdfDefinition, "PDFDEFINITION", "AcDbPdfDefinition", "ObjectDBX Classes", false},
@@ -416,7 +418,13 @@ void Encoder::plan() {
     }
     if (auto e = OdDbEntity::cast(o)) kind = dwgEntityWriteKind(*e);
     else kind = objectKind(*o);
+    if (!kind) kind = dwgobjects::renderWriteKind(*o, m_v);
     if (!kind) {
+      if (std::string why = dwgobjects::renderLeftOutReason(*o, m_v); !why.empty()) {
+        notice("object " + hex(h) + " (" + o->isA()->dxfNameA() + ") " + why + "; it is left out of the file");
+        if (m_report) m_report->leftOut[o->isA()->dxfNameA()]++;
+        continue;
+      }
       leftOut(o->isA()->dxfNameA(), h);
       continue;
     }
@@ -1409,6 +1417,12 @@ bool Encoder::typeData(Streams& s, OdDbObject& obj, int kind) {
     case kDwgMLeaderStyle: {
       dwgobjects::DwgGroupWriter io(s.io, s.handles, static_cast<OdDbGroupedObject&>(obj).m_groups);
       dwgobjects::mleaderStyleFields(io, m_v >= V::R2010 || writesXDataOf(obj, "ACAD_MLEADERVER"));
+      return true;
+    }
+    case kDwgVisualStyle: {
+      OdDxfGroupList groups = dwgobjects::renderGroupsFor(kind, static_cast<OdDbGroupedObject&>(obj), m_v);
+      dwgobjects::DwgGroupWriter io(s.io, s.handles, groups);
+      dwgobjects::renderFields(io, kind, m_v);
       return true;
     }
     case kDwgTableStyle: dwgobjects::writeTableStyle(s.io, s.handles, static_cast<OdDbGroupedObject&>(obj).m_groups, m_db); return true;

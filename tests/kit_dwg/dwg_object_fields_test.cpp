@@ -443,4 +443,187 @@ TEST_F(DwgObjectFieldsTest, CountsBeyondTheGroupsWriteNoMoreEntriesThanTheGroups
   EXPECT_LT(after.size(), before.size() + 1000000);
 }
 
+// Visual styles: the form of R2000 and R2004 (one field a property), and from R2010 on a list
+// of properties, R2010 holding the first 28 of R2013's 58.
+size_t propertiesOf(const OdDxfGroupList& groups) {
+  return size_t(std::count_if(groups.begin(), groups.end(), [](const OdDxfGroup& g) { return g.code == 176; }));
+}
+
+// The groups of a style of the later form up to its first `n` properties, with that count.
+OdDxfGroupList firstProperties(const OdDxfGroupList& groups, size_t n) {
+  OdDxfGroupList out;
+  size_t seen = 0, counts = 0;
+  for (const OdDxfGroup& g : groups) {
+    if (seen == n) break;
+    out.push_back(g);
+    if (g.code == 70 && ++counts == 2) out.back().integer = int64_t(n);
+    seen += g.code == 176;
+  }
+  return out;
+}
+
+OdDxfGroupList sortedByCode(OdDxfGroupList g) {
+  std::erase_if(g, [](const OdDxfGroup& x) { return x.code == 100; });
+  std::stable_sort(g.begin(), g.end(), [](const OdDxfGroup& a, const OdDxfGroup& b) { return a.code < b.code; });
+  return g;
+}
+
+std::map<uint64_t, OdDxfGroupList> visualStylesInOrder(const OdDbDatabase& db) {
+  std::map<uint64_t, OdDxfGroupList> out;
+  for (const OdDbStub& slot : db.slots())
+    if (auto* s = OdDbVisualStyle::cast(slot.object).get()) out[slot.handle.value()] = s->m_groups;
+  return out;
+}
+
+TEST_F(DwgObjectFieldsTest, VisualStylesReadFromDwgAsTheDrawingsDxfGivesThem) {
+  // The older form has room for lighting qualities up to 2: "Realistic" lights per pixel (3),
+  // which its DXF gives and its DWG holds as 2.
+  size_t n = 0;
+  for (const auto& [dwg, dxf] : kPairs) {
+    SCOPED_TRACE(dwg);
+    auto fromDwg = groupsOf(*readFile(dwg), "VISUALSTYLE");
+    auto fromDxf = groupsOf(*readFile(dxf), "VISUALSTYLE");
+    ASSERT_EQ(fromDxf.size(), fromDwg.size());
+    for (auto& [handle, groups] : fromDxf) {
+      for (OdDxfGroup& g : groups)
+        if (g.code == 72 && g.integer == 3) g.integer = 2;
+      EXPECT_EQ(text(fromDwg[handle]), text(groups)) << std::hex << handle;
+    }
+    n += fromDwg.size();
+  }
+  EXPECT_EQ(n, 5u * 24);
+
+  // No DXF copy of an R14 drawing: its styles hold the fields of the same drawing's R2000 copy.
+  auto r14 = groupsOf(*readFile("../shared/corpus/dwg/acadsharp_sample_AC1014.dwg"), "VISUALSTYLE");
+  auto r2000 = groupsOf(*readFile("../shared/corpus/dxf/acadsharp_sample_AC1015_ascii.dxf"), "VISUALSTYLE");
+  ASSERT_EQ(r14.size(), 24u);
+  for (auto& [handle, groups] : r2000) {
+    for (OdDxfGroup& g : groups)
+      if (g.code == 72 && g.integer == 3) g.integer = 2;
+    EXPECT_EQ(text(r14[handle]), text(groups)) << std::hex << handle;
+  }
+
+  // Nor of an R2010 drawing: its styles hold the first properties of the same drawing's
+  // R2013 copy.
+  auto r2010 = visualStylesInOrder(*readFile("../shared/corpus/dwg/acadsharp_sample_AC1024.dwg"));
+  auto r2013 = visualStylesInOrder(*readFile("../shared/corpus/dxf/acadsharp_sample_AC1027_ascii.dxf"));
+  ASSERT_EQ(r2010.size(), 24u);
+  for (const auto& [handle, groups] : r2010) {
+    EXPECT_EQ(propertiesOf(groups), 28u);
+    EXPECT_EQ(text(sortedByCode(groups)), text(sortedByCode(firstProperties(r2013[handle], 28)))) << std::hex << handle;
+  }
+}
+
+// Every visual style of the corpus's DWG files is read whole, but for R2007's, whose two last
+// bits no DXF copy explains; they stay proxies, written back in their own version.
+TEST_F(DwgObjectFieldsTest, VisualStylesOfEveryCorpusDwgButR2007AreReadWhole) {
+  for (const char* name : {"libredwg_example_r13", "acadsharp_sample_AC1014", "acadsharp_sample_AC1015", "libredwg_2000_TS1", "libredwg_example_2004", "libredwg_example_2010",
+                           "libredwg_2010_Multiline", "libredwg_2013_gh44-error", "ezdxf_dimstyle-vars",
+                           "libredwg_2018_Dynblocks", "acadsharp_empty", "libredwg_example_2007"}) {
+    SCOPED_TRACE(name);
+    std::ifstream in(std::string("../shared/corpus/dwg/") + name + ".dwg", std::ios::binary);
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    OdDbDatabasePtr db(new OdDbDatabase);
+    DwgReadReport report;
+    dwgReadDatabase(*db, bytes.data(), bytes.size(), nullptr, &report);
+    bool r2007 = dwgVersionOf(db->originalFileVersion()) == V::R2007;
+    EXPECT_EQ(report.undecoded.count("VISUALSTYLE"), r2007 ? 1u : 0u);
+    EXPECT_EQ(report.dataLeftOver.count("VISUALSTYLE"), 0u);
+    EXPECT_EQ(visualStylesInOrder(*db).empty(), r2007);
+  }
+}
+
+// The true colours of a style's colours come with R2004.
+bool visualStyleHeld(int code, V v, const OdDbObject&) { return code < 421 || code > 425 || v >= V::R2004; }
+
+// Styles are written in the versions of their form; R2010 keeps the first 28 properties.
+TEST_F(DwgObjectFieldsTest, VisualStylesWrittenInTheVersionsOfTheirFormReadBackWithTheirGroups) {
+  expectGroupsWrittenInEachVersion(
+      "VISUALSTYLE",
+      {"../shared/corpus/dwg/acadsharp_sample_AC1015.dwg", "../shared/corpus/dwg/libredwg_example_2004.dwg",
+       "../shared/corpus/dxf/acadsharp_sample_AC1015_ascii.dxf", "../shared/corpus/dxf/acadsharp_sample_AC1018_binary.dxf"},
+      visualStyleHeld, {}, {V::R2000, V::R2004});
+  expectGroupsWrittenInEachVersion(
+      "VISUALSTYLE",
+      {"../shared/corpus/dwg/acadsharp_sample_AC1032.dwg", "../shared/corpus/dwg/libredwg_2013_gh44-error.dwg",
+       "../shared/corpus/dxf/acadsharp_sample_AC1027_ascii.dxf", "../shared/corpus/dxf/ezdxf_colors.dxf"},
+      heldAlways, {}, {V::R2013, V::R2018});
+  for (const char* path : {"../shared/corpus/dwg/acadsharp_sample_AC1032.dwg", "../shared/corpus/dxf/ezdxf_colors.dxf"}) {
+    SCOPED_TRACE(path);
+    OdDbDatabasePtr source = readFile(path);
+    std::vector<uint8_t> bytes = dwgWriteDatabase(*source, V::R2010);
+    OdDbDatabasePtr copy(new OdDbDatabase);
+    dwgReadDatabase(*copy, bytes.data(), bytes.size());
+    auto before = visualStylesInOrder(*source), after = visualStylesInOrder(*copy);
+    ASSERT_EQ(after.size(), before.size());
+    for (const auto& [handle, groups] : before)
+      EXPECT_EQ(text(sortedByCode(after[handle])), text(sortedByCode(firstProperties(groups, 28)))) << std::hex << handle;
+  }
+}
+
+// Each form written where the version holds the other: as AutoCAD saves the same drawing. A
+// style of the later form saved as R2000 or R2004 has the fields the drawing's DXF of that
+// version gives (but for the true colours, which R2000 lacks); one of the older form saved
+// as R2010 has the first 28 properties of the drawing's R2013 DXF.
+TEST_F(DwgObjectFieldsTest, VisualStylesWrittenInTheOtherFormHaveTheFieldsAutoCadSavesThere) {
+  OdDbDatabasePtr later = readFile("../shared/corpus/dxf/acadsharp_sample_AC1027_ascii.dxf");
+  const std::pair<V, const char*> kOlder[] = {{V::R2000, "../shared/corpus/dxf/acadsharp_sample_AC1015_ascii.dxf"},
+                                              {V::R2004, "../shared/corpus/dxf/acadsharp_sample_AC1018_binary.dxf"}};
+  for (const auto& [version, dxf] : kOlder) {
+    SCOPED_TRACE(dwgVersionId(version));
+    DwgWriteReport written;
+    std::vector<uint8_t> bytes = dwgWriteDatabase(*later, version, nullptr, &written);
+    EXPECT_EQ(written.leftOut.count("VISUALSTYLE"), 0u);
+    OdDbDatabasePtr copy(new OdDbDatabase);
+    dwgReadDatabase(*copy, bytes.data(), bytes.size());
+    auto back = groupsOf(*copy, "VISUALSTYLE");
+    auto expected = groupsOf(*readFile(dxf), "VISUALSTYLE");
+    ASSERT_EQ(back.size(), expected.size());
+    for (auto& [handle, groups] : expected)
+      EXPECT_EQ(text(back[handle]), text(groups)) << std::hex << handle;
+  }
+
+  // The properties R2013 added, and how each property applies, come from the styles'
+  // extension records. From R2004, whose DXF gives the true colours too.
+  for (const char* path : {"../shared/corpus/dxf/acadsharp_sample_AC1018_binary.dxf", "../shared/corpus/dwg/acadsharp_sample_AC1018.dwg"}) {
+    OdDbDatabasePtr older = readFile(path);
+    for (V version : {V::R2010, V::R2013, V::R2018}) {
+      SCOPED_TRACE(std::string(path) + " as " + dwgVersionId(version));
+      DwgWriteReport written;
+      std::vector<uint8_t> bytes = dwgWriteDatabase(*older, version, nullptr, &written);
+      EXPECT_EQ(written.leftOut.count("VISUALSTYLE"), 0u);
+      OdDbDatabasePtr copy(new OdDbDatabase);
+      dwgReadDatabase(*copy, bytes.data(), bytes.size());
+      auto back = visualStylesInOrder(*copy), expected = visualStylesInOrder(*later);
+      ASSERT_EQ(back.size(), expected.size());
+      size_t n = version == V::R2010 ? 28 : 58;
+      for (const auto& [handle, groups] : expected) {
+        OdDxfGroupList want = firstProperties(groups, n);
+        // The older form's DWG holds "Realistic"'s per-pixel lighting quality (3, the second
+        // property, after the first 176) as 2.
+        auto quality = std::find_if(want.begin(), want.end(), [](const OdDxfGroup& x) { return x.code == 176; }) + 1;
+        if (std::string(path).ends_with(".dwg") && quality < want.end() && quality->integer == 3) quality->integer = 2;
+        EXPECT_EQ(text(sortedByCode(back[handle])), text(sortedByCode(want))) << std::hex << handle;
+      }
+    }
+  }
+}
+
+// Styles of the older form saved before AutoCAD kept the later properties in an extension
+// record (this R2000 drawing's) are written up to R2010, and left out of later versions with
+// the reason.
+TEST_F(DwgObjectFieldsTest, VisualStylesWithoutTheLaterPropertiesAreLeftOutOfR2013AndLaterOnly) {
+  OdDbDatabasePtr source = readFile("../shared/corpus/dwg/libredwg_2000_TS1.dwg");
+  for (V v : kWritten) {
+    SCOPED_TRACE(dwgVersionId(v));
+    DwgWriteReport written;
+    dwgWriteDatabase(*source, v, nullptr, &written);
+    size_t reasons = size_t(std::count_if(written.notices.begin(), written.notices.end(), [](const std::string& n) {
+      return n.find("(VISUALSTYLE) is a visual style of the form before R2010 without the extension record") != std::string::npos;
+    }));
+    EXPECT_EQ(reasons, v >= V::R2013 ? 16u : 0u);
+    EXPECT_EQ(written.leftOut.count("VISUALSTYLE") ? written.leftOut.at("VISUALSTYLE") : 0, v >= V::R2013 ? 16 : 0);
+  }
+}
+
 }  // namespace
