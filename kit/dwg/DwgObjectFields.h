@@ -13,8 +13,10 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "DwgDecode.h"
 #include "DwgEntityWrite.h"
@@ -185,6 +187,32 @@ public:
     std::string book = m_d.text(c.bookName), name = m_d.text(c.colorName);
     if (!book.empty() || !name.empty()) text(430, (book.empty() ? name : book + "$" + name).c_str());
   }
+  // A colour DXF gives as an index (257: none), R2004's full form from that version on.
+  void indexColor(int code) {
+    if (atLeast(V::R2004)) TC(code);
+    else integer(code, m_d.cmc().index);
+  }
+  // Whether the groups hold a `code` before the next `other` after the last group taken (read:
+  // the file holds it).
+  bool gives(int, int) const { return true; }
+  // A text the source may lack, written then as the text of the group `from` taken last.
+  void TVcopy(int code, int) { TV(code); }
+  // Fields the file stores after others that DXF gives before them: `later` marks where DXF
+  // gives them (the groups of `codes`, which the writing direction passes over there), and
+  // `putAt` reads them into that place.
+  size_t later(std::initializer_list<int>) {
+    m_places.push_back(m_out.size());
+    return m_places.size() - 1;
+  }
+  template <class F>
+  void putAt(size_t place, F fields) {
+    size_t at = m_places[place], from = m_out.size();
+    fields();
+    size_t n = m_out.size() - from;
+    std::rotate(m_out.begin() + long(at), m_out.begin() + long(from), m_out.end());
+    for (size_t i = 0; i < m_places.size(); ++i)
+      if (m_places[i] > at || (m_places[i] == at && i > place)) m_places[i] += n;
+  }
   template <class F>
   void inCodeOrder(F fields) {
     size_t from = m_out.size();
@@ -219,6 +247,7 @@ private:
   DwgDecoder& m_d;
   DwgBitReader& m_r;
   OdDxfGroupList& m_out;
+  std::vector<size_t> m_places;
 };
 
 class DwgGroupWriter {
@@ -373,6 +402,37 @@ public:
   }
   template <class F>
   void inCodeOrder(F fields) { fields(); }
+  void indexColor(int code) {
+    if (atLeast(V::R2004)) TC(code);
+    else m_io.BS(integer(code, 256));
+  }
+  bool gives(int code, int other) {
+    size_t a = m_taken[code], b = m_last;
+    for (; a < m_groups.size() && m_groups[a].code != code; ++a) {}
+    for (; b < m_groups.size() && m_groups[b].code != other; ++b) {}
+    return a < b;
+  }
+  void TVcopy(int code, int from) {
+    if (gives(code, 100)) {
+      TV(code);
+      return;
+    }
+    size_t last = m_taken[from];
+    m_io.TV(last > 0 && last <= m_groups.size() && m_groups[last - 1].code == from ? m_groups[last - 1].text : std::string());
+  }
+  // The groups are taken where DXF gives them, and written where the file holds them.
+  size_t later(std::initializer_list<int> codes) {
+    m_places.push_back(m_taken);
+    for (int code : codes) next(code);
+    return m_places.size() - 1;
+  }
+  template <class F>
+  void putAt(size_t place, F fields) {
+    std::unordered_map<int, size_t> now = std::move(m_taken);
+    m_taken = m_places[place];
+    fields();
+    m_taken = std::move(now);
+  }
 
 private:
   // The next group of `code` after the last one taken.
@@ -381,6 +441,7 @@ private:
     for (size_t i = from; i < m_groups.size(); ++i) {
       if (m_groups[i].code != code) continue;
       from = i + 1;
+      m_last = std::max(m_last, from);
       return &m_groups[i];
     }
     from = m_groups.size();
@@ -406,6 +467,8 @@ private:
   DwgBitWriter& m_h;
   const OdDxfGroupList& m_groups;
   std::unordered_map<int, size_t> m_taken;
+  std::vector<std::unordered_map<int, size_t>> m_places;
+  size_t m_last = 0;  // after the last group taken
 };
 
 // MLEADERSTYLE. Styles of R2010 and later, and older ones that carry "ACAD_MLEADERVER"
@@ -563,6 +626,9 @@ inline constexpr DwgProxyKind kProxyKinds[] = {
     {kDwgDbColor, "DBCOLOR", "AcDbColor", nullptr},
     {kDwgCellStyleMap, "CELLSTYLEMAP", "AcDbCellStyleMap", nullptr},
     {kDwgTableGeometry, "TABLEGEOMETRY", "AcDbTableGeometry", nullptr},
+    // Their descriptions give their own markers after the base's groups.
+    {kDwgSectionViewStyle, "ACDBSECTIONVIEWSTYLE", "AcDbModelDocViewStyle", nullptr},
+    {kDwgDetailViewStyle, "ACDBDETAILVIEWSTYLE", "AcDbModelDocViewStyle", nullptr},
 };
 inline const DwgProxyKind* proxyKind(int kind) {
   for (const DwgProxyKind& k : kProxyKinds)
@@ -581,12 +647,16 @@ inline const DwgProxyKind* proxyKind(const std::string& dxfName, const OdDxfGrou
 
 template <class Io> void cellStyleMapFields(Io& io);  // DwgTableFields.h
 template <class Io> void tableGeometryFields(Io& io);
+template <class Io> void sectionViewStyleFields(Io& io);  // DwgViewStyleFields.h
+template <class Io> void detailViewStyleFields(Io& io);
 
 template <class Io>
 void proxyKindFields(Io& io, int kind) {
   switch (kind) {
     case kDwgCellStyleMap: cellStyleMapFields(io); break;
     case kDwgTableGeometry: tableGeometryFields(io); break;
+    case kDwgSectionViewStyle: sectionViewStyleFields(io); break;
+    case kDwgDetailViewStyle: detailViewStyleFields(io); break;
     case kDwgWipeoutVariables:
       io.BS(70);  // display the frames
       break;
@@ -621,3 +691,4 @@ void proxyKindFields(Io& io, int kind) {
 }  // namespace dwgobjects
 
 #include "DwgTableFields.h"
+#include "DwgViewStyleFields.h"

@@ -59,6 +59,8 @@ const DwgKnownClass kClassKinds[] = {
     {"CELLSTYLEMAP", kDwgCellStyleMap, "AcDbCellStyleMap", false},
     {"TABLEGEOMETRY", kDwgTableGeometry, "AcDbTableGeometry", false},
     {"TABLECONTENT", kDwgTableContent, "AcDbTableContent", false}, {"SUN", kDwgSun, "AcDbSun", false},
+    {"ACDBSECTIONVIEWSTYLE", kDwgSectionViewStyle, "AcDbSectionViewStyle", false},
+    {"ACDBDETAILVIEWSTYLE", kDwgDetailViewStyle, "AcDbDetailViewStyle", false},
 };
 
 // Kinds the model has a class for: one of these left as a proxy is a decoding gap.
@@ -68,7 +70,7 @@ bool isModelledKind(int kind) {
     case kDwgVbaProject: case kDwgOleFrame: case kDwgProxyEntity: case kDwgProxyObject:
     case kDwgWipeoutVariables: case kDwgLayerIndex: case kDwgSpatialIndex: case kDwgFieldList:
     case kDwgDbColor: case kDwgGeoData: case kDwgCellStyleMap: case kDwgTableGeometry:
-    case kDwgTableContent: case kDwgClassNone:
+    case kDwgTableContent: case kDwgSectionViewStyle: case kDwgDetailViewStyle: case kDwgClassNone:
       return false;
     default:
       return true;

@@ -208,6 +208,8 @@ const ClassInfo kClassInfo[] = {
     {kDwgTableStyle, "TABLESTYLE", "AcDbTableStyle", "ObjectDBX Classes", false},
     {kDwgCellStyleMap, "CELLSTYLEMAP", "AcDbCellStyleMap", "ObjectDBX Classes", false},
     {kDwgTableGeometry, "TABLEGEOMETRY", "AcDbTableGeometry", "ObjectDBX Classes", false},
+    {kDwgSectionViewStyle, "ACDBSECTIONVIEWSTYLE", "AcDbSectionViewStyle", "ObjectDBX Classes", false},
+    {kDwgDetailViewStyle, "ACDBDETAILVIEWSTYLE", "AcDbDetailViewStyle", "ObjectDBX Classes", false},
     {kDwgPdfDefinition, "PDFDEFINITION", "AcDbPdfDefinition", "ObjectDBX Classes", false},
     {kDwgDwfDefinition, "DWFDEFINITION", "AcDbDwfDefinition", "ObjectDBX Classes", false},
     {kDwgDgnDefinition, "DGNDEFINITION", "AcDbDgnDefinition", "ObjectDBX Classes", false},
