@@ -192,6 +192,10 @@ public:
     if (atLeast(V::R2004)) TC(code);
     else integer(code, m_d.cmc().index);
   }
+  // Numbers to the end of the data but for its last `keep` bits: a list the file does not count.
+  void BLrest(int code, unsigned keep) {
+    while (ok() && m_r.remainingBits() >= keep + 2) BL(code);
+  }
   // Whether the groups hold a `code` before the next `other` after the last group taken (read:
   // the file holds it).
   bool gives(int, int) const { return true; }
@@ -405,6 +409,9 @@ public:
   void indexColor(int code) {
     if (atLeast(V::R2004)) TC(code);
     else m_io.BS(integer(code, 256));
+  }
+  void BLrest(int code, unsigned) {
+    while (const OdDxfGroup* g = next(code)) m_io.BL(int32_t(g->integer));
   }
   bool gives(int code, int other) {
     size_t a = m_taken[code], b = m_last;
@@ -629,6 +636,8 @@ inline constexpr DwgProxyKind kProxyKinds[] = {
     // Their descriptions give their own markers after the base's groups.
     {kDwgSectionViewStyle, "ACDBSECTIONVIEWSTYLE", "AcDbModelDocViewStyle", nullptr},
     {kDwgDetailViewStyle, "ACDBDETAILVIEWSTYLE", "AcDbModelDocViewStyle", nullptr},
+    {kDwgPersSubentManager, "ACDBPERSSUBENTMANAGER", "AcDbPersSubentManager", nullptr},
+    {kDwgAssocPersSubentManager, "ACDBASSOCPERSSUBENTMANAGER", "AcDbAssocPersSubentManager", nullptr},
 };
 inline const DwgProxyKind* proxyKind(int kind) {
   for (const DwgProxyKind& k : kProxyKinds)
@@ -649,6 +658,7 @@ template <class Io> void cellStyleMapFields(Io& io);  // DwgTableFields.h
 template <class Io> void tableGeometryFields(Io& io);
 template <class Io> void sectionViewStyleFields(Io& io);  // DwgViewStyleFields.h
 template <class Io> void detailViewStyleFields(Io& io);
+template <class Io> void subentManagerFields(Io& io, bool associative);
 
 template <class Io>
 void proxyKindFields(Io& io, int kind) {
@@ -657,6 +667,8 @@ void proxyKindFields(Io& io, int kind) {
     case kDwgTableGeometry: tableGeometryFields(io); break;
     case kDwgSectionViewStyle: sectionViewStyleFields(io); break;
     case kDwgDetailViewStyle: detailViewStyleFields(io); break;
+    case kDwgPersSubentManager: subentManagerFields(io, false); break;
+    case kDwgAssocPersSubentManager: subentManagerFields(io, true); break;
     case kDwgWipeoutVariables:
       io.BS(70);  // display the frames
       break;

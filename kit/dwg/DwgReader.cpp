@@ -61,6 +61,8 @@ const DwgKnownClass kClassKinds[] = {
     {"TABLECONTENT", kDwgTableContent, "AcDbTableContent", false}, {"SUN", kDwgSun, "AcDbSun", false},
     {"ACDBSECTIONVIEWSTYLE", kDwgSectionViewStyle, "AcDbSectionViewStyle", false},
     {"ACDBDETAILVIEWSTYLE", kDwgDetailViewStyle, "AcDbDetailViewStyle", false},
+    {"ACDBPERSSUBENTMANAGER", kDwgPersSubentManager, "AcDbPersSubentManager", false},
+    {"ACDBASSOCPERSSUBENTMANAGER", kDwgAssocPersSubentManager, "AcDbAssocPersSubentManager", false},
 };
 
 // Kinds the model has a class for: one of these left as a proxy is a decoding gap.
@@ -70,7 +72,8 @@ bool isModelledKind(int kind) {
     case kDwgVbaProject: case kDwgOleFrame: case kDwgProxyEntity: case kDwgProxyObject:
     case kDwgWipeoutVariables: case kDwgLayerIndex: case kDwgSpatialIndex: case kDwgFieldList:
     case kDwgDbColor: case kDwgGeoData: case kDwgCellStyleMap: case kDwgTableGeometry:
-    case kDwgTableContent: case kDwgSectionViewStyle: case kDwgDetailViewStyle: case kDwgClassNone:
+    case kDwgTableContent: case kDwgSectionViewStyle: case kDwgDetailViewStyle:
+    case kDwgPersSubentManager: case kDwgAssocPersSubentManager: case kDwgClassNone:
       return false;
     default:
       return true;

@@ -1,5 +1,5 @@
-// The styles of section and detail views, kept as their DXF groups and described once for
-// reading and writing (the Io of DwgObjectFields.h).
+// The styles of section and detail views and the managers of persistent sub-entity names, kept
+// as their DXF groups and described once for reading and writing (the Io of DwgObjectFields.h).
 //
 // Both derive from the model documentation view style, whose groups come first under their
 // own subclass marker. DXF numbers the parts of each style with a group 71 (0 the flags, then
@@ -126,5 +126,19 @@ void detailViewStyleFields(Io& io) {
   io.indexColor(62);
   io.RC(280);     // model edge
 }
+
+// ACDBPERSSUBENTMANAGER and ACDBASSOCPERSSUBENTMANAGER: numbers to the end of the data (DXF
+// gives each as a 90), the associative one's closed by a flag. Every corpus manager reads so to
+// its last bit and gives the groups of its drawing's DXF. What the numbers say changes at R2013
+// (the corpus drawings saved on both sides of it hold other lists), so the writer keeps each
+// manager to its own side of it.
+template <class Io>
+void subentManagerFields(Io& io, bool associative) {
+  io.BLrest(90, associative ? 1 : 0);
+  if (associative) io.B(290);
+}
+
+inline constexpr V kSubentFormVersion = V::R2013;
+inline bool isSubentManager(int kind) { return kind == kDwgPersSubentManager || kind == kDwgAssocPersSubentManager; }
 
 }  // namespace dwgobjects

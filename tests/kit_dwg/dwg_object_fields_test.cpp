@@ -539,6 +539,40 @@ TEST_F(DwgObjectFieldsTest, ViewStylesWrittenInEachVersionReadBackWithTheirGroup
   }
 }
 
+// The managers of persistent sub-entity names: a list of numbers (and a flag closing the
+// associative one's) whose meaning changes at R2013. Each is written in the versions on its
+// own side of that and left out, with the reason, on the other.
+TEST_F(DwgObjectFieldsTest, SubentManagersReadAsTheDrawingsDxfGivesThemAndWrittenOnTheirSideOfR2013) {
+  for (const char* kind : {"ACDBPERSSUBENTMANAGER", "ACDBASSOCPERSSUBENTMANAGER"}) {
+    SCOPED_TRACE(kind);
+    expectGroupsAsInDxf(kind, 3, V::R2000, V::R2013);
+    expectGroupsAsInDxf(kind, 1, V::R2018);
+    expectGroupsWrittenInEachVersion(
+        kind, {"../shared/corpus/dwg/libredwg_example_r14.dwg", "../shared/corpus/dxf/acadsharp_sample_AC1018_binary.dxf"},
+        heldAlways, {}, {V::R2000, V::R2004, V::R2010});
+    expectGroupsWrittenInEachVersion(
+        kind, {"../shared/corpus/dwg/libredwg_example_2013.dwg", "../shared/corpus/dxf/acadsharp_sample_AC1032_binary.dxf"},
+        heldAlways, {}, {V::R2013, V::R2018});
+    for (const auto& [path, to] : {std::pair{"../shared/corpus/dwg/acadsharp_sample_AC1024.dwg", V::R2013},
+                                   std::pair{"../shared/corpus/dxf/acadsharp_sample_AC1027_ascii.dxf", V::R2010}}) {
+      DwgWriteReport written;
+      std::vector<uint8_t> bytes = dwgWriteDatabase(*readFile(path), to, nullptr, &written);
+      EXPECT_EQ(written.leftOut[kind], 1) << path;
+      EXPECT_EQ(std::count_if(written.notices.begin(), written.notices.end(),
+                              [&](const std::string& n) {
+                                return n.find(std::string("(") + kind + ")") != std::string::npos &&
+                                       n.find("its data changes form at R2013; it is left out of the file") != std::string::npos;
+                              }),
+                1)
+          << path;
+      OdDbDatabasePtr copy(new OdDbDatabase);
+      DwgReadReport report;
+      dwgReadDatabase(*copy, bytes.data(), bytes.size(), nullptr, &report);
+      EXPECT_TRUE(groupsOf(*copy, kind).empty());
+    }
+  }
+}
+
 // Counts come from the groups, which a DXF file may give any value: a count beyond what the
 // groups hold writes no more entries than they have.
 TEST_F(DwgObjectFieldsTest, CountsBeyondTheGroupsWriteNoMoreEntriesThanTheGroupsHold) {
