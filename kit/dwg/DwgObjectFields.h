@@ -192,6 +192,19 @@ public:
     if (atLeast(V::R2004)) TC(code);
     else integer(code, m_d.cmc().index);
   }
+  // The count of the references of `item` that follow, which DXF does not give (it gives the
+  // references, up to the next `stop`).
+  size_t idCount(int, int) {
+    uint64_t n = uint32_t(m_r.readBL());
+    if (m_d.handlesFit(n)) return size_t(n);
+    m_r.markOverrun();
+    return 0;
+  }
+  // A field DXF does not give, which every corpus object holds as 0: any other value is a form
+  // not known here, and the object is not taken.
+  void zeroBD() {
+    if (m_r.readBD() != 0.0) m_r.markOverrun();
+  }
   // Numbers to the end of the data but for its last `keep` bits: a list the file does not count.
   void BLrest(int code, unsigned keep) {
     while (ok() && m_r.remainingBits() >= keep + 2) BL(code);
@@ -413,6 +426,14 @@ public:
   void BLrest(int code, unsigned) {
     while (const OdDxfGroup* g = next(code)) m_io.BL(int32_t(g->integer));
   }
+  size_t idCount(int item, int stop) {
+    size_t end = m_taken[stop], n = 0;
+    for (; end < m_groups.size() && m_groups[end].code != stop; ++end) {}
+    for (size_t i = m_taken[item]; i < end; ++i) n += m_groups[i].code == item;
+    m_io.BL(int32_t(n));
+    return n;
+  }
+  void zeroBD() { m_io.BD(0.0); }
   bool gives(int code, int other) {
     size_t a = m_taken[code], b = m_last;
     for (; a < m_groups.size() && m_groups[a].code != code; ++a) {}
@@ -625,6 +646,9 @@ struct DwgProxyKind {
   const char* dxfName;
   const char* marker;  // the subclass marker, which is also the class name
   const char* base;    // the marker of the class it derives from, whose groups come first
+  // The description must take the object's data and handles to their ends; else the object is
+  // kept as the file holds it (a form the description does not know).
+  bool whole = false;
 };
 inline constexpr DwgProxyKind kProxyKinds[] = {
     {kDwgWipeoutVariables, "WIPEOUTVARIABLES", "AcDbWipeoutVariables", nullptr},
@@ -638,6 +662,7 @@ inline constexpr DwgProxyKind kProxyKinds[] = {
     {kDwgDetailViewStyle, "ACDBDETAILVIEWSTYLE", "AcDbModelDocViewStyle", nullptr},
     {kDwgPersSubentManager, "ACDBPERSSUBENTMANAGER", "AcDbPersSubentManager", nullptr},
     {kDwgAssocPersSubentManager, "ACDBASSOCPERSSUBENTMANAGER", "AcDbAssocPersSubentManager", nullptr},
+    {kDwgDimAssoc, "DIMASSOC", "AcDbDimAssoc", nullptr, true},
 };
 inline const DwgProxyKind* proxyKind(int kind) {
   for (const DwgProxyKind& k : kProxyKinds)
@@ -659,6 +684,7 @@ template <class Io> void tableGeometryFields(Io& io);
 template <class Io> void sectionViewStyleFields(Io& io);  // DwgViewStyleFields.h
 template <class Io> void detailViewStyleFields(Io& io);
 template <class Io> void subentManagerFields(Io& io, bool associative);
+template <class Io> void dimAssocFields(Io& io);
 
 template <class Io>
 void proxyKindFields(Io& io, int kind) {
@@ -669,6 +695,7 @@ void proxyKindFields(Io& io, int kind) {
     case kDwgDetailViewStyle: detailViewStyleFields(io); break;
     case kDwgPersSubentManager: subentManagerFields(io, false); break;
     case kDwgAssocPersSubentManager: subentManagerFields(io, true); break;
+    case kDwgDimAssoc: dimAssocFields(io); break;
     case kDwgWipeoutVariables:
       io.BS(70);  // display the frames
       break;

@@ -63,6 +63,7 @@ const DwgKnownClass kClassKinds[] = {
     {"ACDBDETAILVIEWSTYLE", kDwgDetailViewStyle, "AcDbDetailViewStyle", false},
     {"ACDBPERSSUBENTMANAGER", kDwgPersSubentManager, "AcDbPersSubentManager", false},
     {"ACDBASSOCPERSSUBENTMANAGER", kDwgAssocPersSubentManager, "AcDbAssocPersSubentManager", false},
+    {"DIMASSOC", kDwgDimAssoc, "AcDbDimAssoc", false},
 };
 
 // Kinds the model has a class for: one of these left as a proxy is a decoding gap.
@@ -73,7 +74,7 @@ bool isModelledKind(int kind) {
     case kDwgWipeoutVariables: case kDwgLayerIndex: case kDwgSpatialIndex: case kDwgFieldList:
     case kDwgDbColor: case kDwgGeoData: case kDwgCellStyleMap: case kDwgTableGeometry:
     case kDwgTableContent: case kDwgSectionViewStyle: case kDwgDetailViewStyle:
-    case kDwgPersSubentManager: case kDwgAssocPersSubentManager: case kDwgClassNone:
+    case kDwgPersSubentManager: case kDwgAssocPersSubentManager: case kDwgDimAssoc: case kDwgClassNone:
       return false;
     default:
       return true;

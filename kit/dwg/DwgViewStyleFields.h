@@ -1,5 +1,5 @@
-// The styles of section and detail views and the managers of persistent sub-entity names, kept
-// as their DXF groups and described once for reading and writing (the Io of DwgObjectFields.h).
+// The styles of section and detail views, the managers of persistent sub-entity names and the
+// links of associative dimensions, kept as their DXF groups and described once for reading and writing (the Io of DwgObjectFields.h).
 //
 // Both derive from the model documentation view style, whose groups come first under their
 // own subclass marker. DXF numbers the parts of each style with a group 71 (0 the flags, then
@@ -140,5 +140,32 @@ void subentManagerFields(Io& io, bool associative) {
 
 inline constexpr V kSubentFormVersion = V::R2013;
 inline bool isSubentManager(int kind) { return kind == kDwgPersSubentManager || kind == kDwgAssocPersSubentManager; }
+
+// DIMASSOC: the dimension, which of its points are tied to geometry (a bit each, 1 to 8), the
+// trans-space flag and the rotated type, then each tied point's object snap reference: the
+// snap type, the objects (references DXF gives one by one), sub-entity type and marker, a
+// field DXF does not give (0 in every corpus link), the near-snap parameter, the point, and
+// whether a last point reference follows. Links of other forms (intersection snaps, last point
+// references, other values in that field) are kept as the file holds them.
+template <class Io>
+void dimAssocFields(Io& io) {
+  io.H(330);  // the dimension
+  int64_t points = io.BL(90);
+  io.B(70);
+  io.RC(71);
+  for (int i = 0; i < 4 && io.ok(); ++i) {
+    if (!((points >> i) & 1)) continue;
+    io.TV(1);   // the reference's class
+    io.RC(72);  // object snap type
+    size_t objects = io.idCount(331, 1);
+    for (size_t n = 0; n < objects && io.ok(); ++n) io.H(331);
+    io.BS(73);  // sub-entity type
+    io.BL(91);  // its marker
+    io.zeroBD();
+    io.BD(40);  // near-snap parameter
+    io.P3(10);
+    io.B(75);   // a last point reference follows
+  }
+}
 
 }  // namespace dwgobjects

@@ -19,7 +19,7 @@ import ezdxf
 PAIRS = [("dwg/acadsharp_sample_AC1018.dwg", "dxf/acadsharp_sample_AC1018_binary.dxf"),
          ("dwg/acadsharp_sample_AC1027.dwg", "dxf/acadsharp_sample_AC1027_ascii.dxf")]
 KINDS = ("SPATIAL_FILTER", "DBCOLOR", "ACDBSECTIONVIEWSTYLE", "ACDBDETAILVIEWSTYLE", "ACDBPERSSUBENTMANAGER",
-         "ACDBASSOCPERSSUBENTMANAGER")
+         "ACDBASSOCPERSSUBENTMANAGER", "DIMASSOC")
 
 
 def objects(doc):

@@ -573,6 +573,37 @@ TEST_F(DwgObjectFieldsTest, SubentManagersReadAsTheDrawingsDxfGivesThemAndWritte
   }
 }
 
+// Associative dimensions' links: those of the form the description knows read as the drawing's
+// DXF gives them and are written in each version; the others (the intersection snaps and last
+// point references of the R2013 drawing from a bug report) stay as the file holds them and are
+// written back in their own version.
+TEST_F(DwgObjectFieldsTest, DimensionLinksReadAsTheDrawingsDxfGivesThemAndWrittenInEachVersion) {
+  expectGroupsAsInDxf("DIMASSOC", 12);
+  expectGroupsWrittenInEachVersion(
+      "DIMASSOC",
+      {"../shared/corpus/dwg/acadsharp_sample_AC1015.dwg", "../shared/corpus/dwg/libredwg_example_r14.dwg",
+       "../shared/corpus/dwg/ezdxf_dimstyle-vars.dwg", "../shared/corpus/dxf/acadsharp_sample_AC1032_binary.dxf",
+       "../shared/corpus/dxf/ezdxf_dimension_in_nested_blocks.dxf"},
+      heldAlways, {});
+  OdDbDatabasePtr db = readFile("../shared/corpus/dwg/libredwg_2013_gh44-error.dwg");
+  size_t kept = 0, raw = 0;
+  for (const OdDbStub& slot : db->slots()) {
+    auto* p = OdDbProxyObject::cast(slot.object).get();
+    if (!p || p->m_originalDxfName != "DIMASSOC") continue;
+    bool groups = std::any_of(p->m_groups.begin(), p->m_groups.end(), [](const OdDxfGroup& g) { return g.code == 100; });
+    ++(groups ? kept : raw);
+  }
+  EXPECT_GT(kept, 0u);
+  EXPECT_GT(raw, 0u);
+  DwgWriteReport written;
+  std::vector<uint8_t> bytes = dwgWriteDatabase(*db, V::R2013, nullptr, &written);
+  EXPECT_EQ(written.leftOut.count("DIMASSOC"), 0u);
+  OdDbDatabasePtr copy(new OdDbDatabase);
+  DwgReadReport report;
+  dwgReadDatabase(*copy, bytes.data(), bytes.size(), nullptr, &report);
+  EXPECT_EQ(groupsOf(*copy, "DIMASSOC").size(), kept + raw);
+}
+
 // Counts come from the groups, which a DXF file may give any value: a count beyond what the
 // groups hold writes no more entries than they have.
 TEST_F(DwgObjectFieldsTest, CountsBeyondTheGroupsWriteNoMoreEntriesThanTheGroupsHold) {
