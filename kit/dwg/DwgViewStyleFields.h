@@ -168,4 +168,14 @@ void dimAssocFields(Io& io) {
   }
 }
 
+// Whether a link's groups (from DXF, say) are of the form dimAssocFields writes: without the
+// groups of an intersection snap or of an external reference, and without a last point
+// reference.
+inline bool dimAssocWritable(const OdDxfGroupList& groups) {
+  for (const OdDxfGroup& g : groups)
+    if (g.code == 301 || g.code == 302 || g.code == 332 || g.code == 74 || g.code == 92 || (g.code == 75 && g.integer != 0))
+      return false;
+  return true;
+}
+
 }  // namespace dwgobjects

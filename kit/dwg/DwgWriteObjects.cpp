@@ -414,6 +414,11 @@ void Encoder::plan() {
           if (m_report) m_report->leftOut[name]++;
           continue;
         }
+        if (k->kind == kDwgDimAssoc && !dwgobjects::dimAssocWritable(proxyGroups(*o))) {
+          notice("object " + hex(h) + " (" + name + ") holds an object snap reference of a form the writer does not know; it is left out of the file");
+          if (m_report) m_report->leftOut[name]++;
+          continue;
+        }
         m_kinds[h] = k->kind;
         continue;
       }

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes DWG drawings as DXF with qxdxfwrite and reads spatial filters, colour book colours,
-section and detail view styles and sub-entity name managers of the result with ezdxf, beside
-the DXF copy AutoCAD saved of the same drawing.
+section and detail view styles, sub-entity name managers and associative dimension links of
+the result with ezdxf, beside the DXF copy AutoCAD saved of the same drawing.
 
 usage: check_dwg_objects_ezdxf.py <qxdxfwrite> <corpus folder>
 

@@ -602,6 +602,25 @@ TEST_F(DwgObjectFieldsTest, DimensionLinksReadAsTheDrawingsDxfGivesThemAndWritte
   DwgReadReport report;
   dwgReadDatabase(*copy, bytes.data(), bytes.size(), nullptr, &report);
   EXPECT_EQ(groupsOf(*copy, "DIMASSOC").size(), kept + raw);
+
+  // A link from DXF whose snap is an intersection holds groups the description has no place
+  // for: it is left out, not written without them.
+  OdDbDatabasePtr dxf = readFile("../shared/corpus/dxf/acadsharp_sample_AC1027_ascii.dxf");
+  size_t links = groupsOf(*dxf, "DIMASSOC").size();
+  for (const OdDbStub& slot : dxf->slots())
+    if (auto* p = OdDbProxyObject::cast(slot.object).get(); p && p->m_originalDxfName == "DIMASSOC") {
+      OdDxfGroup g;
+      g.code = 332;
+      g.integer = 0x51D;
+      p->m_groups.push_back(g);
+      break;
+    }
+  DwgWriteReport fromDxf;
+  bytes = dwgWriteDatabase(*dxf, V::R2018, nullptr, &fromDxf);
+  EXPECT_EQ(fromDxf.leftOut["DIMASSOC"], 1);
+  OdDbDatabasePtr back(new OdDbDatabase);
+  dwgReadDatabase(*back, bytes.data(), bytes.size());
+  EXPECT_EQ(groupsOf(*back, "DIMASSOC").size(), links - 1);
 }
 
 // Counts come from the groups, which a DXF file may give any value: a count beyond what the
