@@ -14,8 +14,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "DwgDecode.h"
 #include "DwgEntityWrite.h"
@@ -196,6 +198,49 @@ public:
   }
   // A whole number that DXF gives as a real.
   void BLreal(int code) { real(code, double(m_r.readBL())); }
+  // A colour DXF gives as an index (257: none), R2004's full form from that version on.
+  void indexColor(int code) {
+    if (atLeast(V::R2004)) TC(code);
+    else integer(code, m_d.cmc().index);
+  }
+  // The count of the references of `item` that follow, which DXF does not give (it gives the
+  // references, up to the next `stop`).
+  size_t idCount(int, int) {
+    uint64_t n = uint32_t(m_r.readBL());
+    if (m_d.handlesFit(n)) return size_t(n);
+    m_r.markOverrun();
+    return 0;
+  }
+  // A field DXF does not give, which every corpus object holds as 0: any other value is a form
+  // not known here, and the object is not taken.
+  void zeroBD() {
+    if (m_r.readBD() != 0.0) m_r.markOverrun();
+  }
+  // Numbers to the end of the data but for its last `keep` bits: a list the file does not count.
+  void BLrest(int code, unsigned keep) {
+    while (ok() && m_r.remainingBits() >= keep + 2) BL(code);
+  }
+  // Whether the groups hold a `code` before the next `other` after the last group taken (read:
+  // the file holds it).
+  bool gives(int, int) const { return true; }
+  // A text the source may lack, written then as the text of the group `from` taken last.
+  void TVcopy(int code, int) { TV(code); }
+  // Fields the file stores after others that DXF gives before them: `later` marks where DXF
+  // gives them (the groups of `codes`, which the writing direction passes over there), and
+  // `putAt` reads them into that place.
+  size_t later(std::initializer_list<int>) {
+    m_places.push_back(m_out.size());
+    return m_places.size() - 1;
+  }
+  template <class F>
+  void putAt(size_t place, F fields) {
+    size_t at = m_places[place], from = m_out.size();
+    fields();
+    size_t n = m_out.size() - from;
+    std::rotate(m_out.begin() + long(at), m_out.begin() + long(from), m_out.end());
+    for (size_t i = 0; i < m_places.size(); ++i)
+      if (m_places[i] > at || (m_places[i] == at && i > place)) m_places[i] += n;
+  }
   template <class F>
   void inCodeOrder(F fields) {
     size_t from = m_out.size();
@@ -230,6 +275,7 @@ private:
   DwgDecoder& m_d;
   DwgBitReader& m_r;
   OdDxfGroupList& m_out;
+  std::vector<size_t> m_places;
 };
 
 class DwgGroupWriter {
@@ -400,6 +446,48 @@ public:
   }
   template <class F>
   void inCodeOrder(F fields) { fields(); }
+  void indexColor(int code) {
+    if (atLeast(V::R2004)) TC(code);
+    else m_io.BS(integer(code, 256));
+  }
+  void BLrest(int code, unsigned) {
+    while (const OdDxfGroup* g = next(code)) m_io.BL(int32_t(g->integer));
+  }
+  size_t idCount(int item, int stop) {
+    size_t end = m_taken[stop], n = 0;
+    for (; end < m_groups.size() && m_groups[end].code != stop; ++end) {}
+    for (size_t i = m_taken[item]; i < end; ++i) n += m_groups[i].code == item;
+    m_io.BL(int32_t(n));
+    return n;
+  }
+  void zeroBD() { m_io.BD(0.0); }
+  bool gives(int code, int other) {
+    size_t a = m_taken[code], b = m_last;
+    for (; a < m_groups.size() && m_groups[a].code != code; ++a) {}
+    for (; b < m_groups.size() && m_groups[b].code != other; ++b) {}
+    return a < b;
+  }
+  void TVcopy(int code, int from) {
+    if (gives(code, 100)) {
+      TV(code);
+      return;
+    }
+    size_t last = m_taken[from];
+    m_io.TV(last > 0 && last <= m_groups.size() && m_groups[last - 1].code == from ? m_groups[last - 1].text : std::string());
+  }
+  // The groups are taken where DXF gives them, and written where the file holds them.
+  size_t later(std::initializer_list<int> codes) {
+    m_places.push_back(m_taken);
+    for (int code : codes) next(code);
+    return m_places.size() - 1;
+  }
+  template <class F>
+  void putAt(size_t place, F fields) {
+    std::unordered_map<int, size_t> now = std::move(m_taken);
+    m_taken = m_places[place];
+    fields();
+    m_taken = std::move(now);
+  }
 
 private:
   // The next group of `code` after the last one taken.
@@ -408,6 +496,7 @@ private:
     for (size_t i = from; i < m_groups.size(); ++i) {
       if (m_groups[i].code != code) continue;
       from = i + 1;
+      m_last = std::max(m_last, from);
       return &m_groups[i];
     }
     from = m_groups.size();
@@ -433,6 +522,8 @@ private:
   DwgBitWriter& m_h;
   const OdDxfGroupList& m_groups;
   std::unordered_map<int, size_t> m_taken;
+  std::vector<std::unordered_map<int, size_t>> m_places;
+  size_t m_last = 0;  // after the last group taken
 };
 
 // MLEADERSTYLE. Styles of R2010 and later, and older ones that carry "ACAD_MLEADERVER"
@@ -582,6 +673,9 @@ struct DwgProxyKind {
   const char* dxfName;
   const char* marker;  // the subclass marker, which is also the class name
   const char* base;    // the marker of the class it derives from, whose groups come first
+  // The description must take the object's data and handles to their ends; else the object is
+  // kept as the file holds it (a form the description does not know).
+  bool whole = false;
 };
 inline constexpr DwgProxyKind kProxyKinds[] = {
     {kDwgWipeoutVariables, "WIPEOUTVARIABLES", "AcDbWipeoutVariables", nullptr},
@@ -590,6 +684,12 @@ inline constexpr DwgProxyKind kProxyKinds[] = {
     {kDwgDbColor, "DBCOLOR", "AcDbColor", nullptr},
     {kDwgCellStyleMap, "CELLSTYLEMAP", "AcDbCellStyleMap", nullptr},
     {kDwgTableGeometry, "TABLEGEOMETRY", "AcDbTableGeometry", nullptr},
+    // Their descriptions give their own markers after the base's groups.
+    {kDwgSectionViewStyle, "ACDBSECTIONVIEWSTYLE", "AcDbModelDocViewStyle", nullptr},
+    {kDwgDetailViewStyle, "ACDBDETAILVIEWSTYLE", "AcDbModelDocViewStyle", nullptr},
+    {kDwgPersSubentManager, "ACDBPERSSUBENTMANAGER", "AcDbPersSubentManager", nullptr},
+    {kDwgAssocPersSubentManager, "ACDBASSOCPERSSUBENTMANAGER", "AcDbAssocPersSubentManager", nullptr},
+    {kDwgDimAssoc, "DIMASSOC", "AcDbDimAssoc", nullptr, true},
 };
 inline const DwgProxyKind* proxyKind(int kind) {
   for (const DwgProxyKind& k : kProxyKinds)
@@ -608,12 +708,21 @@ inline const DwgProxyKind* proxyKind(const std::string& dxfName, const OdDxfGrou
 
 template <class Io> void cellStyleMapFields(Io& io);  // DwgTableFields.h
 template <class Io> void tableGeometryFields(Io& io);
+template <class Io> void sectionViewStyleFields(Io& io);  // DwgViewStyleFields.h
+template <class Io> void detailViewStyleFields(Io& io);
+template <class Io> void subentManagerFields(Io& io, bool associative);
+template <class Io> void dimAssocFields(Io& io);
 
 template <class Io>
 void proxyKindFields(Io& io, int kind) {
   switch (kind) {
     case kDwgCellStyleMap: cellStyleMapFields(io); break;
     case kDwgTableGeometry: tableGeometryFields(io); break;
+    case kDwgSectionViewStyle: sectionViewStyleFields(io); break;
+    case kDwgDetailViewStyle: detailViewStyleFields(io); break;
+    case kDwgPersSubentManager: subentManagerFields(io, false); break;
+    case kDwgAssocPersSubentManager: subentManagerFields(io, true); break;
+    case kDwgDimAssoc: dimAssocFields(io); break;
     case kDwgWipeoutVariables:
       io.BS(70);  // display the frames
       break;
@@ -648,3 +757,4 @@ void proxyKindFields(Io& io, int kind) {
 }  // namespace dwgobjects
 
 #include "DwgTableFields.h"
+#include "DwgViewStyleFields.h"

@@ -59,6 +59,11 @@ const DwgKnownClass kClassKinds[] = {
     {"CELLSTYLEMAP", kDwgCellStyleMap, "AcDbCellStyleMap", false},
     {"TABLEGEOMETRY", kDwgTableGeometry, "AcDbTableGeometry", false},
     {"TABLECONTENT", kDwgTableContent, "AcDbTableContent", false}, {"SUN", kDwgSun, "AcDbSun", false},
+    {"ACDBSECTIONVIEWSTYLE", kDwgSectionViewStyle, "AcDbSectionViewStyle", false},
+    {"ACDBDETAILVIEWSTYLE", kDwgDetailViewStyle, "AcDbDetailViewStyle", false},
+    {"ACDBPERSSUBENTMANAGER", kDwgPersSubentManager, "AcDbPersSubentManager", false},
+    {"ACDBASSOCPERSSUBENTMANAGER", kDwgAssocPersSubentManager, "AcDbAssocPersSubentManager", false},
+    {"DIMASSOC", kDwgDimAssoc, "AcDbDimAssoc", false},
 };
 
 // Kinds the model has a class for: one of these left as a proxy is a decoding gap.
@@ -68,7 +73,8 @@ bool isModelledKind(int kind) {
     case kDwgVbaProject: case kDwgOleFrame: case kDwgProxyEntity: case kDwgProxyObject:
     case kDwgWipeoutVariables: case kDwgLayerIndex: case kDwgSpatialIndex: case kDwgFieldList:
     case kDwgDbColor: case kDwgGeoData: case kDwgCellStyleMap: case kDwgTableGeometry:
-    case kDwgTableContent: case kDwgClassNone:
+    case kDwgTableContent: case kDwgSectionViewStyle: case kDwgDetailViewStyle:
+    case kDwgPersSubentManager: case kDwgAssocPersSubentManager: case kDwgDimAssoc: case kDwgClassNone:
       return false;
     default:
       return true;

@@ -751,6 +751,8 @@ OdDbObjectPtr decodeProxyKind(DwgDecoder& d, const dwgobjects::DwgProxyKind& k) 
   dwgobjects::DwgGroupReader io(d, p->m_groups);
   dwgobjects::proxyKindFields(io, k.kind);
   if (k.base) p->m_groups.push_back(groupS(100, k.marker));
+  if (k.whole && (!d.st.ok() || d.st.data.remainingBits() >= 8 || d.st.handles.remainingBits() >= 8))
+    return OdDbObjectPtr();
   return p;
 }
 

@@ -210,6 +210,11 @@ const ClassInfo kClassInfo[] = {
     {kDwgVisualStyle, "VISUALSTYLE", "AcDbVisualStyle", "ObjectDBX Classes", false},
     {kDwgCellStyleMap, "CELLSTYLEMAP", "AcDbCellStyleMap", "ObjectDBX Classes", false},
     {kDwgTableGeometry, "TABLEGEOMETRY", "AcDbTableGeometry", "ObjectDBX Classes", false},
+    {kDwgSectionViewStyle, "ACDBSECTIONVIEWSTYLE", "AcDbSectionViewStyle", "ObjectDBX Classes", false},
+    {kDwgDetailViewStyle, "ACDBDETAILVIEWSTYLE", "AcDbDetailViewStyle", "ObjectDBX Classes", false},
+    {kDwgPersSubentManager, "ACDBPERSSUBENTMANAGER", "AcDbPersSubentManager", "AcDbPersSubentManager", false},
+    {kDwgAssocPersSubentManager, "ACDBASSOCPERSSUBENTMANAGER", "AcDbAssocPersSubentManager", "ObjectDBX Classes", false},
+    {kDwgDimAssoc, "DIMASSOC", "AcDbDimAssoc", "AcDbDimAssoc|Product Desc:     AcDim ARX App For Dimension|Company:          Autodesk, Inc.|WEB Address:      www.autodesk.com", false},
     {kDwgPdfDefinition, "PDFDEFINITION", "AcDbPdfDefinition", "ObjectDBX Classes", false},
     {kDwgDwfDefinition, "DWFDEFINITION", "AcDbDwfDefinition", "ObjectDBX Classes", false},
     {kDwgDgnDefinition, "DGNDEFINITION", "AcDbDgnDefinition", "ObjectDBX Classes", false},
@@ -404,6 +409,18 @@ void Encoder::plan() {
       const std::string& name = proxyName(*o);
       if (const dwgobjects::DwgProxyKind* k =
               OdDbProxyObject::cast(o) ? dwgobjects::proxyKind(name, proxyGroups(*o)) : nullptr) {
+        V from = dwgVersionOf(m_db.originalFileVersion()), at = dwgobjects::kSubentFormVersion;
+        if (dwgobjects::isSubentManager(k->kind) && (from < at) != (m_v < at)) {
+          notice("object " + hex(h) + " (" + name + ") is a proxy of " + dwgVersionName(from) + " that cannot go into " +
+                 dwgVersionName(m_v) + ": its data changes form at " + dwgVersionName(at) + "; it is left out of the file");
+          if (m_report) m_report->leftOut[name]++;
+          continue;
+        }
+        if (k->kind == kDwgDimAssoc && !dwgobjects::dimAssocWritable(proxyGroups(*o))) {
+          notice("object " + hex(h) + " (" + name + ") holds an object snap reference of a form the writer does not know; it is left out of the file");
+          if (m_report) m_report->leftOut[name]++;
+          continue;
+        }
         m_kinds[h] = k->kind;
         continue;
       }

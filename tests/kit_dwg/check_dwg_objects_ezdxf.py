@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""Writes DWG drawings as DXF with qxdxfwrite and reads spatial filters and colour book colours
-of the result with ezdxf, beside the DXF copy AutoCAD saved of the same drawing.
+"""Writes DWG drawings as DXF with qxdxfwrite and reads spatial filters, colour book colours,
+section and detail view styles, sub-entity name managers and associative dimension links of
+the result with ezdxf, beside the DXF copy AutoCAD saved of the same drawing.
 
 usage: check_dwg_objects_ezdxf.py <qxdxfwrite> <corpus folder>
 
@@ -17,7 +18,8 @@ import ezdxf
 
 PAIRS = [("dwg/acadsharp_sample_AC1018.dwg", "dxf/acadsharp_sample_AC1018_binary.dxf"),
          ("dwg/acadsharp_sample_AC1027.dwg", "dxf/acadsharp_sample_AC1027_ascii.dxf")]
-KINDS = ("SPATIAL_FILTER", "DBCOLOR")
+KINDS = ("SPATIAL_FILTER", "DBCOLOR", "ACDBSECTIONVIEWSTYLE", "ACDBDETAILVIEWSTYLE", "ACDBPERSSUBENTMANAGER",
+         "ACDBASSOCPERSSUBENTMANAGER", "DIMASSOC")
 
 
 def objects(doc):

@@ -428,6 +428,201 @@ TEST_F(DwgObjectFieldsTest, CellStyleMapsAndTableGeometryWrittenInEachVersionRea
         heldAlways, {});
 }
 
+// The section and detail view styles. Every corpus style of each version R13 to R2018 gives
+// the groups of its drawing's DXF (of that version where the corpus has one, else of another
+// version's copy of the same drawing); R2000 DXF leaves the colours out, and only R2018 holds
+// the display name and number of the base style (300, 90 before the subclass marker). The
+// groups as groupsOf gives them, but without what `v` does not hold, without colours unless
+// `colours`, and without the base style's "modified" flag unless `flag`.
+std::map<uint64_t, std::string> viewStyles(const OdDbDatabase& db, const std::string& kind, V v, bool colours,
+                                           bool flag = true) {
+  std::map<uint64_t, std::string> out;
+  for (const OdDbStub& slot : db.slots()) {
+    auto* p = OdDbProxyObject::cast(slot.object).get();
+    if (!p || p->m_originalDxfName != kind) continue;
+    OdDxfGroupList g;
+    int markers = 0;
+    for (const OdDxfGroup& x : p->m_groups) {
+      if (x.code == 100) ++markers;
+      bool base = markers == 1;
+      if (x.code == 100 || (!colours && x.code == 62) || (base && !flag && x.code == 290) ||
+          (base && v < V::R2018 && (x.code == 300 || x.code == 90)))
+        continue;
+      g.push_back(x);
+    }
+    std::stable_sort(g.begin(), g.end(), [](const OdDxfGroup& a, const OdDxfGroup& b) { return a.code < b.code; });
+    out[slot.handle.value()] = text(g);
+  }
+  return out;
+}
+
+TEST_F(DwgObjectFieldsTest, ViewStylesReadFromDwgOfEachVersionAsTheDrawingsDxfGivesThem) {
+  const std::string a = "../shared/corpus/dwg/acadsharp_sample_", l = "../shared/corpus/dwg/libredwg_example_";
+  const std::pair<std::string, const char*> kDrawings[] = {
+      {a + "AC1014.dwg", "../shared/corpus/dxf/acadsharp_sample_AC1015_ascii.dxf"},
+      {a + "AC1015.dwg", "../shared/corpus/dxf/acadsharp_sample_AC1015_ascii.dxf"},
+      {a + "AC1018.dwg", "../shared/corpus/dxf/acadsharp_sample_AC1018_binary.dxf"},
+      {a + "AC1021.dwg", "../shared/corpus/dxf/acadsharp_sample_AC1027_ascii.dxf"},
+      {a + "AC1024.dwg", "../shared/corpus/dxf/acadsharp_sample_AC1027_ascii.dxf"},
+      {a + "AC1027.dwg", "../shared/corpus/dxf/acadsharp_sample_AC1027_ascii.dxf"},
+      {a + "AC1032.dwg", "../shared/corpus/dxf/acadsharp_sample_AC1032_binary.dxf"},
+      {"../shared/corpus/dwg/acadsharp_hatch_pattern.dwg", "../shared/corpus/dxf/acadsharp_hatch_pattern.dxf"},
+      // This DXF copy is of another save: its styles' "modified" flag is set.
+      {l + "r13.dwg", "../shared/corpus/dxf/libredwg_example_2018_binary.dxf"},
+      {l + "r14.dwg", "../shared/corpus/dxf/libredwg_example_2018_binary.dxf"},
+      {l + "2000.dwg", "../shared/corpus/dxf/libredwg_example_2018_binary.dxf"},
+      {l + "2004.dwg", "../shared/corpus/dxf/libredwg_example_2018_binary.dxf"},
+      {l + "2007.dwg", "../shared/corpus/dxf/libredwg_example_2018_binary.dxf"},
+      {l + "2010.dwg", "../shared/corpus/dxf/libredwg_example_2018_binary.dxf"},
+      {l + "2013.dwg", "../shared/corpus/dxf/libredwg_example_2018_binary.dxf"},
+      {l + "2018.dwg", "../shared/corpus/dxf/libredwg_example_2018_binary.dxf"},
+  };
+  for (const char* kind : {"ACDBSECTIONVIEWSTYLE", "ACDBDETAILVIEWSTYLE"}) {
+    size_t n = 0;
+    for (const auto& [dwg, dxf] : kDrawings) {
+      SCOPED_TRACE(dwg + " " + kind);
+      OdDbDatabasePtr db = readFile(dwg), copy = readFile(dxf);
+      V v = dwgVersionOf(db->originalFileVersion()), dxfVersion = dwgVersionOf(copy->originalFileVersion());
+      bool colours = dxfVersion >= V::R2004;
+      bool sameSave = dwg.find("libredwg") == std::string::npos;
+      auto fromDwg = viewStyles(*db, kind, v, colours, sameSave);
+      auto fromDxf = viewStyles(*copy, kind, v, colours, sameSave);
+      ASSERT_EQ(fromDwg.size(), fromDxf.size());
+      for (const auto& [handle, groups] : fromDwg) EXPECT_EQ(groups, fromDxf[handle]) << std::hex << handle;
+      n += fromDwg.size();
+    }
+    EXPECT_EQ(n, 23u) << kind;
+  }
+}
+
+// A style of an earlier version written as R2018 gets its description as its display name
+// (as every corpus style of R2018 has it) and 0; one of R2018 written in an earlier version
+// loses them, and its other fields keep their places.
+TEST_F(DwgObjectFieldsTest, ViewStylesWrittenInEachVersionReadBackWithTheirGroups) {
+  for (const char* kind : {"ACDBSECTIONVIEWSTYLE", "ACDBDETAILVIEWSTYLE"}) {
+    expectGroupsWrittenInEachVersion(
+        kind,
+        {"../shared/corpus/dwg/acadsharp_sample_AC1032.dwg", "../shared/corpus/dxf/acadsharp_sample_AC1032_binary.dxf",
+         "../shared/corpus/dxf/ezdxf_colors.dxf"},
+        heldAlways, {}, {V::R2018});
+    expectGroupsWrittenInEachVersion(
+        kind,
+        {"../shared/corpus/dwg/libredwg_example_r14.dwg", "../shared/corpus/dwg/acadsharp_sample_AC1027.dwg",
+         "../shared/corpus/dxf/acadsharp_sample_AC1027_ascii.dxf"},
+        heldAlways, {}, {V::R2000, V::R2004, V::R2010, V::R2013});
+    for (const auto& [path, to] : {std::pair{"../shared/corpus/dwg/acadsharp_sample_AC1032.dwg", V::R2013},
+                                   std::pair{"../shared/corpus/dwg/acadsharp_sample_AC1027.dwg", V::R2018},
+                                   std::pair{"../shared/corpus/dxf/acadsharp_sample_AC1015_ascii.dxf", V::R2018}}) {
+      SCOPED_TRACE(std::string(path) + " as " + dwgVersionId(to) + " " + kind);
+      OdDbDatabasePtr source = readFile(path);
+      std::vector<uint8_t> bytes = dwgWriteDatabase(*source, to);
+      OdDbDatabasePtr copy(new OdDbDatabase);
+      dwgReadDatabase(*copy, bytes.data(), bytes.size());
+      // The R2000 DXF gives no colours: they come back by layer.
+      bool colours = std::string(path).find("AC1015") == std::string::npos;
+      auto before = viewStyles(*source, kind, V::R2013, colours), after = viewStyles(*copy, kind, V::R2013, colours);
+      ASSERT_EQ(before.size(), 2u);
+      EXPECT_EQ(after, before);
+      if (to < V::R2018) continue;
+      for (const OdDbStub& slot : copy->slots()) {
+        auto* p = OdDbProxyObject::cast(slot.object).get();
+        if (!p || p->m_originalDxfName != kind) continue;
+        OdDxfGroupList base;
+        for (const OdDxfGroup& g : p->m_groups) {
+          if (g.code == 100 && !base.empty()) break;
+          base.push_back(g);
+        }
+        ASSERT_EQ(base.size(), 6u);
+        EXPECT_EQ(text(base), "100=\"AcDbModelDocViewStyle\" 70=0 3=\"" + base[2].text + "\" 290=0 300=\"" + base[2].text + "\" 90=0 ");
+      }
+    }
+  }
+}
+
+// The managers of persistent sub-entity names: a list of numbers (and a flag closing the
+// associative one's) whose meaning changes at R2013. Each is written in the versions on its
+// own side of that and left out, with the reason, on the other.
+TEST_F(DwgObjectFieldsTest, SubentManagersReadAsTheDrawingsDxfGivesThemAndWrittenOnTheirSideOfR2013) {
+  for (const char* kind : {"ACDBPERSSUBENTMANAGER", "ACDBASSOCPERSSUBENTMANAGER"}) {
+    SCOPED_TRACE(kind);
+    expectGroupsAsInDxf(kind, 3, V::R2000, V::R2013);
+    expectGroupsAsInDxf(kind, 1, V::R2018);
+    expectGroupsWrittenInEachVersion(
+        kind, {"../shared/corpus/dwg/libredwg_example_r14.dwg", "../shared/corpus/dxf/acadsharp_sample_AC1018_binary.dxf"},
+        heldAlways, {}, {V::R2000, V::R2004, V::R2010});
+    expectGroupsWrittenInEachVersion(
+        kind, {"../shared/corpus/dwg/libredwg_example_2013.dwg", "../shared/corpus/dxf/acadsharp_sample_AC1032_binary.dxf"},
+        heldAlways, {}, {V::R2013, V::R2018});
+    for (const auto& [path, to] : {std::pair{"../shared/corpus/dwg/acadsharp_sample_AC1024.dwg", V::R2013},
+                                   std::pair{"../shared/corpus/dxf/acadsharp_sample_AC1027_ascii.dxf", V::R2010}}) {
+      DwgWriteReport written;
+      std::vector<uint8_t> bytes = dwgWriteDatabase(*readFile(path), to, nullptr, &written);
+      EXPECT_EQ(written.leftOut[kind], 1) << path;
+      EXPECT_EQ(std::count_if(written.notices.begin(), written.notices.end(),
+                              [&](const std::string& n) {
+                                return n.find(std::string("(") + kind + ")") != std::string::npos &&
+                                       n.find("its data changes form at R2013; it is left out of the file") != std::string::npos;
+                              }),
+                1)
+          << path;
+      OdDbDatabasePtr copy(new OdDbDatabase);
+      DwgReadReport report;
+      dwgReadDatabase(*copy, bytes.data(), bytes.size(), nullptr, &report);
+      EXPECT_TRUE(groupsOf(*copy, kind).empty());
+    }
+  }
+}
+
+// Associative dimensions' links: those of the form the description knows read as the drawing's
+// DXF gives them and are written in each version; the others (the intersection snaps and last
+// point references of the R2013 drawing from a bug report) stay as the file holds them and are
+// written back in their own version.
+TEST_F(DwgObjectFieldsTest, DimensionLinksReadAsTheDrawingsDxfGivesThemAndWrittenInEachVersion) {
+  expectGroupsAsInDxf("DIMASSOC", 12);
+  expectGroupsWrittenInEachVersion(
+      "DIMASSOC",
+      {"../shared/corpus/dwg/acadsharp_sample_AC1015.dwg", "../shared/corpus/dwg/libredwg_example_r14.dwg",
+       "../shared/corpus/dwg/ezdxf_dimstyle-vars.dwg", "../shared/corpus/dxf/acadsharp_sample_AC1032_binary.dxf",
+       "../shared/corpus/dxf/ezdxf_dimension_in_nested_blocks.dxf"},
+      heldAlways, {});
+  OdDbDatabasePtr db = readFile("../shared/corpus/dwg/libredwg_2013_gh44-error.dwg");
+  size_t kept = 0, raw = 0;
+  for (const OdDbStub& slot : db->slots()) {
+    auto* p = OdDbProxyObject::cast(slot.object).get();
+    if (!p || p->m_originalDxfName != "DIMASSOC") continue;
+    bool groups = std::any_of(p->m_groups.begin(), p->m_groups.end(), [](const OdDxfGroup& g) { return g.code == 100; });
+    ++(groups ? kept : raw);
+  }
+  EXPECT_GT(kept, 0u);
+  EXPECT_GT(raw, 0u);
+  DwgWriteReport written;
+  std::vector<uint8_t> bytes = dwgWriteDatabase(*db, V::R2013, nullptr, &written);
+  EXPECT_EQ(written.leftOut.count("DIMASSOC"), 0u);
+  OdDbDatabasePtr copy(new OdDbDatabase);
+  DwgReadReport report;
+  dwgReadDatabase(*copy, bytes.data(), bytes.size(), nullptr, &report);
+  EXPECT_EQ(groupsOf(*copy, "DIMASSOC").size(), kept + raw);
+
+  // A link from DXF whose snap is an intersection holds groups the description has no place
+  // for: it is left out, not written without them.
+  OdDbDatabasePtr dxf = readFile("../shared/corpus/dxf/acadsharp_sample_AC1027_ascii.dxf");
+  size_t links = groupsOf(*dxf, "DIMASSOC").size();
+  for (const OdDbStub& slot : dxf->slots())
+    if (auto* p = OdDbProxyObject::cast(slot.object).get(); p && p->m_originalDxfName == "DIMASSOC") {
+      OdDxfGroup g;
+      g.code = 332;
+      g.integer = 0x51D;
+      p->m_groups.push_back(g);
+      break;
+    }
+  DwgWriteReport fromDxf;
+  bytes = dwgWriteDatabase(*dxf, V::R2018, nullptr, &fromDxf);
+  EXPECT_EQ(fromDxf.leftOut["DIMASSOC"], 1);
+  OdDbDatabasePtr back(new OdDbDatabase);
+  dwgReadDatabase(*back, bytes.data(), bytes.size());
+  EXPECT_EQ(groupsOf(*back, "DIMASSOC").size(), links - 1);
+}
+
 // Counts come from the groups, which a DXF file may give any value: a count beyond what the
 // groups hold writes no more entries than they have.
 TEST_F(DwgObjectFieldsTest, CountsBeyondTheGroupsWriteNoMoreEntriesThanTheGroupsHold) {
