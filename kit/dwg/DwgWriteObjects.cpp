@@ -208,6 +208,7 @@ const ClassInfo kClassInfo[] = {
     {kDwgTableStyle, "TABLESTYLE", "AcDbTableStyle", "ObjectDBX Classes", false},
     {kDwgCellStyleMap, "CELLSTYLEMAP", "AcDbCellStyleMap", "ObjectDBX Classes", false},
     {kDwgTableGeometry, "TABLEGEOMETRY", "AcDbTableGeometry", "ObjectDBX Classes", false},
+    {kDwgTableContent, "TABLECONTENT", "AcDbTableContent", "ObjectDBX Classes", false},
     {kDwgPdfDefinition, "PDFDEFINITION", "AcDbPdfDefinition", "ObjectDBX Classes", false},
     {kDwgDwfDefinition, "DWFDEFINITION", "AcDbDwfDefinition", "ObjectDBX Classes", false},
     {kDwgDgnDefinition, "DGNDEFINITION", "AcDbDgnDefinition", "ObjectDBX Classes", false},
@@ -883,6 +884,10 @@ double dimDefault(int code) {
 
 bool Encoder::typeData(Streams& s, OdDbObject& obj, int kind) {
   DwgBitWriter& w = s.data;
+  if (kind == kDwgTableContent) {
+    dwgobjects::writeTableContent(s.io, s.handles, static_cast<OdDbProxyObject&>(obj).m_groups);
+    return true;
+  }
   if (dwgobjects::proxyKind(kind)) {
     dwgobjects::DwgGroupWriter io(s.io, s.handles, static_cast<OdDbProxyObject&>(obj).m_groups);
     dwgobjects::proxyKindFields(io, kind);

@@ -428,6 +428,76 @@ TEST_F(DwgObjectFieldsTest, CellStyleMapsAndTableGeometryWrittenInEachVersionRea
         heldAlways, {});
 }
 
+// A table's content read from each DWG of the four pairs has the groups the DXF copy gives:
+// the values of R2000 and R2004 without R2007's flags, unit, format and text, the texts of
+// R2007 and later as wide characters in the data, points as one group. The copies renumber
+// some objects, and the references to them: those are compared in turn, without references.
+TEST_F(DwgObjectFieldsTest, TableContentsReadFromDwgAsTheDrawingsDxfGivesThem) {
+  auto withoutReferences = [](const OdDxfGroupList& groups) {
+    OdDxfGroupList g;
+    for (const OdDxfGroup& x : groups)
+      if (x.kind() != OdDxfValueKind::kHandle) g.push_back(x);
+    return text(g);
+  };
+  size_t n = 0, whole = 0;
+  for (const auto& [dwg, dxf] : {kPairs[0], kPairs[1], kPairs[2], kPairs[3]}) {
+    SCOPED_TRACE(dwg);
+    auto fromDwg = groupsOf(*readFile(dwg), "TABLECONTENT");
+    auto fromDxf = groupsOf(*readFile(dxf), "TABLECONTENT");
+    ASSERT_EQ(fromDxf.size(), fromDwg.size());
+    for (auto a = fromDwg.begin(), b = fromDxf.begin(); a != fromDwg.end(); ++a, ++b) {
+      if (a->first == b->first) {
+        EXPECT_EQ(text(a->second), text(b->second)) << std::hex << a->first;
+        ++whole;
+      } else {
+        EXPECT_EQ(withoutReferences(a->second), withoutReferences(b->second)) << std::hex << a->first;
+      }
+    }
+    n += fromDwg.size();
+  }
+  EXPECT_EQ(n, 8u);
+  EXPECT_EQ(whole, 2u);
+}
+
+// Contents of either form come back whole from the versions of their form; R2000's values saved
+// as R2018 and back are what they were, and R2018's saved as R2000 keep their texts and numbers
+// (R2000 gives a general value, which has no data in R2018, the type's empty value).
+TEST_F(DwgObjectFieldsTest, TableContentsWrittenInEachVersionReadBackWithTheirValues) {
+  expectGroupsWrittenInEachVersion(
+      "TABLECONTENT", {"../shared/corpus/dwg/acadsharp_sample_AC1015.dwg", "../shared/corpus/dwg/libredwg_example_r13.dwg",
+                       "../shared/corpus/dxf/acadsharp_sample_AC1015_ascii.dxf"},
+      heldAlways, {}, {V::R2000, V::R2004});
+  expectGroupsWrittenInEachVersion(
+      "TABLECONTENT", {"../shared/corpus/dwg/acadsharp_sample_AC1032.dwg", "../shared/corpus/dwg/libredwg_example_2007.dwg",
+                       "../shared/corpus/dxf/acadsharp_sample_AC1027_ascii.dxf"},
+      heldAlways, {}, {V::R2010, V::R2013, V::R2018});
+
+  OdDbDatabasePtr early = readFile("../shared/corpus/dwg/acadsharp_sample_AC1015.dwg");
+  OdDbDatabasePtr there = writtenAndRead(*early, V::R2018);
+  for (const auto& [handle, groups] : groupsOf(*there, "TABLECONTENT"))
+    EXPECT_EQ(std::count_if(groups.begin(), groups.end(), [](const OdDxfGroup& g) { return g.code == 304; }),
+              std::count_if(groups.begin(), groups.end(), [](const OdDxfGroup& g) { return g.text == "VALUE" || g.text == "DATAMAP_VALUE"; }))
+        << std::hex << handle;
+  auto back = groupsOf(*writtenAndRead(*there, V::R2000), "TABLECONTENT");
+  auto before = groupsOf(*early, "TABLECONTENT");
+  ASSERT_EQ(back.size(), 2u);
+  for (const auto& [handle, groups] : before) EXPECT_EQ(text(back[handle]), text(groups)) << std::hex << handle;
+
+  auto data = [](const OdDxfGroupList& groups) {
+    OdDxfGroupList g;
+    for (const OdDxfGroup& x : groups)
+      if ((x.code == 1 && x.text.find("_BEGIN") == std::string::npos) || x.code == 140) g.push_back(x);
+    return text(g);
+  };
+  OdDbDatabasePtr late = readFile("../shared/corpus/dwg/acadsharp_sample_AC1032.dwg");
+  auto late2000 = groupsOf(*writtenAndRead(*late, V::R2000), "TABLECONTENT");
+  for (const auto& [handle, groups] : groupsOf(*late, "TABLECONTENT")) {
+    ASSERT_TRUE(late2000.count(handle));
+    EXPECT_NE(data(groups), "");
+    EXPECT_EQ(data(late2000[handle]), data(groups)) << std::hex << handle;
+  }
+}
+
 // Counts come from the groups, which a DXF file may give any value: a count beyond what the
 // groups hold writes no more entries than they have.
 TEST_F(DwgObjectFieldsTest, CountsBeyondTheGroupsWriteNoMoreEntriesThanTheGroupsHold) {
