@@ -95,6 +95,7 @@ enum DwgClassKind : int {
   kDwgArcDimension, kDwgLargeRadialDimension, kDwgPdfUnderlay, kDwgDwfUnderlay, kDwgDgnUnderlay,
   kDwgPdfDefinition, kDwgDwfDefinition, kDwgDgnDefinition, kDwgMesh, kDwgDbColor, kDwgGeoData,
   kDwgCellStyleMap, kDwgTableGeometry, kDwgTableContent, kDwgSurface, kDwgSun,
+  kDwgDataTable,
 };
 // The kind of a class by its DXF name; for fixed kinds that classes may also carry (LWPOLYLINE,
 // HATCH, XRECORD, LAYOUT, GROUP, MLINESTYLE, OLE2FRAME, PLACEHOLDER, DICTIONARY) the fixed type.

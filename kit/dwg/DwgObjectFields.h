@@ -44,6 +44,7 @@ public:
   bool atLeast(V v) const { return m_d.atLeast(v); }
   bool atMost(V v) const { return m_d.atMost(v); }
   bool ok() const { return m_d.st.ok(); }
+  void markBad() { m_r.markOverrun(); }
 
   // Each gives the value it read, for the fields that depend on it.
   int64_t B(int code) { return integer(code, m_r.readB() ? 1 : 0); }
@@ -263,6 +264,7 @@ public:
   bool atLeast(V v) const { return m_io.atLeast(v); }
   bool atMost(V v) const { return m_io.atMost(v); }
   bool ok() const { return true; }
+  void markBad() {}
 
   int64_t B(int code) {
     bool v = integer(code) != 0;
@@ -621,6 +623,8 @@ inline constexpr DwgProxyKind kProxyKinds[] = {
     {kDwgCellStyleMap, "CELLSTYLEMAP", "AcDbCellStyleMap", nullptr},
     {kDwgTableGeometry, "TABLEGEOMETRY", "AcDbTableGeometry", nullptr},
     {kDwgTableContent, "TABLECONTENT", "AcDbTableContent", "AcDbLinkedData"},
+    {kDwgDataTable, "DATATABLE", "AcDbDataTable", nullptr},
+    {kDwgDataTable, "ACDBDATATABLE", "ACDBDATATABLE", nullptr},  // as R2000's DXF names it
 };
 inline const DwgProxyKind* proxyKind(int kind) {
   for (const DwgProxyKind& k : kProxyKinds)
@@ -640,6 +644,7 @@ inline const DwgProxyKind* proxyKind(const std::string& dxfName, const OdDxfGrou
 template <class Io> void cellStyleMapFields(Io& io);  // DwgTableFields.h
 template <class Io> void tableGeometryFields(Io& io);
 template <class Io> void tableContentFields(Io& io);
+template <class Io> void dataTableFields(Io& io);
 
 template <class Io>
 void proxyKindFields(Io& io, int kind) {
@@ -647,6 +652,7 @@ void proxyKindFields(Io& io, int kind) {
     case kDwgCellStyleMap: cellStyleMapFields(io); break;
     case kDwgTableGeometry: tableGeometryFields(io); break;
     case kDwgTableContent: tableContentFields(io); break;
+    case kDwgDataTable: dataTableFields(io); break;
     case kDwgWipeoutVariables:
       io.BS(70);  // display the frames
       break;

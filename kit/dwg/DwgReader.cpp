@@ -59,6 +59,7 @@ const DwgKnownClass kClassKinds[] = {
     {"CELLSTYLEMAP", kDwgCellStyleMap, "AcDbCellStyleMap", false},
     {"TABLEGEOMETRY", kDwgTableGeometry, "AcDbTableGeometry", false},
     {"TABLECONTENT", kDwgTableContent, "AcDbTableContent", false}, {"SUN", kDwgSun, "AcDbSun", false},
+    {"DATATABLE", kDwgDataTable, "AcDbDataTable", false},
 };
 
 // Kinds the model has a class for: one of these left as a proxy is a decoding gap.
@@ -68,7 +69,7 @@ bool isModelledKind(int kind) {
     case kDwgVbaProject: case kDwgOleFrame: case kDwgProxyEntity: case kDwgProxyObject:
     case kDwgWipeoutVariables: case kDwgLayerIndex: case kDwgSpatialIndex: case kDwgFieldList:
     case kDwgDbColor: case kDwgGeoData: case kDwgCellStyleMap: case kDwgTableGeometry:
-    case kDwgTableContent: case kDwgClassNone:
+    case kDwgTableContent: case kDwgDataTable: case kDwgClassNone:
       return false;
     default:
       return true;

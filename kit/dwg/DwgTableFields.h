@@ -340,6 +340,29 @@ void tableContentFields(Io& io) {
   io.HKept(340);  // table style
 }
 
+// DATATABLE: a table of values by column, each column of one type (1 whole numbers, 2 reals,
+// 6 references), with its name.
+template <class Io>
+void dataTableFields(Io& io) {
+  io.BS(70);
+  int64_t columns = listCount(io, 90, 8);
+  int64_t rows = io.BLn(91);
+  if (rows < 0 || !io.fits(uint64_t(rows), 1)) return;
+  io.TV(1);
+  for (int64_t c = 0; c < columns && io.ok(); ++c) {
+    int64_t type = io.BLn(92);
+    io.TV(2);
+    for (int64_t r = 0; r < rows && io.ok(); ++r) {
+      switch (type) {
+        case 1: io.BL(93); break;
+        case 2: io.BD(40); break;
+        case 6: io.HKept(360); break;
+        default: io.markBad(); return;
+      }
+    }
+  }
+}
+
 // The groups of a table content's values in the form of the other versions: R2007 and later
 // give each value its flags (93) first and its unit type, format and text (94, 300, 302) with
 // an end marker (304) after the data; earlier versions give neither, and always the data (a

@@ -209,6 +209,7 @@ const ClassInfo kClassInfo[] = {
     {kDwgCellStyleMap, "CELLSTYLEMAP", "AcDbCellStyleMap", "ObjectDBX Classes", false},
     {kDwgTableGeometry, "TABLEGEOMETRY", "AcDbTableGeometry", "ObjectDBX Classes", false},
     {kDwgTableContent, "TABLECONTENT", "AcDbTableContent", "ObjectDBX Classes", false},
+    {kDwgDataTable, "DATATABLE", "AcDbDataTable", "ObjectDBX Classes", false},
     {kDwgPdfDefinition, "PDFDEFINITION", "AcDbPdfDefinition", "ObjectDBX Classes", false},
     {kDwgDwfDefinition, "DWFDEFINITION", "AcDbDwfDefinition", "ObjectDBX Classes", false},
     {kDwgDgnDefinition, "DGNDEFINITION", "AcDbDgnDefinition", "ObjectDBX Classes", false},

@@ -432,13 +432,14 @@ TEST_F(DwgObjectFieldsTest, CellStyleMapsAndTableGeometryWrittenInEachVersionRea
 // the values of R2000 and R2004 without R2007's flags, unit, format and text, the texts of
 // R2007 and later as wide characters in the data, points as one group. The copies renumber
 // some objects, and the references to them: those are compared in turn, without references.
+std::string withoutReferences(const OdDxfGroupList& groups) {
+  OdDxfGroupList g;
+  for (const OdDxfGroup& x : groups)
+    if (x.kind() != OdDxfValueKind::kHandle) g.push_back(x);
+  return text(g);
+}
+
 TEST_F(DwgObjectFieldsTest, TableContentsReadFromDwgAsTheDrawingsDxfGivesThem) {
-  auto withoutReferences = [](const OdDxfGroupList& groups) {
-    OdDxfGroupList g;
-    for (const OdDxfGroup& x : groups)
-      if (x.kind() != OdDxfValueKind::kHandle) g.push_back(x);
-    return text(g);
-  };
   size_t n = 0, whole = 0;
   for (const auto& [dwg, dxf] : {kPairs[0], kPairs[1], kPairs[2], kPairs[3]}) {
     SCOPED_TRACE(dwg);
@@ -498,6 +499,30 @@ TEST_F(DwgObjectFieldsTest, TableContentsWrittenInEachVersionReadBackWithTheirVa
   }
 }
 
+// A data table's columns (whole numbers, reals and references) as the R2004 drawing's DXF gives
+// them (the copy renumbers what the references point to), and written in each version from
+// either source; R2000's DXF names the kind by its marker, and its tables come back whole
+// under the DWG's name.
+TEST_F(DwgObjectFieldsTest, DataTablesReadAsTheDxfGivesThemAndWrittenInEachVersion) {
+  auto fromDwg = groupsOf(*readFile(kPairs[1].first), "DATATABLE");
+  auto fromDxf = groupsOf(*readFile(kPairs[1].second), "DATATABLE");
+  ASSERT_EQ(fromDwg.size(), 2u);
+  ASSERT_EQ(fromDxf.size(), fromDwg.size());
+  for (auto a = fromDwg.begin(), b = fromDxf.begin(); a != fromDwg.end(); ++a, ++b)
+    EXPECT_EQ(withoutReferences(a->second), withoutReferences(b->second)) << std::hex << a->first;
+  expectGroupsWrittenInEachVersion(
+      "DATATABLE", {"../shared/corpus/dwg/libredwg_example_r13.dwg", kPairs[1].first, kPairs[1].second}, heldAlways, {});
+
+  OdDbDatabasePtr early = readFile(kPairs[0].second);
+  auto before = groupsOf(*early, "ACDBDATATABLE");
+  ASSERT_EQ(before.size(), 2u);
+  for (V v : {V::R2000, V::R2018}) {
+    auto after = groupsOf(*writtenAndRead(*early, v), "DATATABLE");
+    ASSERT_EQ(after.size(), before.size());
+    for (const auto& [handle, groups] : before) EXPECT_EQ(text(after[handle]), text(groups)) << std::hex << handle;
+  }
+}
+
 // Counts come from the groups, which a DXF file may give any value: a count beyond what the
 // groups hold writes no more entries than they have.
 TEST_F(DwgObjectFieldsTest, CountsBeyondTheGroupsWriteNoMoreEntriesThanTheGroupsHold) {
@@ -505,9 +530,11 @@ TEST_F(DwgObjectFieldsTest, CountsBeyondTheGroupsWriteNoMoreEntriesThanTheGroups
   std::vector<uint8_t> before = dwgWriteDatabase(*db, V::R2018);
   for (const OdDbStub& slot : db->slots()) {
     auto* p = OdDbProxyObject::cast(slot.object).get();
-    if (!p || (p->m_originalDxfName != "CELLSTYLEMAP" && p->m_originalDxfName != "TABLEGEOMETRY")) continue;
+    if (!p || (p->m_originalDxfName != "CELLSTYLEMAP" && p->m_originalDxfName != "TABLEGEOMETRY" &&
+               p->m_originalDxfName != "TABLECONTENT" && p->m_originalDxfName != "ACDBDATATABLE"))
+      continue;
     for (OdDxfGroup& g : p->m_groups)
-      if (g.code == 90 || g.code == 92 || g.code == 94) g.integer = 2000000000;
+      if (g.code == 90 || g.code == 91 || g.code == 92 || g.code == 94 || g.code == 95) g.integer = 2000000000;
   }
   std::vector<uint8_t> after = dwgWriteDatabase(*db, V::R2018);
   EXPECT_LT(after.size(), before.size() + 1000000);
