@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string>
 
+#include "DwgFields.h"
 #include "DwgObjectFields.h"
 #include "OdDbDatabase.h"
 #include "OdDbTableStyleForms.h"
@@ -361,6 +362,70 @@ void dataTableFields(Io& io) {
       }
     }
   }
+}
+
+// ACAD_TABLE from R2010 on, after the block reference part: a few fields, the table's content,
+// the horizontal direction, the break data and the row ranges of the table's parts. The fields
+// that DXF does not give take groups of their types (DXF gives the old cell layout instead);
+// the two that differ between R2010 and R2013 take codes nothing else takes, so that a table
+// written in the other version leaves the content's groups in step.
+template <class Io>
+void tableEntityFields(Io& io) {
+  io.RC(280);
+  io.HKept(343);
+  io.BL(94);
+  if (io.atMost(V::R2010)) io.B(290);
+  else io.BL(176);
+  tableContentFields(io);
+  io.BS(70);  // 38 in every corpus table
+  io.BD3(11);  // horizontal direction
+  if (io.BLn(96)) {  // break data
+    io.BL(97);  // options
+    io.BL(98);  // flow direction
+    io.BD(42);  // spacing
+    io.BL(99);
+    io.BL(99);
+    int64_t heights = listCount(io, 171, 8);
+    for (int64_t i = 0; i < heights && io.ok(); ++i) {
+      io.BD3(12);  // position
+      io.BD(43);   // height
+      io.BL(172);
+    }
+  }
+  int64_t ranges = listCount(io, 173, 8);
+  for (int64_t i = 0; i < ranges && io.ok(); ++i) {
+    io.BD3(13);   // position
+    io.BL(174);  // first row
+    io.BL(175);  // last row
+  }
+}
+
+// A table written as R2010 or later: the block reference part and the groups read from a DWG
+// of those versions; a table from elsewhere gets a content without cells (its style and
+// direction kept; the cells are drawn by its block). False before R2010, where tables are
+// written through their model members.
+inline bool writeTable(DwgObjectFieldWriter& io, DwgBitWriter& handles, OdDbEntity& e) {
+  auto* t = OdDbTable::cast(&e).get();
+  if (!t || !io.atLeast(V::R2010)) return false;
+  OdDxfGroupList bare;
+  if (t->m_content.empty()) {
+    auto group = [&](int code, int64_t integer) -> OdDxfGroup& {
+      OdDxfGroup g;
+      g.code = int16_t(code);
+      g.integer = integer;
+      return bare.emplace_back(g);
+    };
+    group(340, int64_t(uint64_t(t->m_tableStyleId.getHandle())));
+    group(70, 38);  // as every corpus table has it
+    OdDxfGroup& direction = group(11, 0);
+    direction.xyz[0] = t->m_horizontalDirection.x;
+    direction.xyz[1] = t->m_horizontalDirection.y;
+    direction.xyz[2] = t->m_horizontalDirection.z;
+  }
+  dwgfields::insertFields(io, *t);
+  DwgGroupWriter w(io, handles, t->m_content.empty() ? bare : t->m_content);
+  tableEntityFields(w);
+  return true;
 }
 
 // The groups of a table content's values in the form of the other versions: R2007 and later

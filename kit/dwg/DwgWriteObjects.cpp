@@ -1448,7 +1448,7 @@ void Encoder::encode(OdDbObject& obj, uint64_t handle, int kind) {
       *children = std::move(kept);
     }
     commonEntity(s, head, *e, handle, H(e->ownerId()));
-    dwgWriteEntityFields(s.io, *e, kind);
+    if (!dwgobjects::writeTable(s.io, s.handles, *e)) dwgWriteEntityFields(s.io, *e, kind);
     if (children) *children = std::move(all);
   } else {
     commonObject(s, head, obj, handle);

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <set>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -496,6 +497,69 @@ TEST_F(DwgObjectFieldsTest, TableContentsWrittenInEachVersionReadBackWithTheirVa
     ASSERT_TRUE(late2000.count(handle));
     EXPECT_NE(data(groups), "");
     EXPECT_EQ(data(late2000[handle]), data(groups)) << std::hex << handle;
+  }
+}
+
+// The tables of a drawing in handle order.
+std::vector<OdDbTable*> tablesOf(const OdDbDatabase& db) {
+  std::vector<OdDbTable*> out;
+  for (const OdDbStub& slot : db.slots())
+    if (auto* t = OdDbTable::cast(slot.object).get()) out.push_back(t);
+  return out;
+}
+
+// From R2010 on a table holds its content itself, in TABLECONTENT's layout: each corpus table
+// of those versions reads whole, with the grid size the drawing's DXF gives, and its content
+// comes back whole from each later version.
+TEST_F(DwgObjectFieldsTest, TablesOfR2010AndLaterHoldTheirContentWholeAndWriteItBack) {
+  // The content lies between four fields and the table style after its marker.
+  auto contentOf = [](const OdDxfGroupList& groups) {
+    auto marker = std::find_if(groups.begin(), groups.end(), [](const OdDxfGroup& m) { return m.text == "AcDbTableContent"; });
+    OdDxfGroupList g;
+    if (groups.size() < 4 || marker == groups.end() || marker + 1 == groups.end()) return g;
+    for (auto x = groups.begin() + 4; x != marker + 2; ++x)
+      if (x->code != 100) g.push_back(*x);
+    std::stable_sort(g.begin(), g.end(), [](const OdDxfGroup& a, const OdDxfGroup& b) { return a.code < b.code; });
+    return g;
+  };
+  for (const auto& [dwg, dxf] : {kPairs[2], kPairs[3]}) {
+    SCOPED_TRACE(dwg);
+    OdDbDatabasePtr db(new OdDbDatabase);
+    std::ifstream in(dwg, std::ios::binary);
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    DwgReadReport report;
+    dwgReadDatabase(*db, bytes.data(), bytes.size(), nullptr, &report);
+    EXPECT_EQ(report.dataLeftOver.count("ACAD_TABLE"), 0u);
+    std::vector<OdDbTable*> tables = tablesOf(*db);
+    OdDbDatabasePtr copy = readFile(dxf);
+    ASSERT_EQ(tables.size(), 2u);
+    for (OdDbTable* t : tables) {
+      auto* given = OdDbTable::cast(copy->getOdDbObjectId(t->objectId().getHandle()).openObject().get()).get();
+      ASSERT_TRUE(given);
+      // DXF gives the row and column counts (91, 92) first among the table's groups.
+      auto first = [&](int code) {
+        auto g = std::find_if(given->m_groups.begin(), given->m_groups.end(), [&](const OdDxfGroup& x) { return x.code == code; });
+        return g == given->m_groups.end() ? -1 : g->integer;
+      };
+      EXPECT_EQ(t->numRows(), first(91));
+      EXPECT_EQ(t->numColumns(), first(92));
+      EXPECT_GT(t->numRows(), 1);
+      EXPECT_FALSE(t->m_tableStyleId.isNull());
+      EXPECT_NEAR(t->m_horizontalDirection.x, 1.0, 1e-9);
+      EXPECT_FALSE(contentOf(t->m_content).empty());
+    }
+    for (V v : {V::R2010, V::R2013, V::R2018}) {
+      SCOPED_TRACE(dwgVersionId(v));
+      OdDbDatabasePtr written = writtenAndRead(*db, v);
+      std::vector<OdDbTable*> back = tablesOf(*written);
+      ASSERT_EQ(back.size(), tables.size());
+      for (size_t i = 0; i < tables.size(); ++i) {
+        EXPECT_EQ(text(contentOf(back[i]->m_content)), text(contentOf(tables[i]->m_content)));
+        EXPECT_EQ(back[i]->m_content.size(), tables[i]->m_content.size());
+
+        EXPECT_EQ(back[i]->numRows(), tables[i]->numRows());
+      }
+    }
   }
 }
 
