@@ -187,7 +187,10 @@ private:
       r->m_attributeIds.clear();
       r->m_ownedAttributes.clear();
       r->m_seqendId = OdDbObjectId();
-      if (auto* table = OdDbTable::cast(e).get()) table->m_tableStyleId = OdDbObjectId();
+      if (auto* table = OdDbTable::cast(e).get()) {
+        table->m_tableStyleId = OdDbObjectId();
+        table->m_content.clear();  // its references are the source drawing's
+      }
     }
     if (auto* p = OdDbComplexPolyline::cast(e).get()) {
       p->m_vertexIds.clear();

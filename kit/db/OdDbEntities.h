@@ -752,6 +752,9 @@ public:
   std::int32_t m_rows = 0, m_columns = 0;
   OdGeVector3d m_horizontalDirection{1.0, 0.0, 0.0};
   OdDxfGroupList m_groups;
+  // What a DWG of R2010 or later holds after the block reference part (the table's content
+  // in TABLECONTENT's groups, with the fields around it), as read; empty from other sources.
+  OdDxfGroupList m_content;
 };
 
 // TOLERANCE (feature control frame).

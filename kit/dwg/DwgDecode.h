@@ -97,6 +97,7 @@ enum DwgClassKind : int {
   kDwgCellStyleMap, kDwgTableGeometry, kDwgTableContent, kDwgSurface, kDwgSun,
   kDwgSectionViewStyle, kDwgDetailViewStyle, kDwgPersSubentManager, kDwgAssocPersSubentManager,
   kDwgDimAssoc,
+  kDwgDataTable,
 };
 // The kind of a class by its DXF name; for fixed kinds that classes may also carry (LWPOLYLINE,
 // HATCH, XRECORD, LAYOUT, GROUP, MLINESTYLE, OLE2FRAME, PLACEHOLDER, DICTIONARY) the fixed type.

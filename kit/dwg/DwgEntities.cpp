@@ -1,6 +1,7 @@
 // Entity data of each kind, into the model's entity classes.
 #include "DwgDecode.h"
 #include "DwgFields.h"
+#include "DwgObjectFields.h"
 #include "OdDbEntities.h"
 
 namespace {
@@ -23,9 +24,27 @@ OdDbObjectPtr decodeInsert(DwgDecoder& d, bool minsert) {
   return decodeDescribed<OdDbBlockReference>(d);
 }
 
+// From R2010 on a table holds its content itself: kept as groups, from which the grid size,
+// direction and style come.
 OdDbObjectPtr decodeTable(DwgDecoder& d) {
   d.children.firstLast = d.atMost(V::R2000);
-  return decodeDescribed<OdDbTable>(d);
+  if (!d.atLeast(V::R2010)) return decodeDescribed<OdDbTable>(d);
+  auto t = OdDbTable::createObject();
+  DwgFieldReader io(d);
+  dwgfields::insertFields(io, *t);
+  dwgobjects::DwgGroupReader groups(d, t->m_content);
+  dwgobjects::tableEntityFields(groups);
+  for (const OdDxfGroup& g : t->m_content) {
+    if (g.code == 300 && g.text == "COLUMN") ++t->m_columns;
+    if (g.code == 301 && g.text == "ROW") ++t->m_rows;
+    if (g.code == 11) t->m_horizontalDirection = OdGeVector3d(g.xyz[0], g.xyz[1], g.xyz[2]);
+  }
+  // The table style is the content's last reference (after its AcDbTableContent marker).
+  for (auto g = t->m_content.rbegin(); g != t->m_content.rend(); ++g) {
+    if (g->code == 100) break;
+    if (g->code == 340) t->m_tableStyleId = d.id(uint64_t(g->integer));
+  }
+  return t;
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 
 #include "DwgDecode.h"
 #include "DwgEntityWrite.h"
+#include "DwgText.h"
 #include "OdCmPalette.h"
 #include "OdDbSymbolTable.h"
 #include "OdResBuf.h"
@@ -46,6 +47,7 @@ public:
   bool atLeast(V v) const { return m_d.atLeast(v); }
   bool atMost(V v) const { return m_d.atMost(v); }
   bool ok() const { return m_d.st.ok(); }
+  void markBad() { m_r.markOverrun(); }
 
   // Each gives the value it read, for the fields that depend on it.
   int64_t B(int code) { return integer(code, m_r.readB() ? 1 : 0); }
@@ -77,6 +79,33 @@ public:
     m_r.readBytes(reinterpret_cast<uint8_t*>(g.text.data()), n);
     m_out.push_back(std::move(g));
   }
+  // Text stored in the data as its byte count (BL) and UTF-16LE units with a closing NUL, as
+  // R2007 and later hold a table value's text; given as TV(code, continued) gives it.
+  void wideText(int code, int continued) {
+    uint32_t n = uint32_t(m_r.readBL());
+    if (!m_d.fits(n, 8)) return;
+    std::string bytes(n, '\0');
+    m_r.readBytes(reinterpret_cast<uint8_t*>(bytes.data()), n);
+    splitText(code, continued, dwgUtf16ToUtf8(reinterpret_cast<const uint8_t*>(bytes.data()), n));
+  }
+  // A point stored as bytes after their count (BL): `dims` raw doubles, given as one point
+  // group; other counts are kept as the bytes' groups (92, 310).
+  void pointValue(int code, int dims) {
+    uint32_t n = uint32_t(m_r.readBL());
+    if (n != 8u * unsigned(dims)) {
+      integer(92, n);
+      if (!m_d.fits(n, 8)) return;
+      OdDxfGroup g;
+      g.code = 310;
+      g.text.assign(n, '\0');
+      m_r.readBytes(reinterpret_cast<uint8_t*>(g.text.data()), n);
+      m_out.push_back(std::move(g));
+      return;
+    }
+    double xyz[3] = {0.0, 0.0, 0.0};
+    for (int i = 0; i < dims; ++i) xyz[i] = m_r.readRD();
+    point(code, xyz[0], xyz[1], xyz[2]);
+  }
   // A field DXF does not give: read, and not kept.
   void unkeptB() { m_r.readB(); }
   void unkeptBL() { m_r.readBL(); }
@@ -102,8 +131,10 @@ public:
     m_out.push_back(std::move(g));
   }
   // A text DXF may split: pieces of 250 characters under `continued`, the rest under `code`.
-  void TV(int code, int continued) {
-    std::string t = m_d.tv();
+  void TV(int code, int continued) { splitText(code, continued, m_d.tv()); }
+
+private:
+  void splitText(int code, int continued, const std::string& t) {
     size_t from = 0;
     while (true) {
       size_t end = from, n = 0;
@@ -120,6 +151,8 @@ public:
       from = end;
     }
   }
+
+public:
   // DXF leaves out a reference to nothing; so does the model.
   void H(int code) {
     uint64_t h = m_d.nextHandle();
@@ -288,6 +321,7 @@ public:
   bool atLeast(V v) const { return m_io.atLeast(v); }
   bool atMost(V v) const { return m_io.atMost(v); }
   bool ok() const { return true; }
+  void markBad() {}
 
   int64_t B(int code) {
     bool v = integer(code) != 0;
@@ -338,6 +372,13 @@ public:
     m_io.BL(int32_t(bytes.size()));
     m_io.restBytes(bytes);
   }
+  // The point's group, else the bytes' groups.
+  void pointValue(int code, int dims) {
+    const OdDxfGroup* g = next(code);
+    if (!g) return binary(92, 310);
+    m_io.BL(int32_t(8 * dims));
+    for (int i = 0; i < dims; ++i) m_io.RD(g->xyz[i]);
+  }
   void unkeptB() { m_io.B(false); }
   void unkeptBL() { m_io.BL(0); }
   // `written`: the value every corpus object of the kind holds.
@@ -352,15 +393,22 @@ public:
     m_io.TV(g ? g->text : std::string());
   }
   // The pieces of `continued` before the next group of `code`, then that group.
-  void TV(int code, int continued) {
-    const OdDxfGroup* g = next(code);
-    size_t end = g ? size_t(g - m_groups.data()) : m_groups.size();
-    size_t& from = m_taken[continued];
-    std::string t;
-    for (; from < end; ++from)
-      if (m_groups[from].code == continued) t += m_groups[from].text;
-    if (g) t += g->text;
-    m_io.TV(t);
+  void TV(int code, int continued) { m_io.TV(joined(code, continued)); }
+  void wideText(int code, int continued) {
+    std::string t = joined(code, continued), bytes;
+    for (wchar_t w : odUtf8ToWide(t)) {
+      uint32_t cp = uint32_t(w);
+      auto unit = [&](uint32_t u) { bytes += char(u & 0xFF); bytes += char(u >> 8); };
+      if (cp >= 0x10000) {
+        unit(0xD800 | ((cp - 0x10000) >> 10));
+        unit(0xDC00 | ((cp - 0x10000) & 0x3FF));
+      } else {
+        unit(cp);
+      }
+    }
+    bytes.append(2, '\0');
+    m_io.BL(int32_t(bytes.size()));
+    m_io.restBytes(bytes);
   }
   void H(int code) {
     const OdDxfGroup* g = next(code);
@@ -490,6 +538,17 @@ public:
   }
 
 private:
+  // The pieces of `continued` before the next group of `code`, then that group.
+  std::string joined(int code, int continued) {
+    const OdDxfGroup* g = next(code);
+    size_t end = g ? size_t(g - m_groups.data()) : m_groups.size();
+    size_t& from = m_taken[continued];
+    std::string t;
+    for (; from < end; ++from)
+      if (m_groups[from].code == continued) t += m_groups[from].text;
+    if (g) t += g->text;
+    return t;
+  }
   // The next group of `code` after the last one taken.
   const OdDxfGroup* next(int code) {
     size_t& from = m_taken[code];
@@ -690,6 +749,9 @@ inline constexpr DwgProxyKind kProxyKinds[] = {
     {kDwgPersSubentManager, "ACDBPERSSUBENTMANAGER", "AcDbPersSubentManager", nullptr},
     {kDwgAssocPersSubentManager, "ACDBASSOCPERSSUBENTMANAGER", "AcDbAssocPersSubentManager", nullptr},
     {kDwgDimAssoc, "DIMASSOC", "AcDbDimAssoc", nullptr, true},
+    {kDwgTableContent, "TABLECONTENT", "AcDbTableContent", "AcDbLinkedData"},
+    {kDwgDataTable, "DATATABLE", "AcDbDataTable", nullptr},
+    {kDwgDataTable, "ACDBDATATABLE", "ACDBDATATABLE", nullptr},  // as R2000's DXF names it
 };
 inline const DwgProxyKind* proxyKind(int kind) {
   for (const DwgProxyKind& k : kProxyKinds)
@@ -712,6 +774,8 @@ template <class Io> void sectionViewStyleFields(Io& io);  // DwgViewStyleFields.
 template <class Io> void detailViewStyleFields(Io& io);
 template <class Io> void subentManagerFields(Io& io, bool associative);
 template <class Io> void dimAssocFields(Io& io);
+template <class Io> void tableContentFields(Io& io);
+template <class Io> void dataTableFields(Io& io);
 
 template <class Io>
 void proxyKindFields(Io& io, int kind) {
@@ -723,6 +787,8 @@ void proxyKindFields(Io& io, int kind) {
     case kDwgPersSubentManager: subentManagerFields(io, false); break;
     case kDwgAssocPersSubentManager: subentManagerFields(io, true); break;
     case kDwgDimAssoc: dimAssocFields(io); break;
+    case kDwgTableContent: tableContentFields(io); break;
+    case kDwgDataTable: dataTableFields(io); break;
     case kDwgWipeoutVariables:
       io.BS(70);  // display the frames
       break;

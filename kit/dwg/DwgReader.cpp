@@ -64,6 +64,7 @@ const DwgKnownClass kClassKinds[] = {
     {"ACDBPERSSUBENTMANAGER", kDwgPersSubentManager, "AcDbPersSubentManager", false},
     {"ACDBASSOCPERSSUBENTMANAGER", kDwgAssocPersSubentManager, "AcDbAssocPersSubentManager", false},
     {"DIMASSOC", kDwgDimAssoc, "AcDbDimAssoc", false},
+    {"DATATABLE", kDwgDataTable, "AcDbDataTable", false},
 };
 
 // Kinds the model has a class for: one of these left as a proxy is a decoding gap.
@@ -74,7 +75,8 @@ bool isModelledKind(int kind) {
     case kDwgWipeoutVariables: case kDwgLayerIndex: case kDwgSpatialIndex: case kDwgFieldList:
     case kDwgDbColor: case kDwgGeoData: case kDwgCellStyleMap: case kDwgTableGeometry:
     case kDwgTableContent: case kDwgSectionViewStyle: case kDwgDetailViewStyle:
-    case kDwgPersSubentManager: case kDwgAssocPersSubentManager: case kDwgDimAssoc: case kDwgClassNone:
+    case kDwgPersSubentManager: case kDwgAssocPersSubentManager: case kDwgDimAssoc: case kDwgDataTable:
+    case kDwgClassNone:
       return false;
     default:
       return true;

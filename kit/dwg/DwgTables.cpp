@@ -750,7 +750,10 @@ OdDbObjectPtr decodeProxyKind(DwgDecoder& d, const dwgobjects::DwgProxyKind& k) 
   p->m_groups.push_back(groupS(100, k.base ? k.base : k.marker));
   dwgobjects::DwgGroupReader io(d, p->m_groups);
   dwgobjects::proxyKindFields(io, k.kind);
-  if (k.base) p->m_groups.push_back(groupS(100, k.marker));
+  // (A kind whose description gives its own markers has its marker among them.)
+  if (k.base && std::none_of(p->m_groups.begin(), p->m_groups.end(),
+                             [&](const OdDxfGroup& g) { return g.code == 100 && g.text == k.marker; }))
+    p->m_groups.push_back(groupS(100, k.marker));
   if (k.whole && (!d.st.ok() || d.st.data.remainingBits() >= 8 || d.st.handles.remainingBits() >= 8))
     return OdDbObjectPtr();
   return p;

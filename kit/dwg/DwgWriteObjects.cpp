@@ -215,6 +215,8 @@ const ClassInfo kClassInfo[] = {
     {kDwgPersSubentManager, "ACDBPERSSUBENTMANAGER", "AcDbPersSubentManager", "AcDbPersSubentManager", false},
     {kDwgAssocPersSubentManager, "ACDBASSOCPERSSUBENTMANAGER", "AcDbAssocPersSubentManager", "ObjectDBX Classes", false},
     {kDwgDimAssoc, "DIMASSOC", "AcDbDimAssoc", "AcDbDimAssoc|Product Desc:     AcDim ARX App For Dimension|Company:          Autodesk, Inc.|WEB Address:      www.autodesk.com", false},
+    {kDwgTableContent, "TABLECONTENT", "AcDbTableContent", "ObjectDBX Classes", false},
+    {kDwgDataTable, "DATATABLE", "AcDbDataTable", "ObjectDBX Classes", false},
     {kDwgPdfDefinition, "PDFDEFINITION", "AcDbPdfDefinition", "ObjectDBX Classes", false},
     {kDwgDwfDefinition, "DWFDEFINITION", "AcDbDwfDefinition", "ObjectDBX Classes", false},
     {kDwgDgnDefinition, "DGNDEFINITION", "AcDbDgnDefinition", "ObjectDBX Classes", false},
@@ -908,6 +910,10 @@ double dimDefault(int code) {
 
 bool Encoder::typeData(Streams& s, OdDbObject& obj, int kind) {
   DwgBitWriter& w = s.data;
+  if (kind == kDwgTableContent) {
+    dwgobjects::writeTableContent(s.io, s.handles, static_cast<OdDbProxyObject&>(obj).m_groups);
+    return true;
+  }
   if (dwgobjects::proxyKind(kind)) {
     dwgobjects::DwgGroupWriter io(s.io, s.handles, static_cast<OdDbProxyObject&>(obj).m_groups);
     dwgobjects::proxyKindFields(io, kind);
@@ -1473,7 +1479,7 @@ void Encoder::encode(OdDbObject& obj, uint64_t handle, int kind) {
       *children = std::move(kept);
     }
     commonEntity(s, head, *e, handle, H(e->ownerId()));
-    dwgWriteEntityFields(s.io, *e, kind);
+    if (!dwgobjects::writeTable(s.io, s.handles, *e)) dwgWriteEntityFields(s.io, *e, kind);
     if (children) *children = std::move(all);
   } else {
     commonObject(s, head, obj, handle);

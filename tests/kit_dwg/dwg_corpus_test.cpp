@@ -29,7 +29,7 @@ namespace {
 const std::set<std::string> kNotYetDecoded = {"MATERIAL", "VISUALSTYLE"};
 
 // Kinds whose data these drawings hold beyond what the reader takes: the ACIS solids' wire
-// frames, a table's cells, and blocks of data that later programs append to R2000-era
+// frames, a table's cells until R2007 (later tables hold their content, read whole), and blocks of data that later programs append to R2000-era
 // objects (dimension style table, dictionaries with a default).
 const std::set<std::string> kReadInPart = {"3DSOLID", "REGION", "BODY", "ACAD_TABLE",
                                            "DIMSTYLE_CONTROL", "ACDBDICTIONARYWDFLT"};

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <set>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -623,6 +624,164 @@ TEST_F(DwgObjectFieldsTest, DimensionLinksReadAsTheDrawingsDxfGivesThemAndWritte
   EXPECT_EQ(groupsOf(*back, "DIMASSOC").size(), links - 1);
 }
 
+// A table's content read from each DWG of the four pairs has the groups the DXF copy gives:
+// the values of R2000 and R2004 without R2007's flags, unit, format and text, the texts of
+// R2007 and later as wide characters in the data, points as one group. The copies renumber
+// some objects, and the references to them: those are compared in turn, without references.
+std::string withoutReferences(const OdDxfGroupList& groups) {
+  OdDxfGroupList g;
+  for (const OdDxfGroup& x : groups)
+    if (x.kind() != OdDxfValueKind::kHandle) g.push_back(x);
+  return text(g);
+}
+
+TEST_F(DwgObjectFieldsTest, TableContentsReadFromDwgAsTheDrawingsDxfGivesThem) {
+  size_t n = 0, whole = 0;
+  for (const auto& [dwg, dxf] : {kPairs[0], kPairs[1], kPairs[2], kPairs[3]}) {
+    SCOPED_TRACE(dwg);
+    auto fromDwg = groupsOf(*readFile(dwg), "TABLECONTENT");
+    auto fromDxf = groupsOf(*readFile(dxf), "TABLECONTENT");
+    ASSERT_EQ(fromDxf.size(), fromDwg.size());
+    for (auto a = fromDwg.begin(), b = fromDxf.begin(); a != fromDwg.end(); ++a, ++b) {
+      if (a->first == b->first) {
+        EXPECT_EQ(text(a->second), text(b->second)) << std::hex << a->first;
+        ++whole;
+      } else {
+        EXPECT_EQ(withoutReferences(a->second), withoutReferences(b->second)) << std::hex << a->first;
+      }
+    }
+    n += fromDwg.size();
+  }
+  EXPECT_EQ(n, 8u);
+  EXPECT_EQ(whole, 2u);
+}
+
+// Contents of either form come back whole from the versions of their form; R2000's values saved
+// as R2018 and back are what they were, and R2018's saved as R2000 keep their texts and numbers
+// (R2000 gives a general value, which has no data in R2018, the type's empty value).
+TEST_F(DwgObjectFieldsTest, TableContentsWrittenInEachVersionReadBackWithTheirValues) {
+  expectGroupsWrittenInEachVersion(
+      "TABLECONTENT", {"../shared/corpus/dwg/acadsharp_sample_AC1015.dwg", "../shared/corpus/dwg/libredwg_example_r13.dwg",
+                       "../shared/corpus/dxf/acadsharp_sample_AC1015_ascii.dxf"},
+      heldAlways, {}, {V::R2000, V::R2004});
+  expectGroupsWrittenInEachVersion(
+      "TABLECONTENT", {"../shared/corpus/dwg/acadsharp_sample_AC1032.dwg", "../shared/corpus/dwg/libredwg_example_2007.dwg",
+                       "../shared/corpus/dxf/acadsharp_sample_AC1027_ascii.dxf"},
+      heldAlways, {}, {V::R2010, V::R2013, V::R2018});
+
+  OdDbDatabasePtr early = readFile("../shared/corpus/dwg/acadsharp_sample_AC1015.dwg");
+  OdDbDatabasePtr there = writtenAndRead(*early, V::R2018);
+  for (const auto& [handle, groups] : groupsOf(*there, "TABLECONTENT"))
+    EXPECT_EQ(std::count_if(groups.begin(), groups.end(), [](const OdDxfGroup& g) { return g.code == 304; }),
+              std::count_if(groups.begin(), groups.end(), [](const OdDxfGroup& g) { return g.text == "VALUE" || g.text == "DATAMAP_VALUE"; }))
+        << std::hex << handle;
+  auto back = groupsOf(*writtenAndRead(*there, V::R2000), "TABLECONTENT");
+  auto before = groupsOf(*early, "TABLECONTENT");
+  ASSERT_EQ(back.size(), 2u);
+  for (const auto& [handle, groups] : before) EXPECT_EQ(text(back[handle]), text(groups)) << std::hex << handle;
+
+  auto data = [](const OdDxfGroupList& groups) {
+    OdDxfGroupList g;
+    for (const OdDxfGroup& x : groups)
+      if ((x.code == 1 && x.text.find("_BEGIN") == std::string::npos) || x.code == 140) g.push_back(x);
+    return text(g);
+  };
+  OdDbDatabasePtr late = readFile("../shared/corpus/dwg/acadsharp_sample_AC1032.dwg");
+  auto late2000 = groupsOf(*writtenAndRead(*late, V::R2000), "TABLECONTENT");
+  for (const auto& [handle, groups] : groupsOf(*late, "TABLECONTENT")) {
+    ASSERT_TRUE(late2000.count(handle));
+    EXPECT_NE(data(groups), "");
+    EXPECT_EQ(data(late2000[handle]), data(groups)) << std::hex << handle;
+  }
+}
+
+// The tables of a drawing in handle order.
+std::vector<OdDbTable*> tablesOf(const OdDbDatabase& db) {
+  std::vector<OdDbTable*> out;
+  for (const OdDbStub& slot : db.slots())
+    if (auto* t = OdDbTable::cast(slot.object).get()) out.push_back(t);
+  return out;
+}
+
+// From R2010 on a table holds its content itself, in TABLECONTENT's layout: each corpus table
+// of those versions reads whole, with the grid size the drawing's DXF gives, and its content
+// comes back whole from each later version.
+TEST_F(DwgObjectFieldsTest, TablesOfR2010AndLaterHoldTheirContentWholeAndWriteItBack) {
+  // The content lies between four fields and the table style after its marker.
+  auto contentOf = [](const OdDxfGroupList& groups) {
+    auto marker = std::find_if(groups.begin(), groups.end(), [](const OdDxfGroup& m) { return m.text == "AcDbTableContent"; });
+    OdDxfGroupList g;
+    if (groups.size() < 4 || marker == groups.end() || marker + 1 == groups.end()) return g;
+    for (auto x = groups.begin() + 4; x != marker + 2; ++x)
+      if (x->code != 100) g.push_back(*x);
+    std::stable_sort(g.begin(), g.end(), [](const OdDxfGroup& a, const OdDxfGroup& b) { return a.code < b.code; });
+    return g;
+  };
+  for (const auto& [dwg, dxf] : {kPairs[2], kPairs[3]}) {
+    SCOPED_TRACE(dwg);
+    OdDbDatabasePtr db(new OdDbDatabase);
+    std::ifstream in(dwg, std::ios::binary);
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    DwgReadReport report;
+    dwgReadDatabase(*db, bytes.data(), bytes.size(), nullptr, &report);
+    EXPECT_EQ(report.dataLeftOver.count("ACAD_TABLE"), 0u);
+    std::vector<OdDbTable*> tables = tablesOf(*db);
+    OdDbDatabasePtr copy = readFile(dxf);
+    ASSERT_EQ(tables.size(), 2u);
+    for (OdDbTable* t : tables) {
+      auto* given = OdDbTable::cast(copy->getOdDbObjectId(t->objectId().getHandle()).openObject().get()).get();
+      ASSERT_TRUE(given);
+      // DXF gives the row and column counts (91, 92) first among the table's groups.
+      auto first = [&](int code) {
+        auto g = std::find_if(given->m_groups.begin(), given->m_groups.end(), [&](const OdDxfGroup& x) { return x.code == code; });
+        return g == given->m_groups.end() ? -1 : g->integer;
+      };
+      EXPECT_EQ(t->numRows(), first(91));
+      EXPECT_EQ(t->numColumns(), first(92));
+      EXPECT_GT(t->numRows(), 1);
+      EXPECT_FALSE(t->m_tableStyleId.isNull());
+      EXPECT_NEAR(t->m_horizontalDirection.x, 1.0, 1e-9);
+      EXPECT_FALSE(contentOf(t->m_content).empty());
+    }
+    for (V v : {V::R2010, V::R2013, V::R2018}) {
+      SCOPED_TRACE(dwgVersionId(v));
+      OdDbDatabasePtr written = writtenAndRead(*db, v);
+      std::vector<OdDbTable*> back = tablesOf(*written);
+      ASSERT_EQ(back.size(), tables.size());
+      for (size_t i = 0; i < tables.size(); ++i) {
+        EXPECT_EQ(text(contentOf(back[i]->m_content)), text(contentOf(tables[i]->m_content)));
+        EXPECT_EQ(back[i]->m_content.size(), tables[i]->m_content.size());
+
+        EXPECT_EQ(back[i]->numRows(), tables[i]->numRows());
+      }
+    }
+  }
+}
+
+// A data table's columns (whole numbers, reals and references) as the R2004 drawing's DXF gives
+// them (the copy renumbers what the references point to), and written in each version from
+// either source; R2000's DXF names the kind by its marker, and its tables come back whole
+// under the DWG's name.
+TEST_F(DwgObjectFieldsTest, DataTablesReadAsTheDxfGivesThemAndWrittenInEachVersion) {
+  auto fromDwg = groupsOf(*readFile(kPairs[1].first), "DATATABLE");
+  auto fromDxf = groupsOf(*readFile(kPairs[1].second), "DATATABLE");
+  ASSERT_EQ(fromDwg.size(), 2u);
+  ASSERT_EQ(fromDxf.size(), fromDwg.size());
+  for (auto a = fromDwg.begin(), b = fromDxf.begin(); a != fromDwg.end(); ++a, ++b)
+    EXPECT_EQ(withoutReferences(a->second), withoutReferences(b->second)) << std::hex << a->first;
+  expectGroupsWrittenInEachVersion(
+      "DATATABLE", {"../shared/corpus/dwg/libredwg_example_r13.dwg", kPairs[1].first, kPairs[1].second}, heldAlways, {});
+
+  OdDbDatabasePtr early = readFile(kPairs[0].second);
+  auto before = groupsOf(*early, "ACDBDATATABLE");
+  ASSERT_EQ(before.size(), 2u);
+  for (V v : {V::R2000, V::R2018}) {
+    auto after = groupsOf(*writtenAndRead(*early, v), "DATATABLE");
+    ASSERT_EQ(after.size(), before.size());
+    for (const auto& [handle, groups] : before) EXPECT_EQ(text(after[handle]), text(groups)) << std::hex << handle;
+  }
+}
+
 // Counts come from the groups, which a DXF file may give any value: a count beyond what the
 // groups hold writes no more entries than they have.
 TEST_F(DwgObjectFieldsTest, CountsBeyondTheGroupsWriteNoMoreEntriesThanTheGroupsHold) {
@@ -630,9 +789,11 @@ TEST_F(DwgObjectFieldsTest, CountsBeyondTheGroupsWriteNoMoreEntriesThanTheGroups
   std::vector<uint8_t> before = dwgWriteDatabase(*db, V::R2018);
   for (const OdDbStub& slot : db->slots()) {
     auto* p = OdDbProxyObject::cast(slot.object).get();
-    if (!p || (p->m_originalDxfName != "CELLSTYLEMAP" && p->m_originalDxfName != "TABLEGEOMETRY")) continue;
+    if (!p || (p->m_originalDxfName != "CELLSTYLEMAP" && p->m_originalDxfName != "TABLEGEOMETRY" &&
+               p->m_originalDxfName != "TABLECONTENT" && p->m_originalDxfName != "ACDBDATATABLE"))
+      continue;
     for (OdDxfGroup& g : p->m_groups)
-      if (g.code == 90 || g.code == 92 || g.code == 94) g.integer = 2000000000;
+      if (g.code == 90 || g.code == 91 || g.code == 92 || g.code == 94 || g.code == 95) g.integer = 2000000000;
   }
   std::vector<uint8_t> after = dwgWriteDatabase(*db, V::R2018);
   EXPECT_LT(after.size(), before.size() + 1000000);

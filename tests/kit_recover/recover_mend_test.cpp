@@ -128,20 +128,18 @@ TEST(RecoverMend, LostClassSectionIsRebuiltFromTheObjects) {
   std::map<uint64_t, std::string> want = damageEntityLines(*readIntact(bytes));
   Recovered r = recover(damaged);
   ASSERT_TRUE(r.db) << r.error;
-  for (const char* kind : {"WIPEOUT", "ARC_DIMENSION", "MULTILEADER"})
+  for (const char* kind : {"WIPEOUT", "ARC_DIMENSION", "MULTILEADER", "ACAD_TABLE"})
     EXPECT_NE(r.audit.find(std::string("rebuilt from its objects as ") + kind + "\n"), std::string::npos) << r.audit;
   std::map<uint64_t, std::string> got = damageEntityLines(*r.db);
-  // Entities of classes no decoder reads whole (ACAD_TABLE, LIGHT) are kept as proxies, since
-  // they name a layer as entities do: in their block and on their layer, as before.
+  // Entities of classes no decoder reads whole (LIGHT) are kept as proxies, since they name a
+  // layer as entities do: in their block and on their layer, as before. (Tables of R2010 and
+  // later are read whole, and so rebuilt.)
   auto afterKind = [](const std::string& line) { return line.substr(line.find(' ', line.find(' ', 2) + 1)); };
   size_t missing = 0, proxies = 0;
   for (const auto& [h, line] : want) {
     auto it = got.find(h);
     if (it == got.end()) {
       ++missing;
-    } else if (it->second.find(" ACAD_PROXY_ENTITY ") != std::string::npos && line.find(" ACAD_TABLE ") != std::string::npos) {
-      ++proxies;
-      EXPECT_EQ(afterKind(line).rfind(afterKind(it->second), 0), 0u) << it->second << "\n" << line;
     } else if (it->second.find(" ACAD_PROXY_ENTITY ") != std::string::npos && line.find(" LIGHT ") != std::string::npos) {
       ++proxies;
       EXPECT_EQ(afterKind(it->second), afterKind(line));
@@ -150,7 +148,7 @@ TEST(RecoverMend, LostClassSectionIsRebuiltFromTheObjects) {
     }
   }
   EXPECT_EQ(missing, 0u);
-  EXPECT_EQ(proxies, 2u);
+  EXPECT_EQ(proxies, 1u);
   EXPECT_NE(r.audit.find("no known class reads them | kept as proxy entities\n"), std::string::npos) << r.audit;
 }
 
