@@ -274,26 +274,34 @@ bool bmpFits(const std::uint8_t* head, std::size_t headSize, std::uint64_t w, st
 // ICO and CUR: FreeImage reads the whole directory and then the first image's header at the
 // offset its entry gives, without checking that the file holds either; what it reads past the
 // end is whatever its buffers held, so the size it reports changes from one load to the next.
-// The directory and that header must lie in the file, and an image stored as a bitmap (not as
-// an embedded PNG) must have its colour rows there too.
+// The directory and that header must lie in the file; an image stored as a bitmap must have a
+// depth FreeImage's reader sizes its buffers for (others overrun them) and its colour rows in
+// the file; one stored as a PNG must be a whole PNG signature with chunks that fit.
 template <class ReadAt>
-bool iconFits(std::uint64_t fileSize, ReadAt readAt) {
+OdGiRasterFileVerdict iconVerdict(std::uint64_t fileSize, ReadAt readAt) {
+  using V = OdGiRasterFileVerdict;
   std::uint8_t dir[6], entry[16], info[40];
-  if (!readAt(0, dir, sizeof dir)) return false;
+  if (!readAt(0, dir, sizeof dir)) return V::kTooLarge;
   const std::uint64_t count = le16(dir + 4);
-  if (count == 0) return true;  // nothing FreeImage can load
-  if (6 + 16 * count > fileSize || !readAt(6, entry, sizeof entry)) return false;
+  if (count == 0) return V::kAcceptable;  // nothing FreeImage can load
+  if (6 + 16 * count > fileSize || !readAt(6, entry, sizeof entry)) return V::kTooLarge;
   const std::uint64_t at = le32(entry + 12);
-  if (at > fileSize || fileSize - at < 8 || !readAt(at, info, 8)) return false;
-  if (info[0] == 0x89 && info[1] == 'P' && info[2] == 'N' && info[3] == 'G') return true;
-  if (fileSize - at < sizeof info || !readAt(at, info, sizeof info)) return false;
+  if (at > fileSize || fileSize - at < 8 || !readAt(at, info, 8)) return V::kTooLarge;
+  if (std::memcmp(info, "\x89PNG", 4) == 0) {
+    if (std::memcmp(info, "\x89PNG\r\n\x1a\n", 8) != 0) return V::kTooLarge;
+    auto inPng = [&](std::uint64_t offset, std::uint8_t* out, std::size_t n) { return readAt(at + offset, out, n); };
+    return pngChunksAcceptable(fileSize - at, inPng) ? V::kAcceptable : V::kTooLarge;
+  }
+  if (fileSize - at < sizeof info || !readAt(at, info, sizeof info)) return V::kTooLarge;
+  const std::uint64_t bits = le16(info + 14);
+  if (bits != 1 && bits != 2 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32)
+    return V::kUnsupportedLayout;
   const auto width = std::int32_t(le32(info + 4)), height = std::int32_t(le32(info + 8));
-  if (width <= 0 || height == 0) return false;
+  if (width <= 0 || height == 0) return V::kTooLarge;
   // The stored height counts the colour rows and the transparency mask's rows together.
   const std::uint64_t w = std::uint64_t(width), h = (std::uint64_t(std::abs(std::int64_t(height))) + 1) / 2;
-  const std::uint64_t bits = le16(info + 14);
-  const std::uint64_t row = (w * std::max<std::uint64_t>(bits, 1) + 31) / 32 * 4;
-  return row * h <= fileSize - at;
+  const std::uint64_t row = (w * bits + 31) / 32 * 4;
+  return row * h <= fileSize - at ? V::kAcceptable : V::kTooLarge;
 }
 
 // The most pixels a byte of the file can give in formats whose coding bounds it: PCX runs of up
@@ -330,7 +338,8 @@ OdGiRasterFileVerdict headerVerdict(FREE_IMAGE_FORMAT fmt, const std::uint8_t* h
   if (isPnm(fmt)) return pnmAcceptable(head, headSize, fileSize, bound) ? V::kAcceptable : V::kTooLarge;
   if (fmt == FIF_PNG && !pngChunksAcceptable(fileSize, readAt)) return V::kTooLarge;
   if (fmt == FIF_TIFF && !tiffLayoutSupported(fileSize, readAt)) return V::kUnsupportedLayout;
-  if (fmt == FIF_ICO && !iconFits(fileSize, readAt)) return V::kTooLarge;
+  if (fmt == FIF_ICO)
+    if (const V icon = iconVerdict(fileSize, readAt); icon != V::kAcceptable) return icon;
   if (!FreeImage_FIFSupportsNoPixels(fmt)) return V::kAcceptable;
   FIBITMAP* header = loadHeader();
   if (!header) return V::kTooLarge;

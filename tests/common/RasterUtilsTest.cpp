@@ -232,7 +232,15 @@ TEST_F(RasterTest, DeclaredSizesBeyondWhatTheirCodingHoldsAreRefusedPerFormat) {
       {"far.ico", withLe16(ico, 20, 0x7FFF), false},
       {"cut.ico", ico.substr(0, iconAt + 30), false},
       {"tall.ico", withLe16(ico, iconAt + 8, 60000), false},
+      // An image stored as a PNG whose signature or first chunk is broken.
+      {"png-signature.ico", ico.substr(0, iconAt) + "\x89PNG\xff\xff\xff\xff" + std::string(100, '\xff'), false},
+      {"png-chunk.ico", ico.substr(0, iconAt) + "\x89PNG\r\n\x1a\n\x7f\xff\xff\xf0IHDR" + std::string(100, '\0'), false},
   }, "Raster image too large");
+  // Depths FreeImage's icon reader sizes no buffer for: it would write past its own.
+  expectSizesOrRefusal(dir, {
+      {"deep.ico", withLe16(ico, iconAt + 14, 42), false},
+      {"twelve.ico", withLe16(ico, iconAt + 14, 12), false},
+  }, "Unsupported Raster Layout");
 }
 
 // An uncompressed TIFF (classic, or big with 64-bit offsets) of 6 x 5 pixels in one strip (a
