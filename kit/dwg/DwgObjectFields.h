@@ -53,7 +53,7 @@ public:
   int64_t B(int code) { return integer(code, m_r.readB() ? 1 : 0); }
   int64_t BS(int code, int64_t = 0) { return integer(code, m_r.readBS()); }
   int64_t BL(int code) { return integer(code, m_r.readBL()); }
-  int64_t RC(int code) { return integer(code, m_r.readRC()); }
+  int64_t RC(int code, int64_t = 0) { return integer(code, m_r.readRC()); }
   void BD(int code, double = 0.0) { real(code, m_r.readBD()); }
   // The count of a list whose items are `item` groups of at least `bitsEach` bits of data (0:
   // a handle each): a count larger than the object holds reads as none.
@@ -340,8 +340,8 @@ public:
     m_io.BL(v);
     return v;
   }
-  int64_t RC(int code) {
-    auto v = uint8_t(integer(code));
+  int64_t RC(int code, int64_t missing = 0) {
+    auto v = uint8_t(integer(code, missing));
     m_io.RC(v);
     return v;
   }

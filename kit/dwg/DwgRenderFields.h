@@ -297,12 +297,68 @@ inline bool visualStyleOfLaterForm(const OdDxfGroupList& groups) {
   return std::any_of(groups.begin(), groups.end(), [](const OdDxfGroup& g) { return g.code == 176 || g.code == 177; });
 }
 
+// MATERIAL of R2000 and R2004. Each colour is how it applies (1: its own value overrides the
+// object's), a factor, and the value only where it overrides; each map its blend factor, its
+// mapper (projection, tiling, auto transform, the 16 reals of its matrix), then its source
+// and, for an image file (1), the file's name. The specular gloss (44) comes after the
+// specular map. Where DXF leaves the mapper's projection out, every corpus file holds 2.
+// (DXF gives no refraction map source; the files hold 0.)
+template <class Io>
+void materialColor(Io& io, int method, int factor, int value) {
+  int64_t overrides = io.RC(method);
+  io.BD(factor, 1.0);
+  if (overrides == 1) io.BL(value);
+}
+
+template <class Io>
+void materialMap(Io& io, int blend, int source, int file, int projection, int tiling, int autoTransform, int matrix,
+                 int64_t sourceMissing = 1) {
+  io.BD(blend, 1.0);
+  io.RC(projection, 2);
+  io.RC(tiling, 1);
+  io.RC(autoTransform, 1);
+  for (int i = 0; i < 16; ++i) io.BD(matrix, i % 5 == 0 ? 1.0 : 0.0);
+  if (io.RC(source, sourceMissing) == 1) io.TV(file);
+}
+
+template <class Io>
+void materialFieldsR2000(Io& io) {
+  io.TV(1);
+  io.TV(2);
+  materialColor(io, 70, 40, 90);  // ambient
+  materialColor(io, 71, 41, 91);  // diffuse
+  materialMap(io, 42, 72, 3, 73, 74, 75, 43);
+  materialColor(io, 76, 45, 92);  // specular
+  materialMap(io, 46, 77, 4, 78, 79, 170, 47);
+  io.BD(44, 0.5);  // gloss
+  materialMap(io, 48, 171, 6, 172, 173, 174, 49);  // reflection
+  io.BD(140, 1.0);  // opacity
+  materialMap(io, 141, 175, 7, 176, 177, 178, 142);
+  materialMap(io, 143, 179, 8, 270, 271, 272, 144);  // bump
+  io.BD(145, 1.0);  // refraction index
+  materialMap(io, 146, 273, 9, 274, 275, 276, 147, 0);  // refraction, its source 0 where DXF leaves it out
+}
+
+// The groups of the form above, in the order DXF gives them.
+inline constexpr int kMaterialDxfOrder[] = {1,   2,   70,  40,  90,  71,  41,  91,  42,  72,  3,   73,  74,  75,
+                                            43,  44,  76,  45,  92,  46,  77,  4,   78,  79,  170, 47,  48,  171,
+                                            6,   172, 173, 174, 49,  140, 141, 175, 7,   176, 177, 178, 142, 143,
+                                            179, 8,   270, 271, 272, 144, 145, 146, 273, 9,   274, 275, 276, 147};
+
+// Whether a material's groups are all of that form (later ones reuse some of its codes).
+inline bool materialOfOlderForm(const OdDxfGroupList& groups) {
+  return std::all_of(groups.begin(), groups.end(), [](const OdDxfGroup& g) {
+    return g.code == 100 || std::find(std::begin(kMaterialDxfOrder), std::end(kMaterialDxfOrder), g.code) != std::end(kMaterialDxfOrder);
+  });
+}
+
 // The kinds of this file a version has a description for. R13 and R14 styles have the form of
 // R2000; R2007 ones hold two more bits than R2004 ones that no DXF copy in the corpus
 // explains: they stay proxies.
 inline bool renderFormKnown(int kind, DwgVersion v) {
   switch (kind) {
     case kDwgVisualStyle: return v >= V::R13 && v != V::R2007 && v <= V::R2018;
+    case kDwgMaterial: return v == V::R2000 || v == V::R2004;
     default: return false;
   }
 }
@@ -336,6 +392,7 @@ void renderFields(Io& io, int kind, DwgVersion v) {
       if (v >= V::R2010) visualStyleFieldsR2010(io, v);
       else visualStyleFieldsR2000(io);
       break;
+    case kDwgMaterial: materialFieldsR2000(io); break;
   }
 }
 
@@ -351,6 +408,7 @@ inline OdDbObjectPtr decodeRenderObject(DwgDecoder& d, int kind) {
   renderFields(io, kind, v);
   if (!d.st.ok() || d.st.data.remainingBits() >= 8) return OdDbObjectPtr();
   if (kind == kDwgVisualStyle && v < V::R2010) inDxfOrder(o->m_groups, kVisualStyleDxfOrder);
+  if (kind == kDwgMaterial) inDxfOrder(o->m_groups, kMaterialDxfOrder);
   return o;
 }
 
@@ -366,6 +424,8 @@ inline int renderWriteKind(const OdDbObject& o, DwgVersion v) {
     const OdDxfGroupList* record = visualStyleRecord(o);
     return record && visualStyleRoundTripOf(*record).complete ? kDwgVisualStyle : 0;
   }
+  // Materials of the later form, and the older form in other versions, are left out as before.
+  if (OdDbMaterial::cast(&o) && (v == V::R2000 || v == V::R2004) && materialOfOlderForm(g->m_groups)) return kDwgMaterial;
   return 0;
 }
 

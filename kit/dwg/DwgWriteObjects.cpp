@@ -208,6 +208,7 @@ const ClassInfo kClassInfo[] = {
     {kDwgDbColor, "DBCOLOR", "AcDbColor", "ObjectDBX Classes", false},
     {kDwgTableStyle, "TABLESTYLE", "AcDbTableStyle", "ObjectDBX Classes", false},
     {kDwgVisualStyle, "VISUALSTYLE", "AcDbVisualStyle", "ObjectDBX Classes", false},
+    {kDwgMaterial, "MATERIAL", "AcDbMaterial", "ObjectDBX Classes", false},
     {kDwgCellStyleMap, "CELLSTYLEMAP", "AcDbCellStyleMap", "ObjectDBX Classes", false},
     {kDwgTableGeometry, "TABLEGEOMETRY", "AcDbTableGeometry", "ObjectDBX Classes", false},
     {kDwgSectionViewStyle, "ACDBSECTIONVIEWSTYLE", "AcDbSectionViewStyle", "ObjectDBX Classes", false},
@@ -1442,7 +1443,8 @@ bool Encoder::typeData(Streams& s, OdDbObject& obj, int kind) {
       dwgobjects::mleaderStyleFields(io, m_v >= V::R2010 || writesXDataOf(obj, "ACAD_MLEADERVER"));
       return true;
     }
-    case kDwgVisualStyle: {
+    case kDwgVisualStyle:
+    case kDwgMaterial: {
       OdDxfGroupList groups = dwgobjects::renderGroupsFor(kind, static_cast<OdDbGroupedObject&>(obj), m_v);
       dwgobjects::DwgGroupWriter io(s.io, s.handles, groups);
       dwgobjects::renderFields(io, kind, m_v);

@@ -24,8 +24,8 @@ namespace {
 
 // Kinds the model holds that this reader does not decode yet; each one is listed by the test
 // that meets it, so that the list only shrinks.
-// MATERIAL has no entry in the format description (and its layout changes with the versions),
-// nor have R2007's visual styles a layout the corpus pins down; they are kept with their data.
+// MATERIAL of R13, R14 and R2007 on, and R2007's visual styles, have no layout the corpus
+// pins down; they are kept with their data.
 const std::set<std::string> kNotYetDecoded = {"MATERIAL", "VISUALSTYLE"};
 
 // Kinds whose data these drawings hold beyond what the reader takes: the ACIS solids' wire

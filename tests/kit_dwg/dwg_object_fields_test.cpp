@@ -982,4 +982,91 @@ TEST_F(DwgObjectFieldsTest, VisualStylesWithoutTheLaterPropertiesAreLeftOutOfR20
   }
 }
 
+// Materials of R2000 and R2004. DXF leaves out the groups at their defaults, which the DWG
+// holds: colours that do not override, maps of an image file (a source of 1) with no name, an
+// identity matrix, a projection of 2, and a refraction map source of 0 (never given).
+const std::map<int, int64_t> kMaterialDefaults = {
+    {72, 1},  {77, 1},  {171, 1}, {175, 1}, {179, 1}, {73, 2},  {78, 2},  {172, 2}, {176, 2}, {270, 2}, {274, 2},
+    {74, 1},  {75, 1},  {79, 1},  {170, 1}, {173, 1}, {174, 1}, {177, 1}, {178, 1}, {271, 1}, {272, 1}, {275, 1},
+    {276, 1}};
+const double kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+
+OdDxfGroupList withoutMaterialDefaults(const OdDxfGroupList& groups) {
+  OdDxfGroupList out;
+  for (size_t i = 0; i < groups.size(); ++i) {
+    const OdDxfGroup& g = groups[i];
+    bool matrix = g.code == 43 || g.code == 47 || g.code == 49 || g.code == 142 || g.code == 144 || g.code == 147;
+    if (matrix && i + 16 <= groups.size()) {
+      bool identity = true;
+      for (int k = 0; k < 16; ++k) identity = identity && groups[i + k].code == g.code && groups[i + k].xyz[0] == kIdentity[k];
+      if (identity) {
+        i += 15;
+        continue;
+      }
+    }
+    auto d = kMaterialDefaults.find(g.code);
+    bool atDefault = false;
+    switch (g.kind()) {
+      case OdDxfValueKind::kString: atDefault = g.code != 1 && g.text.empty(); break;
+      case OdDxfValueKind::kDouble: {
+        double def = g.code == 44 ? 0.5 : 1.0;
+        atDefault = !matrix && g.xyz[0] == def;
+        break;
+      }
+      default:
+        atDefault = d != kMaterialDefaults.end() ? g.integer == d->second
+                  : g.code == 70 || g.code == 71 || g.code == 76 || g.code == 273 ? g.integer == 0
+                                                                                     : false;
+    }
+    if (!atDefault) out.push_back(g);
+  }
+  return out;
+}
+
+TEST_F(DwgObjectFieldsTest, MaterialsOfR2000AndR2004ReadAsTheDrawingsDxfGivesThemAndWrittenInTheirVersions) {
+  size_t n = 0;
+  for (const auto& [dwg, dxf] : {kPairs[0], kPairs[1]}) {
+    SCOPED_TRACE(dwg);
+    DwgReadReport report;
+    auto bytes = [](const char* path) {
+      std::ifstream in(path, std::ios::binary);
+      return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }(dwg);
+    OdDbDatabasePtr db(new OdDbDatabase);
+    dwgReadDatabase(*db, bytes.data(), bytes.size(), nullptr, &report);
+    EXPECT_EQ(report.undecoded.count("MATERIAL"), 0u);
+    EXPECT_EQ(report.dataLeftOver.count("MATERIAL"), 0u);
+    auto fromDwg = groupsOf(*db, "MATERIAL");
+    auto fromDxf = groupsOf(*readFile(dxf), "MATERIAL");
+    ASSERT_EQ(fromDxf.size(), fromDwg.size());
+    for (const auto& [handle, groups] : fromDxf)
+      EXPECT_EQ(text(withoutMaterialDefaults(fromDwg[handle])), text(withoutMaterialDefaults(groups))) << std::hex << handle;
+    n += fromDwg.size();
+  }
+  EXPECT_EQ(n, 2u * 11);
+  expectGroupsWrittenInEachVersion(
+      "MATERIAL",
+      {"../shared/corpus/dwg/acadsharp_sample_AC1015.dwg", "../shared/corpus/dwg/acadsharp_sample_AC1018.dwg",
+       "../shared/corpus/dxf/acadsharp_sample_AC1015_ascii.dxf", "../shared/corpus/dxf/acadsharp_sample_AC1018_binary.dxf"},
+      heldAlways, kMaterialDefaults, {V::R2000, V::R2004});
+}
+
+// Elsewhere they are as before: the later form stays a proxy, written back in its own version
+// only, and is left out of R2000; the older form is left out of R2010 on.
+TEST_F(DwgObjectFieldsTest, MaterialsAreLeftOutOfTheVersionsWhoseFormIsNotKnown) {
+  struct Case {
+    const char* path;
+    V v;
+  } cases[] = {{"../shared/corpus/dwg/acadsharp_sample_AC1032.dwg", V::R2000},
+               {"../shared/corpus/dxf/acadsharp_sample_AC1027_ascii.dxf", V::R2004},
+               {"../shared/corpus/dwg/acadsharp_sample_AC1015.dwg", V::R2010},
+               {"../shared/corpus/dxf/acadsharp_sample_AC1015_ascii.dxf", V::R2018}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.path) + " as " + dwgVersionId(c.v));
+    DwgWriteReport written;
+    dwgWriteDatabase(*readFile(c.path), c.v, nullptr, &written);
+    EXPECT_EQ(written.leftOut.count("MATERIAL") ? written.leftOut.at("MATERIAL") : 0, 11);
+  }
+}
+
 }  // namespace
