@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 #include "OdLimits.h"
@@ -200,6 +201,9 @@ bool readTiffLayout(std::uint64_t fileSize, ReadAt readAt, TiffLayout& layout) {
   if (directory > fileSize || !readAt(directory, countBytes, std::size_t(countSize))) return false;
   const std::uint64_t entries = number(countBytes, countSize);
   if (entries > (fileSize - directory) / std::uint64_t(entrySize)) return false;
+  // A tag given twice counts as libtiff reads it: the first time.
+  bool seen[5] = {};
+  auto once = [&seen](int which) { return !std::exchange(seen[which], true); };
   for (std::uint64_t i = 0; i < entries; ++i) {
     std::uint8_t entry[20];
     if (!readAt(directory + std::uint64_t(countSize) + i * std::uint64_t(entrySize), entry, std::size_t(entrySize)))
@@ -218,11 +222,11 @@ bool readTiffLayout(std::uint64_t fileSize, ReadAt readAt, TiffLayout& layout) {
     }
     const std::uint64_t first = number(field, size);
     switch (tag) {
-      case 258: layout.bitsPerSample = first; break;
-      case 262: layout.photometric = first; break;
-      case 277: layout.samplesPerPixel = first; break;
-      case 284: layout.planar = first; break;
-      case 322: layout.tiled = true; break;
+      case 258: if (once(0)) layout.bitsPerSample = first; break;
+      case 262: if (once(1)) layout.photometric = first; break;
+      case 277: if (once(2)) layout.samplesPerPixel = first; break;
+      case 284: if (once(3)) layout.planar = first; break;
+      case 322: if (once(4)) layout.tiled = true; break;
       default: break;
     }
   }

@@ -248,7 +248,7 @@ TEST_F(RasterTest, DeclaredSizesBeyondWhatTheirCodingHoldsAreRefusedPerFormat) {
 enum class TiffForm { kLittle, kBigEndian, kBigTiff };
 constexpr unsigned kNoPhotometric = ~0u;  // the tag left out
 std::string stripTiff(unsigned bits, unsigned samples, unsigned planar, unsigned photometric,
-                      TiffForm form = TiffForm::kLittle) {
+                      TiffForm form = TiffForm::kLittle, bool planarGivenAgainAsOne = false) {
   const bool bigEndian = form == TiffForm::kBigEndian, big = form == TiffForm::kBigTiff;
   auto put = [bigEndian](std::string& out, std::uint64_t value, int size) {
     for (int i = 0; i < size; ++i) out += char(value >> (8 * (bigEndian ? size - 1 - i : i)));
@@ -270,6 +270,7 @@ std::string stripTiff(unsigned bits, unsigned samples, unsigned planar, unsigned
       {256, 3, 1, {6}}, {257, 3, 1, {5}}, {258, 3, samples, std::vector<std::uint32_t>(samples, bits)},
       {259, 3, 1, {1}}, {262, 3, 1, {photometric}}, {273, 4, planes, offsets}, {277, 3, 1, {samples}},
       {278, 3, 1, {5}}, {279, 4, planes, counts}, {284, 3, 1, {planar}}};
+  if (planarGivenAgainAsOne) entries.push_back({284, 3, 1, {1}});
   if (photometric == kNoPhotometric) entries.erase(entries.begin() + 4);
   std::string values;
   const std::uint64_t valuesAt =
@@ -315,6 +316,9 @@ TEST_F(RasterTest, TiffLayoutsFreeImageCannotDecodeAreRefusedBeforeDecoding) {
       {"one-bit-unnamed.tif", stripTiff(1, 1, 1, kNoPhotometric), true},
       {"four-bit-planes.tif", stripTiff(4, 4, 2, 1), false},
       {"four-bit-planes-big-endian.tif", stripTiff(4, 2, 2, 0, TiffForm::kBigEndian), false},
+      // libtiff takes the first of two planar configurations.
+      {"one-bit-plane-given-twice.tif", stripTiff(1, 1, 2, 0, TiffForm::kLittle, true), false},
+      {"one-bit-given-twice.tif", stripTiff(1, 1, 1, 0, TiffForm::kLittle, true), true},
   };
   expectSizesOrRefusal(dir, cases, "Unsupported Raster Layout");
   // Images inside drawings come through the kit's loader from memory.
