@@ -44,6 +44,8 @@ double TriangleArea(double x1, double y1, double x2, double y2, double x3, doubl
 std::string SanitizeClassName(OdString& name);
 // "sLt_" and the sanitised name; empty for a line type with shapes or text.
 std::string GetLineTypeClass(const OdString& name);
+// The six replacements of attribute tags and values (they also make the text attribute-safe).
+std::string attributeEscape(std::string text);
 // Trims every layer name of the views and gives it its standardised form; each distinct form is
 // appended to names once, with the drawing's spelling at the same place of drawingNames. Group
 // names are standardised with "&" as "and".

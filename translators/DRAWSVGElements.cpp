@@ -276,13 +276,7 @@ bool DRAWSVG::OutputText(const std::vector<TextRecord>& texts, bool tinyFont, bo
     if (tinyFont && t.angle != 0) continue;
     Written item{&t, ++m_elementCounter, std::string()};
     if (!t.attributeTag.isEmpty()) {
-      std::string tag = escapeUnicode(t.attributeTag, OdString(L"\\u"));
-      replaceAll(tag, "&", "&amp;");
-      replaceAll(tag, "'", "&apos;");
-      replaceAll(tag, "\"", "&quot;");
-      replaceAll(tag, "<", "&lt;");
-      replaceAll(tag, ">", "&gt;");
-      replaceAll(tag, "+", "&#43;");
+      const std::string tag = attributeEscape(escapeUnicode(t.attributeTag, OdString(L"\\u")));
       item.tagMarkup = " smjs:tag='" + tag + "' ";
       auto id = g_AttributeIds.find(tag);
       if (id != g_AttributeIds.end()) item.tagMarkup += "smjs:AttributeId='" + svgAttr(id->second) + "' ";

@@ -55,7 +55,9 @@ const BlockAttributeRecord* findAttributes(const std::string& handle) {
   return nullptr;
 }
 
-// The six replacements of attribute tags and values (they also make the text attribute-safe).
+bool usableLink(const OdString& link) { return !link.isEmpty() && isSafeLink(toUtf8String(link)); }
+}  // namespace
+
 std::string attributeEscape(std::string t) {
   replaceAll(t, "&", "&amp;");
   replaceAll(t, "'", "&apos;");
@@ -65,9 +67,6 @@ std::string attributeEscape(std::string t) {
   replaceAll(t, "+", "&#43;");
   return t;
 }
-
-bool usableLink(const OdString& link) { return !link.isEmpty() && isSafeLink(toUtf8String(link)); }
-}  // namespace
 
 void DRAWSVG::SetColorGroup(const ColorGroupRecord& group) {
   m_currentColorText = GetShortHexColor(group.colorIndex);
