@@ -39,6 +39,13 @@ const int kMaxClasses = 4096;
 // streams' last bytes, and a few more for decoders of an older layout).
 const uint64_t kMaxBitsLeft = 24;
 
+// A decoder that takes whatever bits it is given says nothing of an object's kind: the
+// sub-entity managers' numbers run to the end of the data, so they would read any object (an
+// entity too) to its last bit. Recovery never guesses a lost class to be one of those.
+bool decoderTellsItsKind(int kind) {
+  return kind != kDwgPersSubentManager && kind != kDwgAssocPersSubentManager;
+}
+
 
 uint32_t rl(const uint8_t* p) {
   return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
@@ -666,6 +673,7 @@ void Recovery::rebuildClasses(std::vector<Found>& objects) {
     uint64_t bestLeft = ~uint64_t(0);
     const size_t samples = std::min<size_t>(list.size(), 4);
     for (size_t k = 0; k < count && !timeUp(); ++k) {
+      if (!decoderTellsItsKind(known[k].kind)) continue;
       DwgClass trial;
       trial.number = type;
       trial.dxfName = known[k].dxfName;

@@ -152,6 +152,30 @@ TEST(RecoverMend, LostClassSectionIsRebuiltFromTheObjects) {
   EXPECT_NE(r.audit.find("no known class reads them | kept as proxy entities\n"), std::string::npos) << r.audit;
 }
 
+// A decoder that reads any data to its end (the sub-entity managers' uncounted numbers) is
+// no guess for a lost class: it took the MESH entities of this drawing for managers, and they
+// were lost.
+TEST(RecoverMend, LostClassesAreNotGuessedFromDecodersThatReadAnyData) {
+  std::string bytes = readAll("../shared/corpus/dwg/acadsharp_sample_AC1032.dwg");
+  std::vector<DwgSectionPage> pages = pagesOf(bytes, "AcDb:Classes");
+  ASSERT_EQ(pages.size(), 1u);
+  std::string damaged = bytes;
+  std::fill(damaged.begin() + long(pages[0].fileOffset), damaged.begin() + long(pages[0].fileOffset + pages[0].filePageSize), 0);
+  std::map<uint64_t, std::string> want = damageEntityLines(*readIntact(bytes));
+  Recovered r = recover(damaged);
+  ASSERT_TRUE(r.db) << r.error;
+  EXPECT_NE(r.audit.find("rebuilt from its objects as MESH\n"), std::string::npos) << r.audit;
+  EXPECT_EQ(r.audit.find("PERSSUBENTMANAGER\n"), std::string::npos) << r.audit;
+  std::map<uint64_t, std::string> got = damageEntityLines(*r.db);
+  size_t meshes = 0;
+  for (const auto& [h, line] : want) {
+    if (line.find(" MESH ") == std::string::npos) continue;
+    ++meshes;
+    EXPECT_EQ(got.count(h) ? got[h] : std::string("(missing)"), line);
+  }
+  EXPECT_EQ(meshes, 2u);
+}
+
 // Without the header section the drawing keeps its defaults rather than zeros: extents of zero
 // size at the origin framed every view on a corner of the drawing.
 TEST(RecoverMend, LostHeaderSectionLeavesTheDefaults) {
