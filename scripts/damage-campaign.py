@@ -46,8 +46,6 @@ STYLE_FORMATS = ("PNG", "PDF")
 
 # The output formats: option, the output name given, the file the run writes, the kinds of
 # input that take it, and the input extensions it is refused for (input and output the same).
-# One line more brings a format in; DWG once its writer lands:
-#   ("DWG", "out.dwg", "out.dwg", ("drawing",), (".dwg",)),
 FORMATS = [
     ("SVG", "out.svg", "out.svg", ("drawing", "raster"), ()),
     ("SVGZ", "out.svg", "out.svgz", ("drawing", "raster"), ()),
@@ -61,6 +59,7 @@ FORMATS = [
     ("CCITT", "out.tif", "out.tif", ("drawing",), ()),
     ("CALS", "out.cal", "out.cal", ("drawing",), ()),
     ("DXF", "out.dxf", "out.dxf", ("drawing",), (".dxf",)),
+    ("DWG", "out.dwg", "out.dwg", ("drawing",), (".dwg",)),
 ]
 
 VERDICTS = ("converted", "refused", "sanitizer", "signal", "limit", "changed", "silent", "no file")
