@@ -1623,6 +1623,17 @@ DwgEncodedDrawing Encoder::run() {
     throw OdError(eInvalidInput, OdString("the drawing has no block table or model space"));
   m_out.codePage = m_cp;
   rootHandles();
+  // The objects the file header names must be in the file, or it does not read. A recovered
+  // drawing whose handle seed lay near the object map's limit can give them handles beyond
+  // it when they are made anew: such a drawing is not written.
+  const DwgRootHandles& r = m_roots;
+  for (uint64_t h : {r.blockControl, r.layerControl, r.styleControl, r.linetypeControl, r.viewControl, r.ucsControl,
+                     r.vportControl, r.appidControl, r.dimstyleControl, r.namedObjectsDict, r.groupDict,
+                     r.mlinestyleDict, r.layoutsDict, r.plotSettingsDict, r.plotStylesDict, r.materialsDict,
+                     r.colorsDict, r.visualStyleDict, r.modelSpaceBlock, r.paperSpaceBlock, r.ltypeByLayer,
+                     r.ltypeByBlock, r.ltypeContinuous})
+    if (h >= kHandleLimit)
+      throw OdError(eInvalidInput, OdString("object " + hex(h) + ", which the file header names, has a handle the object map cannot hold"));
   // The drawing's own classes keep their numbers: the data of proxies names them. A name the
   // drawing gives two classes stays on both, as each number may have objects and readers that
   // find a class by its place in the list (its number less 500) need the list without gaps.

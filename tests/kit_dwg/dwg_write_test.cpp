@@ -747,4 +747,24 @@ TEST_F(DwgWriteTest, ANewDrawingGetsFreshHandlesAndLeavesOutWhatItCannotWrite) {
   EXPECT_EQ(undumpedFacts(*db), undumpedFacts(*copy));
 }
 
+// An object the file header names cannot be left out: a file without it does not read. A
+// recovered drawing whose handle seed lay near the object map's limit gave the records and
+// dictionaries it made anew such handles; the file written did not read back.
+TEST_F(DwgWriteTest, ADrawingWhoseHeaderObjectsLieBeyondTheObjectMapIsNotWritten) {
+  OdStaticRxObject<OdDbHostAppServices> services;
+  OdDbDatabasePtr db = services.createDatabase();
+  auto nod = OdDbDictionary::cast(db->getNamedObjectsDictionaryId().openObject().get());
+  ASSERT_TRUE(nod);
+  OdSmartPtr<OdDbDictionary> groups = OdDbDictionary::createObject();
+  OdDbObjectId far = db->addOdDbObject(groups.get(), db->getNamedObjectsDictionaryId(), OdDbHandle((uint64_t(1) << 62) + 5));
+  nod->setAtId("ACAD_GROUP", far);
+  try {
+    dwgWriteDatabase(*db, DwgVersion::R2000);
+    ADD_FAILURE() << "written";
+  } catch (const OdError& e) {
+    EXPECT_NE(e.description().toUtf8().find("object 4000000000000005, which the file header names, has a handle the object map cannot hold"),
+              std::string::npos) << e.description().toUtf8();
+  }
+}
+
 }  // namespace
