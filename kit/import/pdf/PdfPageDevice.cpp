@@ -84,8 +84,9 @@ void walkCurve(fz_context*, void* arg, float x1, float y1, float x2, float y2, f
   // The control polygon's length bounds the curve's; a chord of kFlatness over it sets the steps.
   const double length = std::hypot(p1.x - p0.x, p1.y - p0.y) + std::hypot(p2.x - p1.x, p2.y - p1.y) +
                         std::hypot(p3.x - p2.x, p3.y - p2.y);
-  int steps = std::isfinite(length) ? int(std::ceil(std::sqrt(length / kFlatness))) : 1;
-  steps = std::clamp(steps, 2, kMaxCurveSegments);
+  // Clamped as a real: a huge curve's count lies beyond what an int holds.
+  const double wanted = std::ceil(std::sqrt(length / kFlatness));
+  const int steps = std::isfinite(wanted) ? int(std::clamp(wanted, 2.0, double(kMaxCurveSegments))) : 2;
   std::vector<OdGePoint2d>& points = w->out->back().points;
   for (int i = 1; i <= steps; ++i) {
     const double t = double(i) / steps, s = 1.0 - t;
