@@ -1,6 +1,8 @@
 #include "DwgHeaderVars.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "Dwg2007Container.h"
@@ -551,10 +553,20 @@ double unnamedDefault(size_t rowIndex) {
   return 0.0;
 }
 
+// A date beyond what the day count holds (a damaged drawing's) is written as the nearest it holds.
 void splitJulian(double julianDay, int32_t& days, int32_t& ms) {
+  if (!std::isfinite(julianDay)) julianDay = 0;
+  julianDay = std::clamp(julianDay, double(INT32_MIN), double(INT32_MAX));
   days = int32_t(std::floor(julianDay));
   ms = int32_t(std::llround((julianDay - days) * 86400000.0));
-  if (ms >= 86400000) { ++days; ms -= 86400000; }
+  if (ms >= 86400000) {
+    if (days < INT32_MAX) {
+      ++days;
+      ms -= 86400000;
+    } else {
+      ms = 86400000 - 1;
+    }
+  }
 }
 
 }  // namespace
