@@ -553,10 +553,8 @@ double unnamedDefault(size_t rowIndex) {
   return 0.0;
 }
 
-// A date beyond what the day count holds (a damaged drawing's) is written as the nearest it holds.
 void splitJulian(double julianDay, int32_t& days, int32_t& ms) {
-  if (!std::isfinite(julianDay)) julianDay = 0;
-  julianDay = std::clamp(julianDay, double(INT32_MIN), double(INT32_MAX));
+  julianDay = dwgJulianInRange(julianDay);
   days = int32_t(std::floor(julianDay));
   ms = int32_t(std::llround((julianDay - days) * 86400000.0));
   if (ms >= 86400000) {
@@ -570,6 +568,10 @@ void splitJulian(double julianDay, int32_t& days, int32_t& ms) {
 }
 
 }  // namespace
+
+double dwgJulianInRange(double julianDay) {
+  return std::isfinite(julianDay) ? std::clamp(julianDay, double(INT32_MIN), double(INT32_MAX)) : 0.0;
+}
 
 void writeDwgHeaderVars(DwgVersion version, const DwgHeaderVars& vars, DwgBitWriter& w, DwgBitWriter& hw,
                         DwgBitWriter& tw) {

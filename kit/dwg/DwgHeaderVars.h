@@ -49,6 +49,10 @@ struct DwgHeaderVars {
 DwgHeaderVars readDwgHeaderVars(DwgFile& file);
 
 class DwgBitWriter;
+// A date as a Julian day within what the file's day count (a long) holds: a damaged drawing's
+// may lie beyond it, and is written as the nearest it holds.
+double dwgJulianInRange(double julianDay);
+
 // The mirror of readDwgHeaderVars, from the same list of variables: writes `vars` in the
 // order and forms of `version` into the data stream (and from R2007 on the handle and string
 // streams). A variable `vars` lacks is written with its value of a new drawing. Text is

@@ -113,6 +113,7 @@ int auxVersionCode(V v) {
 }
 
 void putTD(std::vector<uint8_t>& out, double julian) {
+  julian = dwgJulianInRange(julian);
   int32_t days = int32_t(julian);
   int32_t ms = int32_t((julian - days) * 86400000.0);
   putRL(out, uint32_t(days));
