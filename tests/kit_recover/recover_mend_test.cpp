@@ -117,14 +117,21 @@ TEST(RecoverMend, DamagedPagesKeepWhatComesBeforeTheDamage) {
   }
 }
 
+// A paged drawing with its one class page zeroed; empty when it has not exactly one.
+std::string withClassPageZeroed(const std::string& bytes) {
+  std::vector<DwgSectionPage> pages = pagesOf(bytes, "AcDb:Classes");
+  if (pages.size() != 1) return std::string();
+  std::string damaged = bytes;
+  std::fill(damaged.begin() + long(pages[0].fileOffset), damaged.begin() + long(pages[0].fileOffset + pages[0].filePageSize), 0);
+  return damaged;
+}
+
 // The class section at the end of a paged file: without it, the classes are rebuilt from the
 // objects by the decoder that reads them whole, and objects of those classes are kept.
 TEST(RecoverMend, LostClassSectionIsRebuiltFromTheObjects) {
   std::string bytes = readAll(k2018);
-  std::vector<DwgSectionPage> pages = pagesOf(bytes, "AcDb:Classes");
-  ASSERT_EQ(pages.size(), 1u);
-  std::string damaged = bytes;
-  std::fill(damaged.begin() + long(pages[0].fileOffset), damaged.begin() + long(pages[0].fileOffset + pages[0].filePageSize), 0);
+  std::string damaged = withClassPageZeroed(bytes);
+  ASSERT_FALSE(damaged.empty());
   std::map<uint64_t, std::string> want = damageEntityLines(*readIntact(bytes));
   Recovered r = recover(damaged);
   ASSERT_TRUE(r.db) << r.error;
@@ -157,10 +164,8 @@ TEST(RecoverMend, LostClassSectionIsRebuiltFromTheObjects) {
 // were lost.
 TEST(RecoverMend, LostClassesAreNotGuessedFromDecodersThatReadAnyData) {
   std::string bytes = readAll("../shared/corpus/dwg/acadsharp_sample_AC1032.dwg");
-  std::vector<DwgSectionPage> pages = pagesOf(bytes, "AcDb:Classes");
-  ASSERT_EQ(pages.size(), 1u);
-  std::string damaged = bytes;
-  std::fill(damaged.begin() + long(pages[0].fileOffset), damaged.begin() + long(pages[0].fileOffset + pages[0].filePageSize), 0);
+  std::string damaged = withClassPageZeroed(bytes);
+  ASSERT_FALSE(damaged.empty());
   std::map<uint64_t, std::string> want = damageEntityLines(*readIntact(bytes));
   Recovered r = recover(damaged);
   ASSERT_TRUE(r.db) << r.error;
