@@ -246,11 +246,16 @@ bool tiffLayoutSupported(std::uint64_t fileSize, ReadAt readAt) {
   return t.planar != 2 && !(t.bitsPerSample == 1 && t.samplesPerPixel > 4);
 }
 
-// TGA: uncompressed pixels are stored whole; run-length packets hold a count byte and one
-// pixel for up to 128 pixels, so the file holds at least that much for each 128 it declares.
+// TGA: the pixels follow the header, the image id and the colour map; uncompressed pixels are
+// stored whole, and run-length packets hold a count byte and one pixel for up to 128 pixels,
+// so the file holds at least that much for each 128 it declares. FreeImage sizes its run
+// buffer by what lies after the colour map, and a file that ends before it makes that size
+// negative.
 bool targaFits(const std::uint8_t* head, std::size_t headSize, std::uint64_t pixels, std::uint64_t fileSize) {
   constexpr std::size_t kHeader = 18;
   if (headSize < kHeader) return false;
+  const std::uint64_t colourMap = head[1] != 0 ? (std::uint64_t(head[7]) + 7) / 8 * le16(head + 5) : 0;
+  const std::uint64_t pixelsAt = kHeader + std::uint64_t(head[0]) + colourMap;
   const std::uint64_t pixelBytes = (std::uint64_t(head[16]) + 7) / 8;
   std::uint64_t least = 0;
   switch (head[2]) {
@@ -258,7 +263,7 @@ bool targaFits(const std::uint8_t* head, std::size_t headSize, std::uint64_t pix
     case 9: case 10: case 11: least = (pixels + 127) / 128 * (1 + pixelBytes); break;
     default: return true;  // no kind FreeImage reads
   }
-  return fileSize >= kHeader && least <= fileSize - kHeader;
+  return fileSize >= pixelsAt && least <= fileSize - pixelsAt;
 }
 
 // BMP: uncompressed rows are stored whole (the last one may lack its padding); other

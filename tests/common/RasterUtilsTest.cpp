@@ -215,6 +215,9 @@ TEST_F(RasterTest, DeclaredSizesBeyondWhatTheirCodingHoldsAreRefusedPerFormat) {
       {"tall-rle.tga", withLe16(withLe16(tgaRle, 12, 4000), 14, 4000), false},
       // A 19-byte header of uncompressed grey declaring 21024 x 22337 pixels, its ID field past the end.
       {"header-only.tga", std::string("M\0\x03\0\0\0\0DEBUG RAW\x08\x29\x32", 19), false},
+      // Run-length pixels whose image id, or colour map, would end past the end of the file.
+      {"long-id-rle.tga", char(255) + tgaRle.substr(1), false},
+      {"long-map.tga", withLe16(tga, 5, 60000), false},
       {"sound.bmp", bmp, true},
       {"tall.bmp", withLe16(bmp, 22, 30000), false},
       {"sound.pcx", pcx, true},
