@@ -390,6 +390,42 @@ inline bool materialGroupsKnown(const OdDxfGroupList& groups) {
   return true;
 }
 
+// Render presets: MENTALRAYRENDERSETTINGS and RAPIDRTRENDERSETTINGS (proxies, DwgObjectFields.h),
+// each the fields of its base class and then its own, in the order DXF gives them, a field of
+// each group code of one type: 90 a BL, 1 a TV, 290 a B, 70 a BS, 40 a BD. The corpus holds
+// them in R2013 files, where every preset reads to the groups AutoCAD's DXF gives the preset
+// of that name, with its data used up.
+inline constexpr int kRenderSettingsBase[] = {90, 1, 290, 290, 290, 290, 1, 1, 90};
+inline constexpr int kRapidRtRenderSettings[] = {90, 70, 90, 90, 70, 70, 40, 40, 290};
+inline constexpr int kMentalRayRenderSettings[] = {90, 90, 90,  70,  40,  40,  40, 40, 40, 40, 70,  290, 290, 90, 90,
+                                                   90, 290, 90, 290, 40,  90,  90, 90, 90, 290, 90, 290, 290, 290, 40,
+                                                   40, 40,  70, 70,  40,  70,  70, 290, 1, 90,  70, 90,  290, 40};
+
+template <class Io, size_t N>
+void typedFields(Io& io, const int (&codes)[N]) {
+  for (int code : codes) {
+    switch (code) {
+      case 1: io.TV(code); break;
+      case 40: io.BD(code); break;
+      case 70: io.BS(code); break;
+      case 290: io.B(code); break;
+      default: io.BL(code); break;
+    }
+  }
+}
+
+template <class Io>
+void renderSettingsFields(Io& io, int kind) {
+  typedFields(io, kRenderSettingsBase);
+  if (kind == kDwgMentalRayRenderSettings) {
+    io.marker(100, "AcDbMentalRayRenderSettings");
+    typedFields(io, kMentalRayRenderSettings);
+  } else {
+    io.marker(100, "AcDbRapidRTRenderSettings");
+    typedFields(io, kRapidRtRenderSettings);
+  }
+}
+
 // The kinds of this file a version has a description for. R13 and R14 styles and materials
 // have the form of R2000; R2007 styles hold two more bits than R2004 ones that no DXF copy in
 // the corpus explains: they stay proxies.

@@ -982,6 +982,14 @@ TEST_F(DwgObjectFieldsTest, VisualStylesWithoutTheLaterPropertiesAreLeftOutOfR20
   }
 }
 
+// An ASCII DXF keeps 16 characters of a real, fewer digits than that of a small one: reals to
+// twelve places, for comparing with one.
+OdDxfGroupList roundedReals(OdDxfGroupList groups) {
+  for (OdDxfGroup& g : groups)
+    if (g.kind() == OdDxfValueKind::kDouble) g.xyz[0] = std::stod(std::to_string(g.xyz[0] * 1e6)) / 1e6;
+  return groups;
+}
+
 // Materials. DXF leaves out the groups at their defaults, which the DWG holds: colours that
 // do not override, maps of an image file (a source of 1) with no name, an identity matrix, a
 // projection of 2, a refraction map source of 0 (never given), and from R2007 on a
@@ -1019,12 +1027,9 @@ OdDxfGroupList withoutMaterialDefaults(const OdDxfGroupList& groups) {
                   : g.code == 70 || g.code == 71 || g.code == 76 || g.code == 273 ? g.integer == 0
                                                                                      : false;
     }
-    if (atDefault) continue;
-    out.push_back(g);
-    // An ASCII DXF keeps 16 characters of a real, fewer digits than that of a small one.
-    if (g.kind() == OdDxfValueKind::kDouble) out.back().xyz[0] = std::stod(std::to_string(g.xyz[0] * 1e6)) / 1e6;
+    if (!atDefault) out.push_back(g);
   }
-  return out;
+  return roundedReals(out);
 }
 
 std::map<uint64_t, OdDxfGroupList> materialsOf(const std::string& path, DwgReadReport* report = nullptr) {
@@ -1135,6 +1140,45 @@ TEST_F(DwgObjectFieldsTest, MaterialsAreLeftOutWhereTheirFormCannotBeWritten) {
     int said = 0;
     for (const std::string& n : written.notices) said += c.reason && n.find("(MATERIAL) is a material " + std::string(c.reason)) != std::string::npos;
     EXPECT_EQ(said, c.leftOut);
+  }
+}
+
+// Render presets: each one the R2013 drawings hold has the groups AutoCAD's DXF gives the
+// preset of that name (the presets are the same in every drawing), and they are written from
+// R2010 on; R2000 and R2004 leave them out with the reason, as before.
+TEST_F(DwgObjectFieldsTest, RenderPresetsReadAsAutoCadsDxfGivesThemAndWrittenFromR2010On) {
+  struct Case {
+    const char* kind;
+    const char* dwg;
+    const char* dxf;
+    size_t presets;
+  } cases[] = {{"RAPIDRTRENDERSETTINGS", "../shared/corpus/dwg/libredwg_2013_gh44-error.dwg", "../shared/corpus/dxf/ezdxf_hatches_1.dxf", 7},
+               {"MENTALRAYRENDERSETTINGS", "../shared/corpus/dwg/ezdxf_dimtad-dimjust.dwg", "../shared/corpus/dxf/ezdxf_hatch_issues.dxf", 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.dwg);
+    std::ifstream in(c.dwg, std::ios::binary);
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    OdDbDatabasePtr db(new OdDbDatabase);
+    DwgReadReport report;
+    dwgReadDatabase(*db, bytes.data(), bytes.size(), nullptr, &report);
+    EXPECT_EQ(report.unmodelled.count(c.kind), 0u);
+    std::set<std::string> autoCad;
+    for (const auto& [handle, groups] : groupsOf(*readFile(c.dxf), c.kind)) autoCad.insert(text(roundedReals(groups)));
+    auto presets = groupsOf(*db, c.kind);
+    EXPECT_EQ(presets.size(), c.presets);
+    for (const auto& [handle, groups] : presets)
+      EXPECT_TRUE(autoCad.count(text(roundedReals(groups)))) << std::hex << handle << ": " << text(groups);
+
+    expectGroupsWrittenInEachVersion(c.kind, {c.dwg, c.dxf}, heldAlways, {}, {V::R2010, V::R2013, V::R2018});
+    for (V v : {V::R2000, V::R2004}) {
+      DwgWriteReport written;
+      dwgWriteDatabase(*db, v, nullptr, &written);
+      EXPECT_EQ(written.leftOut.count(c.kind) ? size_t(written.leftOut.at(c.kind)) : 0u, c.presets);
+      EXPECT_EQ(size_t(std::count_if(written.notices.begin(), written.notices.end(), [&](const std::string& n) {
+                  return n.find("(" + std::string(c.kind) + ") is of a kind written from R2007 on") != std::string::npos;
+                })),
+                c.presets);
+    }
   }
 }
 
