@@ -1,9 +1,10 @@
-// How a drawing is shown and rendered: visual styles and materials, kept as their DXF groups
-// (see DwgObjectFields.h for the two directions of a description).
+// How a drawing is shown and rendered: visual styles, materials and render presets, kept as
+// their DXF groups (see DwgObjectFields.h for the two directions of a description).
 //
-// The layouts are those the corpus shows where AutoCAD saved the same drawing as DWG and as DXF:
-// each description reads every such object of the versions it names to the groups of the DXF
-// copy, with the object's data used up. A version whose form the corpus does not pin down has
+// The layouts are those the corpus shows where AutoCAD saved the same drawing as DWG and as DXF
+// (for the render presets, which are the same in every drawing, presets of the same name): each
+// description reads every such object of the versions it names to the groups of the DXF copy,
+// with the object's data used up. A version whose form the corpus does not pin down has
 // no description; its objects stay proxies, written back in their own version only.
 #pragma once
 

@@ -1048,8 +1048,9 @@ std::map<uint64_t, OdDxfGroupList> materialsOf(const std::string& path, DwgReadR
 }
 
 // The R2000 form (R13 to R2004) and the later one (R2007 on: five more fields) each read to
-// the groups of AutoCAD's DXF copy. R14 has no copy: its materials are those of the R2000
-// drawing but for the names, which R14 keeps in capitals with underscores for spaces and dots.
+// the groups of AutoCAD's DXF copy. R13 and R14 have no copy: their materials are those of the
+// same drawing in R2000 but for the names, which they keep in capitals with underscores for
+// spaces and dots.
 TEST_F(DwgObjectFieldsTest, MaterialsOfEachFormReadAsTheDrawingsDxfGivesThem) {
   size_t n = 0;
   for (const auto& [dwg, dxf] : kPairs) {
@@ -1065,21 +1066,29 @@ TEST_F(DwgObjectFieldsTest, MaterialsOfEachFormReadAsTheDrawingsDxfGivesThem) {
   }
   EXPECT_EQ(n, 4u * 11 + 3);
 
-  DwgReadReport report;
-  auto r14 = materialsOf("../shared/corpus/dwg/acadsharp_sample_AC1014.dwg", &report);
-  EXPECT_EQ(report.undecoded.count("MATERIAL"), 0u);
-  EXPECT_EQ(report.dataLeftOver.count("MATERIAL"), 0u);
-  auto r2000 = materialsOf("../shared/corpus/dxf/acadsharp_sample_AC1015_ascii.dxf");
-  ASSERT_EQ(r14.size(), r2000.size());
-  for (auto& [handle, groups] : r2000) {
-    OdDxfGroupList& held = r14[handle];
-    ASSERT_FALSE(held.empty());
-    ASSERT_EQ(groups[0].code, 1);
-    std::string name = groups[0].text;
-    for (char& c : name) c = c == ' ' || c == '.' ? '_' : char(std::toupper(static_cast<unsigned char>(c)));
-    EXPECT_TRUE(held[0].text == groups[0].text || held[0].text == name) << held[0].text;
-    held[0].text = groups[0].text;
-    EXPECT_EQ(text(held), text(groups)) << std::hex << handle;
+  // R13 and R14 against the same drawing in R2000 (AutoCAD's DXF of it, or the DWG).
+  const std::pair<const char*, const char*> older[] = {
+      {"../shared/corpus/dwg/acadsharp_sample_AC1014.dwg", "../shared/corpus/dxf/acadsharp_sample_AC1015_ascii.dxf"},
+      {"../shared/corpus/dwg/libredwg_example_r14.dwg", "../shared/corpus/dwg/libredwg_example_2000.dwg"},
+      {"../shared/corpus/dwg/libredwg_example_r13.dwg", "../shared/corpus/dwg/libredwg_example_2000.dwg"}};
+  for (const auto& [dwg, r2000File] : older) {
+    SCOPED_TRACE(dwg);
+    DwgReadReport report;
+    auto held = materialsOf(dwg, &report);
+    EXPECT_EQ(report.undecoded.count("MATERIAL"), 0u);
+    EXPECT_EQ(report.dataLeftOver.count("MATERIAL"), 0u);
+    auto r2000 = materialsOf(r2000File);
+    ASSERT_EQ(held.size(), r2000.size());
+    for (auto& [handle, groups] : r2000) {
+      OdDxfGroupList& mine = held[handle];
+      ASSERT_FALSE(mine.empty());
+      ASSERT_EQ(groups[0].code, 1);
+      std::string name = groups[0].text;
+      for (char& c : name) c = c == ' ' || c == '.' ? '_' : char(std::toupper(static_cast<unsigned char>(c)));
+      EXPECT_TRUE(mine[0].text == groups[0].text || mine[0].text == name) << mine[0].text;
+      mine[0].text = groups[0].text;
+      EXPECT_EQ(text(mine), text(groups)) << std::hex << handle;
+    }
   }
 }
 
