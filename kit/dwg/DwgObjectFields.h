@@ -735,6 +735,7 @@ struct DwgProxyKind {
   // The description must take the object's data and handles to their ends; else the object is
   // kept as the file holds it (a form the description does not know).
   bool whole = false;
+  DwgVersion since = DwgVersion::R13;  // the first version it is written in
 };
 inline constexpr DwgProxyKind kProxyKinds[] = {
     {kDwgWipeoutVariables, "WIPEOUTVARIABLES", "AcDbWipeoutVariables", nullptr},
@@ -752,6 +753,8 @@ inline constexpr DwgProxyKind kProxyKinds[] = {
     {kDwgTableContent, "TABLECONTENT", "AcDbTableContent", "AcDbLinkedData"},
     {kDwgDataTable, "DATATABLE", "AcDbDataTable", nullptr},
     {kDwgDataTable, "ACDBDATATABLE", "ACDBDATATABLE", nullptr},  // as R2000's DXF names it
+    {kDwgMentalRayRenderSettings, "MENTALRAYRENDERSETTINGS", "AcDbMentalRayRenderSettings", "AcDbRenderSettings", true, V::R2007},
+    {kDwgRapidRtRenderSettings, "RAPIDRTRENDERSETTINGS", "AcDbRapidRTRenderSettings", "AcDbRenderSettings", true, V::R2007},
 };
 inline const DwgProxyKind* proxyKind(int kind) {
   for (const DwgProxyKind& k : kProxyKinds)
@@ -776,6 +779,7 @@ template <class Io> void subentManagerFields(Io& io, bool associative);
 template <class Io> void dimAssocFields(Io& io);
 template <class Io> void tableContentFields(Io& io);
 template <class Io> void dataTableFields(Io& io);
+template <class Io> void renderSettingsFields(Io& io, int kind);  // DwgRenderFields.h
 
 template <class Io>
 void proxyKindFields(Io& io, int kind) {
@@ -789,6 +793,8 @@ void proxyKindFields(Io& io, int kind) {
     case kDwgDimAssoc: dimAssocFields(io); break;
     case kDwgTableContent: tableContentFields(io); break;
     case kDwgDataTable: dataTableFields(io); break;
+    case kDwgMentalRayRenderSettings:
+    case kDwgRapidRtRenderSettings: renderSettingsFields(io, kind); break;
     case kDwgWipeoutVariables:
       io.BS(70);  // display the frames
       break;
@@ -822,5 +828,6 @@ void proxyKindFields(Io& io, int kind) {
 
 }  // namespace dwgobjects
 
+#include "DwgRenderFields.h"
 #include "DwgTableFields.h"
 #include "DwgViewStyleFields.h"

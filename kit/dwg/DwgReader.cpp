@@ -65,6 +65,8 @@ const DwgKnownClass kClassKinds[] = {
     {"ACDBASSOCPERSSUBENTMANAGER", kDwgAssocPersSubentManager, "AcDbAssocPersSubentManager", false},
     {"DIMASSOC", kDwgDimAssoc, "AcDbDimAssoc", false},
     {"DATATABLE", kDwgDataTable, "AcDbDataTable", false},
+    {"MENTALRAYRENDERSETTINGS", kDwgMentalRayRenderSettings, "AcDbMentalRayRenderSettings", false},
+    {"RAPIDRTRENDERSETTINGS", kDwgRapidRtRenderSettings, "AcDbRapidRTRenderSettings", false},
 };
 
 // Kinds the model has a class for: one of these left as a proxy is a decoding gap.
@@ -76,7 +78,7 @@ bool isModelledKind(int kind) {
     case kDwgDbColor: case kDwgGeoData: case kDwgCellStyleMap: case kDwgTableGeometry:
     case kDwgTableContent: case kDwgSectionViewStyle: case kDwgDetailViewStyle:
     case kDwgPersSubentManager: case kDwgAssocPersSubentManager: case kDwgDimAssoc: case kDwgDataTable:
-    case kDwgClassNone:
+    case kDwgMentalRayRenderSettings: case kDwgRapidRtRenderSettings: case kDwgClassNone:
       return false;
     default:
       return true;

@@ -1,15 +1,17 @@
-// How a drawing is shown and rendered: visual styles and materials, kept as their DXF groups
-// (see DwgObjectFields.h for the two directions of a description).
+// How a drawing is shown and rendered: visual styles, materials and render presets, kept as
+// their DXF groups (see DwgObjectFields.h for the two directions of a description).
 //
-// The layouts are those the corpus shows where AutoCAD saved the same drawing as DWG and as DXF:
-// each description reads every such object of the versions it names to the groups of the DXF
-// copy, with the object's data used up. A version whose form the corpus does not pin down has
+// The layouts are those the corpus shows where AutoCAD saved the same drawing as DWG and as DXF
+// (for the render presets, which are the same in every drawing, presets of the same name): each
+// description reads every such object of the versions it names to the groups of the DXF copy,
+// with the object's data used up. A version whose form the corpus does not pin down has
 // no description; its objects stay proxies, written back in their own version only.
 #pragma once
 
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "DwgObjectFields.h"
@@ -297,7 +299,7 @@ inline bool visualStyleOfLaterForm(const OdDxfGroupList& groups) {
   return std::any_of(groups.begin(), groups.end(), [](const OdDxfGroup& g) { return g.code == 176 || g.code == 177; });
 }
 
-// MATERIAL of R2000 and R2004. Each colour is how it applies (1: its own value overrides the
+// MATERIAL of R13 to R2004. Each colour is how it applies (1: its own value overrides the
 // object's), a factor, and the value only where it overrides; each map its blend factor, its
 // mapper (projection, tiling, auto transform, the 16 reals of its matrix), then its source
 // and, for an image file (1), the file's name. The specular gloss (44) comes after the
@@ -345,40 +347,142 @@ inline constexpr int kMaterialDxfOrder[] = {1,   2,   70,  40,  90,  71,  41,  9
                                             6,   172, 173, 174, 49,  140, 141, 175, 7,   176, 177, 178, 142, 143,
                                             179, 8,   270, 271, 272, 144, 145, 146, 273, 9,   274, 275, 276, 147};
 
-// Whether a material's groups are all of that form (later ones reuse some of its codes).
-inline bool materialOfOlderForm(const OdDxfGroupList& groups) {
-  return std::all_of(groups.begin(), groups.end(), [](const OdDxfGroup& g) {
-    return g.code == 100 || std::find(std::begin(kMaterialDxfOrder), std::end(kMaterialDxfOrder), g.code) != std::end(kMaterialDxfOrder);
-  });
+// MATERIAL from R2007 on: the fields of R2000, then the translucence (148), the
+// self-illumination, the reflectivity (468), the illumination model (93) and the channel
+// flags (94). The self-illumination is a real that DXF does not give and every corpus material
+// holds as 0, and so are the two bits at the end; another value there is a form not known here.
+template <class Io>
+void materialFieldsR2007(Io& io) {
+  materialFieldsR2000(io);
+  io.BD(148);
+  io.zeroBD();
+  io.BD(468);
+  io.BL(93);
+  io.BL(94);
+  io.zeroBD();
 }
 
-// The kinds of this file a version has a description for. R13 and R14 styles have the form of
-// R2000; R2007 ones hold two more bits than R2004 ones that no DXF copy in the corpus
-// explains: they stay proxies.
+// The groups the later form adds, which DXF gives after the others.
+inline constexpr int kMaterialLaterCodes[] = {148, 468, 93, 94};
+
+inline bool materialLaterCode(int code) {
+  return std::find(std::begin(kMaterialLaterCodes), std::end(kMaterialLaterCodes), code) != std::end(kMaterialLaterCodes);
+}
+
+// Whether a material's groups are of the form of R2007 and later (the older form has none of
+// the groups that form adds).
+inline bool materialOfLaterForm(const OdDxfGroupList& groups) {
+  return std::any_of(groups.begin(), groups.end(), [](const OdDxfGroup& g) { return materialLaterCode(g.code); });
+}
+
+// Whether the descriptions take every group of a material: each code of theirs as often as
+// they read it (a matrix 16 times), and no other code. DXF gives other groups for what no
+// corpus file holds (a normal map, procedural maps, the advanced lighting values), some of
+// them under the codes of the first maps: such a material would be written wrong.
+inline bool materialGroupsKnown(const OdDxfGroupList& groups) {
+  std::unordered_map<int, int> seen;
+  for (const OdDxfGroup& g : groups) {
+    if (g.code == 100) continue;
+    bool matrix = g.code == 43 || g.code == 47 || g.code == 49 || g.code == 142 || g.code == 144 || g.code == 147;
+    bool known = materialLaterCode(g.code) ||
+                 std::find(std::begin(kMaterialDxfOrder), std::end(kMaterialDxfOrder), g.code) != std::end(kMaterialDxfOrder);
+    if (!known || ++seen[g.code] > (matrix ? 16 : 1)) return false;
+  }
+  return true;
+}
+
+// Render presets: MENTALRAYRENDERSETTINGS and RAPIDRTRENDERSETTINGS (proxies, DwgObjectFields.h),
+// each the fields of its base class and then its own, in the order DXF gives them, a field of
+// each group code of one type: 90 a BL, 1 a TV, 290 a B, 70 a BS, 40 a BD. The corpus holds
+// them in R2013 files, where every preset reads to the groups AutoCAD's DXF gives the preset
+// of that name, with its data used up.
+inline constexpr int kRenderSettingsBase[] = {90, 1, 290, 290, 290, 290, 1, 1, 90};
+inline constexpr int kRapidRtRenderSettings[] = {90, 70, 90, 90, 70, 70, 40, 40, 290};
+inline constexpr int kMentalRayRenderSettings[] = {90, 90, 90,  70,  40,  40,  40, 40, 40, 40, 70,  290, 290, 90, 90,
+                                                   90, 290, 90, 290, 40,  90,  90, 90, 90, 290, 90, 290, 290, 290, 40,
+                                                   40, 40,  70, 70,  40,  70,  70, 290, 1, 90,  70, 90,  290, 40};
+
+template <class Io, size_t N>
+void typedFields(Io& io, const int (&codes)[N]) {
+  for (int code : codes) {
+    switch (code) {
+      case 1: io.TV(code); break;
+      case 40: io.BD(code); break;
+      case 70: io.BS(code); break;
+      case 290: io.B(code); break;
+      default: io.BL(code); break;
+    }
+  }
+}
+
+template <class Io>
+void renderSettingsFields(Io& io, int kind) {
+  typedFields(io, kRenderSettingsBase);
+  if (kind == kDwgMentalRayRenderSettings) {
+    io.marker(100, "AcDbMentalRayRenderSettings");
+    typedFields(io, kMentalRayRenderSettings);
+  } else {
+    io.marker(100, "AcDbRapidRTRenderSettings");
+    typedFields(io, kRapidRtRenderSettings);
+  }
+}
+
+// The kinds of this file a version has a description for. R13 and R14 styles and materials
+// have the form of R2000; R2007 styles hold two more bits than R2004 ones that no DXF copy in
+// the corpus explains: they stay proxies.
 inline bool renderFormKnown(int kind, DwgVersion v) {
   switch (kind) {
     case kDwgVisualStyle: return v >= V::R13 && v != V::R2007 && v <= V::R2018;
-    case kDwgMaterial: return v == V::R2000 || v == V::R2004;
+    case kDwgMaterial: return v >= V::R13 && v <= V::R2018;
     default: return false;
   }
 }
 
-// A style's extension record of what the older form lacks, or nothing.
-inline const OdDxfGroupList* visualStyleRecord(const OdDbObject& style) {
+// A style's or material's extension record of what the older form lacks, or nothing.
+inline const OdDxfGroupList* roundTripRecord(const OdDbObject& style) {
   auto dict = OdDbDictionary::cast(style.extensionDictionary().openObject().get());
   if (!dict) return nullptr;
   auto record = OdDbXrecord::cast(dict->getAtA("ACAD_XREC_ROUNDTRIP").openObject().get());
   return record ? &record->m_data : nullptr;
 }
 
+// What a material of the older form keeps of the later one in its extension record, as
+// AutoCAD saves it: after a 102 "MATERIAL", the translucence (148), the self-illumination and
+// the reflectivity (149 each), the illumination model (93) and the channel flags (94), then
+// the map sources again. Given as the later form's groups, or nothing where the record lacks
+// one of them or holds a self-illumination, which the later form is not known to hold.
+inline OdDxfGroupList materialLaterGroupsOf(const OdDxfGroupList& record) {
+  size_t at = 0;
+  while (at < record.size() && !(record[at].code == 102 && record[at].text == "MATERIAL")) ++at;
+  if (at + 5 >= record.size()) return {};
+  const OdDxfGroup* g = &record[at + 1];
+  if (g[0].code != 148 || g[1].code != 149 || g[2].code != 149 || g[3].code != 93 || g[4].code != 94 || g[1].xyz[0] != 0.0)
+    return {};
+  OdDxfGroupList out = {g[0], g[2], g[3], g[4]};
+  out[1].code = 468;
+  return out;
+}
+
+inline OdDxfGroupList materialLaterGroups(const OdDbObject& material) {
+  const OdDxfGroupList* record = roundTripRecord(material);
+  return record ? materialLaterGroupsOf(*record) : OdDxfGroupList();
+}
+
 // The groups a version's form of the kind takes, converted from the other form where need be.
+// A material of the later form written in an older version keeps the fields that version has.
 inline OdDxfGroupList renderGroupsFor(int kind, const OdDbGroupedObject& o, DwgVersion v) {
   const OdDxfGroupList& groups = o.m_groups;
+  if (kind == kDwgMaterial && v >= V::R2007 && !materialOfLaterForm(groups)) {
+    OdDxfGroupList out = groups;
+    OdDxfGroupList later = materialLaterGroups(o);
+    out.insert(out.end(), later.begin(), later.end());
+    return out;
+  }
   if (kind != kDwgVisualStyle) return groups;
   bool later = visualStyleOfLaterForm(groups);
   if (later && v < V::R2010) return visualStyleInOlderForm(groups);
   if (!later && v >= V::R2010) {
-    const OdDxfGroupList* record = visualStyleRecord(o);
+    const OdDxfGroupList* record = roundTripRecord(o);
     VisualStyleRoundTrip roundTrip = record ? visualStyleRoundTripOf(*record) : VisualStyleRoundTrip();
     return visualStyleInLaterForm(groups, record ? &roundTrip : nullptr, v >= V::R2013);
   }
@@ -392,7 +496,10 @@ void renderFields(Io& io, int kind, DwgVersion v) {
       if (v >= V::R2010) visualStyleFieldsR2010(io, v);
       else visualStyleFieldsR2000(io);
       break;
-    case kDwgMaterial: materialFieldsR2000(io); break;
+    case kDwgMaterial:
+      if (v >= V::R2007) materialFieldsR2007(io);
+      else materialFieldsR2000(io);
+      break;
   }
 }
 
@@ -421,17 +528,25 @@ inline int renderWriteKind(const OdDbObject& o, DwgVersion v) {
     // The older form lacks the properties R2013 added but where its extension record keeps them.
     if (v == V::R2007 || v < V::R2000) return 0;
     if (visualStyleOfLaterForm(g->m_groups) || v <= V::R2010) return kDwgVisualStyle;
-    const OdDxfGroupList* record = visualStyleRecord(o);
+    const OdDxfGroupList* record = roundTripRecord(o);
     return record && visualStyleRoundTripOf(*record).complete ? kDwgVisualStyle : 0;
   }
-  // Materials of the later form, and the older form in other versions, are left out as before.
-  if (OdDbMaterial::cast(&o) && (v == V::R2000 || v == V::R2004) && materialOfOlderForm(g->m_groups)) return kDwgMaterial;
+  if (OdDbMaterial::cast(&o)) {
+    if (v < V::R2000 || v > V::R2018 || !materialGroupsKnown(g->m_groups)) return 0;
+    if (v < V::R2007 || materialOfLaterForm(g->m_groups) || !materialLaterGroups(o).empty()) return kDwgMaterial;
+  }
   return 0;
 }
 
 // Why an object of these kinds that has a description is not written in version `v`, or
 // nothing.
 inline std::string renderLeftOutReason(const OdDbObject& o, DwgVersion v) {
+  if (auto* m = OdDbMaterial::cast(&o).get()) {
+    if (v < V::R2000 || v > V::R2018) return "is a material, which is not written in " + std::string(dwgVersionName(v));
+    if (!materialGroupsKnown(m->m_groups)) return "is a material with groups the writer does not know (a normal or procedural map, or advanced lighting values)";
+    return "is a material of the form before R2007 without the extension record of the fields R2007 added, which " +
+           std::string(dwgVersionName(v)) + " holds";
+  }
   if (!OdDbVisualStyle::cast(&o)) return {};
   if (v == V::R2007 || v < V::R2000) return "is a visual style, which is not written in " + std::string(dwgVersionName(v));
   return "is a visual style of the form before R2010 without the extension record of the properties R2013 added, which " +

@@ -218,6 +218,8 @@ const ClassInfo kClassInfo[] = {
     {kDwgDimAssoc, "DIMASSOC", "AcDbDimAssoc", "AcDbDimAssoc|Product Desc:     AcDim ARX App For Dimension|Company:          Autodesk, Inc.|WEB Address:      www.autodesk.com", false},
     {kDwgTableContent, "TABLECONTENT", "AcDbTableContent", "ObjectDBX Classes", false},
     {kDwgDataTable, "DATATABLE", "AcDbDataTable", "ObjectDBX Classes", false},
+    {kDwgMentalRayRenderSettings, "MENTALRAYRENDERSETTINGS", "AcDbMentalRayRenderSettings", "SCENEOE", false},
+    {kDwgRapidRtRenderSettings, "RAPIDRTRENDERSETTINGS", "AcDbRapidRTRenderSettings", "ObjectDBX Classes", false},
     {kDwgPdfDefinition, "PDFDEFINITION", "AcDbPdfDefinition", "ObjectDBX Classes", false},
     {kDwgDwfDefinition, "DWFDEFINITION", "AcDbDwfDefinition", "ObjectDBX Classes", false},
     {kDwgDgnDefinition, "DGNDEFINITION", "AcDbDgnDefinition", "ObjectDBX Classes", false},
@@ -416,6 +418,12 @@ void Encoder::plan() {
         if (dwgobjects::isSubentManager(k->kind) && (from < at) != (m_v < at)) {
           notice("object " + hex(h) + " (" + name + ") is a proxy of " + dwgVersionName(from) + " that cannot go into " +
                  dwgVersionName(m_v) + ": its data changes form at " + dwgVersionName(at) + "; it is left out of the file");
+          if (m_report) m_report->leftOut[name]++;
+          continue;
+        }
+        if (m_v < k->since) {
+          notice("object " + hex(h) + " (" + name + ") is of a kind written from " + dwgVersionName(k->since) +
+                 " on; it is left out of the file");
           if (m_report) m_report->leftOut[name]++;
           continue;
         }

@@ -24,9 +24,8 @@ namespace {
 
 // Kinds the model holds that this reader does not decode yet; each one is listed by the test
 // that meets it, so that the list only shrinks.
-// MATERIAL of R13, R14 and R2007 on, and R2007's visual styles, have no layout the corpus
-// pins down; they are kept with their data.
-const std::set<std::string> kNotYetDecoded = {"MATERIAL", "VISUALSTYLE"};
+// R2007's visual styles have no layout the corpus pins down; they are kept with their data.
+const std::set<std::string> kNotYetDecoded = {"VISUALSTYLE"};
 
 // Kinds whose data these drawings hold beyond what the reader takes: the ACIS solids' wire
 // frames, a table's cells until R2007 (later tables hold their content, read whole), and blocks of data that later programs append to R2000-era

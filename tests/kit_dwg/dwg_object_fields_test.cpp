@@ -982,13 +982,22 @@ TEST_F(DwgObjectFieldsTest, VisualStylesWithoutTheLaterPropertiesAreLeftOutOfR20
   }
 }
 
-// Materials of R2000 and R2004. DXF leaves out the groups at their defaults, which the DWG
-// holds: colours that do not override, maps of an image file (a source of 1) with no name, an
-// identity matrix, a projection of 2, and a refraction map source of 0 (never given).
+// An ASCII DXF keeps 16 characters of a real, fewer digits than that of a small one: reals to
+// twelve places, for comparing with one.
+OdDxfGroupList roundedReals(OdDxfGroupList groups) {
+  for (OdDxfGroup& g : groups)
+    if (g.kind() == OdDxfValueKind::kDouble) g.xyz[0] = std::stod(std::to_string(g.xyz[0] * 1e6)) / 1e6;
+  return groups;
+}
+
+// Materials. DXF leaves out the groups at their defaults, which the DWG holds: colours that
+// do not override, maps of an image file (a source of 1) with no name, an identity matrix, a
+// projection of 2, a refraction map source of 0 (never given), and from R2007 on a
+// translucence, reflectivity and illumination model of 0.
 const std::map<int, int64_t> kMaterialDefaults = {
     {72, 1},  {77, 1},  {171, 1}, {175, 1}, {179, 1}, {73, 2},  {78, 2},  {172, 2}, {176, 2}, {270, 2}, {274, 2},
     {74, 1},  {75, 1},  {79, 1},  {170, 1}, {173, 1}, {174, 1}, {177, 1}, {178, 1}, {271, 1}, {272, 1}, {275, 1},
-    {276, 1}};
+    {276, 1}, {93, 0}};
 const double kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 
 OdDxfGroupList withoutMaterialDefaults(const OdDxfGroupList& groups) {
@@ -1009,7 +1018,7 @@ OdDxfGroupList withoutMaterialDefaults(const OdDxfGroupList& groups) {
     switch (g.kind()) {
       case OdDxfValueKind::kString: atDefault = g.code != 1 && g.text.empty(); break;
       case OdDxfValueKind::kDouble: {
-        double def = g.code == 44 ? 0.5 : 1.0;
+        double def = g.code == 44 ? 0.5 : g.code == 148 || g.code == 468 ? 0.0 : 1.0;
         atDefault = !matrix && g.xyz[0] == def;
         break;
       }
@@ -1020,52 +1029,165 @@ OdDxfGroupList withoutMaterialDefaults(const OdDxfGroupList& groups) {
     }
     if (!atDefault) out.push_back(g);
   }
+  return roundedReals(out);
+}
+
+std::map<uint64_t, OdDxfGroupList> materialsOf(const std::string& path, DwgReadReport* report = nullptr) {
+  OdDbDatabasePtr db;
+  if (report) {
+    std::ifstream in(path, std::ios::binary);
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    db = new OdDbDatabase;
+    dwgReadDatabase(*db, bytes.data(), bytes.size(), nullptr, report);
+  } else {
+    db = readFile(path);
+  }
+  auto out = groupsOf(*db, "MATERIAL");
+  for (auto& [handle, groups] : out) groups = withoutMaterialDefaults(groups);
   return out;
 }
 
-TEST_F(DwgObjectFieldsTest, MaterialsOfR2000AndR2004ReadAsTheDrawingsDxfGivesThemAndWrittenInTheirVersions) {
+// The R2000 form (R13 to R2004) and the later one (R2007 on: five more fields) each read to
+// the groups of AutoCAD's DXF copy. R13 and R14 have no copy: their materials are those of the
+// same drawing in R2000 but for the names, which they keep in capitals with underscores for
+// spaces and dots.
+TEST_F(DwgObjectFieldsTest, MaterialsOfEachFormReadAsTheDrawingsDxfGivesThem) {
   size_t n = 0;
-  for (const auto& [dwg, dxf] : {kPairs[0], kPairs[1]}) {
+  for (const auto& [dwg, dxf] : kPairs) {
     SCOPED_TRACE(dwg);
     DwgReadReport report;
-    auto bytes = [](const char* path) {
-      std::ifstream in(path, std::ios::binary);
-      return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    }(dwg);
-    OdDbDatabasePtr db(new OdDbDatabase);
-    dwgReadDatabase(*db, bytes.data(), bytes.size(), nullptr, &report);
+    auto fromDwg = materialsOf(dwg, &report);
     EXPECT_EQ(report.undecoded.count("MATERIAL"), 0u);
     EXPECT_EQ(report.dataLeftOver.count("MATERIAL"), 0u);
-    auto fromDwg = groupsOf(*db, "MATERIAL");
-    auto fromDxf = groupsOf(*readFile(dxf), "MATERIAL");
+    auto fromDxf = materialsOf(dxf);
     ASSERT_EQ(fromDxf.size(), fromDwg.size());
-    for (const auto& [handle, groups] : fromDxf)
-      EXPECT_EQ(text(withoutMaterialDefaults(fromDwg[handle])), text(withoutMaterialDefaults(groups))) << std::hex << handle;
+    for (const auto& [handle, groups] : fromDxf) EXPECT_EQ(text(fromDwg[handle]), text(groups)) << std::hex << handle;
     n += fromDwg.size();
   }
-  EXPECT_EQ(n, 2u * 11);
-  expectGroupsWrittenInEachVersion(
-      "MATERIAL",
-      {"../shared/corpus/dwg/acadsharp_sample_AC1015.dwg", "../shared/corpus/dwg/acadsharp_sample_AC1018.dwg",
-       "../shared/corpus/dxf/acadsharp_sample_AC1015_ascii.dxf", "../shared/corpus/dxf/acadsharp_sample_AC1018_binary.dxf"},
-      heldAlways, kMaterialDefaults, {V::R2000, V::R2004});
+  EXPECT_EQ(n, 4u * 11 + 3);
+
+  // R13 and R14 against the same drawing in R2000 (AutoCAD's DXF of it, or the DWG).
+  const std::pair<const char*, const char*> older[] = {
+      {"../shared/corpus/dwg/acadsharp_sample_AC1014.dwg", "../shared/corpus/dxf/acadsharp_sample_AC1015_ascii.dxf"},
+      {"../shared/corpus/dwg/libredwg_example_r14.dwg", "../shared/corpus/dwg/libredwg_example_2000.dwg"},
+      {"../shared/corpus/dwg/libredwg_example_r13.dwg", "../shared/corpus/dwg/libredwg_example_2000.dwg"}};
+  for (const auto& [dwg, r2000File] : older) {
+    SCOPED_TRACE(dwg);
+    DwgReadReport report;
+    auto held = materialsOf(dwg, &report);
+    EXPECT_EQ(report.undecoded.count("MATERIAL"), 0u);
+    EXPECT_EQ(report.dataLeftOver.count("MATERIAL"), 0u);
+    auto r2000 = materialsOf(r2000File);
+    ASSERT_EQ(held.size(), r2000.size());
+    for (auto& [handle, groups] : r2000) {
+      OdDxfGroupList& mine = held[handle];
+      ASSERT_FALSE(mine.empty());
+      ASSERT_EQ(groups[0].code, 1);
+      std::string name = groups[0].text;
+      for (char& c : name) c = c == ' ' || c == '.' ? '_' : char(std::toupper(static_cast<unsigned char>(c)));
+      EXPECT_TRUE(mine[0].text == groups[0].text || mine[0].text == name) << mine[0].text;
+      mine[0].text = groups[0].text;
+      EXPECT_EQ(text(mine), text(groups)) << std::hex << handle;
+    }
+  }
 }
 
-// Elsewhere they are as before: the later form stays a proxy, written back in its own version
-// only, and is left out of R2000; the older form is left out of R2010 on.
-TEST_F(DwgObjectFieldsTest, MaterialsAreLeftOutOfTheVersionsWhoseFormIsNotKnown) {
+// Written in each version, a material reads back with the groups AutoCAD's DXF copy of that
+// version's form gives: the same form as it came, or converted. From the later form to the
+// older the added fields are left out; from the older to the later they come from the
+// material's extension record, where AutoCAD keeps them.
+TEST_F(DwgObjectFieldsTest, MaterialsWrittenInEachVersionReadBackWithTheGroupsOfThatVersionsForm) {
+  auto older = materialsOf("../shared/corpus/dxf/acadsharp_sample_AC1015_ascii.dxf");
+  auto later = materialsOf("../shared/corpus/dxf/acadsharp_sample_AC1027_ascii.dxf");
+  const char* sources[] = {"../shared/corpus/dwg/acadsharp_sample_AC1015.dwg", "../shared/corpus/dwg/acadsharp_sample_AC1018.dwg",
+                           "../shared/corpus/dwg/acadsharp_sample_AC1027.dwg", "../shared/corpus/dwg/acadsharp_sample_AC1032.dwg",
+                           "../shared/corpus/dxf/acadsharp_sample_AC1015_ascii.dxf",
+                           "../shared/corpus/dxf/acadsharp_sample_AC1032_binary.dxf"};
+  for (const char* path : sources) {
+    OdDbDatabasePtr source = readFile(path);
+    for (V v : kWritten) {
+      SCOPED_TRACE(std::string(path) + " as " + dwgVersionId(v));
+      DwgWriteReport written;
+      std::vector<uint8_t> bytes = dwgWriteDatabase(*source, v, nullptr, &written);
+      EXPECT_EQ(written.leftOut.count("MATERIAL"), 0u);
+      OdDbDatabasePtr copy(new OdDbDatabase);
+      DwgReadReport report;
+      dwgReadDatabase(*copy, bytes.data(), bytes.size(), nullptr, &report);
+      EXPECT_EQ(report.undecoded.count("MATERIAL"), 0u);
+      EXPECT_EQ(report.dataLeftOver.count("MATERIAL"), 0u);
+      auto back = groupsOf(*copy, "MATERIAL");
+      const auto& expected = v >= V::R2007 ? later : older;
+      ASSERT_EQ(back.size(), expected.size());
+      for (const auto& [handle, groups] : expected)
+        EXPECT_EQ(text(withoutMaterialDefaults(back[handle])), text(groups)) << std::hex << handle;
+    }
+  }
+}
+
+// What the writer does not know how to write is left out with the reason, not written wrong:
+// groups no corpus file holds (a normal map, written by a DXF library under the codes of the
+// diffuse map), and, in the later form's versions, an older material without the record of
+// the fields that form adds.
+TEST_F(DwgObjectFieldsTest, MaterialsAreLeftOutWhereTheirFormCannotBeWritten) {
   struct Case {
     const char* path;
     V v;
-  } cases[] = {{"../shared/corpus/dwg/acadsharp_sample_AC1032.dwg", V::R2000},
-               {"../shared/corpus/dxf/acadsharp_sample_AC1027_ascii.dxf", V::R2004},
-               {"../shared/corpus/dwg/acadsharp_sample_AC1015.dwg", V::R2010},
-               {"../shared/corpus/dxf/acadsharp_sample_AC1015_ascii.dxf", V::R2018}};
+    int leftOut;
+    const char* reason;
+  } cases[] = {
+      {"../shared/corpus/dxf/ezdxf_caret_encoding.dxf", V::R2000, 3, "with groups the writer does not know"},
+      {"../shared/corpus/dxf/ezdxf_caret_encoding.dxf", V::R2018, 3, "with groups the writer does not know"},
+      {"../shared/corpus/dxf/libredwg_example_2018_binary.dxf", V::R2004, 0, nullptr},
+      {"../shared/corpus/dxf/libredwg_example_2018_binary.dxf", V::R2010, 3, "of the form before R2007 without the extension record"},
+  };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.path) + " as " + dwgVersionId(c.v));
+    OdDbDatabasePtr source = readFile(c.path);
     DwgWriteReport written;
-    dwgWriteDatabase(*readFile(c.path), c.v, nullptr, &written);
-    EXPECT_EQ(written.leftOut.count("MATERIAL") ? written.leftOut.at("MATERIAL") : 0, 11);
+    dwgWriteDatabase(*source, c.v, nullptr, &written);
+    EXPECT_EQ(written.leftOut.count("MATERIAL") ? written.leftOut.at("MATERIAL") : 0, c.leftOut);
+    int said = 0;
+    for (const std::string& n : written.notices) said += c.reason && n.find("(MATERIAL) is a material " + std::string(c.reason)) != std::string::npos;
+    EXPECT_EQ(said, c.leftOut);
+  }
+}
+
+// Render presets: each one the R2013 drawings hold has the groups AutoCAD's DXF gives the
+// preset of that name (the presets are the same in every drawing), and they are written from
+// R2010 on; R2000 and R2004 leave them out with the reason, as before.
+TEST_F(DwgObjectFieldsTest, RenderPresetsReadAsAutoCadsDxfGivesThemAndWrittenFromR2010On) {
+  struct Case {
+    const char* kind;
+    const char* dwg;
+    const char* dxf;
+    size_t presets;
+  } cases[] = {{"RAPIDRTRENDERSETTINGS", "../shared/corpus/dwg/libredwg_2013_gh44-error.dwg", "../shared/corpus/dxf/ezdxf_hatches_1.dxf", 7},
+               {"MENTALRAYRENDERSETTINGS", "../shared/corpus/dwg/ezdxf_dimtad-dimjust.dwg", "../shared/corpus/dxf/ezdxf_hatch_issues.dxf", 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.dwg);
+    std::ifstream in(c.dwg, std::ios::binary);
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    OdDbDatabasePtr db(new OdDbDatabase);
+    DwgReadReport report;
+    dwgReadDatabase(*db, bytes.data(), bytes.size(), nullptr, &report);
+    EXPECT_EQ(report.unmodelled.count(c.kind), 0u);
+    std::set<std::string> autoCad;
+    for (const auto& [handle, groups] : groupsOf(*readFile(c.dxf), c.kind)) autoCad.insert(text(roundedReals(groups)));
+    auto presets = groupsOf(*db, c.kind);
+    EXPECT_EQ(presets.size(), c.presets);
+    for (const auto& [handle, groups] : presets)
+      EXPECT_TRUE(autoCad.count(text(roundedReals(groups)))) << std::hex << handle << ": " << text(groups);
+
+    expectGroupsWrittenInEachVersion(c.kind, {c.dwg, c.dxf}, heldAlways, {}, {V::R2010, V::R2013, V::R2018});
+    for (V v : {V::R2000, V::R2004}) {
+      DwgWriteReport written;
+      dwgWriteDatabase(*db, v, nullptr, &written);
+      EXPECT_EQ(written.leftOut.count(c.kind) ? size_t(written.leftOut.at(c.kind)) : 0u, c.presets);
+      EXPECT_EQ(size_t(std::count_if(written.notices.begin(), written.notices.end(), [&](const std::string& n) {
+                  return n.find("(" + std::string(c.kind) + ") is of a kind written from R2007 on") != std::string::npos;
+                })),
+                c.presets);
+    }
   }
 }
 

@@ -204,10 +204,7 @@ void expectRoundTrip(OdDbDatabasePtr source, const std::string& path, DwgVersion
     ASSERT_NO_THROW(dwgReadDatabase(*copy, bytes.data(), bytes.size(), nullptr, &report));
   }
   for (const std::string& n : report.notices) ADD_FAILURE() << "the copy reads with a notice: " << n;
-  // MATERIAL of the versions whose form the reader does not know is kept as the source file
-  // stored it and written back so.
-  for (const auto& [kind, count] : report.undecoded)
-    if (kind != "MATERIAL") ADD_FAILURE() << kind << " x" << count << " does not decode in the copy";
+  for (const auto& [kind, count] : report.undecoded) ADD_FAILURE() << kind << " x" << count << " does not decode in the copy";
   // Every object written is read, and the handle seed lies above every handle.
   EXPECT_EQ(report.objectCount, written.objectCount);
   for (const OdDbStub& slot : copy->slots())
