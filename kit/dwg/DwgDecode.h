@@ -98,6 +98,8 @@ enum DwgClassKind : int {
   kDwgSectionViewStyle, kDwgDetailViewStyle, kDwgPersSubentManager, kDwgAssocPersSubentManager,
   kDwgDimAssoc,
   kDwgDataTable,
+  kDwgBlockVisibilityParameter, kDwgBlockVisibilityGrip, kDwgBlockLinearParameter, kDwgBlockLinearGrip,
+  kDwgBlockScaleAction, kDwgBlockGripLocation, kDwgBlockPurgePreventer, kDwgBlockRepresentation,
 };
 // The kind of a class by its DXF name; for fixed kinds that classes may also carry (LWPOLYLINE,
 // HATCH, XRECORD, LAYOUT, GROUP, MLINESTYLE, OLE2FRAME, PLACEHOLDER, DICTIONARY) the fixed type.

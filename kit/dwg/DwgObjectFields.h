@@ -132,6 +132,10 @@ public:
   }
   // A text DXF may split: pieces of 250 characters under `continued`, the rest under `code`.
   void TV(int code, int continued) { splitText(code, continued, m_d.tv()); }
+  // A text that AutoCAD closes with a zero byte before R2007, counted in its length.
+  void TVwithZero(int code) { TV(code); }
+  // A number the writing direction writes as `written`, whatever the groups hold.
+  int64_t BLwritten(int code, int32_t) { return BL(code); }
 
 private:
   void splitText(int code, int continued, const std::string& t) {
@@ -158,6 +162,8 @@ public:
     uint64_t h = m_d.nextHandle();
     if (h) integer(code, int64_t(h));
   }
+  // A reference the file holds as a soft pointer (4) or another kind; the model keeps no kind.
+  void H(int code, uint8_t) { H(code); }
   void CMC(int code) { integer(code, colorValue(m_d.cmc())); }
   // A colour as DXF gives it in groups of its own: the index, and a true colour's 0xRRGGBB.
   void CMC(int index, int rgb) {
@@ -253,6 +259,24 @@ public:
   void BLrest(int code, unsigned keep) {
     while (ok() && m_r.remainingBits() >= keep + 2) BL(code);
   }
+  // Fields DXF does not give that every corpus object holds as `v`, as zeroBD.
+  void expectBL(int32_t v) {
+    if (m_r.readBL() != v) m_r.markOverrun();
+  }
+  void expectRC(uint8_t v) {
+    if (m_r.readRC() != v) m_r.markOverrun();
+  }
+  // A bit short whose group DXF leaves out where it holds `absent`.
+  int64_t BSunless(int code, int16_t absent) {
+    int16_t v = m_r.readBS();
+    if (v != absent) integer(code, v);
+    return v;
+  }
+  // A reference DXF does not give; the writing direction takes it from a group of `code`
+  // that the writer adds.
+  void unkeptH(int) { m_d.nextHandle(); }
+  // A count DXF gives, of the references of `item` that follow it (up to the next `stop`).
+  size_t BLcountTo(int code, int item, int) { return BLcount(code, item, 0); }
   // Whether the groups hold a `code` before the next `other` after the last group taken (read:
   // the file holds it).
   bool gives(int, int) const { return true; }
@@ -394,6 +418,17 @@ public:
   }
   // The pieces of `continued` before the next group of `code`, then that group.
   void TV(int code, int continued) { m_io.TV(joined(code, continued)); }
+  int64_t BLwritten(int code, int32_t written) {
+    next(code);
+    m_io.BL(written);
+    return written;
+  }
+  void TVwithZero(int code) {
+    const OdDxfGroup* g = next(code);
+    std::string t = g ? g->text : std::string();
+    if (!t.empty() && !atLeast(V::R2007)) t += '\0';
+    m_io.TV(t);
+  }
   void wideText(int code, int continued) {
     std::string t = joined(code, continued), bytes;
     for (wchar_t w : odUtf8ToWide(t)) {
@@ -410,9 +445,9 @@ public:
     m_io.BL(int32_t(bytes.size()));
     m_io.restBytes(bytes);
   }
-  void H(int code) {
+  void H(int code, uint8_t pointer = 5) {
     const OdDxfGroup* g = next(code);
-    m_h.writeH(5, g ? uint64_t(g->integer) : 0);
+    m_h.writeH(pointer, g ? uint64_t(g->integer) : 0);
   }
   // A missing colour is by layer.
   void CMC(int code) {
@@ -509,6 +544,20 @@ public:
     return n;
   }
   void zeroBD() { m_io.BD(0.0); }
+  void expectBL(int32_t v) { m_io.BL(v); }
+  void expectRC(uint8_t v) { m_io.RC(v); }
+  int64_t BSunless(int code, int16_t absent) {
+    auto v = int16_t(integer(code, absent));
+    m_io.BS(v);
+    return v;
+  }
+  void unkeptH(int code) { H(code); }
+  // The count written is that of the references of `item` before the next group of `stop`.
+  size_t BLcountTo(int code, int item, int stop) {
+    next(code);
+    size_t n = idCount(item, stop);
+    return n;
+  }
   bool gives(int code, int other) {
     size_t a = m_taken[code], b = m_last;
     for (; a < m_groups.size() && m_groups[a].code != code; ++a) {}
@@ -752,6 +801,15 @@ inline constexpr DwgProxyKind kProxyKinds[] = {
     {kDwgTableContent, "TABLECONTENT", "AcDbTableContent", "AcDbLinkedData"},
     {kDwgDataTable, "DATATABLE", "AcDbDataTable", nullptr},
     {kDwgDataTable, "ACDBDATATABLE", "ACDBDATATABLE", nullptr},  // as R2000's DXF names it
+    // DwgBlockParamFields.h
+    {kDwgBlockVisibilityParameter, "BLOCKVISIBILITYPARAMETER", "AcDbBlockVisibilityParameter", "AcDbEvalExpr", true},
+    {kDwgBlockVisibilityGrip, "BLOCKVISIBILITYGRIP", "AcDbBlockVisibilityGrip", "AcDbEvalExpr", true},
+    {kDwgBlockLinearParameter, "BLOCKLINEARPARAMETER", "AcDbBlockLinearParameter", "AcDbEvalExpr", true},
+    {kDwgBlockLinearGrip, "BLOCKLINEARGRIP", "AcDbBlockLinearGrip", "AcDbEvalExpr", true},
+    {kDwgBlockScaleAction, "BLOCKSCALEACTION", "AcDbBlockScaleAction", "AcDbEvalExpr", true},
+    {kDwgBlockGripLocation, "BLOCKGRIPLOCATIONCOMPONENT", "AcDbBlockGripExpr", "AcDbEvalExpr", true},
+    {kDwgBlockPurgePreventer, "ACDB_DYNAMICBLOCKPURGEPREVENTER_VERSION", "AcDbDynamicBlockPurgePreventer", nullptr, true},
+    {kDwgBlockRepresentation, "ACDB_BLOCKREPRESENTATION_DATA", "AcDbBlockRepresentationData", nullptr, true},
 };
 inline const DwgProxyKind* proxyKind(int kind) {
   for (const DwgProxyKind& k : kProxyKinds)
@@ -776,6 +834,8 @@ template <class Io> void subentManagerFields(Io& io, bool associative);
 template <class Io> void dimAssocFields(Io& io);
 template <class Io> void tableContentFields(Io& io);
 template <class Io> void dataTableFields(Io& io);
+template <class Io> void blockParamKindFields(Io& io, int kind);  // DwgBlockParamFields.h
+inline bool isBlockParamKind(int kind);
 
 template <class Io>
 void proxyKindFields(Io& io, int kind) {
@@ -817,6 +877,9 @@ void proxyKindFields(Io& io, int kind) {
     case kDwgDbColor:
       io.bookColor();
       break;
+    default:
+      if (isBlockParamKind(kind)) blockParamKindFields(io, kind);
+      break;
   }
 }
 
@@ -824,3 +887,4 @@ void proxyKindFields(Io& io, int kind) {
 
 #include "DwgTableFields.h"
 #include "DwgViewStyleFields.h"
+#include "DwgBlockParamFields.h"

@@ -65,6 +65,14 @@ const DwgKnownClass kClassKinds[] = {
     {"ACDBASSOCPERSSUBENTMANAGER", kDwgAssocPersSubentManager, "AcDbAssocPersSubentManager", false},
     {"DIMASSOC", kDwgDimAssoc, "AcDbDimAssoc", false},
     {"DATATABLE", kDwgDataTable, "AcDbDataTable", false},
+    {"BLOCKVISIBILITYPARAMETER", kDwgBlockVisibilityParameter, "AcDbBlockVisibilityParameter", false},
+    {"BLOCKVISIBILITYGRIP", kDwgBlockVisibilityGrip, "AcDbBlockVisibilityGrip", false},
+    {"BLOCKLINEARPARAMETER", kDwgBlockLinearParameter, "AcDbBlockLinearParameter", false},
+    {"BLOCKLINEARGRIP", kDwgBlockLinearGrip, "AcDbBlockLinearGrip", false},
+    {"BLOCKSCALEACTION", kDwgBlockScaleAction, "AcDbBlockScaleAction", false},
+    {"BLOCKGRIPLOCATIONCOMPONENT", kDwgBlockGripLocation, "AcDbBlockGripExpr", false},
+    {"ACDB_DYNAMICBLOCKPURGEPREVENTER_VERSION", kDwgBlockPurgePreventer, "AcDbDynamicBlockPurgePreventer", false},
+    {"ACDB_BLOCKREPRESENTATION_DATA", kDwgBlockRepresentation, "AcDbBlockRepresentationData", false},
 };
 
 // Kinds the model has a class for: one of these left as a proxy is a decoding gap.
@@ -76,6 +84,9 @@ bool isModelledKind(int kind) {
     case kDwgDbColor: case kDwgGeoData: case kDwgCellStyleMap: case kDwgTableGeometry:
     case kDwgTableContent: case kDwgSectionViewStyle: case kDwgDetailViewStyle:
     case kDwgPersSubentManager: case kDwgAssocPersSubentManager: case kDwgDimAssoc: case kDwgDataTable:
+    case kDwgBlockVisibilityParameter: case kDwgBlockVisibilityGrip: case kDwgBlockLinearParameter:
+    case kDwgBlockLinearGrip: case kDwgBlockScaleAction: case kDwgBlockGripLocation: case kDwgBlockPurgePreventer:
+    case kDwgBlockRepresentation:
     case kDwgClassNone:
       return false;
     default:

@@ -1,12 +1,14 @@
 #!/usr/bin/env python3
 """Writes DWG drawings as DXF with qxdxfwrite and reads spatial filters, colour book colours,
-section and detail view styles, sub-entity name managers and associative dimension links of
-the result with ezdxf, beside the DXF copy AutoCAD saved of the same drawing.
+section and detail view styles, sub-entity name managers, associative dimension links and the
+objects of dynamic blocks of the result with ezdxf, beside the DXF copy AutoCAD saved of the
+same drawing.
 
 usage: check_dwg_objects_ezdxf.py <qxdxfwrite> <corpus folder>
 
 Each object of those kinds must hold the groups of the copy: the same codes in the same order,
-numbers equal to 1e-9 (a point of the copy with two coordinates is compared on those two).
+numbers equal to 1e-9 (a point of the copy with two coordinates is compared on those two; a
+text copy prints reals beyond 1e99 as 1.797693134862314E+99).
 Exit code 0 when all hold, 1 otherwise; 2 when a drawing is missing or holds none of them.
 """
 import os
@@ -19,7 +21,9 @@ import ezdxf
 PAIRS = [("dwg/acadsharp_sample_AC1018.dwg", "dxf/acadsharp_sample_AC1018_binary.dxf"),
          ("dwg/acadsharp_sample_AC1027.dwg", "dxf/acadsharp_sample_AC1027_ascii.dxf")]
 KINDS = ("SPATIAL_FILTER", "DBCOLOR", "ACDBSECTIONVIEWSTYLE", "ACDBDETAILVIEWSTYLE", "ACDBPERSSUBENTMANAGER",
-         "ACDBASSOCPERSSUBENTMANAGER", "DIMASSOC")
+         "ACDBASSOCPERSSUBENTMANAGER", "DIMASSOC", "BLOCKVISIBILITYPARAMETER", "BLOCKVISIBILITYGRIP",
+         "BLOCKLINEARPARAMETER", "BLOCKLINEARGRIP", "BLOCKSCALEACTION", "BLOCKGRIPLOCATIONCOMPONENT",
+         "ACDB_DYNAMICBLOCKPURGEPREVENTER_VERSION", "ACDB_BLOCKREPRESENTATION_DATA")
 
 
 def objects(doc):
@@ -37,7 +41,7 @@ def same(a, b):
     if isinstance(y, tuple):
         return len(x) >= len(y) and all(abs(p - q) <= 1e-9 for p, q in zip(x, y))
     if isinstance(y, float):
-        return abs(x - y) <= 1e-9
+        return abs(x - y) <= 1e-9 or (y == 1.797693134862314e99 and abs(x) > 1e99)
     return x == y
 
 
