@@ -1,13 +1,13 @@
-// The objects of dynamic blocks (the parameters, grips and actions of a block's evaluation
-// graph, the expressions that place grips, and the two small objects a dynamic block's records
-// carry), kept as their DXF groups and described once for reading and writing (the Io of
+// The objects of dynamic blocks (the evaluation graph of a block, its parameters, grips and
+// actions, the expressions that place grips, and the two small objects a dynamic block's
+// records carry), kept as their DXF groups and described once for reading and writing (the Io of
 // DwgObjectFields.h).
 //
 // Every graph node starts with an evaluation expression, and all but the grip expressions go
 // on with a block element. The layout is the same from R14 to R2018; only the strings move into
-// the string stream from R2007 on (before, AutoCAD closes each with a zero byte). Every corpus object of these kinds, R14 to R2018, reads to
-// its last bit, and those of the drawings AutoCAD also saved as DXF give the groups of its DXF
-// copy. Forms the corpus does not show (an expression value of another type, entries of the
+// the string stream from R2007 on (before, AutoCAD closes each with a zero byte). Every corpus
+// object of these kinds, R14 to R2018, reads to its last bit, and those of the drawings AutoCAD
+// also saved as DXF give the groups of its DXF copy. Forms the corpus does not show (an expression value of another type, entries of the
 // lists that are empty in every corpus object) are kept as the file holds them; from DXF they
 // are left out with a notice (blockParamWritable).
 #pragma once
@@ -16,8 +16,9 @@
 
 namespace dwgobjects {
 
-// The references of graph nodes to the objects they show or act on are soft pointers.
-inline constexpr uint8_t kSoftPointer = 4;
+// The references of graph nodes to the objects they show or act on are soft pointers; a
+// graph owns its nodes.
+inline constexpr uint8_t kSoftPointer = 4, kHardOwner = 3;
 // The version of a block element written before R2007.
 inline constexpr int32_t kOlderElementVersion = 25, kOlderElementRelease = 104;
 
@@ -211,6 +212,33 @@ void blockRepresentationFields(Io& io) {
   io.H(340);
 }
 
+// ACAD_EVALUATION_GRAPH: two ids, the nodes (each its index, flags, id, the object it
+// evaluates and four links) and the edges (each an id, flags, a count, two node indices and
+// five links). DXF gives neither count; every corpus graph, R14 to R2018, reads so to its last
+// bit and gives the groups of its drawing's DXF.
+template <class Io>
+void evalGraphFields(Io& io) {
+  io.BL(96);
+  io.BL(97);
+  size_t nodes = io.BLcountOf(360, 14);
+  for (size_t i = 0; i < nodes && io.ok(); ++i) {
+    io.BL(91);
+    io.BL(93);
+    io.BL(95);
+    io.HKept(360, kHardOwner);
+    for (int k = 0; k < 4; ++k) io.BL(92);
+  }
+  size_t edges = io.BLcountOf(94, 20);
+  for (size_t i = 0; i < edges && io.ok(); ++i) {
+    io.BL(92);
+    io.BL(93);
+    io.BL(94);
+    io.BL(91);
+    io.BL(91);
+    for (int k = 0; k < 5; ++k) io.BL(92);
+  }
+}
+
 template <class Io>
 void blockParamKindFields(Io& io, int kind) {
   switch (kind) {
@@ -229,10 +257,11 @@ void blockParamKindFields(Io& io, int kind) {
     case kDwgBlockGripLocation: blockGripExprFields(io); break;
     case kDwgBlockPurgePreventer: blockPurgePreventerFields(io); break;
     case kDwgBlockRepresentation: blockRepresentationFields(io); break;
+    case kDwgEvalGraph: evalGraphFields(io); break;
   }
 }
 
-inline bool isBlockParamKind(int kind) { return kind >= kDwgBlockVisibilityParameter && kind <= kDwgBlockRepresentation; }
+inline bool isBlockParamKind(int kind) { return kind >= kDwgBlockVisibilityParameter && kind <= kDwgEvalGraph; }
 
 // Whether groups (from DXF, say) hold only what the descriptions write: expression values of
 // the one known type, no names where the file holds none, and the lists that are empty in

@@ -136,6 +136,15 @@ public:
   void TVwithZero(int code) { TV(code); }
   // A number the writing direction writes as `written`, whatever the groups hold.
   int64_t BLwritten(int code, int32_t) { return BL(code); }
+  // The count of a list DXF does not give, whose entries each hold one group of `item` and at
+  // least `bitsEach` bits of data: a count larger than the object holds reads as none.
+  size_t BLcountOf(int, unsigned bitsEach) {
+    uint64_t n = uint32_t(m_r.readBL());
+    if (m_d.fits(n, bitsEach)) return size_t(n);
+    m_r.markOverrun();
+    return 0;
+  }
+  void HKept(int code, uint8_t) { HKept(code); }
 
 private:
   void splitText(int code, int continued, const std::string& t) {
@@ -418,6 +427,15 @@ public:
   }
   // The pieces of `continued` before the next group of `code`, then that group.
   void TV(int code, int continued) { m_io.TV(joined(code, continued)); }
+  // The count written is that of the groups of `item` from here on.
+  size_t BLcountOf(int item, unsigned) {
+    size_t n = 0;
+    for (size_t i = m_taken[item]; i < m_groups.size(); ++i) n += m_groups[i].code == item;
+    n = std::min<size_t>(n, 0x7FFFFFFF);
+    m_io.BL(int32_t(n));
+    return n;
+  }
+  void HKept(int code, uint8_t pointer) { H(code, pointer); }
   int64_t BLwritten(int code, int32_t written) {
     next(code);
     m_io.BL(written);
@@ -810,6 +828,7 @@ inline constexpr DwgProxyKind kProxyKinds[] = {
     {kDwgBlockGripLocation, "BLOCKGRIPLOCATIONCOMPONENT", "AcDbBlockGripExpr", "AcDbEvalExpr", true},
     {kDwgBlockPurgePreventer, "ACDB_DYNAMICBLOCKPURGEPREVENTER_VERSION", "AcDbDynamicBlockPurgePreventer", nullptr, true},
     {kDwgBlockRepresentation, "ACDB_BLOCKREPRESENTATION_DATA", "AcDbBlockRepresentationData", nullptr, true},
+    {kDwgEvalGraph, "ACAD_EVALUATION_GRAPH", "AcDbEvalGraph", nullptr, true},
 };
 inline const DwgProxyKind* proxyKind(int kind) {
   for (const DwgProxyKind& k : kProxyKinds)

@@ -73,6 +73,7 @@ const DwgKnownClass kClassKinds[] = {
     {"BLOCKGRIPLOCATIONCOMPONENT", kDwgBlockGripLocation, "AcDbBlockGripExpr", false},
     {"ACDB_DYNAMICBLOCKPURGEPREVENTER_VERSION", kDwgBlockPurgePreventer, "AcDbDynamicBlockPurgePreventer", false},
     {"ACDB_BLOCKREPRESENTATION_DATA", kDwgBlockRepresentation, "AcDbBlockRepresentationData", false},
+    {"ACAD_EVALUATION_GRAPH", kDwgEvalGraph, "AcDbEvalGraph", false},
 };
 
 // Kinds the model has a class for: one of these left as a proxy is a decoding gap.
@@ -86,7 +87,7 @@ bool isModelledKind(int kind) {
     case kDwgPersSubentManager: case kDwgAssocPersSubentManager: case kDwgDimAssoc: case kDwgDataTable:
     case kDwgBlockVisibilityParameter: case kDwgBlockVisibilityGrip: case kDwgBlockLinearParameter:
     case kDwgBlockLinearGrip: case kDwgBlockScaleAction: case kDwgBlockGripLocation: case kDwgBlockPurgePreventer:
-    case kDwgBlockRepresentation:
+    case kDwgBlockRepresentation: case kDwgEvalGraph:
     case kDwgClassNone:
       return false;
     default:

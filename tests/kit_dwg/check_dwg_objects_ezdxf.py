@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Writes DWG drawings as DXF with qxdxfwrite and reads spatial filters, colour book colours,
-section and detail view styles, sub-entity name managers, associative dimension links and the
-objects of dynamic blocks of the result with ezdxf, beside the DXF copy AutoCAD saved of the
-same drawing.
+section and detail view styles, sub-entity name managers, associative dimension links, and
+the objects of dynamic blocks with their evaluation graphs of the result with ezdxf, beside the
+DXF copy AutoCAD saved of the same drawing.
 
 usage: check_dwg_objects_ezdxf.py <qxdxfwrite> <corpus folder>
 
@@ -23,7 +23,7 @@ PAIRS = [("dwg/acadsharp_sample_AC1018.dwg", "dxf/acadsharp_sample_AC1018_binary
 KINDS = ("SPATIAL_FILTER", "DBCOLOR", "ACDBSECTIONVIEWSTYLE", "ACDBDETAILVIEWSTYLE", "ACDBPERSSUBENTMANAGER",
          "ACDBASSOCPERSSUBENTMANAGER", "DIMASSOC", "BLOCKVISIBILITYPARAMETER", "BLOCKVISIBILITYGRIP",
          "BLOCKLINEARPARAMETER", "BLOCKLINEARGRIP", "BLOCKSCALEACTION", "BLOCKGRIPLOCATIONCOMPONENT",
-         "ACDB_DYNAMICBLOCKPURGEPREVENTER_VERSION", "ACDB_BLOCKREPRESENTATION_DATA")
+         "ACDB_DYNAMICBLOCKPURGEPREVENTER_VERSION", "ACDB_BLOCKREPRESENTATION_DATA", "ACAD_EVALUATION_GRAPH")
 
 
 def objects(doc):

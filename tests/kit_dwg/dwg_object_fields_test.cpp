@@ -1070,12 +1070,12 @@ TEST_F(DwgObjectFieldsTest, MaterialsAreLeftOutOfTheVersionsWhoseFormIsNotKnown)
   }
 }
 
-// The objects of dynamic blocks: the parameters, grips, actions and grip expressions of a
-// block's evaluation graph, and the two small objects of its records.
+// The objects of dynamic blocks: a block's evaluation graph, its parameters, grips, actions and
+// grip expressions, and the two small objects of its records.
 const char* const kBlockParamKinds[] = {
     "BLOCKVISIBILITYPARAMETER", "BLOCKVISIBILITYGRIP", "BLOCKLINEARPARAMETER",
     "BLOCKLINEARGRIP", "BLOCKSCALEACTION", "BLOCKGRIPLOCATIONCOMPONENT",
-    "ACDB_DYNAMICBLOCKPURGEPREVENTER_VERSION", "ACDB_BLOCKREPRESENTATION_DATA",
+    "ACDB_DYNAMICBLOCKPURGEPREVENTER_VERSION", "ACDB_BLOCKREPRESENTATION_DATA", "ACAD_EVALUATION_GRAPH",
 };
 
 // Whether a proxy holds DXF groups (a marker among them), not the bytes the file held.
@@ -1092,6 +1092,18 @@ TEST_F(DwgObjectFieldsTest, DynamicBlockObjectsReadAsTheDrawingsDxfGivesThem) {
       {"BLOCKLINEARGRIP", 2}, {"BLOCKSCALEACTION", 1}, {"BLOCKGRIPLOCATIONCOMPONENT", 6},
       {"ACDB_DYNAMICBLOCKPURGEPREVENTER_VERSION", 1}, {"ACDB_BLOCKREPRESENTATION_DATA", 2},
   };
+  // The graphs hold whole numbers alone, so the text copies compare too. The copies of R2000 and
+  // R2004 leave out two of the drawing's three graphs.
+  size_t graphs = 0;
+  for (const auto& [dwg, dxf] : kPairs) {
+    SCOPED_TRACE(dwg);
+    auto fromDwg = groupsOf(*readFile(dwg), "ACAD_EVALUATION_GRAPH");
+    for (const auto& [handle, groups] : groupsOf(*readFile(dxf), "ACAD_EVALUATION_GRAPH")) {
+      EXPECT_EQ(text(fromDwg[handle]), text(groups)) << std::hex << handle;
+      ++graphs;
+    }
+  }
+  EXPECT_EQ(graphs, 1u + 1 + 3 + 3);
   for (const auto& [kind, n] : counts) {
     SCOPED_TRACE(kind);
     expectGroupsAsInDxf(kind, n, V::R2004, V::R2004);

@@ -591,8 +591,9 @@ TEST_F(DwgWriteTest, MovedProxiesHoldWhatAutoCadWritesInThatVersion) {
       EXPECT_EQ(p.strings, autocad.at(h).strings);
       ++same;
     }
-    // (The objects of dynamic blocks are no longer proxies of bytes: the next test compares them.)
-    EXPECT_GE(same, 5u);
+    // (The objects of dynamic blocks and their evaluation graphs are no longer proxies of bytes:
+    // the next test compares them; a few other kinds remain.)
+    EXPECT_GT(same, 1u);
   }
 }
 
@@ -614,7 +615,8 @@ std::vector<std::pair<unsigned, uint64_t>> referencesIn(const std::string& bits)
   return out;
 }
 
-// The objects of dynamic blocks are written from their groups in every version. Saved from
+// The objects of dynamic blocks and their evaluation graphs are written from their groups in
+// every version. Saved from
 // the sample drawing's R14 or R2018 DWG, or from its binary DXF copies (the text copies print
 // fewer digits than the objects hold), in the version of one of
 // AutoCAD's own files of the drawing, each holds the bits AutoCAD's object holds there: common
@@ -623,7 +625,7 @@ TEST_F(DwgWriteTest, DynamicBlockObjectsHoldWhatAutoCadWritesInThatVersion) {
   static const std::set<std::string> kKinds = {
       "BLOCKVISIBILITYPARAMETER", "BLOCKVISIBILITYGRIP", "BLOCKLINEARPARAMETER", "BLOCKLINEARGRIP",
       "BLOCKSCALEACTION", "BLOCKGRIPLOCATIONCOMPONENT", "ACDB_DYNAMICBLOCKPURGEPREVENTER_VERSION",
-      "ACDB_BLOCKREPRESENTATION_DATA"};
+      "ACDB_BLOCKREPRESENTATION_DATA", "ACAD_EVALUATION_GRAPH"};
   const char* pairs[][2] = {
       {"dwg/acadsharp_sample_AC1032.dwg", "dwg/acadsharp_sample_AC1015.dwg"},
       {"dwg/acadsharp_sample_AC1032.dwg", "dwg/acadsharp_sample_AC1018.dwg"},
@@ -642,8 +644,10 @@ TEST_F(DwgWriteTest, DynamicBlockObjectsHoldWhatAutoCadWritesInThatVersion) {
     dwgReadDatabase(*other, theirs.data(), theirs.size());
     std::set<uint64_t> handles;
     for (const OdDbStub& slot : other->slots())
-      if (auto p = OdDbProxyObject::cast(slot.object); p && kKinds.count(p->m_originalDxfName)) handles.insert(slot.handle.value());
-    ASSERT_EQ(handles.size(), 15u);
+      if (auto p = OdDbProxyObject::cast(slot.object); p && kKinds.count(p->m_originalDxfName) &&
+                                                       !db->getOdDbObjectId(slot.handle).isNull())
+        handles.insert(slot.handle.value());
+    ASSERT_GE(handles.size(), 16u);  // the DXF copies of R2000 and R2004 lack two graphs
     std::vector<uint8_t> bytes = dwgWriteDatabase(*db, dwgVersionOf(other->originalFileVersion()), nullptr, nullptr);
     std::map<uint64_t, ProxyBits> ours = proxyBits(bytes, handles), autocad = proxyBits(theirs, handles);
     ASSERT_EQ(ours.size(), handles.size());
