@@ -150,7 +150,9 @@ void blockLinearParameterFields(Io& io) {
 // a count (of a list empty in every corpus action) that DXF gives first; the base point with its
 // two connections (each an id and a property name); and the three scale connections. The file
 // holds each name after its id, DXF all the names after the ids; a byte DXF does not give (0 in
-// every corpus action) closes the data.
+// every corpus action) closes the data. The two points after the base point's connections are
+// zero in every corpus action, so which of them the file holds before the connections is not
+// known: actions from DXF whose first one is not zero are left out.
 template <class Io>
 void blockScaleActionFields(Io& io) {
   blockElementFields(io);
@@ -274,6 +276,8 @@ inline bool blockParamWritable(const OdDxfGroupList& groups) {
     else if (sub == "AcDbBlock1PtParameter" && (g.code == 170 || g.code == 171) && g.integer != 0) return false;
     else if (sub == "AcDbBlockAction" && g.code == 70 && g.integer != 0) return false;
     else if (sub == "AcDbBlockLinearParameter" && g.code == 307 && !g.text.empty()) return false;
+    else if (sub == "AcDbBlockActionWithBasePt" && g.code == 1011 && (g.xyz[0] != 0 || g.xyz[1] != 0 || g.xyz[2] != 0))
+      return false;
   }
   return true;
 }

@@ -1189,6 +1189,7 @@ TEST_F(DwgObjectFieldsTest, DynamicBlockObjectsOfUnknownFormsFromDxfAreLeftOut) 
       {"BLOCKVISIBILITYPARAMETER", 170, "AcDbBlock1PtParameter", 1, nullptr},
       {"BLOCKSCALEACTION", 70, "AcDbBlockAction", 2, nullptr},
       {"BLOCKLINEARPARAMETER", 307, "AcDbBlockLinearParameter", 0, "a value"},
+      {"BLOCKSCALEACTION", 1011, "AcDbBlockActionWithBasePt", 0, nullptr},  // a point not at zero
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.kind) + " " + std::to_string(c.code));
@@ -1208,6 +1209,7 @@ TEST_F(DwgObjectFieldsTest, DynamicBlockObjectsOfUnknownFormsFromDxfAreLeftOut) 
       }
       same->integer = c.integer;
       if (c.text) same->text = c.text;
+      if (c.code == 1011) same->xyz[0] = 2.5;
       break;
     }
     DwgWriteReport written;
