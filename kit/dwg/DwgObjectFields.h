@@ -443,9 +443,7 @@ public:
   }
   void TVwithZero(int code) {
     const OdDxfGroup* g = next(code);
-    std::string t = g ? g->text : std::string();
-    if (!t.empty() && !atLeast(V::R2007)) t += '\0';
-    m_io.TV(t);
+    m_io.TVwithZero(g ? g->text : std::string());
   }
   void wideText(int code, int continued) {
     std::string t = joined(code, continued), bytes;

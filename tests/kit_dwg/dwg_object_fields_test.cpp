@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "DwgFile.h"
+#include "DwgObjects.h"
 #include "DwgReader.h"
 #include "DwgWriter.h"
 #include "OdCmPalette.h"
@@ -1224,6 +1225,42 @@ TEST_F(DwgObjectFieldsTest, DynamicBlockObjectsOfUnknownFormsFromDxfAreLeftOut) 
     OdDbDatabasePtr back(new OdDbDatabase);
     dwgReadDatabase(*back, bytes.data(), bytes.size());
     EXPECT_EQ(groupsOf(*back, c.kind).size(), total - 1);
+  }
+}
+
+// A text outside ASCII goes into R2000 in the drawing's code page, closed by its zero byte as
+// the ASCII ones are: a state name with one letter changed to "ä" (one byte in the sample's
+// code page) leaves the object's data as long as it was, and reads back in every version.
+size_t dataBitsOf(const std::vector<uint8_t>& bytes, uint64_t handle) {
+  DwgFile file = readDwgFile(bytes.data(), bytes.size());
+  for (const DwgObjectLocation& l : file.objectMap) {
+    if (l.handle != handle) continue;
+    DwgObjectHead head;
+    DwgObjectStreams st;
+    std::string error;
+    if (!readDwgObjectHead(file, l.offset, head, st, error)) break;
+    return st.data.endBit() - st.data.position();
+  }
+  ADD_FAILURE() << "object " << std::hex << handle << " not found";
+  return 0;
+}
+
+TEST_F(DwgObjectFieldsTest, DynamicBlockTextsOutsideAsciiKeepTheirClosingZero) {
+  OdDbDatabasePtr db = readFile(kPairs[3].second);
+  const uint64_t parameter = 0xA89;
+  auto* p = OdDbProxyObject::cast(db->getOdDbObjectId(OdDbHandle(parameter)).openObject().get()).get();
+  ASSERT_TRUE(p && p->m_originalDxfName == "BLOCKVISIBILITYPARAMETER");
+  auto state = std::find_if(p->m_groups.begin(), p->m_groups.end(),
+                            [](const OdDxfGroup& g) { return g.code == 303 && g.text == "visibility_state_default"; });
+  ASSERT_NE(state, p->m_groups.end());
+  size_t ascii = dataBitsOf(dwgWriteDatabase(*db, V::R2000), parameter);
+  state->text = "visibility_state_defaul\xC3\xA4";
+  EXPECT_EQ(dataBitsOf(dwgWriteDatabase(*db, V::R2000), parameter), ascii);
+  for (V v : kWritten) {
+    auto back = groupsOf(*writtenAndRead(*db, v), "BLOCKVISIBILITYPARAMETER")[parameter];
+    EXPECT_TRUE(std::any_of(back.begin(), back.end(),
+                            [](const OdDxfGroup& g) { return g.code == 303 && g.text == "visibility_state_defaul\xC3\xA4"; }))
+        << dwgVersionId(v);
   }
 }
 
