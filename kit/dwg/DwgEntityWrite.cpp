@@ -17,6 +17,11 @@ void DwgObjectFieldWriter::TV(const std::string& s) {
   DwgFieldWriter::TV(atLeast(DwgVersion::R2007) ? s : dwgTextForVersion(s, DwgVersion::R2000, m_codePage));
 }
 
+void DwgObjectFieldWriter::TVwithZero(const std::string& s) {
+  if (atLeast(DwgVersion::R2007) || s.empty()) return TV(s);
+  DwgFieldWriter::TV(dwgTextForVersion(s, DwgVersion::R2000, m_codePage) + '\0');
+}
+
 int dwgEntityWriteKind(const OdDbEntity& e) {
   const OdRxClass* c = e.isA();
   struct Kind { const OdRxClass* cls; int kind; };

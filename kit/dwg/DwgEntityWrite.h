@@ -17,6 +17,9 @@ public:
       : DwgFieldWriter(data, handles, strings), m_codePage(codePage) {}
 
   void TV(const std::string& s);
+  // A text closed by a zero byte before R2007 (counted in its length), as AutoCAD writes some
+  // objects' texts.
+  void TVwithZero(const std::string& s);
 
 private:
   OdCodePageId m_codePage;

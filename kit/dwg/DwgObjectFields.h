@@ -132,6 +132,19 @@ public:
   }
   // A text DXF may split: pieces of 250 characters under `continued`, the rest under `code`.
   void TV(int code, int continued) { splitText(code, continued, m_d.tv()); }
+  // A text that AutoCAD closes with a zero byte before R2007, counted in its length.
+  void TVwithZero(int code) { TV(code); }
+  // A number the writing direction writes as `written`, whatever the groups hold.
+  int64_t BLwritten(int code, int32_t) { return BL(code); }
+  // The count of a list DXF does not give, whose entries each hold one group of `item` and at
+  // least `bitsEach` bits of data: a count larger than the object holds reads as none.
+  size_t BLcountOf(int, unsigned bitsEach) {
+    uint64_t n = uint32_t(m_r.readBL());
+    if (m_d.fits(n, bitsEach)) return size_t(n);
+    m_r.markOverrun();
+    return 0;
+  }
+  void HKept(int code, uint8_t) { HKept(code); }
 
 private:
   void splitText(int code, int continued, const std::string& t) {
@@ -158,6 +171,8 @@ public:
     uint64_t h = m_d.nextHandle();
     if (h) integer(code, int64_t(h));
   }
+  // A reference the file holds as a soft pointer (4) or another kind; the model keeps no kind.
+  void H(int code, uint8_t) { H(code); }
   void CMC(int code) { integer(code, colorValue(m_d.cmc())); }
   // A colour as DXF gives it in groups of its own: the index, and a true colour's 0xRRGGBB.
   void CMC(int index, int rgb) {
@@ -253,6 +268,24 @@ public:
   void BLrest(int code, unsigned keep) {
     while (ok() && m_r.remainingBits() >= keep + 2) BL(code);
   }
+  // Fields DXF does not give that every corpus object holds as `v`, as zeroBD.
+  void expectBL(int32_t v) {
+    if (m_r.readBL() != v) m_r.markOverrun();
+  }
+  void expectRC(uint8_t v) {
+    if (m_r.readRC() != v) m_r.markOverrun();
+  }
+  // A bit short whose group DXF leaves out where it holds `absent`.
+  int64_t BSunless(int code, int16_t absent) {
+    int16_t v = m_r.readBS();
+    if (v != absent) integer(code, v);
+    return v;
+  }
+  // A reference DXF does not give; the writing direction takes it from a group of `code`
+  // that the writer adds.
+  void unkeptH(int) { m_d.nextHandle(); }
+  // A count DXF gives, of the references of `item` that follow it (up to the next `stop`).
+  size_t BLcountTo(int code, int item, int) { return BLcount(code, item, 0); }
   // Whether the groups hold a `code` before the next `other` after the last group taken (read:
   // the file holds it).
   bool gives(int, int) const { return true; }
@@ -394,6 +427,24 @@ public:
   }
   // The pieces of `continued` before the next group of `code`, then that group.
   void TV(int code, int continued) { m_io.TV(joined(code, continued)); }
+  // The count written is that of the groups of `item` from here on.
+  size_t BLcountOf(int item, unsigned) {
+    size_t n = 0;
+    for (size_t i = m_taken[item]; i < m_groups.size(); ++i) n += m_groups[i].code == item;
+    n = std::min<size_t>(n, 0x7FFFFFFF);
+    m_io.BL(int32_t(n));
+    return n;
+  }
+  void HKept(int code, uint8_t pointer) { H(code, pointer); }
+  int64_t BLwritten(int code, int32_t written) {
+    next(code);
+    m_io.BL(written);
+    return written;
+  }
+  void TVwithZero(int code) {
+    const OdDxfGroup* g = next(code);
+    m_io.TVwithZero(g ? g->text : std::string());
+  }
   void wideText(int code, int continued) {
     std::string t = joined(code, continued), bytes;
     for (wchar_t w : odUtf8ToWide(t)) {
@@ -410,9 +461,9 @@ public:
     m_io.BL(int32_t(bytes.size()));
     m_io.restBytes(bytes);
   }
-  void H(int code) {
+  void H(int code, uint8_t pointer = 5) {
     const OdDxfGroup* g = next(code);
-    m_h.writeH(5, g ? uint64_t(g->integer) : 0);
+    m_h.writeH(pointer, g ? uint64_t(g->integer) : 0);
   }
   // A missing colour is by layer.
   void CMC(int code) {
@@ -509,6 +560,20 @@ public:
     return n;
   }
   void zeroBD() { m_io.BD(0.0); }
+  void expectBL(int32_t v) { m_io.BL(v); }
+  void expectRC(uint8_t v) { m_io.RC(v); }
+  int64_t BSunless(int code, int16_t absent) {
+    auto v = int16_t(integer(code, absent));
+    m_io.BS(v);
+    return v;
+  }
+  void unkeptH(int code) { H(code); }
+  // The count written is that of the references of `item` before the next group of `stop`.
+  size_t BLcountTo(int code, int item, int stop) {
+    next(code);
+    size_t n = idCount(item, stop);
+    return n;
+  }
   bool gives(int code, int other) {
     size_t a = m_taken[code], b = m_last;
     for (; a < m_groups.size() && m_groups[a].code != code; ++a) {}
@@ -755,6 +820,16 @@ inline constexpr DwgProxyKind kProxyKinds[] = {
     {kDwgDataTable, "ACDBDATATABLE", "ACDBDATATABLE", nullptr},  // as R2000's DXF names it
     {kDwgMentalRayRenderSettings, "MENTALRAYRENDERSETTINGS", "AcDbMentalRayRenderSettings", "AcDbRenderSettings", true, V::R2007},
     {kDwgRapidRtRenderSettings, "RAPIDRTRENDERSETTINGS", "AcDbRapidRTRenderSettings", "AcDbRenderSettings", true, V::R2007},
+    // DwgBlockParamFields.h
+    {kDwgBlockVisibilityParameter, "BLOCKVISIBILITYPARAMETER", "AcDbBlockVisibilityParameter", "AcDbEvalExpr", true},
+    {kDwgBlockVisibilityGrip, "BLOCKVISIBILITYGRIP", "AcDbBlockVisibilityGrip", "AcDbEvalExpr", true},
+    {kDwgBlockLinearParameter, "BLOCKLINEARPARAMETER", "AcDbBlockLinearParameter", "AcDbEvalExpr", true},
+    {kDwgBlockLinearGrip, "BLOCKLINEARGRIP", "AcDbBlockLinearGrip", "AcDbEvalExpr", true},
+    {kDwgBlockScaleAction, "BLOCKSCALEACTION", "AcDbBlockScaleAction", "AcDbEvalExpr", true},
+    {kDwgBlockGripLocation, "BLOCKGRIPLOCATIONCOMPONENT", "AcDbBlockGripExpr", "AcDbEvalExpr", true},
+    {kDwgBlockPurgePreventer, "ACDB_DYNAMICBLOCKPURGEPREVENTER_VERSION", "AcDbDynamicBlockPurgePreventer", nullptr, true},
+    {kDwgBlockRepresentation, "ACDB_BLOCKREPRESENTATION_DATA", "AcDbBlockRepresentationData", nullptr, true},
+    {kDwgEvalGraph, "ACAD_EVALUATION_GRAPH", "AcDbEvalGraph", nullptr, true},
 };
 inline const DwgProxyKind* proxyKind(int kind) {
   for (const DwgProxyKind& k : kProxyKinds)
@@ -780,6 +855,8 @@ template <class Io> void dimAssocFields(Io& io);
 template <class Io> void tableContentFields(Io& io);
 template <class Io> void dataTableFields(Io& io);
 template <class Io> void renderSettingsFields(Io& io, int kind);  // DwgRenderFields.h
+template <class Io> void blockParamKindFields(Io& io, int kind);  // DwgBlockParamFields.h
+inline bool isBlockParamKind(int kind);
 
 template <class Io>
 void proxyKindFields(Io& io, int kind) {
@@ -823,6 +900,9 @@ void proxyKindFields(Io& io, int kind) {
     case kDwgDbColor:
       io.bookColor();
       break;
+    default:
+      if (isBlockParamKind(kind)) blockParamKindFields(io, kind);
+      break;
   }
 }
 
@@ -831,3 +911,4 @@ void proxyKindFields(Io& io, int kind) {
 #include "DwgRenderFields.h"
 #include "DwgTableFields.h"
 #include "DwgViewStyleFields.h"
+#include "DwgBlockParamFields.h"

@@ -67,6 +67,15 @@ const DwgKnownClass kClassKinds[] = {
     {"DATATABLE", kDwgDataTable, "AcDbDataTable", false},
     {"MENTALRAYRENDERSETTINGS", kDwgMentalRayRenderSettings, "AcDbMentalRayRenderSettings", false},
     {"RAPIDRTRENDERSETTINGS", kDwgRapidRtRenderSettings, "AcDbRapidRTRenderSettings", false},
+    {"BLOCKVISIBILITYPARAMETER", kDwgBlockVisibilityParameter, "AcDbBlockVisibilityParameter", false},
+    {"BLOCKVISIBILITYGRIP", kDwgBlockVisibilityGrip, "AcDbBlockVisibilityGrip", false},
+    {"BLOCKLINEARPARAMETER", kDwgBlockLinearParameter, "AcDbBlockLinearParameter", false},
+    {"BLOCKLINEARGRIP", kDwgBlockLinearGrip, "AcDbBlockLinearGrip", false},
+    {"BLOCKSCALEACTION", kDwgBlockScaleAction, "AcDbBlockScaleAction", false},
+    {"BLOCKGRIPLOCATIONCOMPONENT", kDwgBlockGripLocation, "AcDbBlockGripExpr", false},
+    {"ACDB_DYNAMICBLOCKPURGEPREVENTER_VERSION", kDwgBlockPurgePreventer, "AcDbDynamicBlockPurgePreventer", false},
+    {"ACDB_BLOCKREPRESENTATION_DATA", kDwgBlockRepresentation, "AcDbBlockRepresentationData", false},
+    {"ACAD_EVALUATION_GRAPH", kDwgEvalGraph, "AcDbEvalGraph", false},
 };
 
 // Kinds the model has a class for: one of these left as a proxy is a decoding gap.
@@ -78,7 +87,11 @@ bool isModelledKind(int kind) {
     case kDwgDbColor: case kDwgGeoData: case kDwgCellStyleMap: case kDwgTableGeometry:
     case kDwgTableContent: case kDwgSectionViewStyle: case kDwgDetailViewStyle:
     case kDwgPersSubentManager: case kDwgAssocPersSubentManager: case kDwgDimAssoc: case kDwgDataTable:
-    case kDwgMentalRayRenderSettings: case kDwgRapidRtRenderSettings: case kDwgClassNone:
+    case kDwgMentalRayRenderSettings: case kDwgRapidRtRenderSettings:
+    case kDwgBlockVisibilityParameter: case kDwgBlockVisibilityGrip: case kDwgBlockLinearParameter:
+    case kDwgBlockLinearGrip: case kDwgBlockScaleAction: case kDwgBlockGripLocation: case kDwgBlockPurgePreventer:
+    case kDwgBlockRepresentation: case kDwgEvalGraph:
+    case kDwgClassNone:
       return false;
     default:
       return true;

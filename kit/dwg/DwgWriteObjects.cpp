@@ -220,6 +220,15 @@ const ClassInfo kClassInfo[] = {
     {kDwgDataTable, "DATATABLE", "AcDbDataTable", "ObjectDBX Classes", false},
     {kDwgMentalRayRenderSettings, "MENTALRAYRENDERSETTINGS", "AcDbMentalRayRenderSettings", "SCENEOE", false},
     {kDwgRapidRtRenderSettings, "RAPIDRTRENDERSETTINGS", "AcDbRapidRTRenderSettings", "ObjectDBX Classes", false},
+    {kDwgBlockVisibilityParameter, "BLOCKVISIBILITYPARAMETER", "AcDbBlockVisibilityParameter", "ObjectDBX Classes", false},
+    {kDwgBlockVisibilityGrip, "BLOCKVISIBILITYGRIP", "AcDbBlockVisibilityGrip", "ObjectDBX Classes", false},
+    {kDwgBlockLinearParameter, "BLOCKLINEARPARAMETER", "AcDbBlockLinearParameter", "ObjectDBX Classes", false},
+    {kDwgBlockLinearGrip, "BLOCKLINEARGRIP", "AcDbBlockLinearGrip", "ObjectDBX Classes", false},
+    {kDwgBlockScaleAction, "BLOCKSCALEACTION", "AcDbBlockScaleAction", "ObjectDBX Classes", false},
+    {kDwgBlockGripLocation, "BLOCKGRIPLOCATIONCOMPONENT", "AcDbBlockGripExpr", "ObjectDBX Classes", false},
+    {kDwgBlockPurgePreventer, "ACDB_DYNAMICBLOCKPURGEPREVENTER_VERSION", "AcDbDynamicBlockPurgePreventer", "ObjectDBX Classes", false},
+    {kDwgBlockRepresentation, "ACDB_BLOCKREPRESENTATION_DATA", "AcDbBlockRepresentationData", "ObjectDBX Classes", false},
+    {kDwgEvalGraph, "ACAD_EVALUATION_GRAPH", "AcDbEvalGraph", "ObjectDBX Classes", false},
     {kDwgPdfDefinition, "PDFDEFINITION", "AcDbPdfDefinition", "ObjectDBX Classes", false},
     {kDwgDwfDefinition, "DWFDEFINITION", "AcDbDwfDefinition", "ObjectDBX Classes", false},
     {kDwgDgnDefinition, "DGNDEFINITION", "AcDbDgnDefinition", "ObjectDBX Classes", false},
@@ -424,6 +433,11 @@ void Encoder::plan() {
         if (m_v < k->since) {
           notice("object " + hex(h) + " (" + name + ") is of a kind written from " + dwgVersionName(k->since) +
                  " on; it is left out of the file");
+          if (m_report) m_report->leftOut[name]++;
+          continue;
+        }
+        if (dwgobjects::isBlockParamKind(k->kind) && !dwgobjects::blockParamWritable(proxyGroups(*o))) {
+          notice("object " + hex(h) + " (" + name + ") holds dynamic block data of a form the writer does not know; it is left out of the file");
           if (m_report) m_report->leftOut[name]++;
           continue;
         }
@@ -924,7 +938,14 @@ bool Encoder::typeData(Streams& s, OdDbObject& obj, int kind) {
     return true;
   }
   if (dwgobjects::proxyKind(kind)) {
-    dwgobjects::DwgGroupWriter io(s.io, s.handles, static_cast<OdDbProxyObject&>(obj).m_groups);
+    const OdDxfGroupList* groups = &static_cast<OdDbProxyObject&>(obj).m_groups;
+    OdDxfGroupList withOwner;
+    if (kind == kDwgBlockPurgePreventer) {
+      withOwner = *groups;
+      dwgobjects::addBlockPurgePreventerOwner(withOwner, obj);
+      groups = &withOwner;
+    }
+    dwgobjects::DwgGroupWriter io(s.io, s.handles, *groups);
     dwgobjects::proxyKindFields(io, kind);
     return true;
   }

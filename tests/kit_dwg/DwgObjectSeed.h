@@ -19,12 +19,17 @@ const char* const kClassNames[] = {
     "SPATIAL_INDEX", "PLOTSETTINGS", "FIELD", "FIELDLIST", "SCALE", "MLEADERSTYLE", "MULTILEADER", "ACAD_TABLE",
     "TABLESTYLE", "VISUALSTYLE", "MATERIAL", "ARC_DIMENSION", "LARGE_RADIAL_DIMENSION", "PDFUNDERLAY",
     "DWFUNDERLAY", "DGNUNDERLAY", "PDFDEFINITION", "DWFDEFINITION", "DGNDEFINITION", "MESH", "DBCOLOR",
+    "BLOCKVISIBILITYPARAMETER", "BLOCKVISIBILITYGRIP", "BLOCKLINEARPARAMETER", "BLOCKLINEARGRIP",
+    "BLOCKSCALEACTION", "BLOCKGRIPLOCATIONCOMPONENT", "ACDB_DYNAMICBLOCKPURGEPREVENTER_VERSION",
+    "ACDB_BLOCKREPRESENTATION_DATA", "ACAD_EVALUATION_GRAPH",
 };
 const bool kClassIsEntity[] = {
     true, true, false, false, false, false, true, false, false, true, false, false, false, true, false,
     false, false, false, false, false, false, false, false, false, false, false, false, true, true,
     false, false, false, true, true, true, true, true, false, false, false, true, false,
+    false, false, false, false, false, false, false, false, false,
 };
+static_assert(sizeof kClassNames / sizeof kClassNames[0] == sizeof kClassIsEntity / sizeof kClassIsEntity[0]);
 const DwgVersion kVersions[] = {DwgVersion::R13, DwgVersion::R14, DwgVersion::R2000, DwgVersion::R2004,
                                 DwgVersion::R2007, DwgVersion::R2010, DwgVersion::R2013, DwgVersion::R2018};
 

@@ -1,13 +1,14 @@
 #!/usr/bin/env python3
 """Writes DWG drawings as DXF with qxdxfwrite and reads spatial filters, colour book colours,
-section and detail view styles, sub-entity name managers, associative dimension links,
-materials and render presets of the result with ezdxf, beside the DXF copy AutoCAD saved of the
-same drawing.
+section and detail view styles, sub-entity name managers, associative dimension links, the
+objects of dynamic blocks with their evaluation graphs, materials and render presets of the
+result with ezdxf, beside the DXF copy AutoCAD saved of the same drawing.
 
 usage: check_dwg_objects_ezdxf.py <qxdxfwrite> <corpus folder>
 
 Each object of those kinds must hold the groups of the copy: the same codes in the same order,
-numbers equal to 1e-9 (a point of the copy with two coordinates is compared on those two).
+numbers equal to 1e-9 (a point of the copy with two coordinates is compared on those two; a
+text copy prints reals beyond 1e99 as 1.797693134862314E+99).
 Materials: AutoCAD's copy leaves out what is at its default, which the written DXF gives, so
 every attribute and matrix the copy gives must be there alike. Render presets are the same in
 every drawing: each one written must hold the groups of a preset of AutoCAD's in another.
@@ -23,7 +24,9 @@ import ezdxf
 PAIRS = [("dwg/acadsharp_sample_AC1018.dwg", "dxf/acadsharp_sample_AC1018_binary.dxf"),
          ("dwg/acadsharp_sample_AC1027.dwg", "dxf/acadsharp_sample_AC1027_ascii.dxf")]
 KINDS = ("SPATIAL_FILTER", "DBCOLOR", "ACDBSECTIONVIEWSTYLE", "ACDBDETAILVIEWSTYLE", "ACDBPERSSUBENTMANAGER",
-         "ACDBASSOCPERSSUBENTMANAGER", "DIMASSOC")
+         "ACDBASSOCPERSSUBENTMANAGER", "DIMASSOC", "BLOCKVISIBILITYPARAMETER", "BLOCKVISIBILITYGRIP",
+         "BLOCKLINEARPARAMETER", "BLOCKLINEARGRIP", "BLOCKSCALEACTION", "BLOCKGRIPLOCATIONCOMPONENT",
+         "ACDB_DYNAMICBLOCKPURGEPREVENTER_VERSION", "ACDB_BLOCKREPRESENTATION_DATA", "ACAD_EVALUATION_GRAPH")
 
 
 MATERIAL_PAIRS = [("dwg/acadsharp_sample_AC1027.dwg", "dxf/acadsharp_sample_AC1027_ascii.dxf"),
@@ -70,7 +73,7 @@ def same(a, b):
     if isinstance(y, tuple):
         return len(x) >= len(y) and all(abs(p - q) <= 1e-9 for p, q in zip(x, y))
     if isinstance(y, float):
-        return abs(x - y) <= 1e-9
+        return abs(x - y) <= 1e-9 or (y == 1.797693134862314e99 and abs(x) > 1e99)
     return x == y
 
 
@@ -82,12 +85,10 @@ def main():
     failures = 0
     with tempfile.TemporaryDirectory() as tmp:
         for dwg, dxf in PAIRS:
-            out = os.path.join(tmp, "out.dxf")
             if not os.path.exists(os.path.join(corpus, dwg)):
                 print("missing:", dwg)
                 return 2
-            subprocess.run([tool, os.path.join(corpus, dwg), out, "AC1032"], check=True)
-            written, copy = objects(ezdxf.readfile(out)), objects(ezdxf.readfile(os.path.join(corpus, dxf)))
+            written, copy = objects(written_doc(tool, corpus, dwg, tmp)), objects(ezdxf.readfile(os.path.join(corpus, dxf)))
             if not copy:
                 print("no objects to compare in", dxf)
                 return 2

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "DwgFile.h"
+#include "DwgObjects.h"
 #include "DwgReader.h"
 #include "DwgWriter.h"
 #include "OdCmPalette.h"
@@ -1188,6 +1190,199 @@ TEST_F(DwgObjectFieldsTest, RenderPresetsReadAsAutoCadsDxfGivesThemAndWrittenFro
                 })),
                 c.presets);
     }
+  }
+}
+
+// The objects of dynamic blocks: a block's evaluation graph, its parameters, grips, actions and
+// grip expressions, and the two small objects of its records.
+const char* const kBlockParamKinds[] = {
+    "BLOCKVISIBILITYPARAMETER", "BLOCKVISIBILITYGRIP", "BLOCKLINEARPARAMETER",
+    "BLOCKLINEARGRIP", "BLOCKSCALEACTION", "BLOCKGRIPLOCATIONCOMPONENT",
+    "ACDB_DYNAMICBLOCKPURGEPREVENTER_VERSION", "ACDB_BLOCKREPRESENTATION_DATA", "ACAD_EVALUATION_GRAPH",
+};
+
+// Whether a proxy holds DXF groups (a marker among them), not the bytes the file held.
+bool heldAsGroups(const OdDbProxyObject& p) {
+  return std::any_of(p.m_groups.begin(), p.m_groups.end(), [](const OdDxfGroup& g) { return g.code == 100; });
+}
+
+// Read from the R2004 and R2018 files of the sample drawing, each object has the groups of
+// AutoCAD's binary DXF copy (the text copies print fewer digits than the objects hold; the
+// ezdxf check compares the order of the groups with a tolerance).
+TEST_F(DwgObjectFieldsTest, DynamicBlockObjectsReadAsTheDrawingsDxfGivesThem) {
+  const std::pair<const char*, size_t> counts[] = {
+      {"BLOCKVISIBILITYPARAMETER", 1}, {"BLOCKVISIBILITYGRIP", 1}, {"BLOCKLINEARPARAMETER", 1},
+      {"BLOCKLINEARGRIP", 2}, {"BLOCKSCALEACTION", 1}, {"BLOCKGRIPLOCATIONCOMPONENT", 6},
+      {"ACDB_DYNAMICBLOCKPURGEPREVENTER_VERSION", 1}, {"ACDB_BLOCKREPRESENTATION_DATA", 2},
+  };
+  // The graphs hold whole numbers alone, so the text copies compare too. The copies of R2000 and
+  // R2004 leave out two of the drawing's three graphs.
+  size_t graphs = 0;
+  for (const auto& [dwg, dxf] : kPairs) {
+    SCOPED_TRACE(dwg);
+    auto fromDwg = groupsOf(*readFile(dwg), "ACAD_EVALUATION_GRAPH");
+    for (const auto& [handle, groups] : groupsOf(*readFile(dxf), "ACAD_EVALUATION_GRAPH")) {
+      EXPECT_EQ(text(fromDwg[handle]), text(groups)) << std::hex << handle;
+      ++graphs;
+    }
+  }
+  EXPECT_EQ(graphs, 1u + 1 + 3 + 3);
+  for (const auto& [kind, n] : counts) {
+    SCOPED_TRACE(kind);
+    expectGroupsAsInDxf(kind, n, V::R2004, V::R2004);
+    expectGroupsAsInDxf(kind, n, V::R2018, V::R2018);
+  }
+}
+
+// Every object of these kinds in every corpus DWG, R14 to R2018, is read whole into groups but
+// one: a grip expression of the R2018 drawing of dynamic blocks holds a value of a type no
+// drawing with a DXF copy shows, and stays as the file holds it.
+TEST_F(DwgObjectFieldsTest, DynamicBlockObjectsOfEveryCorpusDwgAreReadWhole) {
+  std::map<std::string, size_t> grouped;
+  std::vector<std::string> raw;
+  for (const auto& entry : std::filesystem::directory_iterator("../shared/corpus/dwg")) {
+    if (entry.path().extension() != ".dwg") continue;
+    std::ifstream in(entry.path(), std::ios::binary);
+    std::string id(6, '\0');
+    in.read(id.data(), 6);
+    if (id < "AC1012" || id > "AC1032") continue;  // R13 and later
+    OdDbDatabasePtr db = readFile(entry.path().string());
+    for (const OdDbStub& slot : db->slots()) {
+      auto* p = OdDbProxyObject::cast(slot.object).get();
+      if (!p || std::find(std::begin(kBlockParamKinds), std::end(kBlockParamKinds), p->m_originalDxfName) ==
+                    std::end(kBlockParamKinds))
+        continue;
+      if (heldAsGroups(*p)) grouped[p->m_originalDxfName]++;
+      else raw.push_back(entry.path().filename().string() + " " + p->m_originalDxfName);
+    }
+  }
+  for (const char* kind : kBlockParamKinds) EXPECT_GT(grouped[kind], 0u) << kind;
+  EXPECT_EQ(raw, std::vector<std::string>{"libredwg_2018_Dynblocks.dwg BLOCKGRIPLOCATIONCOMPONENT"});
+}
+
+// The sample drawing from R14, R2004 and R2018 DWG and from R2000 and R2018 DXF, and the R2013
+// drawing with many visibility states, saved in each written version: every object of these
+// kinds reads back with its groups, none left out, but for the version of each block element
+// (its second 98 and 99): its expression's (the first) from R2007 on, 25 and 104 before.
+OdDxfGroupList asWrittenIn(OdDxfGroupList groups, V v) {
+  for (int code : {98, 99}) {
+    auto first = std::find_if(groups.begin(), groups.end(), [&](const OdDxfGroup& g) { return g.code == code; });
+    if (first == groups.end()) continue;
+    auto second = std::find_if(first + 1, groups.end(), [&](const OdDxfGroup& g) { return g.code == code; });
+    if (second != groups.end()) second->integer = v >= V::R2007 ? first->integer : code == 98 ? 25 : 104;
+  }
+  return groups;
+}
+TEST_F(DwgObjectFieldsTest, DynamicBlockObjectsWrittenInEachVersionReadBackWithTheirGroups) {
+  for (const char* path : {"../shared/corpus/dwg/acadsharp_sample_AC1014.dwg", kPairs[1].first, kPairs[3].first,
+                           kPairs[0].second, kPairs[3].second, "../shared/corpus/dwg/libredwg_2013_gh44-error.dwg"}) {
+    OdDbDatabasePtr source = readFile(path);
+    std::map<std::string, std::map<uint64_t, OdDxfGroupList>> before;
+    for (const char* kind : kBlockParamKinds) before[kind] = groupsOf(*source, kind);
+    ASSERT_FALSE(before["BLOCKVISIBILITYPARAMETER"].empty()) << path;
+    for (V v : kWritten) {
+      SCOPED_TRACE(std::string(path) + " as " + dwgVersionId(v));
+      DwgWriteReport written;
+      std::vector<uint8_t> bytes = dwgWriteDatabase(*source, v, nullptr, &written);
+      OdDbDatabasePtr copy(new OdDbDatabase);
+      dwgReadDatabase(*copy, bytes.data(), bytes.size());
+      for (const char* kind : kBlockParamKinds) {
+        EXPECT_EQ(written.leftOut.count(kind), 0u) << kind;
+        auto after = groupsOf(*copy, kind);
+        ASSERT_EQ(after.size(), before[kind].size()) << kind;
+        for (const auto& [handle, groups] : before[kind])
+          EXPECT_EQ(text(after[handle]), text(asWrittenIn(groups, v))) << kind << " " << std::hex << handle;
+      }
+    }
+  }
+}
+
+// Groups from DXF of a form the file's data has no place for are left out with the reason, not
+// written without them; the other objects of the kind are written.
+TEST_F(DwgObjectFieldsTest, DynamicBlockObjectsOfUnknownFormsFromDxfAreLeftOut) {
+  struct Case {
+    const char* kind;
+    int code;
+    const char* after;  // the subclass the group stands in
+    int64_t integer;
+    const char* text;
+  } cases[] = {
+      {"BLOCKGRIPLOCATIONCOMPONENT", 70, "AcDbEvalExpr", 70, nullptr},   // a value of another type
+      {"BLOCKGRIPLOCATIONCOMPONENT", 1, "AcDbEvalExpr", 0, "named"},     // a name the file has no field for
+      {"BLOCKVISIBILITYPARAMETER", 170, "AcDbBlock1PtParameter", 1, nullptr},
+      {"BLOCKSCALEACTION", 70, "AcDbBlockAction", 2, nullptr},
+      {"BLOCKLINEARPARAMETER", 307, "AcDbBlockLinearParameter", 0, "a value"},
+      {"BLOCKSCALEACTION", 1011, "AcDbBlockActionWithBasePt", 0, nullptr},  // a point not at zero
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.kind) + " " + std::to_string(c.code));
+    OdDbDatabasePtr db = readFile(kPairs[3].second);
+    size_t total = groupsOf(*db, c.kind).size();
+    for (const OdDbStub& slot : db->slots()) {
+      auto* p = OdDbProxyObject::cast(slot.object).get();
+      if (!p || p->m_originalDxfName != c.kind) continue;
+      auto g = std::find_if(p->m_groups.begin(), p->m_groups.end(),
+                            [&](const OdDxfGroup& x) { return x.code == 100 && x.text == c.after; });
+      ASSERT_NE(g, p->m_groups.end());
+      auto same = std::find_if(g + 1, p->m_groups.end(), [&](const OdDxfGroup& x) { return x.code == c.code; });
+      if (same == p->m_groups.end()) {
+        OdDxfGroup added;
+        added.code = int16_t(c.code);
+        same = p->m_groups.insert(g + 1, added);
+      }
+      same->integer = c.integer;
+      if (c.text) same->text = c.text;
+      if (c.code == 1011) same->xyz[0] = 2.5;
+      break;
+    }
+    DwgWriteReport written;
+    std::vector<uint8_t> bytes = dwgWriteDatabase(*db, V::R2018, nullptr, &written);
+    EXPECT_EQ(written.leftOut[c.kind], 1);
+    EXPECT_EQ(std::count_if(written.notices.begin(), written.notices.end(),
+                            [&](const std::string& n) {
+                              return n.find(std::string("(") + c.kind + ") holds dynamic block data of a form the writer does not know") !=
+                                     std::string::npos;
+                            }),
+              1);
+    OdDbDatabasePtr back(new OdDbDatabase);
+    dwgReadDatabase(*back, bytes.data(), bytes.size());
+    EXPECT_EQ(groupsOf(*back, c.kind).size(), total - 1);
+  }
+}
+
+// A text outside ASCII goes into R2000 in the drawing's code page, closed by its zero byte as
+// the ASCII ones are: a state name with one letter changed to "ä" (one byte in the sample's
+// code page) leaves the object's data as long as it was, and reads back in every version.
+size_t dataBitsOf(const std::vector<uint8_t>& bytes, uint64_t handle) {
+  DwgFile file = readDwgFile(bytes.data(), bytes.size());
+  for (const DwgObjectLocation& l : file.objectMap) {
+    if (l.handle != handle) continue;
+    DwgObjectHead head;
+    DwgObjectStreams st;
+    std::string error;
+    if (!readDwgObjectHead(file, l.offset, head, st, error)) break;
+    return st.data.endBit() - st.data.position();
+  }
+  ADD_FAILURE() << "object " << std::hex << handle << " not found";
+  return 0;
+}
+
+TEST_F(DwgObjectFieldsTest, DynamicBlockTextsOutsideAsciiKeepTheirClosingZero) {
+  OdDbDatabasePtr db = readFile(kPairs[3].second);
+  const uint64_t parameter = 0xA89;
+  auto* p = OdDbProxyObject::cast(db->getOdDbObjectId(OdDbHandle(parameter)).openObject().get()).get();
+  ASSERT_TRUE(p && p->m_originalDxfName == "BLOCKVISIBILITYPARAMETER");
+  auto state = std::find_if(p->m_groups.begin(), p->m_groups.end(),
+                            [](const OdDxfGroup& g) { return g.code == 303 && g.text == "visibility_state_default"; });
+  ASSERT_NE(state, p->m_groups.end());
+  size_t ascii = dataBitsOf(dwgWriteDatabase(*db, V::R2000), parameter);
+  state->text = "visibility_state_defaul\xC3\xA4";
+  EXPECT_EQ(dataBitsOf(dwgWriteDatabase(*db, V::R2000), parameter), ascii);
+  for (V v : kWritten) {
+    auto back = groupsOf(*writtenAndRead(*db, v), "BLOCKVISIBILITYPARAMETER")[parameter];
+    EXPECT_TRUE(std::any_of(back.begin(), back.end(),
+                            [](const OdDxfGroup& g) { return g.code == 303 && g.text == "visibility_state_defaul\xC3\xA4"; }))
+        << dwgVersionId(v);
   }
 }
 

@@ -588,7 +588,77 @@ TEST_F(DwgWriteTest, MovedProxiesHoldWhatAutoCadWritesInThatVersion) {
       EXPECT_EQ(p.strings, autocad.at(h).strings);
       ++same;
     }
-    EXPECT_GT(same, 5u);
+    // (The objects of dynamic blocks and their evaluation graphs are no longer proxies of bytes:
+    // the next test compares them; a few other kinds remain.)
+    EXPECT_GT(same, 1u);
+  }
+}
+
+// The references of a handle stream's bits, each its code and value, up to the padding
+// (fewer than 8 bits, which the two writers fill apart).
+std::vector<std::pair<unsigned, uint64_t>> referencesIn(const std::string& bits) {
+  std::vector<std::pair<unsigned, uint64_t>> out;
+  size_t at = 0;
+  auto take = [&](size_t n) {
+    uint64_t v = 0;
+    for (size_t i = 0; i < n; ++i) v = v * 2 + (bits[at++] == '1');
+    return v;
+  };
+  while (bits.size() - at >= 8) {
+    unsigned code = unsigned(take(4)), n = unsigned(take(4));
+    if (bits.size() - at < 8u * n) break;
+    out.emplace_back(code, take(8u * n));
+  }
+  return out;
+}
+
+// The objects of dynamic blocks and their evaluation graphs are written from their groups in
+// every version. Saved from
+// the sample drawing's R14 or R2018 DWG, or from its binary DXF copies (the text copies print
+// fewer digits than the objects hold), in the version of one of
+// AutoCAD's own files of the drawing, each holds the bits AutoCAD's object holds there: common
+// data, class data, strings and references.
+TEST_F(DwgWriteTest, DynamicBlockObjectsHoldWhatAutoCadWritesInThatVersion) {
+  static const std::set<std::string> kKinds = {
+      "BLOCKVISIBILITYPARAMETER", "BLOCKVISIBILITYGRIP", "BLOCKLINEARPARAMETER", "BLOCKLINEARGRIP",
+      "BLOCKSCALEACTION", "BLOCKGRIPLOCATIONCOMPONENT", "ACDB_DYNAMICBLOCKPURGEPREVENTER_VERSION",
+      "ACDB_BLOCKREPRESENTATION_DATA", "ACAD_EVALUATION_GRAPH"};
+  const char* pairs[][2] = {
+      {"dwg/acadsharp_sample_AC1032.dwg", "dwg/acadsharp_sample_AC1015.dwg"},
+      {"dwg/acadsharp_sample_AC1032.dwg", "dwg/acadsharp_sample_AC1018.dwg"},
+      {"dwg/acadsharp_sample_AC1032.dwg", "dwg/acadsharp_sample_AC1024.dwg"},
+      {"dwg/acadsharp_sample_AC1014.dwg", "dwg/acadsharp_sample_AC1027.dwg"},
+      {"dwg/acadsharp_sample_AC1014.dwg", "dwg/acadsharp_sample_AC1015.dwg"},
+      {"dxf/acadsharp_sample_AC1018_binary.dxf", "dwg/acadsharp_sample_AC1018.dwg"},
+      {"dxf/acadsharp_sample_AC1032_binary.dxf", "dwg/acadsharp_sample_AC1032.dwg"},
+  };
+  for (const auto& pair : pairs) {
+    SCOPED_TRACE(std::string(pair[0]) + " into the version of " + pair[1]);
+    OdStaticRxObject<OdDbHostAppServices> services;
+    OdDbDatabasePtr db = services.readFile(OdString(std::string("../shared/corpus/") + pair[0]));
+    std::vector<uint8_t> theirs = readBytes(std::string("../shared/corpus/") + pair[1]);
+    OdDbDatabasePtr other(new OdDbDatabase);
+    dwgReadDatabase(*other, theirs.data(), theirs.size());
+    std::set<uint64_t> handles;
+    for (const OdDbStub& slot : other->slots())
+      if (auto p = OdDbProxyObject::cast(slot.object); p && kKinds.count(p->m_originalDxfName) &&
+                                                       !db->getOdDbObjectId(slot.handle).isNull())
+        handles.insert(slot.handle.value());
+    ASSERT_GE(handles.size(), 16u);  // the DXF copies of R2000 and R2004 lack two graphs
+    std::vector<uint8_t> bytes = dwgWriteDatabase(*db, dwgVersionOf(other->originalFileVersion()), nullptr, nullptr);
+    std::map<uint64_t, ProxyBits> ours = proxyBits(bytes, handles), autocad = proxyBits(theirs, handles);
+    ASSERT_EQ(ours.size(), handles.size());
+    for (const auto& [h, p] : ours) {
+      std::ostringstream name;
+      name << "object " << std::hex << h;
+      SCOPED_TRACE(name.str());
+      const ProxyBits& a = autocad.at(h);
+      // (The type, a class number, follows the order of the source's classes.)
+      EXPECT_EQ(p.common.substr(p.common.find(' ')), a.common.substr(a.common.find(' ')));
+      EXPECT_EQ(p.data, a.data);
+      EXPECT_EQ(p.strings, a.strings);
+      EXPECT_EQ(referencesIn(p.handles), referencesIn(a.handles));
+    }
   }
 }
 
