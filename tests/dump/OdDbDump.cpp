@@ -16,9 +16,11 @@ constexpr double kRadToDeg = 180.0 / 3.14159265358979323846;
 
 std::string num(double v) {
   if (!std::isfinite(v)) return v > 0 ? "inf" : (v < 0 ? "-inf" : "nan");
-  double r = std::round(v * 1e9) / 1e9;
+  double r = std::fabs(v) < 1e15 ? std::round(v * 1e9) / 1e9 : v;  // beyond, a double has no decimals
   if (r == 0.0) r = 0.0;  // no "-0"
-  char buf[64];
+  // Room for the largest double in fixed notation (309 digits) and its nine decimals: with
+  // less, to_chars fails and leaves the buffer as it was.
+  char buf[352];
   auto [p, ec] = std::to_chars(buf, buf + sizeof buf, r, std::chars_format::fixed, 9);
   std::string s(buf, p);
   // Trailing zeros carry no information.
