@@ -105,6 +105,24 @@ TEST(DxfModel, BinaryAndAsciiGiveTheSameTables) {
   EXPECT_EQ(facts(da.str()), facts(dbn.str()));
 }
 
+// A coordinate prints all its digits, whatever its size: rounded to 1e-9 while a double has
+// decimals, whole beyond that, up to the largest double's 309 digits.
+TEST(DxfModel, DumpPrintsCoordinatesOfAnySize) {
+  const std::string most =
+      "179769313486231570814527423731704356798070567525844996598917476803157260780028538760589558632766878171540458953514"
+      "382464234321326889464182768467546703537516986049910576551282076245490090389328944075868508455133942304583236903222"
+      "948165808559332123348274797826204144723168738177180919299881250404026184124858368";
+  auto db = readText(section("ENTITIES", "  0\nLINE\n  8\n0\n 10\n1180591620717411303424\n 20\n-2.5e20\n 30\n0.1234567891234\n"
+                                         " 11\n1.7976931348623157e308\n 21\n-1.7976931348623157e308\n 31\n1000000000000000.5\n") +
+                     "  0\nEOF\n");
+  std::ostringstream dump;
+  odDbDump(*db, dump);
+  EXPECT_NE(dump.str().find("s=(1180591620717411303424,-250000000000000000000,0.123456789) e=(" + most + ",-" + most +
+                            ",1000000000000000.5)"),
+            std::string::npos)
+      << dump.str();
+}
+
 TEST(DxfModel, ViewportFrozenLayersAreLayerRecords) {
   auto db = readCorpus("ezdxf_viewport_frozen_layers.dxf");
   int viewports = 0, frozen = 0;
