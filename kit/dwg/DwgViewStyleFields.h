@@ -141,6 +141,71 @@ void subentManagerFields(Io& io, bool associative) {
 inline constexpr V kSubentFormVersion = V::R2013;
 inline bool isSubentManager(int kind) { return kind == kDwgPersSubentManager || kind == kDwgAssocPersSubentManager; }
 
+// A drawing's two managers moved across R2013 as AutoCAD moves them, where they are of the one
+// form the corpus shows on both sides: an associative manager (version 1 before R2013, 2 from
+// it, then 3 0 2, the next index, no records) and a plain one (2 0 2, the same next index, an
+// empty list, a list of indices). From R2013 the plain manager's indices are the associative
+// one's, twice, and the plain one holds three zeros. Managers with records, or with indices
+// of their own in the associative one, are of forms whose move the corpus does not show:
+// false, and the lists are left as they are.
+inline bool moveSubentManagers(OdDxfGroupList& plain, OdDxfGroupList& assoc, bool toLater) {
+  auto numbers = [](const OdDxfGroupList& g) {
+    std::vector<int64_t> n;
+    for (const OdDxfGroup& x : g)
+      if (x.code == 90) n.push_back(x.integer);
+    return n;
+  };
+  auto put = [](OdDxfGroupList& g, const std::vector<int64_t>& n) {
+    OdDxfGroupList out;
+    bool done = false;
+    for (const OdDxfGroup& x : g) {
+      if (x.code != 90) out.push_back(x);
+      else if (!done) {
+        for (int64_t v : n) {
+          OdDxfGroup number;
+          number.code = 90;
+          number.integer = v;
+          out.push_back(number);
+        }
+        done = true;
+      }
+    }
+    g = std::move(out);
+  };
+  using List = std::vector<int64_t>;
+  List p = numbers(plain), a = numbers(assoc);
+  auto starts = [](const List& l, const List& head) { return l.size() >= head.size() && std::equal(head.begin(), head.end(), l.begin()); };
+  if (!starts(p, {2, 0, 2}) || !starts(a, {toLater ? 1 : 2, 3, 0, 2}) || a.size() < 8 || a[5] != 0) return false;
+  const int64_t next = a[4];
+  List indices;
+  if (toLater) {
+    // plain: 2 0 2 next 0 n i1..in; associative: 1 3 0 2 next 0 0 0
+    if (p.size() < 6 || p[3] != next || p[4] != 0 || p[5] < 0 || p.size() != 6 + size_t(p[5]) ||
+        a != List{1, 3, 0, 2, next, 0, 0, 0})
+      return false;
+    indices.assign(p.begin() + 6, p.end());
+    List later{2, 3, 0, 2, next, 0};
+    for (int twice = 0; twice < 2; ++twice) {
+      later.push_back(int64_t(indices.size()));
+      later.insert(later.end(), indices.begin(), indices.end());
+    }
+    later.push_back(0);
+    put(assoc, later);
+    put(plain, {2, 0, 2, 0, 0, 0});
+    return true;
+  }
+  // plain: 2 0 2 0 0 0; associative: 2 3 0 2 next 0 n i1..in n i1..in 0
+  const int64_t n = a[6];
+  if (p != List{2, 0, 2, 0, 0, 0} || n < 0 || a.size() != 9 + 2 * size_t(n)) return false;
+  List first(a.begin() + 7, a.begin() + 7 + n), second(a.begin() + 8 + n, a.end() - 1);
+  if (a[7 + n] != n || first != second || a.back() != 0) return false;
+  List earlier{2, 0, 2, next, 0, n};
+  earlier.insert(earlier.end(), first.begin(), first.end());
+  put(plain, earlier);
+  put(assoc, {1, 3, 0, 2, next, 0, 0, 0});
+  return true;
+}
+
 // DIMASSOC: the dimension, which of its points are tied to geometry (a bit each, 1 to 8), the
 // trans-space flag and the rotated type, then each tied point's object snap reference: the
 // snap type, the objects (references DXF gives one by one), sub-entity type and marker, a

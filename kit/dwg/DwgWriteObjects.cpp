@@ -350,7 +350,30 @@ private:
   std::unordered_map<uint64_t, std::pair<uint64_t, uint64_t>> m_markers;  // block record -> BLOCK, ENDBLK
   // Proxies of another version, framed for this one.
   std::unordered_map<uint64_t, DwgFramedObject> m_reframed;
+  // The sub-entity managers' groups in this version's form, where they moved across R2013.
+  std::unordered_map<const OdDbObject*, OdDxfGroupList> m_movedGroups;
+  void moveSubentManagers();
 };
+
+void Encoder::moveSubentManagers() {
+  V from = dwgVersionOf(m_db.originalFileVersion()), at = dwgobjects::kSubentFormVersion;
+  if ((from < at) == (m_v < at)) return;
+  OdDbProxyObject *plain = nullptr, *assoc = nullptr;
+  int managers = 0;
+  for (const OdDbStub& slot : m_db.slots()) {
+    OdDbProxyObject* p = slot.object && !(slot.flags & OdDbStub::kErased) ? OdDbProxyObject::cast(slot.object).get() : nullptr;
+    const dwgobjects::DwgProxyKind* k = p ? dwgobjects::proxyKind(p->m_originalDxfName, p->m_groups) : nullptr;
+    if (!k || !dwgobjects::isSubentManager(k->kind)) continue;
+    ++managers;
+    (k->kind == kDwgPersSubentManager ? plain : assoc) = p;
+  }
+  // One of each, as a drawing holds them; the lists of other drawings are not known.
+  if (managers != 2 || !plain || !assoc) return;
+  OdDxfGroupList p = plain->m_groups, a = assoc->m_groups;
+  if (!dwgobjects::moveSubentManagers(p, a, m_v >= at)) return;
+  m_movedGroups[plain] = std::move(p);
+  m_movedGroups[assoc] = std::move(a);
+}
 
 int Encoder::classNumber(int kind) {
   const ClassInfo* info = classInfo(kind);
@@ -408,6 +431,7 @@ void Encoder::plan() {
   m_nextHandle = std::max<uint64_t>(seed < kHandleLimit ? seed : 0, maxHandle + 1);
 
   DwgVersion source = m_db.originalFileType() == OdDb::kDwg ? dwgVersionOf(m_db.originalFileVersion()) : V::Unknown;
+  moveSubentManagers();
 
   for (const OdDbStub& slot : m_db.slots()) {
     if (!slot.object || (slot.flags & OdDbStub::kErased)) continue;
@@ -424,7 +448,7 @@ void Encoder::plan() {
       if (const dwgobjects::DwgProxyKind* k =
               OdDbProxyObject::cast(o) ? dwgobjects::proxyKind(name, proxyGroups(*o)) : nullptr) {
         V from = dwgVersionOf(m_db.originalFileVersion()), at = dwgobjects::kSubentFormVersion;
-        if (dwgobjects::isSubentManager(k->kind) && (from < at) != (m_v < at)) {
+        if (dwgobjects::isSubentManager(k->kind) && (from < at) != (m_v < at) && !m_movedGroups.count(o)) {
           notice("object " + hex(h) + " (" + name + ") is a proxy of " + dwgVersionName(from) + " that cannot go into " +
                  dwgVersionName(m_v) + ": its data changes form at " + dwgVersionName(at) + "; it is left out of the file");
           if (m_report) m_report->leftOut[name]++;
@@ -939,6 +963,7 @@ bool Encoder::typeData(Streams& s, OdDbObject& obj, int kind) {
   }
   if (dwgobjects::proxyKind(kind)) {
     const OdDxfGroupList* groups = &static_cast<OdDbProxyObject&>(obj).m_groups;
+    if (auto moved = m_movedGroups.find(&obj); moved != m_movedGroups.end()) groups = &moved->second;
     OdDxfGroupList withOwner;
     if (kind == kDwgBlockPurgePreventer) {
       withOwner = *groups;

@@ -19,6 +19,7 @@
 #include "DwgFile.h"
 #include "DwgObjects.h"
 #include "DwgReader.h"
+#include "DwgViewStyleFields.h"
 #include "DwgWriter.h"
 #include "OdCmPalette.h"
 #include "OdDbHostAppServices.h"
@@ -544,7 +545,8 @@ TEST_F(DwgObjectFieldsTest, ViewStylesWrittenInEachVersionReadBackWithTheirGroup
 
 // The managers of persistent sub-entity names: a list of numbers (and a flag closing the
 // associative one's) whose meaning changes at R2013. Each is written in the versions on its
-// own side of that and left out, with the reason, on the other.
+// own side of that; the example drawing's, whose associative manager holds a record, are left
+// out, with the reason, on the other (the sample drawing's move: DwgWriteTest).
 TEST_F(DwgObjectFieldsTest, SubentManagersReadAsTheDrawingsDxfGivesThemAndWrittenOnTheirSideOfR2013) {
   for (const char* kind : {"ACDBPERSSUBENTMANAGER", "ACDBASSOCPERSSUBENTMANAGER"}) {
     SCOPED_TRACE(kind);
@@ -556,8 +558,8 @@ TEST_F(DwgObjectFieldsTest, SubentManagersReadAsTheDrawingsDxfGivesThemAndWritte
     expectGroupsWrittenInEachVersion(
         kind, {"../shared/corpus/dwg/libredwg_example_2013.dwg", "../shared/corpus/dxf/acadsharp_sample_AC1032_binary.dxf"},
         heldAlways, {}, {V::R2013, V::R2018});
-    for (const auto& [path, to] : {std::pair{"../shared/corpus/dwg/acadsharp_sample_AC1024.dwg", V::R2013},
-                                   std::pair{"../shared/corpus/dxf/acadsharp_sample_AC1027_ascii.dxf", V::R2010}}) {
+    for (const auto& [path, to] : {std::pair{"../shared/corpus/dwg/libredwg_example_2010.dwg", V::R2013},
+                                   std::pair{"../shared/corpus/dwg/libredwg_example_2013.dwg", V::R2000}}) {
       DwgWriteReport written;
       std::vector<uint8_t> bytes = dwgWriteDatabase(*readFile(path), to, nullptr, &written);
       EXPECT_EQ(written.leftOut[kind], 1) << path;
@@ -573,6 +575,63 @@ TEST_F(DwgObjectFieldsTest, SubentManagersReadAsTheDrawingsDxfGivesThemAndWritte
       dwgReadDatabase(*copy, bytes.data(), bytes.size(), nullptr, &report);
       EXPECT_TRUE(groupsOf(*copy, kind).empty());
     }
+  }
+}
+
+// The managers' move across R2013 takes only the form the corpus shows on both sides; any
+// other list is left as it is, so that the writer keeps the managers out rather than writing
+// indices where AutoCAD would not.
+TEST_F(DwgObjectFieldsTest, SubentManagersMoveOnlyInTheFormTheCorpusShows) {
+  auto groups = [](const char* marker, const std::vector<int64_t>& numbers, bool flag) {
+    OdDxfGroupList g(1);
+    g[0].code = 100;
+    g[0].text = marker;
+    for (int64_t n : numbers) {
+      g.emplace_back();
+      g.back().code = 90;
+      g.back().integer = n;
+    }
+    if (flag) {
+      g.emplace_back();
+      g.back().code = 290;
+    }
+    return g;
+  };
+  auto plain = [&](const std::vector<int64_t>& n) { return groups("AcDbPersSubentManager", n, false); };
+  auto assoc = [&](const std::vector<int64_t>& n) { return groups("AcDbAssocPersSubentManager", n, true); };
+  const std::vector<int64_t> earlierPlain{2, 0, 2, 4, 0, 2, 3, 4}, earlierAssoc{1, 3, 0, 2, 4, 0, 0, 0};
+  const std::vector<int64_t> laterPlain{2, 0, 2, 0, 0, 0}, laterAssoc{2, 3, 0, 2, 4, 0, 2, 3, 4, 2, 3, 4, 0};
+  for (bool toLater : {true, false}) {
+    OdDxfGroupList p = plain(toLater ? earlierPlain : laterPlain), a = assoc(toLater ? earlierAssoc : laterAssoc);
+    ASSERT_TRUE(dwgobjects::moveSubentManagers(p, a, toLater));
+    EXPECT_EQ(text(p), text(plain(toLater ? laterPlain : earlierPlain)));
+    EXPECT_EQ(text(a), text(assoc(toLater ? laterAssoc : earlierAssoc)));
+  }
+  struct Case {
+    const char* what;
+    std::vector<int64_t> plain, assoc;
+    bool toLater;
+  };
+  const Case refused[] = {
+      {"next indices differ", {2, 0, 2, 5, 0, 2, 3, 4}, earlierAssoc, true},
+      {"the plain manager's first list holds indices", {2, 0, 2, 4, 1, 7, 2, 3, 4}, earlierAssoc, true},
+      {"a count beyond the numbers", {2, 0, 2, 4, 0, 3, 3, 4}, earlierAssoc, true},
+      {"a negative count", {2, 0, 2, 4, 0, -1}, earlierAssoc, true},
+      {"the associative manager holds a record", earlierPlain, {1, 3, 0, 2, 4, 1, 5, 0, 2, 2, 3, 0}, true},
+      {"the associative manager holds indices", earlierPlain, {1, 3, 0, 2, 4, 0, 1, 2, 0}, true},
+      {"the later form asked to move later", laterPlain, laterAssoc, true},
+      {"the two later lists differ", laterPlain, {2, 3, 0, 2, 4, 0, 2, 3, 4, 2, 3, 5, 0}, false},
+      {"the later list's count is not its length", laterPlain, {2, 3, 0, 2, 4, 0, 3, 3, 4, 2, 3, 4, 0}, false},
+      {"a last number other than 0", laterPlain, {2, 3, 0, 2, 4, 0, 2, 3, 4, 2, 3, 4, 1}, false},
+      {"the later plain manager holds indices", {2, 0, 2, 4, 0, 1, 3}, laterAssoc, false},
+      {"a later count far beyond the numbers", laterPlain, {2, 3, 0, 2, 4, 0, 2147483647, 0}, false},
+  };
+  for (const Case& c : refused) {
+    SCOPED_TRACE(c.what);
+    OdDxfGroupList p = plain(c.plain), a = assoc(c.assoc);
+    EXPECT_FALSE(dwgobjects::moveSubentManagers(p, a, c.toLater));
+    EXPECT_EQ(text(p), text(plain(c.plain)));
+    EXPECT_EQ(text(a), text(assoc(c.assoc)));
   }
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <regex>
 #include <set>
@@ -612,6 +613,39 @@ std::vector<std::pair<unsigned, uint64_t>> referencesIn(const std::string& bits)
   return out;
 }
 
+// Saves `source` (a corpus path) in the version of AutoCAD's own file `theirs` of the same
+// drawing, and compares the objects of AutoCAD's file that `pick` takes and the source holds
+// too with ours, bit for bit: common data, class data, strings and references. Gives how many
+// it compared.
+size_t expectObjectsAsAutoCadWritesThem(const char* source, const char* theirs,
+                                        const std::function<bool(const OdDbProxyObject&)>& pick,
+                                        DwgWriteReport* report = nullptr) {
+  OdStaticRxObject<OdDbHostAppServices> services;
+  OdDbDatabasePtr db = services.readFile(OdString(std::string("../shared/corpus/") + source));
+  std::vector<uint8_t> autocadBytes = readBytes(std::string("../shared/corpus/") + theirs);
+  OdDbDatabasePtr other(new OdDbDatabase);
+  dwgReadDatabase(*other, autocadBytes.data(), autocadBytes.size());
+  std::set<uint64_t> handles;
+  for (const OdDbStub& slot : other->slots())
+    if (auto p = OdDbProxyObject::cast(slot.object); p && pick(*p) && !db->getOdDbObjectId(slot.handle).isNull())
+      handles.insert(slot.handle.value());
+  std::vector<uint8_t> bytes = dwgWriteDatabase(*db, dwgVersionOf(other->originalFileVersion()), nullptr, report);
+  std::map<uint64_t, ProxyBits> ours = proxyBits(bytes, handles), autocad = proxyBits(autocadBytes, handles);
+  EXPECT_EQ(ours.size(), handles.size());
+  for (const auto& [h, p] : ours) {
+    std::ostringstream name;
+    name << "object " << std::hex << h;
+    SCOPED_TRACE(name.str());
+    const ProxyBits& a = autocad.at(h);
+    // (The type, a class number, follows the order of the source's classes.)
+    EXPECT_EQ(p.common.substr(p.common.find(' ')), a.common.substr(a.common.find(' ')));
+    EXPECT_EQ(p.data, a.data);
+    EXPECT_EQ(p.strings, a.strings);
+    EXPECT_EQ(referencesIn(p.handles), referencesIn(a.handles));
+  }
+  return handles.size();
+}
+
 // The objects of dynamic blocks and their evaluation graphs are written from their groups in
 // every version. Saved from
 // the sample drawing's R14 or R2018 DWG, or from its binary DXF copies (the text copies print
@@ -634,31 +668,33 @@ TEST_F(DwgWriteTest, DynamicBlockObjectsHoldWhatAutoCadWritesInThatVersion) {
   };
   for (const auto& pair : pairs) {
     SCOPED_TRACE(std::string(pair[0]) + " into the version of " + pair[1]);
-    OdStaticRxObject<OdDbHostAppServices> services;
-    OdDbDatabasePtr db = services.readFile(OdString(std::string("../shared/corpus/") + pair[0]));
-    std::vector<uint8_t> theirs = readBytes(std::string("../shared/corpus/") + pair[1]);
-    OdDbDatabasePtr other(new OdDbDatabase);
-    dwgReadDatabase(*other, theirs.data(), theirs.size());
-    std::set<uint64_t> handles;
-    for (const OdDbStub& slot : other->slots())
-      if (auto p = OdDbProxyObject::cast(slot.object); p && kKinds.count(p->m_originalDxfName) &&
-                                                       !db->getOdDbObjectId(slot.handle).isNull())
-        handles.insert(slot.handle.value());
-    ASSERT_GE(handles.size(), 16u);  // the DXF copies of R2000 and R2004 lack two graphs
-    std::vector<uint8_t> bytes = dwgWriteDatabase(*db, dwgVersionOf(other->originalFileVersion()), nullptr, nullptr);
-    std::map<uint64_t, ProxyBits> ours = proxyBits(bytes, handles), autocad = proxyBits(theirs, handles);
-    ASSERT_EQ(ours.size(), handles.size());
-    for (const auto& [h, p] : ours) {
-      std::ostringstream name;
-      name << "object " << std::hex << h;
-      SCOPED_TRACE(name.str());
-      const ProxyBits& a = autocad.at(h);
-      // (The type, a class number, follows the order of the source's classes.)
-      EXPECT_EQ(p.common.substr(p.common.find(' ')), a.common.substr(a.common.find(' ')));
-      EXPECT_EQ(p.data, a.data);
-      EXPECT_EQ(p.strings, a.strings);
-      EXPECT_EQ(referencesIn(p.handles), referencesIn(a.handles));
-    }
+    size_t compared = expectObjectsAsAutoCadWritesThem(
+        pair[0], pair[1], [](const OdDbProxyObject& p) { return kKinds.count(p.m_originalDxfName) != 0; });
+    EXPECT_GE(compared, 16u);  // the DXF copies of R2000 and R2004 lack two graphs
+  }
+}
+
+// A drawing's two sub-entity managers change form at R2013 (the plain one's indices move into
+// the associative one). Saved across it from AutoCAD's file or DXF copy of the sample drawing,
+// both hold the bits AutoCAD's own objects hold in that version.
+TEST_F(DwgWriteTest, SubentManagersMovedAcrossR2013HoldWhatAutoCadWritesInThatVersion) {
+  const char* pairs[][2] = {
+      {"dwg/acadsharp_sample_AC1024.dwg", "dwg/acadsharp_sample_AC1027.dwg"},
+      {"dwg/acadsharp_sample_AC1014.dwg", "dwg/acadsharp_sample_AC1032.dwg"},
+      {"dxf/acadsharp_sample_AC1015_ascii.dxf", "dwg/acadsharp_sample_AC1027.dwg"},
+      {"dwg/acadsharp_sample_AC1027.dwg", "dwg/acadsharp_sample_AC1015.dwg"},
+      {"dwg/acadsharp_sample_AC1032.dwg", "dwg/acadsharp_sample_AC1024.dwg"},
+      {"dxf/acadsharp_sample_AC1027_ascii.dxf", "dwg/acadsharp_sample_AC1018.dwg"},
+  };
+  for (const auto& pair : pairs) {
+    SCOPED_TRACE(std::string(pair[0]) + " into the version of " + pair[1]);
+    DwgWriteReport report;
+    size_t compared = expectObjectsAsAutoCadWritesThem(
+        pair[0], pair[1],
+        [](const OdDbProxyObject& p) { return p.m_originalDxfName.find("PERSSUBENTMANAGER") != std::string::npos; },
+        &report);
+    EXPECT_EQ(compared, 2u);
+    EXPECT_EQ(report.leftOut.count("ACDBPERSSUBENTMANAGER") + report.leftOut.count("ACDBASSOCPERSSUBENTMANAGER"), 0u);
   }
 }
 
