@@ -130,8 +130,8 @@ void detailViewStyleFields(Io& io) {
 // ACDBPERSSUBENTMANAGER and ACDBASSOCPERSSUBENTMANAGER: numbers to the end of the data (DXF
 // gives each as a 90), the associative one's closed by a flag. Every corpus manager reads so to
 // its last bit and gives the groups of its drawing's DXF. What the numbers say changes at R2013
-// (the corpus drawings saved on both sides of it hold other lists), so the writer keeps each
-// manager to its own side of it.
+// (the corpus drawings saved on both sides of it hold other lists): the writer moves a pair
+// across it only as moveSubentManagers knows, and keeps the others to their own side.
 template <class Io>
 void subentManagerFields(Io& io, bool associative) {
   io.BLrest(90, associative ? 1 : 0);
