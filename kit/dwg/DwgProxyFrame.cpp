@@ -7,6 +7,7 @@
 #include "DwgBitReader.h"
 #include "Dwg2007Container.h"
 #include "DwgBitWriter.h"
+#include "DwgModelerHistory.h"
 #include "DwgObjects.h"
 
 namespace {
@@ -64,8 +65,9 @@ DwgVersion formChange(const std::string& name, DwgVersion from, DwgVersion to) {
 // Kinds that keep their data bit for bit before R2007, as the corpus shows them: the same
 // drawing saved by AutoCAD in R2004 or R2000 and in a later version stores an object of the kind
 // with the same class data (AutoCAD adds extended data to the shape histories in R2004, which the
-// data does not need). `oldest` is the oldest version the kind keeps its form in: the box,
-// extrusion and sweep histories of R2000 lack some of the later data. `strings` is the number
+// data does not need). `oldest` is the oldest version the kind keeps its form in (the box,
+// extrusion and sweep histories keep it but for their colour, which DwgModelerHistory.h
+// converts). `strings` is the number
 // of strings a kind's data closes with, where the corpus pins them there: before R2007 each is
 // written where it is read, as a length that counts a closing zero byte, the bytes and the zero.
 struct KeptForm {
@@ -88,9 +90,9 @@ constexpr KeptForm kKeptBeforeR2007[] = {
     {"ACDBPERSSUBENTMANAGER", V::R2000},
     {"ACSH_HISTORY_CLASS", V::R2000},
     {"BLOCKGRIPLOCATIONCOMPONENT", V::R2000, 1},
-    {"ACSH_BOX_CLASS", V::R2004},
-    {"ACSH_EXTRUSION_CLASS", V::R2004},
-    {"ACSH_SWEEP_CLASS", V::R2004},
+    {"ACSH_BOX_CLASS", V::R2000},
+    {"ACSH_EXTRUSION_CLASS", V::R2000},
+    {"ACSH_SWEEP_CLASS", V::R2000},
 };
 
 const KeptForm* keptBeforeR2007(const std::string& name, DwgVersion to) {
@@ -200,7 +202,8 @@ std::string frameBackward(const DwgFramedObject& in, DwgVersion from, DwgVersion
     if (size_t(size) > r.remainingBits() / 8) return "its extended data runs past its data";
     std::string items(size_t(size), '\0');
     r.readBytes(reinterpret_cast<uint8_t*>(items.data()), items.size());
-    if (!eedWithoutText(items)) return "its extended data holds text in the form of R2007 and later";
+    // R2004 holds its text items in the form R2000 does (a length, a code page and the bytes).
+    if (from >= V::R2007 && !eedWithoutText(items)) return "its extended data holds text in the form of R2007 and later";
     body.writeBytes(reinterpret_cast<const uint8_t*>(items.data()), items.size());
   }
   const uint32_t reactors = uint32_t(r.readBL());
@@ -209,6 +212,15 @@ std::string frameBackward(const DwgFramedObject& in, DwgVersion from, DwgVersion
   if (to >= V::R2004) body.writeB(noXdict);
   if (from >= V::R2013 && r.readB()) return "it keeps data in the drawing's data store, which is not written";
   if (!r.ok() || r.position() > classEnd) return "its envelope runs past its data";
+  if (to < V::R2004 && dwgobjects::isShapeHistoryWithColour(dxfName)) {
+    DwgBitReader probe = r;
+    if (!dwgobjects::skipToShapeHistoryColour(probe, classEnd)) return "its history node runs past its data";
+    copyBits(r, probe.position(), body);
+    const int index = dwgobjects::shapeHistoryIndexOf(r.readCMC());
+    if (index < 0) return std::string("its colour is of a form ") + dwgVersionName(to) + " does not hold";
+    if (!r.ok() || r.position() > classEnd) return "its history node runs past its data";
+    body.writeBS(int16_t(index));
+  }
   copyBits(r, classEnd, body);
   for (const std::string& text : strings) {
     body.writeBS(int16_t(text.empty() ? 0 : text.size() + 1));

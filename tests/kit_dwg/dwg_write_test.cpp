@@ -15,6 +15,7 @@
 #include "Dwg2004Container.h"
 #include "Dwg2004Writer.h"
 #include "DwgFile.h"
+#include "DwgModelerHistory.h"
 #include "DwgObjects.h"
 #include "DwgProxyFrame.h"
 #include "DwgReader.h"
@@ -403,6 +404,17 @@ void expectSameProxy(const ProxyBits& a, const ProxyBits& b) {
   EXPECT_EQ(longer.find('1', shorter.size()), std::string::npos) << "handles beyond the padding";
 }
 
+// The same, but for the colour of a shape history moved into R2000, whose form changes there
+// (ShapeHistoriesGoIntoR2000AsAutoCadWritesThem compares those objects' data with AutoCAD's).
+void expectSameProxyBut2000Colour(ProxyBits before, ProxyBits after, const std::string& kind, DwgVersion target) {
+  if (target < DwgVersion::R2004 && dwgobjects::isShapeHistoryWithColour(kind)) {
+    EXPECT_LT(after.data.size(), before.data.size());
+    before.data.clear();
+    after.data.clear();
+  }
+  expectSameProxy(before, after);
+}
+
 // A corpus drawing of R2007 or later, read with its bytes and version; null for older ones.
 OdDbDatabasePtr readR2007OrLater(const char* path, std::vector<uint8_t>& bytes, DwgVersion& source) {
   bytes = readBytes(path);
@@ -491,7 +503,7 @@ TEST_F(DwgWriteTest, ProxiesOfR2007AndLaterMoveIntoTheOtherLaterVersions) {
           b.strings.clear();
           expectSameProxy(b, a);
         } else {
-          expectSameProxy(before.at(h), after.at(h));
+          expectSameProxyBut2000Colour(before.at(h), after.at(h), names.at(h), target);
         }
         ++moved;
         if (source == DwgVersion::R2007 && target == DwgVersion::R2010) ++fromR2007;
@@ -502,7 +514,8 @@ TEST_F(DwgWriteTest, ProxiesOfR2007AndLaterMoveIntoTheOtherLaterVersions) {
   }
   EXPECT_GT(fromR2007, 0);
   EXPECT_GT(moved, fromR2007);
-  EXPECT_GT(intoR2004, intoR2000);
+  // (Every kind that goes into R2004 now goes into R2000 too, the shape histories among them.)
+  EXPECT_GE(intoR2004, intoR2000);
   EXPECT_GT(intoR2000, 0);
 }
 
@@ -540,7 +553,7 @@ TEST_F(DwgWriteTest, ProxiesOfR2004MoveIntoR2000WhereTheirKindKeepsItsForm) {
     ASSERT_EQ(after.size(), kept.size());
     for (uint64_t h : kept) {
       SCOPED_TRACE(names.at(h));
-      expectSameProxy(before.at(h), after.at(h));
+      expectSameProxyBut2000Colour(before.at(h), after.at(h), names.at(h), DwgVersion::R2000);
       ++moved;
     }
   }
@@ -611,6 +624,66 @@ std::vector<std::pair<unsigned, uint64_t>> referencesIn(const std::string& bits)
   }
   return out;
 }
+
+// The box, extrusion and sweep histories of R2004 and later go into R2000 with their colour in
+// the older form: each holds the data AutoCAD's own R2000 file of the drawing holds for it.
+TEST_F(DwgWriteTest, ShapeHistoriesGoIntoR2000AsAutoCadWritesThem) {
+  static const std::set<std::string> kKinds = {"ACSH_BOX_CLASS", "ACSH_EXTRUSION_CLASS", "ACSH_SWEEP_CLASS"};
+  const char* pairs[][2] = {
+      {"acadsharp_sample_AC1018.dwg", "acadsharp_sample_AC1015.dwg"},
+      {"acadsharp_sample_AC1024.dwg", "acadsharp_sample_AC1015.dwg"},
+      {"acadsharp_sample_AC1032.dwg", "acadsharp_sample_AC1015.dwg"},
+      {"libredwg_example_2004.dwg", "libredwg_example_2000.dwg"},
+      {"libredwg_example_2007.dwg", "libredwg_example_2000.dwg"},
+      {"libredwg_example_2018.dwg", "libredwg_example_2000.dwg"},
+  };
+  std::set<std::string> seen;
+  for (const auto& pair : pairs) {
+    SCOPED_TRACE(std::string(pair[0]) + " as R2000");
+    std::vector<uint8_t> in = readBytes(std::string("../shared/corpus/dwg/") + pair[0]);
+    std::vector<uint8_t> theirs = readBytes(std::string("../shared/corpus/dwg/") + pair[1]);
+    OdDbDatabasePtr db(new OdDbDatabase), other(new OdDbDatabase);
+    dwgReadDatabase(*db, in.data(), in.size());
+    dwgReadDatabase(*other, theirs.data(), theirs.size());
+    std::set<uint64_t> handles;
+    for (const auto& [h, name] : rawProxies(*other))
+      if (kKinds.count(name)) {
+        handles.insert(h);
+        seen.insert(name);
+      }
+    ASSERT_FALSE(handles.empty());
+    DwgWriteReport written;
+    std::vector<uint8_t> bytes = dwgWriteDatabase(*db, DwgVersion::R2000, nullptr, &written);
+    for (const auto& [kind, n] : written.leftOut) EXPECT_EQ(kKinds.count(kind), 0u) << kind;
+    std::map<uint64_t, ProxyBits> ours = proxyBits(bytes, handles), autocad = proxyBits(theirs, handles);
+    ASSERT_EQ(ours.size(), handles.size());
+    for (const auto& [h, p] : ours) {
+      EXPECT_EQ(p.data, autocad.at(h).data) << std::hex << h;
+      EXPECT_EQ(referencesIn(p.handles), referencesIn(autocad.at(h).handles)) << std::hex << h;
+    }
+  }
+  EXPECT_EQ(seen, kKinds);
+}
+
+// The colour of a shape history: R2000 holds an index, so a colour by layer, by block or of an
+// index goes in as that index, and a true colour or a named one keeps the object out.
+TEST(DwgModelerHistoryTest, ColoursOfR2004BecomeTheIndexR2000HoldsOrNone) {
+  struct Case {
+    uint32_t rgb;
+    uint8_t flags;
+    int index;
+  } cases[] = {
+      {0xC0000000u, 0, 256}, {0xC1000000u, 0, 0}, {0xC3000005u, 0, 5},
+      {0xC2102030u, 0, -1},  {0xC3000005u, 1, -1}, {0x00000000u, 0, -1},
+  };
+  for (const Case& c : cases) {
+    DwgColor colour;
+    colour.rgb = c.rgb;
+    colour.flags = c.flags;
+    EXPECT_EQ(dwgobjects::shapeHistoryIndexOf(colour), c.index) << std::hex << c.rgb << ' ' << int(c.flags);
+  }
+}
+
 
 // The objects of dynamic blocks and their evaluation graphs are written from their groups in
 // every version. Saved from

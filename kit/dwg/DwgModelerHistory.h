@@ -1,0 +1,51 @@
+// The shape histories of the solid modeller (ACSH_BOX_CLASS, ACSH_EXTRUSION_CLASS,
+// ACSH_SWEEP_CLASS) as they move into R2000.
+//
+// Their data opens with an evaluation expression (a number that is -1, the version the object
+// was saved in, a value type with a real when the type is 40, and the node's id) and a history
+// node (two numbers, a 4x4 matrix and a colour), then goes on with the shape's own fields. The
+// same drawing saved by AutoCAD in R2000 and in R2004 or later holds these objects with the same
+// bits but for the colour: from R2004 on it is the colour value with its flags, in R2000 the
+// colour index alone. So an object of R2004 or later goes into R2000 with its colour written as
+// the index it stands for, and every other bit copied.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "DwgBitReader.h"
+
+namespace dwgobjects {
+
+// Whether the kind is one of the shape histories whose colour changes form at R2004.
+inline bool isShapeHistoryWithColour(const std::string& dxfName) {
+  return dxfName == "ACSH_BOX_CLASS" || dxfName == "ACSH_EXTRUSION_CLASS" || dxfName == "ACSH_SWEEP_CLASS";
+}
+
+// Reads a shape history's data (of R2004 or later) from its start up to its colour: `r` then
+// stands at the colour. False where the fields run past `end`.
+inline bool skipToShapeHistoryColour(DwgBitReader& r, size_t end) {
+  r.readBL();  // the number that is -1
+  r.readBL();  // the saved version and release
+  r.readBL();
+  if (r.readBS() == 40) r.readBD();  // a real value
+  r.readBL();  // the node's id
+  r.readBL();  // the history node's two numbers
+  r.readBL();
+  for (int i = 0; i < 16; ++i) r.readBD();  // the matrix
+  return r.ok() && r.position() <= end;
+}
+
+// The R2000 colour index of a colour of R2004 or later, or -1 where R2000 cannot hold it (a
+// true colour, a colour with a name, a value of no known form).
+inline int shapeHistoryIndexOf(const DwgColor& c) {
+  if (c.flags != 0) return -1;
+  switch (c.rgb >> 24) {
+    case 0xC0: return 256;
+    case 0xC1: return 0;
+    case 0xC3: return int(c.rgb & 0xFF);
+    default: return -1;
+  }
+}
+
+}  // namespace dwgobjects
