@@ -250,6 +250,51 @@ std::string frameBackward(const DwgFramedObject& in, DwgVersion from, DwgVersion
   return {};
 }
 
+// An object of R14 framed for R2000. The two versions frame objects (not entities) alike but for
+// the data size, which R14 stores after the extended data and R2000 after the type; and the same
+// drawing saved by AutoCAD in both holds the objects of the kinds kept before R2007 with the
+// same bits, the colours of the shape histories included. So the size moves and every other
+// bit is copied.
+std::string frameR14IntoR2000(const DwgFramedObject& in, const std::string& dxfName, DwgFramedObject& out) {
+  if (!keptBeforeR2007(dxfName, V::R2000)) return "its data is not known to keep its form in R2000";
+  const auto* data = reinterpret_cast<const uint8_t*>(in.bytes.data());
+  const size_t totalBits = in.bytes.size() * 8;
+  DwgBitReader r(data, in.bytes.size(), V::R14);
+  const int type = r.readOT();
+  DwgBitWriter body(V::R2000);
+  copyField(r, body, [](DwgBitReader& x) { x.readH(); });
+  for (int guard = 0; guard < 4096 && r.ok(); ++guard) {
+    DwgBitReader probe = r;
+    const int size = uint16_t(probe.readBS());
+    if (size) {
+      probe.readH();
+      if (size_t(size) > probe.remainingBits() / 8) return "its extended data runs past its data";
+      probe.seek(probe.position() + size_t(size) * 8);
+    }
+    copyBits(r, probe.position(), body);
+    if (!size) break;
+  }
+  const size_t dataEnd = uint32_t(r.readRL());
+  if (!r.ok() || dataEnd > totalBits || dataEnd < r.position()) return "its data size does not fit its bytes";
+  copyBits(r, dataEnd, body);
+  const size_t bodyData = body.position();
+  copyBits(r, totalBits, body);
+  if (!r.ok()) return "its handles run past its bytes";
+
+  DwgBitWriter w(V::R2000);
+  w.writeOT(type);
+  DwgBitWriter typeOnly(V::R2000);
+  typeOnly.writeOT(type);
+  const size_t dataBits = typeOnly.position() + 32 + bodyData;
+  w.writeRL(int32_t(dataBits));
+  DwgBitReader b(body.bytes().data(), body.bytes().size(), V::R2000);
+  copyBits(b, body.position(), w);
+  out.bytes.assign(reinterpret_cast<const char*>(w.bytes().data()), w.bytes().size());
+  out.dataBits = dataBits;
+  out.handleBits = 0;
+  return {};
+}
+
 }  // namespace
 
 std::string dwgReframeObject(const DwgFramedObject& in, DwgVersion from, DwgVersion to, bool isEntity,
@@ -258,6 +303,7 @@ std::string dwgReframeObject(const DwgFramedObject& in, DwgVersion from, DwgVers
     return "its strings lie in its data, where R2007 and later keep them in a stream of their own";
   if (from >= V::R2007 && to < V::R2007) return frameBackward(in, from, to, isEntity, dxfName, out);
   if (from == V::R2004 && to == V::R2000) return frameBackward(in, from, to, isEntity, dxfName, out);
+  if (from == V::R14 && to == V::R2000 && !isEntity) return frameR14IntoR2000(in, dxfName, out);
   if (from < V::R2007)
     return "its envelope differs between " + std::string(dwgVersionName(from)) + " and " + dwgVersionName(to);
   if (to < V::R2010) return "R2007 is not written";

@@ -561,6 +561,60 @@ TEST_F(DwgWriteTest, ProxiesOfR2004MoveIntoR2000WhereTheirKindKeepsItsForm) {
   EXPECT_GT(refused, 0);
 }
 
+// Proxies of R14 go into R2000 where their kind keeps its form there, with the data size moved
+// to where R2000 holds it: the copy reads without a notice, and each moved proxy holds what it
+// held (common data, class data, handles). The others say why not.
+TEST_F(DwgWriteTest, ProxiesOfR14MoveIntoR2000WhereTheirKindKeepsItsForm) {
+  int moved = 0, refused = 0;
+  for (const char* path : {"../shared/corpus/dwg/libredwg_example_r14.dwg", "../shared/corpus/dwg/acadsharp_sample_AC1014.dwg"}) {
+    SCOPED_TRACE(path);
+    std::vector<uint8_t> in = readBytes(path);
+    OdDbDatabasePtr db(new OdDbDatabase);
+    dwgReadDatabase(*db, in.data(), in.size());
+    ASSERT_EQ(dwgVersionOf(db->originalFileVersion()), DwgVersion::R14);
+    const std::map<uint64_t, std::string> names = rawProxies(*db);
+    std::map<uint64_t, ProxyBits> before = proxyBits(in, handlesOf(names));
+    DwgWriteReport written;
+    std::vector<uint8_t> bytes = dwgWriteDatabase(*db, DwgVersion::R2000, nullptr, &written);
+    std::set<uint64_t> kept = handlesOf(names);
+    static const std::regex kLeftOut("object ([0-9A-F]+) \\((.*)\\) is a proxy of R14 that cannot go into R2000: "
+                                     "(its data is not known to keep its form in R2000|its envelope differs between R14 and R2000); "
+                                     "it is left out of the file");
+    for (const std::string& n : written.notices) {
+      std::smatch m;
+      if (n.find("is a proxy") == std::string::npos) continue;
+      EXPECT_TRUE(std::regex_match(n, m, kLeftOut)) << n;
+      if (m.size() > 1) kept.erase(std::stoull(m[1].str(), nullptr, 16));
+      ++refused;
+    }
+    OdDbDatabasePtr copy(new OdDbDatabase);
+    DwgReadReport report;
+    ASSERT_NO_THROW(dwgReadDatabase(*copy, bytes.data(), bytes.size(), nullptr, &report));
+    for (const std::string& n : report.notices) ADD_FAILURE() << "the copy reads with a notice: " << n;
+    std::map<uint64_t, ProxyBits> after = proxyBits(bytes, kept);
+    ASSERT_EQ(after.size(), kept.size());
+    for (uint64_t h : kept) {
+      SCOPED_TRACE(names.at(h));
+      expectSameProxy(before.at(h), after.at(h));
+      ++moved;
+      // Cut short or with bits flipped, as a damaged file leaves it, the object frames or says
+      // why not, and the frame never reads past its bytes.
+      const std::string& raw = OdDbProxyObject::cast(db->getOdDbObjectId(OdDbHandle(h)).openObject().get())->m_groups[1].text;
+      for (size_t cut : {size_t(0), size_t(1), size_t(3), raw.size() / 2, raw.size()}) {
+        for (size_t flip : {size_t(0), size_t(5), size_t(20), size_t(40)}) {
+          DwgFramedObject damaged, out;
+          damaged.bytes = raw.substr(0, cut);
+          if (flip < damaged.bytes.size() * 8) damaged.bytes[flip / 8] = char(damaged.bytes[flip / 8] ^ (0x80 >> (flip % 8)));
+          if (dwgReframeObject(damaged, DwgVersion::R14, DwgVersion::R2000, false, names.at(h), out).empty())
+            EXPECT_LE(out.dataBits, out.bytes.size() * 8);
+        }
+      }
+    }
+  }
+  EXPECT_GT(moved, 10);
+  EXPECT_GT(refused, 0);
+}
+
 // The corpus holds two drawings that AutoCAD saved in each version from R2007 on (one of them
 // from R2000 on). A proxy our writer moves from one version into another holds the data and
 // strings that AutoCAD's own file of that version holds for the object (the handles may differ
@@ -580,6 +634,8 @@ TEST_F(DwgWriteTest, MovedProxiesHoldWhatAutoCadWritesInThatVersion) {
       {"acadsharp_sample_AC1021.dwg", "acadsharp_sample_AC1015.dwg"},
       {"acadsharp_sample_AC1018.dwg", "acadsharp_sample_AC1015.dwg"},
       {"libredwg_example_2004.dwg", "libredwg_example_2000.dwg"},
+      {"libredwg_example_r14.dwg", "libredwg_example_2000.dwg"},
+      {"acadsharp_sample_AC1014.dwg", "acadsharp_sample_AC1015.dwg"},
   };
   for (const auto& pair : pairs) {
     SCOPED_TRACE(std::string(pair[0]) + " into the version of " + pair[1]);
