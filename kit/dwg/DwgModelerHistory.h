@@ -7,15 +7,25 @@
 // same drawing saved by AutoCAD in R2000 and in R2004 or later holds these objects with the same
 // bits but for the colour: from R2004 on it is the colour value with its flags, in R2000 the
 // colour index alone. So an object of R2004 or later goes into R2000 with its colour written as
-// the index it stands for, and every other bit copied.
+// the index it stands for, and every other bit copied; and one of R2000 goes into the later
+// versions with its colour by layer or by block written as that colour value, with flags 0.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "DwgBitReader.h"
 
 namespace dwgobjects {
+
+// Whether the kind is one of the shape histories, whose data holds numbers, a matrix and a
+// colour but no strings: from R2007 on every corpus object of these kinds has an empty string
+// stream, and before it reads the same bits (but for the colour).
+inline bool isShapeHistory(const std::string& dxfName) {
+  return dxfName == "ACSH_HISTORY_CLASS" || dxfName == "ACSH_BOX_CLASS" || dxfName == "ACSH_EXTRUSION_CLASS" ||
+         dxfName == "ACSH_SWEEP_CLASS";
+}
 
 // Whether the kind is one of the shape histories whose colour changes form at R2004.
 inline bool isShapeHistoryWithColour(const std::string& dxfName) {
@@ -46,6 +56,14 @@ inline int shapeHistoryIndexOf(const DwgColor& c) {
     case 0xC3: return int(c.rgb & 0xFF);
     default: return -1;
   }
+}
+
+// The colour value of R2004 and later for an R2000 colour index: by layer and by block, the two
+// the corpus shows in that form; 0 for the others.
+inline uint32_t shapeHistoryColourValueOf(int index) {
+  if (index == 256) return 0xC0000000u;
+  if (index == 0) return 0xC1000000u;
+  return 0;
 }
 
 }  // namespace dwgobjects

@@ -681,10 +681,13 @@ std::vector<std::pair<unsigned, uint64_t>> referencesIn(const std::string& bits)
   return out;
 }
 
-// The box, extrusion and sweep histories of R2004 and later go into R2000 with their colour in
-// the older form: each holds the data AutoCAD's own R2000 file of the drawing holds for it.
-TEST_F(DwgWriteTest, ShapeHistoriesGoIntoR2000AsAutoCadWritesThem) {
-  static const std::set<std::string> kKinds = {"ACSH_BOX_CLASS", "ACSH_EXTRUSION_CLASS", "ACSH_SWEEP_CLASS"};
+// The shape histories move between the versions before R2007 and after it, both ways, the box,
+// extrusion and sweep histories with their colour in the form of the version they go into: each
+// holds the data and references AutoCAD's own file of the drawing in that version holds for it,
+// and the copy reads without a notice.
+TEST_F(DwgWriteTest, ShapeHistoriesMoveBetweenVersionsAsAutoCadWritesThem) {
+  static const std::set<std::string> kKinds = {"ACSH_HISTORY_CLASS", "ACSH_BOX_CLASS", "ACSH_EXTRUSION_CLASS",
+                                               "ACSH_SWEEP_CLASS"};
   const char* pairs[][2] = {
       {"acadsharp_sample_AC1018.dwg", "acadsharp_sample_AC1015.dwg"},
       {"acadsharp_sample_AC1024.dwg", "acadsharp_sample_AC1015.dwg"},
@@ -692,10 +695,17 @@ TEST_F(DwgWriteTest, ShapeHistoriesGoIntoR2000AsAutoCadWritesThem) {
       {"libredwg_example_2004.dwg", "libredwg_example_2000.dwg"},
       {"libredwg_example_2007.dwg", "libredwg_example_2000.dwg"},
       {"libredwg_example_2018.dwg", "libredwg_example_2000.dwg"},
+      {"acadsharp_sample_AC1015.dwg", "acadsharp_sample_AC1018.dwg"},
+      {"acadsharp_sample_AC1014.dwg", "acadsharp_sample_AC1024.dwg"},
+      {"acadsharp_sample_AC1015.dwg", "acadsharp_sample_AC1027.dwg"},
+      {"acadsharp_sample_AC1018.dwg", "acadsharp_sample_AC1032.dwg"},
+      {"libredwg_example_r14.dwg", "libredwg_example_2018.dwg"},
+      {"libredwg_example_2000.dwg", "libredwg_example_2010.dwg"},
+      {"libredwg_example_2004.dwg", "libredwg_example_2013.dwg"},
   };
   std::set<std::string> seen;
   for (const auto& pair : pairs) {
-    SCOPED_TRACE(std::string(pair[0]) + " as R2000");
+    SCOPED_TRACE(std::string(pair[0]) + " into the version of " + pair[1]);
     std::vector<uint8_t> in = readBytes(std::string("../shared/corpus/dwg/") + pair[0]);
     std::vector<uint8_t> theirs = readBytes(std::string("../shared/corpus/dwg/") + pair[1]);
     OdDbDatabasePtr db(new OdDbDatabase), other(new OdDbDatabase);
@@ -709,12 +719,17 @@ TEST_F(DwgWriteTest, ShapeHistoriesGoIntoR2000AsAutoCadWritesThem) {
       }
     ASSERT_FALSE(handles.empty());
     DwgWriteReport written;
-    std::vector<uint8_t> bytes = dwgWriteDatabase(*db, DwgVersion::R2000, nullptr, &written);
+    std::vector<uint8_t> bytes = dwgWriteDatabase(*db, dwgVersionOf(other->originalFileVersion()), nullptr, &written);
     for (const auto& [kind, n] : written.leftOut) EXPECT_EQ(kKinds.count(kind), 0u) << kind;
+    OdDbDatabasePtr copy(new OdDbDatabase);
+    DwgReadReport report;
+    ASSERT_NO_THROW(dwgReadDatabase(*copy, bytes.data(), bytes.size(), nullptr, &report));
+    for (const std::string& n : report.notices) ADD_FAILURE() << "the copy reads with a notice: " << n;
     std::map<uint64_t, ProxyBits> ours = proxyBits(bytes, handles), autocad = proxyBits(theirs, handles);
     ASSERT_EQ(ours.size(), handles.size());
     for (const auto& [h, p] : ours) {
       EXPECT_EQ(p.data, autocad.at(h).data) << std::hex << h;
+      EXPECT_EQ(p.strings, autocad.at(h).strings) << std::hex << h;
       EXPECT_EQ(referencesIn(p.handles), referencesIn(autocad.at(h).handles)) << std::hex << h;
     }
   }
@@ -723,7 +738,7 @@ TEST_F(DwgWriteTest, ShapeHistoriesGoIntoR2000AsAutoCadWritesThem) {
 
 // The colour of a shape history: R2000 holds an index, so a colour by layer, by block or of an
 // index goes in as that index, and a true colour or a named one keeps the object out.
-TEST(DwgModelerHistoryTest, ColoursOfR2004BecomeTheIndexR2000HoldsOrNone) {
+TEST(DwgModelerHistoryTest, ColoursChangeFormAtR2004OrKeepTheObjectOut) {
   struct Case {
     uint32_t rgb;
     uint8_t flags;
@@ -738,6 +753,10 @@ TEST(DwgModelerHistoryTest, ColoursOfR2004BecomeTheIndexR2000HoldsOrNone) {
     colour.flags = c.flags;
     EXPECT_EQ(dwgobjects::shapeHistoryIndexOf(colour), c.index) << std::hex << c.rgb << ' ' << int(c.flags);
   }
+  // The other way only by layer and by block go in, the one form of each the later versions have.
+  EXPECT_EQ(dwgobjects::shapeHistoryColourValueOf(256), 0xC0000000u);
+  EXPECT_EQ(dwgobjects::shapeHistoryColourValueOf(0), 0xC1000000u);
+  EXPECT_EQ(dwgobjects::shapeHistoryColourValueOf(5), 0u);
 }
 
 
