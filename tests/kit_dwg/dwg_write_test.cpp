@@ -636,6 +636,9 @@ TEST_F(DwgWriteTest, MovedProxiesHoldWhatAutoCadWritesInThatVersion) {
       {"libredwg_example_2004.dwg", "libredwg_example_2000.dwg"},
       {"libredwg_example_r14.dwg", "libredwg_example_2000.dwg"},
       {"acadsharp_sample_AC1014.dwg", "acadsharp_sample_AC1015.dwg"},
+      {"libredwg_example_2000.dwg", "libredwg_example_2004.dwg"},
+      {"libredwg_example_r14.dwg", "libredwg_example_2004.dwg"},
+      {"acadsharp_sample_AC1015.dwg", "acadsharp_sample_AC1018.dwg"},
   };
   for (const auto& pair : pairs) {
     SCOPED_TRACE(std::string(pair[0]) + " into the version of " + pair[1]);
