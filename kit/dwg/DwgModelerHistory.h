@@ -1,7 +1,14 @@
-// The shape histories of the solid modeller (ACSH_BOX_CLASS, ACSH_EXTRUSION_CLASS,
-// ACSH_SWEEP_CLASS) as they move into R2000.
+// The shape histories of the solid modeller: the history that owns a solid's tree of shapes
+// (ACSH_HISTORY_CLASS), described for reading and writing (the Io of DwgObjectFields.h), and its
+// nodes (ACSH_BOX_CLASS, ACSH_EXTRUSION_CLASS, ACSH_SWEEP_CLASS ...), kept as the file holds them
+// and moved between versions (DwgProxyFrame.cpp).
 //
-// Their data opens with an evaluation expression (a number that is -1, the version the object
+// The history holds two numbers (33 and the release, as every node's history part), the node it
+// owns, a third number and two flags, in the order DXF gives them; the layout is the same from
+// R14 to R2018 (every corpus history reads to its last bit, and those AutoCAD also saved as DXF
+// give the groups of its DXF copy).
+//
+// The nodes' data opens with an evaluation expression (a number that is -1, the version the object
 // was saved in, a value type with a real when the type is 40, and the node's id) and a history
 // node (two numbers, a 4x4 matrix and a colour), then goes on with the shape's own fields. The
 // same drawing saved by AutoCAD in R2000 and in R2004 or later holds these objects with the same
@@ -18,6 +25,16 @@
 #include "DwgBitReader.h"
 
 namespace dwgobjects {
+
+template <class Io>
+void shHistoryFields(Io& io) {
+  io.BL(90);
+  io.BL(91);
+  io.H(360, uint8_t(3));  // the shape it owns
+  io.BL(92);
+  io.B(280);
+  io.B(281);
+}
 
 // Whether the kind is one of the shape histories, whose data holds numbers, a matrix and a
 // colour but no strings: from R2007 on every corpus object of these kinds has an empty string

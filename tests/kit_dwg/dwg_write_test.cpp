@@ -684,13 +684,12 @@ std::vector<std::pair<unsigned, uint64_t>> referencesIn(const std::string& bits)
   return out;
 }
 
-// The shape histories move between the versions before R2007 and after it, both ways, the box,
-// extrusion and sweep histories with their colour in the form of the version they go into: each
-// holds the data and references AutoCAD's own file of the drawing in that version holds for it,
-// and the copy reads without a notice.
+// The nodes of shape histories move between the versions before R2007 and after it, both ways,
+// with their colour in the form of the version they go into: each holds the data and references
+// AutoCAD's own file of the drawing in that version holds for it, and the copy reads without a
+// notice.
 TEST_F(DwgWriteTest, ShapeHistoriesMoveBetweenVersionsAsAutoCadWritesThem) {
-  static const std::set<std::string> kKinds = {"ACSH_HISTORY_CLASS", "ACSH_BOX_CLASS", "ACSH_EXTRUSION_CLASS",
-                                               "ACSH_SWEEP_CLASS"};
+  static const std::set<std::string> kKinds = {"ACSH_BOX_CLASS", "ACSH_EXTRUSION_CLASS", "ACSH_SWEEP_CLASS"};
   const char* pairs[][2] = {
       {"acadsharp_sample_AC1018.dwg", "acadsharp_sample_AC1015.dwg"},
       {"acadsharp_sample_AC1024.dwg", "acadsharp_sample_AC1015.dwg"},
@@ -737,6 +736,59 @@ TEST_F(DwgWriteTest, ShapeHistoriesMoveBetweenVersionsAsAutoCadWritesThem) {
     }
   }
   EXPECT_EQ(seen, kKinds);
+}
+
+// The history that owns a solid's shapes is read whole from every corpus DWG, and written from
+// a DWG or a DXF of the drawing in the version of one of AutoCAD's own files of it, it holds
+// the bits AutoCAD's object holds there (but the type, a class number in the source's order).
+TEST_F(DwgWriteTest, ShapeHistoryIsReadWholeAndHoldsWhatAutoCadWritesInEachVersion) {
+  size_t whole = 0;
+  for (const auto& entry : std::filesystem::directory_iterator("../shared/corpus/dwg")) {
+    if (entry.path().extension() != ".dwg") continue;
+    std::vector<uint8_t> in = readBytes(entry.path().string());
+    const std::string id = in.size() < 6 ? std::string() : std::string(in.begin(), in.begin() + 6);
+    if (id < "AC1012" || id > "AC1032") continue;  // R13 and later
+    OdDbDatabasePtr db(new OdDbDatabase);
+    dwgReadDatabase(*db, in.data(), in.size());
+    for (const auto& [h, name] : rawProxies(*db)) EXPECT_NE(name, "ACSH_HISTORY_CLASS") << entry.path() << std::hex << ' ' << h;
+    for (const OdDbStub& slot : db->slots())
+      if (auto p = OdDbProxyObject::cast(slot.object); p && p->m_originalDxfName == "ACSH_HISTORY_CLASS") ++whole;
+  }
+  EXPECT_GE(whole, 10u);
+  const char* pairs[][2] = {
+      {"dxf/acadsharp_sample_AC1032_binary.dxf", "dwg/acadsharp_sample_AC1015.dwg"},
+      {"dxf/acadsharp_sample_AC1032_binary.dxf", "dwg/acadsharp_sample_AC1018.dwg"},
+      {"dxf/acadsharp_sample_AC1027_ascii.dxf", "dwg/acadsharp_sample_AC1024.dwg"},
+      {"dxf/acadsharp_sample_AC1032_binary.dxf", "dwg/acadsharp_sample_AC1027.dwg"},
+      {"dxf/acadsharp_sample_AC1027_ascii.dxf", "dwg/acadsharp_sample_AC1032.dwg"},
+      {"dwg/acadsharp_sample_AC1014.dwg", "dwg/acadsharp_sample_AC1032.dwg"},
+      {"dwg/libredwg_example_2018.dwg", "dwg/libredwg_example_2000.dwg"},
+      {"dwg/libredwg_example_r14.dwg", "dwg/libredwg_example_2013.dwg"},
+  };
+  for (const auto& pair : pairs) {
+    SCOPED_TRACE(std::string(pair[0]) + " into the version of " + pair[1]);
+    OdStaticRxObject<OdDbHostAppServices> services;
+    OdDbDatabasePtr db = services.readFile(OdString(std::string("../shared/corpus/") + pair[0]));
+    std::vector<uint8_t> theirs = readBytes(std::string("../shared/corpus/") + pair[1]);
+    OdDbDatabasePtr other(new OdDbDatabase);
+    dwgReadDatabase(*other, theirs.data(), theirs.size());
+    std::set<uint64_t> handles;
+    for (const OdDbStub& slot : other->slots())
+      if (auto p = OdDbProxyObject::cast(slot.object); p && p->m_originalDxfName == "ACSH_HISTORY_CLASS") handles.insert(slot.handle.value());
+    ASSERT_FALSE(handles.empty());
+    DwgWriteReport written;
+    std::vector<uint8_t> bytes = dwgWriteDatabase(*db, dwgVersionOf(other->originalFileVersion()), nullptr, &written);
+    EXPECT_EQ(written.leftOut.count("ACSH_HISTORY_CLASS"), 0u);
+    std::map<uint64_t, ProxyBits> ours = proxyBits(bytes, handles), autocad = proxyBits(theirs, handles);
+    ASSERT_EQ(ours.size(), handles.size());
+    for (const auto& [h, p] : ours) {
+      const ProxyBits& a = autocad.at(h);
+      EXPECT_EQ(p.common.substr(p.common.find(' ')), a.common.substr(a.common.find(' '))) << std::hex << h;
+      EXPECT_EQ(p.data, a.data) << std::hex << h;
+      EXPECT_EQ(p.strings, a.strings) << std::hex << h;
+      EXPECT_EQ(referencesIn(p.handles), referencesIn(a.handles)) << std::hex << h;
+    }
+  }
 }
 
 // The colour of a shape history: R2000 holds an index, so a colour by layer, by block or of an
