@@ -615,6 +615,43 @@ TEST_F(DwgWriteTest, ProxiesOfR14MoveIntoR2000WhereTheirKindKeepsItsForm) {
   EXPECT_GT(refused, 0);
 }
 
+// Framing runs on what damaged files of R14, R2000 and R2004 leave too: every proxy of those
+// corpus files, cut short and with bits flipped, either frames into the other versions or gives
+// a reason, and never reads past its bytes.
+TEST_F(DwgWriteTest, OlderProxiesCutShortOrFlippedFrameOrSayWhyNot) {
+  int framed = 0, refused = 0;
+  for (const char* name : {"libredwg_example_r14.dwg", "libredwg_example_2000.dwg", "libredwg_example_2004.dwg",
+                           "acadsharp_sample_AC1014.dwg", "acadsharp_sample_AC1015.dwg", "acadsharp_sample_AC1018.dwg"}) {
+    std::vector<uint8_t> in = readBytes(std::string("../shared/corpus/dwg/") + name);
+    OdDbDatabasePtr db(new OdDbDatabase);
+    dwgReadDatabase(*db, in.data(), in.size());
+    const DwgVersion source = dwgVersionOf(db->originalFileVersion());
+    for (const auto& [h, kind] : rawProxies(*db)) {
+      OdDbObjectPtr o = db->getOdDbObjectId(OdDbHandle(h)).openObject();
+      auto e = OdDbProxyEntity::cast(o.get());
+      const std::string& raw = (e ? e->m_groups : OdDbProxyObject::cast(o.get())->m_groups)[1].text;
+      for (size_t cut : {size_t(0), size_t(1), size_t(3), raw.size() / 2, raw.size()}) {
+        for (size_t flip : {size_t(0), size_t(5), size_t(20), size_t(40)}) {
+          DwgFramedObject damaged, out;
+          damaged.bytes = raw.substr(0, cut);
+          if (flip < damaged.bytes.size() * 8) damaged.bytes[flip / 8] = char(damaged.bytes[flip / 8] ^ (0x80 >> (flip % 8)));
+          for (DwgVersion target : {DwgVersion::R2000, DwgVersion::R2004, DwgVersion::R2010, DwgVersion::R2018}) {
+            if (target == source) continue;
+            if (dwgReframeObject(damaged, source, target, e != nullptr, kind, out).empty()) {
+              ++framed;
+              EXPECT_LE(out.dataBits, out.bytes.size() * 8);
+            } else {
+              ++refused;
+            }
+          }
+        }
+      }
+    }
+  }
+  EXPECT_GT(framed, 0);
+  EXPECT_GT(refused, 0);
+}
+
 // The corpus holds two drawings that AutoCAD saved in each version from R2007 on (one of them
 // from R2000 on). A proxy our writer moves from one version into another holds the data and
 // strings that AutoCAD's own file of that version holds for the object (the handles may differ
