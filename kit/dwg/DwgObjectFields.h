@@ -830,6 +830,7 @@ inline constexpr DwgProxyKind kProxyKinds[] = {
     {kDwgBlockPurgePreventer, "ACDB_DYNAMICBLOCKPURGEPREVENTER_VERSION", "AcDbDynamicBlockPurgePreventer", nullptr, true},
     {kDwgBlockRepresentation, "ACDB_BLOCKREPRESENTATION_DATA", "AcDbBlockRepresentationData", nullptr, true},
     {kDwgEvalGraph, "ACAD_EVALUATION_GRAPH", "AcDbEvalGraph", nullptr, true},
+    {kDwgShHistory, "ACSH_HISTORY_CLASS", "AcDbShHistory", nullptr, true},  // DwgModelerHistory.h
 };
 inline const DwgProxyKind* proxyKind(int kind) {
   for (const DwgProxyKind& k : kProxyKinds)
@@ -856,6 +857,7 @@ template <class Io> void tableContentFields(Io& io);
 template <class Io> void dataTableFields(Io& io);
 template <class Io> void renderSettingsFields(Io& io, int kind);  // DwgRenderFields.h
 template <class Io> void blockParamKindFields(Io& io, int kind);  // DwgBlockParamFields.h
+template <class Io> void shHistoryFields(Io& io);  // DwgModelerHistory.h
 inline bool isBlockParamKind(int kind);
 
 template <class Io>
@@ -900,6 +902,7 @@ void proxyKindFields(Io& io, int kind) {
     case kDwgDbColor:
       io.bookColor();
       break;
+    case kDwgShHistory: shHistoryFields(io); break;
     default:
       if (isBlockParamKind(kind)) blockParamKindFields(io, kind);
       break;
@@ -912,3 +915,4 @@ void proxyKindFields(Io& io, int kind) {
 #include "DwgTableFields.h"
 #include "DwgViewStyleFields.h"
 #include "DwgBlockParamFields.h"
+#include "DwgModelerHistory.h"

@@ -7,6 +7,7 @@
 #include "DwgBitReader.h"
 #include "Dwg2007Container.h"
 #include "DwgBitWriter.h"
+#include "DwgModelerHistory.h"
 #include "DwgObjects.h"
 
 namespace {
@@ -64,8 +65,9 @@ DwgVersion formChange(const std::string& name, DwgVersion from, DwgVersion to) {
 // Kinds that keep their data bit for bit before R2007, as the corpus shows them: the same
 // drawing saved by AutoCAD in R2004 or R2000 and in a later version stores an object of the kind
 // with the same class data (AutoCAD adds extended data to the shape histories in R2004, which the
-// data does not need). `oldest` is the oldest version the kind keeps its form in: the box,
-// extrusion and sweep histories of R2000 lack some of the later data. `strings` is the number
+// data does not need). `oldest` is the oldest version the kind keeps its form in (the box,
+// extrusion and sweep histories keep it but for their colour, which DwgModelerHistory.h
+// converts). `strings` is the number
 // of strings a kind's data closes with, where the corpus pins them there: before R2007 each is
 // written where it is read, as a length that counts a closing zero byte, the bytes and the zero.
 struct KeptForm {
@@ -88,9 +90,9 @@ constexpr KeptForm kKeptBeforeR2007[] = {
     {"ACDBPERSSUBENTMANAGER", V::R2000},
     {"ACSH_HISTORY_CLASS", V::R2000},
     {"BLOCKGRIPLOCATIONCOMPONENT", V::R2000, 1},
-    {"ACSH_BOX_CLASS", V::R2004},
-    {"ACSH_EXTRUSION_CLASS", V::R2004},
-    {"ACSH_SWEEP_CLASS", V::R2004},
+    {"ACSH_BOX_CLASS", V::R2000},
+    {"ACSH_EXTRUSION_CLASS", V::R2000},
+    {"ACSH_SWEEP_CLASS", V::R2000},
 };
 
 const KeptForm* keptBeforeR2007(const std::string& name, DwgVersion to) {
@@ -120,25 +122,62 @@ bool readAsciiStrings(const uint8_t* data, size_t size, DwgVersion v, size_t sta
   return r.ok() && r.position() == end;
 }
 
+// Moves `at` past one extended data item other than a string (whose form differs before
+// R2007). False where the item is a string, of no known code, or runs past the block.
+bool eedItemEnd(std::string_view items, size_t& at) {
+  const uint8_t code = uint8_t(items[at++]);
+  size_t size = 0;
+  switch (code) {
+    case 2: size = 1; break;
+    case 3: case 5: size = 8; break;
+    case 4: size = at < items.size() ? 1 + uint8_t(items[at]) : 1; break;
+    case 10: case 11: case 12: case 13: size = 24; break;
+    case 40: case 41: case 42: size = 8; break;
+    case 70: size = 2; break;
+    case 71: size = 4; break;
+    default: return false;
+  }
+  if (size > items.size() - at) return false;
+  at += size;
+  return true;
+}
+
 // Whether a block of extended data items holds no string (code 0), which is the one item
 // whose form differs before R2007. False also where an item runs past the block.
 bool eedWithoutText(std::string_view items) {
   size_t at = 0;
+  while (at < items.size())
+    if (!eedItemEnd(items, at)) return false;
+  return true;
+}
+
+// A block of extended data items of R2004 or earlier in the form of R2007 and later: each
+// string (code 0: a length, a code page and the bytes) becomes a length and UTF-16 units, the
+// other items keep their form. False where a string is not plain ASCII (whose bytes are the same
+// in every code page) or an item runs past the block.
+bool eedTextIntoR2007(std::string_view items, std::string& out) {
+  size_t at = 0;
   while (at < items.size()) {
-    const uint8_t code = uint8_t(items[at++]);
-    size_t size = 0;
-    switch (code) {
-      case 2: size = 1; break;
-      case 3: case 5: size = 8; break;
-      case 4: size = at < items.size() ? 1 + uint8_t(items[at]) : 1; break;
-      case 10: case 11: case 12: case 13: size = 24; break;
-      case 40: case 41: case 42: size = 8; break;
-      case 70: size = 2; break;
-      case 71: size = 4; break;
-      default: return false;
+    const uint8_t code = uint8_t(items[at]);
+    if (code == 0) {
+      if (items.size() - at < 4) return false;
+      const size_t n = uint8_t(items[at + 1]);
+      at += 4;  // the code, the length and the code page
+      if (n > items.size() - at) return false;
+      out += char(0);
+      out += char(n & 0xFF);
+      out += char(0);
+      for (size_t k = 0; k < n; ++k, ++at) {
+        if (uint8_t(items[at]) >= 0x80) return false;
+        out += items[at];
+        out += char(0);
+      }
+      continue;
     }
-    if (size > items.size() - at) return false;
-    at += size;
+    size_t end = at;
+    if (!eedItemEnd(items, end)) return false;
+    out.append(items.substr(at, end - at));
+    at = end;
   }
   return true;
 }
@@ -200,7 +239,8 @@ std::string frameBackward(const DwgFramedObject& in, DwgVersion from, DwgVersion
     if (size_t(size) > r.remainingBits() / 8) return "its extended data runs past its data";
     std::string items(size_t(size), '\0');
     r.readBytes(reinterpret_cast<uint8_t*>(items.data()), items.size());
-    if (!eedWithoutText(items)) return "its extended data holds text in the form of R2007 and later";
+    // R2004 holds its text items in the form R2000 does (a length, a code page and the bytes).
+    if (from >= V::R2007 && !eedWithoutText(items)) return "its extended data holds text in the form of R2007 and later";
     body.writeBytes(reinterpret_cast<const uint8_t*>(items.data()), items.size());
   }
   const uint32_t reactors = uint32_t(r.readBL());
@@ -209,6 +249,15 @@ std::string frameBackward(const DwgFramedObject& in, DwgVersion from, DwgVersion
   if (to >= V::R2004) body.writeB(noXdict);
   if (from >= V::R2013 && r.readB()) return "it keeps data in the drawing's data store, which is not written";
   if (!r.ok() || r.position() > classEnd) return "its envelope runs past its data";
+  if (to < V::R2004 && dwgobjects::isShapeHistoryWithColour(dxfName)) {
+    DwgBitReader probe = r;
+    if (!dwgobjects::skipToShapeHistoryColour(probe, classEnd)) return "its history node runs past its data";
+    copyBits(r, probe.position(), body);
+    const int index = dwgobjects::shapeHistoryIndexOf(r.readCMC());
+    if (index < 0) return std::string("its colour is of a form ") + dwgVersionName(to) + " does not hold";
+    if (!r.ok() || r.position() > classEnd) return "its history node runs past its data";
+    body.writeBS(int16_t(index));
+  }
   copyBits(r, classEnd, body);
   for (const std::string& text : strings) {
     body.writeBS(int16_t(text.empty() ? 0 : text.size() + 1));
@@ -238,14 +287,161 @@ std::string frameBackward(const DwgFramedObject& in, DwgVersion from, DwgVersion
   return {};
 }
 
+// An object of R14 framed for R2000. The two versions frame objects (not entities) alike but for
+// the data size, which R14 stores after the extended data and R2000 after the type; and the same
+// drawing saved by AutoCAD in both holds the objects of the kinds kept before R2007 with the
+// same bits, the colours of the shape histories included. So the size moves and every other
+// bit is copied.
+std::string frameR14IntoR2000(const DwgFramedObject& in, const std::string& dxfName, DwgFramedObject& out) {
+  if (!keptBeforeR2007(dxfName, V::R2000)) return "its data is not known to keep its form in R2000";
+  const auto* data = reinterpret_cast<const uint8_t*>(in.bytes.data());
+  const size_t totalBits = in.bytes.size() * 8;
+  DwgBitReader r(data, in.bytes.size(), V::R14);
+  const int type = r.readOT();
+  DwgBitWriter body(V::R2000);
+  copyField(r, body, [](DwgBitReader& x) { x.readH(); });
+  for (int guard = 0; guard < 4096 && r.ok(); ++guard) {
+    DwgBitReader probe = r;
+    const int size = uint16_t(probe.readBS());
+    if (size) {
+      probe.readH();
+      if (size_t(size) > probe.remainingBits() / 8) return "its extended data runs past its data";
+      probe.seek(probe.position() + size_t(size) * 8);
+    }
+    copyBits(r, probe.position(), body);
+    if (!size) break;
+  }
+  const size_t dataEnd = uint32_t(r.readRL());
+  if (!r.ok() || dataEnd > totalBits || dataEnd < r.position()) return "its data size does not fit its bytes";
+  copyBits(r, dataEnd, body);
+  const size_t bodyData = body.position();
+  copyBits(r, totalBits, body);
+  if (!r.ok()) return "its handles run past its bytes";
+
+  DwgBitWriter w(V::R2000);
+  w.writeOT(type);
+  DwgBitWriter typeOnly(V::R2000);
+  typeOnly.writeOT(type);
+  const size_t dataBits = typeOnly.position() + 32 + bodyData;
+  w.writeRL(int32_t(dataBits));
+  DwgBitReader b(body.bytes().data(), body.bytes().size(), V::R2000);
+  copyBits(b, body.position(), w);
+  out.bytes.assign(reinterpret_cast<const char*>(w.bytes().data()), w.bytes().size());
+  out.dataBits = dataBits;
+  out.handleBits = 0;
+  return {};
+}
+
+// An object of R14, R2000 or R2004 framed for a later version (R2007 is not written). Only
+// kinds whose data the corpus shows keeping its form move, and into R2007 and later only those
+// whose data holds no strings (the shape histories), since there the strings leave the data
+// for a stream of their own. The envelope becomes the later one: the data size after the type
+// up to R2004 and none from R2010 on, a bit saying whether there is an extension dictionary
+// (R2000 and older always name one, null where there is none, and then the handle goes), the
+// data-store bit of R2013, the string stream's bit of R2007; text in the extended data becomes
+// UTF-16. The shape histories' colour takes the later form.
+std::string frameForward(const DwgFramedObject& in, DwgVersion from, DwgVersion to, bool isEntity,
+                         const std::string& dxfName, DwgFramedObject& out) {
+  static const char* kStrings = "its strings lie in its data, where R2007 and later keep them in a stream of their own";
+  if (isEntity) return to >= V::R2007 ? std::string(kStrings)
+                                      : "its envelope differs between " + std::string(dwgVersionName(from)) + " and " + dwgVersionName(to);
+  if (to >= V::R2007 && !dwgobjects::isShapeHistory(dxfName)) return kStrings;
+  if (!keptBeforeR2007(dxfName, from == V::R14 ? V::R2000 : from))
+    return std::string("its data is not known to keep its form in ") + dwgVersionName(to);
+  if (DwgVersion at = formChange(dxfName, from, to); at != V::Unknown)
+    return std::string("its data changes form at ") + dwgVersionName(at);
+
+  const auto* data = reinterpret_cast<const uint8_t*>(in.bytes.data());
+  const size_t totalBits = in.bytes.size() * 8;
+  DwgBitReader r(data, in.bytes.size(), from);
+  const int type = r.readOT();
+  size_t dataEnd = 0;
+  if (from >= V::R2000) dataEnd = uint32_t(r.readRL());
+  DwgBitWriter body(to);
+  copyField(r, body, [](DwgBitReader& x) { x.readH(); });
+  for (int guard = 0; guard < 4096 && r.ok(); ++guard) {
+    const int size = uint16_t(r.readBS());
+    if (!size) break;
+    DwgBitWriter app(to);
+    copyHandle(r, app);
+    if (size_t(size) > r.remainingBits() / 8) return "its extended data runs past its data";
+    std::string items(size_t(size), '\0');
+    r.readBytes(reinterpret_cast<uint8_t*>(items.data()), items.size());
+    std::string moved = items;
+    if (to >= V::R2007) {
+      moved.clear();
+      if (!eedTextIntoR2007(items, moved)) return "its extended data holds text other than plain ASCII";
+    }
+    if (moved.size() > 0x7FFF) return "its extended data runs past its data";
+    body.writeBS(int16_t(moved.size()));
+    DwgBitReader a(app.bytes().data(), app.bytes().size(), to);
+    copyBits(a, app.position(), body);
+    body.writeBytes(reinterpret_cast<const uint8_t*>(moved.data()), moved.size());
+  }
+  body.writeBS(0);
+  if (from == V::R14) dataEnd = uint32_t(r.readRL());
+  if (!r.ok() || dataEnd > totalBits || dataEnd < r.position()) return "its data size does not fit its bytes";
+  const uint32_t reactors = uint32_t(r.readBL());
+  body.writeBL(int32_t(reactors));
+  // Whether there is an extension dictionary: R2004 says so, older versions hold a null handle.
+  bool noXdict = false;
+  DwgBitReader h = r;
+  h.seek(dataEnd);
+  if (reactors > h.remainingBits() / 8) return "its reactors run past its handles";
+  for (uint32_t i = 0; i <= reactors && h.ok(); ++i) h.readH();
+  if (from >= V::R2004) noXdict = r.readB();
+  else noXdict = h.readH().value == 0;
+  if (!h.ok()) return "its handles run past its bytes";
+  body.writeB(noXdict);
+  if (to >= V::R2013) body.writeB(false);
+  if (!r.ok() || r.position() > dataEnd) return "its envelope runs past its data";
+  if (from < V::R2004 && dwgobjects::isShapeHistoryWithColour(dxfName)) {
+    DwgBitReader probe = r;
+    if (!dwgobjects::skipToShapeHistoryColour(probe, dataEnd)) return "its history node runs past its data";
+    copyBits(r, probe.position(), body);
+    const uint32_t value = dwgobjects::shapeHistoryColourValueOf(r.readBS());
+    if (!value) return "its colour is an index, whose form from R2004 on the corpus does not show";
+    if (!r.ok() || r.position() > dataEnd) return "its history node runs past its data";
+    body.writeBS(0);
+    body.writeBL(int32_t(value));
+    body.writeRC(0);
+  }
+  copyBits(r, dataEnd, body);
+  if (to >= V::R2007) body.writeB(false);  // no string stream
+  const size_t bodyData = body.position();
+  // The owner and the reactors, then the extension dictionary where there is one.
+  for (uint32_t i = 0; i <= reactors && r.ok(); ++i) copyHandle(r, body);
+  if (from < V::R2004) {
+    if (noXdict) r.readH();
+    else copyHandle(r, body);
+  }
+  // The other handles, each a whole number of bytes; what is left, fewer than 8 bits, is the
+  // padding to the object's last byte, which the writer adds anew where the data ends.
+  while (r.ok() && totalBits - std::min(totalBits, r.position()) >= 8) copyHandle(r, body);
+  if (!r.ok()) return "its handles run past its bytes";
+
+  DwgBitWriter w(to);
+  w.writeOT(type);
+  const size_t head = w.position() + (to < V::R2007 ? 32 : 0);
+  if (to < V::R2007) w.writeRL(int32_t(head + bodyData));
+  DwgBitReader b(body.bytes().data(), body.bytes().size(), to);
+  copyBits(b, body.position(), w);
+  out.bytes.assign(reinterpret_cast<const char*>(w.bytes().data()), w.bytes().size());
+  out.dataBits = head + bodyData;
+  out.handleBits = to >= V::R2010 ? out.bytes.size() * 8 - out.dataBits : 0;
+  return {};
+}
+
 }  // namespace
 
 std::string dwgReframeObject(const DwgFramedObject& in, DwgVersion from, DwgVersion to, bool isEntity,
                              const std::string& dxfName, DwgFramedObject& out) {
-  if (from < V::R2007 && to >= V::R2007)
-    return "its strings lie in its data, where R2007 and later keep them in a stream of their own";
+  if (from == V::R14 && to == V::R2000 && !isEntity) return frameR14IntoR2000(in, dxfName, out);
+  if (from >= V::R14 && from < V::R2007 && from < to) return frameForward(in, from, to, isEntity, dxfName, out);
   if (from >= V::R2007 && to < V::R2007) return frameBackward(in, from, to, isEntity, dxfName, out);
   if (from == V::R2004 && to == V::R2000) return frameBackward(in, from, to, isEntity, dxfName, out);
+  if (from < V::R2007 && to >= V::R2007)
+    return "its strings lie in its data, where R2007 and later keep them in a stream of their own";
   if (from < V::R2007)
     return "its envelope differs between " + std::string(dwgVersionName(from)) + " and " + dwgVersionName(to);
   if (to < V::R2010) return "R2007 is not written";

@@ -11,7 +11,8 @@
 // from one version to the next (DwgProxyFrame.cpp lists them); they stay in their version.
 // Objects (not entities) of R2007 and later also move into R2004 and R2000, and those of R2004
 // into R2000, where the corpus shows their kind keeping its data there and their data reads no
-// strings, or reads them where the corpus shows them.
+// strings, or reads them where the corpus shows them; objects of R14 move into R2000 as they
+// are, where their kind is one of those.
 #pragma once
 
 #include <cstdint>

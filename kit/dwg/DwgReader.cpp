@@ -76,6 +76,7 @@ const DwgKnownClass kClassKinds[] = {
     {"ACDB_DYNAMICBLOCKPURGEPREVENTER_VERSION", kDwgBlockPurgePreventer, "AcDbDynamicBlockPurgePreventer", false},
     {"ACDB_BLOCKREPRESENTATION_DATA", kDwgBlockRepresentation, "AcDbBlockRepresentationData", false},
     {"ACAD_EVALUATION_GRAPH", kDwgEvalGraph, "AcDbEvalGraph", false},
+    {"ACSH_HISTORY_CLASS", kDwgShHistory, "AcDbShHistory", false},
 };
 
 // Kinds the model has a class for: one of these left as a proxy is a decoding gap.

@@ -41,9 +41,10 @@ const uint64_t kMaxBitsLeft = 24;
 
 // A decoder that takes whatever bits it is given says nothing of an object's kind: the
 // sub-entity managers' numbers run to the end of the data, so they would read any object (an
-// entity too) to its last bit. Recovery never guesses a lost class to be one of those.
+// entity too) to its last bit. Recovery never guesses a lost class to be one of those, nor a
+// shape history, whose five numbers and one handle fit many a small object.
 bool decoderTellsItsKind(int kind) {
-  return kind != kDwgPersSubentManager && kind != kDwgAssocPersSubentManager;
+  return kind != kDwgPersSubentManager && kind != kDwgAssocPersSubentManager && kind != kDwgShHistory;
 }
 
 

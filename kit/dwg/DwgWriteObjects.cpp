@@ -229,6 +229,7 @@ const ClassInfo kClassInfo[] = {
     {kDwgBlockPurgePreventer, "ACDB_DYNAMICBLOCKPURGEPREVENTER_VERSION", "AcDbDynamicBlockPurgePreventer", "ObjectDBX Classes", false},
     {kDwgBlockRepresentation, "ACDB_BLOCKREPRESENTATION_DATA", "AcDbBlockRepresentationData", "ObjectDBX Classes", false},
     {kDwgEvalGraph, "ACAD_EVALUATION_GRAPH", "AcDbEvalGraph", "ObjectDBX Classes", false},
+    {kDwgShHistory, "ACSH_HISTORY_CLASS", "AcDbShHistory", "ObjectDBX Classes", false},
     {kDwgPdfDefinition, "PDFDEFINITION", "AcDbPdfDefinition", "ObjectDBX Classes", false},
     {kDwgDwfDefinition, "DWFDEFINITION", "AcDbDwfDefinition", "ObjectDBX Classes", false},
     {kDwgDgnDefinition, "DGNDEFINITION", "AcDbDgnDefinition", "ObjectDBX Classes", false},

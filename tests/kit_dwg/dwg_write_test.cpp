@@ -16,6 +16,7 @@
 #include "Dwg2004Container.h"
 #include "Dwg2004Writer.h"
 #include "DwgFile.h"
+#include "DwgModelerHistory.h"
 #include "DwgObjects.h"
 #include "DwgProxyFrame.h"
 #include "DwgReader.h"
@@ -404,6 +405,17 @@ void expectSameProxy(const ProxyBits& a, const ProxyBits& b) {
   EXPECT_EQ(longer.find('1', shorter.size()), std::string::npos) << "handles beyond the padding";
 }
 
+// The same, but for the colour of a shape history moved into R2000, whose form changes there
+// (ShapeHistoriesGoIntoR2000AsAutoCadWritesThem compares those objects' data with AutoCAD's).
+void expectSameProxyBut2000Colour(ProxyBits before, ProxyBits after, const std::string& kind, DwgVersion target) {
+  if (target < DwgVersion::R2004 && dwgobjects::isShapeHistoryWithColour(kind)) {
+    EXPECT_LT(after.data.size(), before.data.size());
+    before.data.clear();
+    after.data.clear();
+  }
+  expectSameProxy(before, after);
+}
+
 // A corpus drawing of R2007 or later, read with its bytes and version; null for older ones.
 OdDbDatabasePtr readR2007OrLater(const char* path, std::vector<uint8_t>& bytes, DwgVersion& source) {
   bytes = readBytes(path);
@@ -492,7 +504,7 @@ TEST_F(DwgWriteTest, ProxiesOfR2007AndLaterMoveIntoTheOtherLaterVersions) {
           b.strings.clear();
           expectSameProxy(b, a);
         } else {
-          expectSameProxy(before.at(h), after.at(h));
+          expectSameProxyBut2000Colour(before.at(h), after.at(h), names.at(h), target);
         }
         ++moved;
         if (source == DwgVersion::R2007 && target == DwgVersion::R2010) ++fromR2007;
@@ -503,7 +515,8 @@ TEST_F(DwgWriteTest, ProxiesOfR2007AndLaterMoveIntoTheOtherLaterVersions) {
   }
   EXPECT_GT(fromR2007, 0);
   EXPECT_GT(moved, fromR2007);
-  EXPECT_GT(intoR2004, intoR2000);
+  // (Every kind that goes into R2004 now goes into R2000 too, the shape histories among them.)
+  EXPECT_GE(intoR2004, intoR2000);
   EXPECT_GT(intoR2000, 0);
 }
 
@@ -541,11 +554,102 @@ TEST_F(DwgWriteTest, ProxiesOfR2004MoveIntoR2000WhereTheirKindKeepsItsForm) {
     ASSERT_EQ(after.size(), kept.size());
     for (uint64_t h : kept) {
       SCOPED_TRACE(names.at(h));
-      expectSameProxy(before.at(h), after.at(h));
+      expectSameProxyBut2000Colour(before.at(h), after.at(h), names.at(h), DwgVersion::R2000);
       ++moved;
     }
   }
   EXPECT_GT(moved, 0);
+  EXPECT_GT(refused, 0);
+}
+
+// Proxies of R14 go into R2000 where their kind keeps its form there, with the data size moved
+// to where R2000 holds it: the copy reads without a notice, and each moved proxy holds what it
+// held (common data, class data, handles). The others say why not.
+TEST_F(DwgWriteTest, ProxiesOfR14MoveIntoR2000WhereTheirKindKeepsItsForm) {
+  int moved = 0, refused = 0;
+  for (const char* path : {"../shared/corpus/dwg/libredwg_example_r14.dwg", "../shared/corpus/dwg/acadsharp_sample_AC1014.dwg"}) {
+    SCOPED_TRACE(path);
+    std::vector<uint8_t> in = readBytes(path);
+    OdDbDatabasePtr db(new OdDbDatabase);
+    dwgReadDatabase(*db, in.data(), in.size());
+    ASSERT_EQ(dwgVersionOf(db->originalFileVersion()), DwgVersion::R14);
+    const std::map<uint64_t, std::string> names = rawProxies(*db);
+    std::map<uint64_t, ProxyBits> before = proxyBits(in, handlesOf(names));
+    DwgWriteReport written;
+    std::vector<uint8_t> bytes = dwgWriteDatabase(*db, DwgVersion::R2000, nullptr, &written);
+    std::set<uint64_t> kept = handlesOf(names);
+    static const std::regex kLeftOut("object ([0-9A-F]+) \\((.*)\\) is a proxy of R14 that cannot go into R2000: "
+                                     "(its data is not known to keep its form in R2000|its envelope differs between R14 and R2000); "
+                                     "it is left out of the file");
+    for (const std::string& n : written.notices) {
+      std::smatch m;
+      if (n.find("is a proxy") == std::string::npos) continue;
+      EXPECT_TRUE(std::regex_match(n, m, kLeftOut)) << n;
+      if (m.size() > 1) kept.erase(std::stoull(m[1].str(), nullptr, 16));
+      ++refused;
+    }
+    OdDbDatabasePtr copy(new OdDbDatabase);
+    DwgReadReport report;
+    ASSERT_NO_THROW(dwgReadDatabase(*copy, bytes.data(), bytes.size(), nullptr, &report));
+    for (const std::string& n : report.notices) ADD_FAILURE() << "the copy reads with a notice: " << n;
+    std::map<uint64_t, ProxyBits> after = proxyBits(bytes, kept);
+    ASSERT_EQ(after.size(), kept.size());
+    for (uint64_t h : kept) {
+      SCOPED_TRACE(names.at(h));
+      expectSameProxy(before.at(h), after.at(h));
+      ++moved;
+      // Cut short or with bits flipped, as a damaged file leaves it, the object frames or says
+      // why not, and the frame never reads past its bytes.
+      const std::string& raw = OdDbProxyObject::cast(db->getOdDbObjectId(OdDbHandle(h)).openObject().get())->m_groups[1].text;
+      for (size_t cut : {size_t(0), size_t(1), size_t(3), raw.size() / 2, raw.size()}) {
+        for (size_t flip : {size_t(0), size_t(5), size_t(20), size_t(40)}) {
+          DwgFramedObject damaged, out;
+          damaged.bytes = raw.substr(0, cut);
+          if (flip < damaged.bytes.size() * 8) damaged.bytes[flip / 8] = char(damaged.bytes[flip / 8] ^ (0x80 >> (flip % 8)));
+          if (dwgReframeObject(damaged, DwgVersion::R14, DwgVersion::R2000, false, names.at(h), out).empty())
+            EXPECT_LE(out.dataBits, out.bytes.size() * 8);
+        }
+      }
+    }
+  }
+  EXPECT_GT(moved, 10);
+  EXPECT_GT(refused, 0);
+}
+
+// Framing runs on what damaged files of R14, R2000 and R2004 leave too: every proxy of those
+// corpus files, cut short and with bits flipped, either frames into the other versions or gives
+// a reason, and never reads past its bytes.
+TEST_F(DwgWriteTest, OlderProxiesCutShortOrFlippedFrameOrSayWhyNot) {
+  int framed = 0, refused = 0;
+  for (const char* name : {"libredwg_example_r14.dwg", "libredwg_example_2000.dwg", "libredwg_example_2004.dwg",
+                           "acadsharp_sample_AC1014.dwg", "acadsharp_sample_AC1015.dwg", "acadsharp_sample_AC1018.dwg"}) {
+    std::vector<uint8_t> in = readBytes(std::string("../shared/corpus/dwg/") + name);
+    OdDbDatabasePtr db(new OdDbDatabase);
+    dwgReadDatabase(*db, in.data(), in.size());
+    const DwgVersion source = dwgVersionOf(db->originalFileVersion());
+    for (const auto& [h, kind] : rawProxies(*db)) {
+      OdDbObjectPtr o = db->getOdDbObjectId(OdDbHandle(h)).openObject();
+      auto e = OdDbProxyEntity::cast(o.get());
+      const std::string& raw = (e ? e->m_groups : OdDbProxyObject::cast(o.get())->m_groups)[1].text;
+      for (size_t cut : {size_t(0), size_t(1), size_t(3), raw.size() / 2, raw.size()}) {
+        for (size_t flip : {size_t(0), size_t(5), size_t(20), size_t(40)}) {
+          DwgFramedObject damaged, out;
+          damaged.bytes = raw.substr(0, cut);
+          if (flip < damaged.bytes.size() * 8) damaged.bytes[flip / 8] = char(damaged.bytes[flip / 8] ^ (0x80 >> (flip % 8)));
+          for (DwgVersion target : {DwgVersion::R2000, DwgVersion::R2004, DwgVersion::R2010, DwgVersion::R2018}) {
+            if (target == source) continue;
+            if (dwgReframeObject(damaged, source, target, e != nullptr, kind, out).empty()) {
+              ++framed;
+              EXPECT_LE(out.dataBits, out.bytes.size() * 8);
+            } else {
+              ++refused;
+            }
+          }
+        }
+      }
+    }
+  }
+  EXPECT_GT(framed, 0);
   EXPECT_GT(refused, 0);
 }
 
@@ -568,6 +672,11 @@ TEST_F(DwgWriteTest, MovedProxiesHoldWhatAutoCadWritesInThatVersion) {
       {"acadsharp_sample_AC1021.dwg", "acadsharp_sample_AC1015.dwg"},
       {"acadsharp_sample_AC1018.dwg", "acadsharp_sample_AC1015.dwg"},
       {"libredwg_example_2004.dwg", "libredwg_example_2000.dwg"},
+      {"libredwg_example_r14.dwg", "libredwg_example_2000.dwg"},
+      {"acadsharp_sample_AC1014.dwg", "acadsharp_sample_AC1015.dwg"},
+      {"libredwg_example_2000.dwg", "libredwg_example_2004.dwg"},
+      {"libredwg_example_r14.dwg", "libredwg_example_2004.dwg"},
+      {"acadsharp_sample_AC1015.dwg", "acadsharp_sample_AC1018.dwg"},
   };
   for (const auto& pair : pairs) {
     SCOPED_TRACE(std::string(pair[0]) + " into the version of " + pair[1]);
@@ -645,6 +754,121 @@ size_t expectObjectsAsAutoCadWritesThem(const char* source, const char* theirs,
   }
   return handles.size();
 }
+
+// The nodes of shape histories move between the versions before R2007 and after it, both ways,
+// with their colour in the form of the version they go into: each holds the data and references
+// AutoCAD's own file of the drawing in that version holds for it, and the copy reads without a
+// notice.
+TEST_F(DwgWriteTest, ShapeHistoriesMoveBetweenVersionsAsAutoCadWritesThem) {
+  static const std::set<std::string> kKinds = {"ACSH_BOX_CLASS", "ACSH_EXTRUSION_CLASS", "ACSH_SWEEP_CLASS"};
+  const char* pairs[][2] = {
+      {"acadsharp_sample_AC1018.dwg", "acadsharp_sample_AC1015.dwg"},
+      {"acadsharp_sample_AC1024.dwg", "acadsharp_sample_AC1015.dwg"},
+      {"acadsharp_sample_AC1032.dwg", "acadsharp_sample_AC1015.dwg"},
+      {"libredwg_example_2004.dwg", "libredwg_example_2000.dwg"},
+      {"libredwg_example_2007.dwg", "libredwg_example_2000.dwg"},
+      {"libredwg_example_2018.dwg", "libredwg_example_2000.dwg"},
+      {"acadsharp_sample_AC1015.dwg", "acadsharp_sample_AC1018.dwg"},
+      {"acadsharp_sample_AC1014.dwg", "acadsharp_sample_AC1024.dwg"},
+      {"acadsharp_sample_AC1015.dwg", "acadsharp_sample_AC1027.dwg"},
+      {"acadsharp_sample_AC1018.dwg", "acadsharp_sample_AC1032.dwg"},
+      {"libredwg_example_r14.dwg", "libredwg_example_2018.dwg"},
+      {"libredwg_example_2000.dwg", "libredwg_example_2010.dwg"},
+      {"libredwg_example_2004.dwg", "libredwg_example_2013.dwg"},
+  };
+  std::set<std::string> seen;
+  for (const auto& pair : pairs) {
+    SCOPED_TRACE(std::string(pair[0]) + " into the version of " + pair[1]);
+    std::vector<uint8_t> in = readBytes(std::string("../shared/corpus/dwg/") + pair[0]);
+    std::vector<uint8_t> theirs = readBytes(std::string("../shared/corpus/dwg/") + pair[1]);
+    OdDbDatabasePtr db(new OdDbDatabase), other(new OdDbDatabase);
+    dwgReadDatabase(*db, in.data(), in.size());
+    dwgReadDatabase(*other, theirs.data(), theirs.size());
+    std::set<uint64_t> handles;
+    for (const auto& [h, name] : rawProxies(*other))
+      if (kKinds.count(name)) {
+        handles.insert(h);
+        seen.insert(name);
+      }
+    ASSERT_FALSE(handles.empty());
+    DwgWriteReport written;
+    std::vector<uint8_t> bytes = dwgWriteDatabase(*db, dwgVersionOf(other->originalFileVersion()), nullptr, &written);
+    for (const auto& [kind, n] : written.leftOut) EXPECT_EQ(kKinds.count(kind), 0u) << kind;
+    OdDbDatabasePtr copy(new OdDbDatabase);
+    DwgReadReport report;
+    ASSERT_NO_THROW(dwgReadDatabase(*copy, bytes.data(), bytes.size(), nullptr, &report));
+    for (const std::string& n : report.notices) ADD_FAILURE() << "the copy reads with a notice: " << n;
+    std::map<uint64_t, ProxyBits> ours = proxyBits(bytes, handles), autocad = proxyBits(theirs, handles);
+    ASSERT_EQ(ours.size(), handles.size());
+    for (const auto& [h, p] : ours) {
+      EXPECT_EQ(p.data, autocad.at(h).data) << std::hex << h;
+      EXPECT_EQ(p.strings, autocad.at(h).strings) << std::hex << h;
+      EXPECT_EQ(referencesIn(p.handles), referencesIn(autocad.at(h).handles)) << std::hex << h;
+    }
+  }
+  EXPECT_EQ(seen, kKinds);
+}
+
+// The history that owns a solid's shapes is read whole from every corpus DWG, and written from
+// a DWG or a DXF of the drawing in the version of one of AutoCAD's own files of it, it holds
+// the bits AutoCAD's object holds there (but the type, a class number in the source's order).
+TEST_F(DwgWriteTest, ShapeHistoryIsReadWholeAndHoldsWhatAutoCadWritesInEachVersion) {
+  size_t whole = 0;
+  for (const auto& entry : std::filesystem::directory_iterator("../shared/corpus/dwg")) {
+    if (entry.path().extension() != ".dwg") continue;
+    std::vector<uint8_t> in = readBytes(entry.path().string());
+    const std::string id = in.size() < 6 ? std::string() : std::string(in.begin(), in.begin() + 6);
+    if (id < "AC1012" || id > "AC1032") continue;  // R13 and later
+    OdDbDatabasePtr db(new OdDbDatabase);
+    dwgReadDatabase(*db, in.data(), in.size());
+    for (const auto& [h, name] : rawProxies(*db)) EXPECT_NE(name, "ACSH_HISTORY_CLASS") << entry.path() << std::hex << ' ' << h;
+    for (const OdDbStub& slot : db->slots())
+      if (auto p = OdDbProxyObject::cast(slot.object); p && p->m_originalDxfName == "ACSH_HISTORY_CLASS") ++whole;
+  }
+  EXPECT_GE(whole, 10u);
+  const char* pairs[][2] = {
+      {"dxf/acadsharp_sample_AC1032_binary.dxf", "dwg/acadsharp_sample_AC1015.dwg"},
+      {"dxf/acadsharp_sample_AC1032_binary.dxf", "dwg/acadsharp_sample_AC1018.dwg"},
+      {"dxf/acadsharp_sample_AC1027_ascii.dxf", "dwg/acadsharp_sample_AC1024.dwg"},
+      {"dxf/acadsharp_sample_AC1032_binary.dxf", "dwg/acadsharp_sample_AC1027.dwg"},
+      {"dxf/acadsharp_sample_AC1027_ascii.dxf", "dwg/acadsharp_sample_AC1032.dwg"},
+      {"dwg/acadsharp_sample_AC1014.dwg", "dwg/acadsharp_sample_AC1032.dwg"},
+      {"dwg/libredwg_example_2018.dwg", "dwg/libredwg_example_2000.dwg"},
+      {"dwg/libredwg_example_r14.dwg", "dwg/libredwg_example_2013.dwg"},
+  };
+  for (const auto& pair : pairs) {
+    SCOPED_TRACE(std::string(pair[0]) + " into the version of " + pair[1]);
+    DwgWriteReport written;
+    size_t compared = expectObjectsAsAutoCadWritesThem(
+        pair[0], pair[1], [](const OdDbProxyObject& p) { return p.m_originalDxfName == "ACSH_HISTORY_CLASS"; }, &written);
+    EXPECT_GT(compared, 0u);
+    EXPECT_EQ(written.leftOut.count("ACSH_HISTORY_CLASS"), 0u);
+  }
+}
+
+// The colour of a shape history: R2000 holds an index, so a colour by layer, by block or of an
+// index goes in as that index, and a true colour or a named one keeps the object out.
+TEST(DwgModelerHistoryTest, ColoursChangeFormAtR2004OrKeepTheObjectOut) {
+  struct Case {
+    uint32_t rgb;
+    uint8_t flags;
+    int index;
+  } cases[] = {
+      {0xC0000000u, 0, 256}, {0xC1000000u, 0, 0}, {0xC3000005u, 0, 5},
+      {0xC2102030u, 0, -1},  {0xC3000005u, 1, -1}, {0x00000000u, 0, -1},
+  };
+  for (const Case& c : cases) {
+    DwgColor colour;
+    colour.rgb = c.rgb;
+    colour.flags = c.flags;
+    EXPECT_EQ(dwgobjects::shapeHistoryIndexOf(colour), c.index) << std::hex << c.rgb << ' ' << int(c.flags);
+  }
+  // The other way only by layer and by block go in, the one form of each the later versions have.
+  EXPECT_EQ(dwgobjects::shapeHistoryColourValueOf(256), 0xC0000000u);
+  EXPECT_EQ(dwgobjects::shapeHistoryColourValueOf(0), 0xC1000000u);
+  EXPECT_EQ(dwgobjects::shapeHistoryColourValueOf(5), 0u);
+}
+
 
 // The objects of dynamic blocks and their evaluation graphs are written from their groups in
 // every version. Saved from
