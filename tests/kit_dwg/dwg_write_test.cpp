@@ -520,6 +520,41 @@ TEST_F(DwgWriteTest, ProxiesOfR2007AndLaterMoveIntoTheOtherLaterVersions) {
   EXPECT_GT(intoR2000, 0);
 }
 
+// Writes `db`, read from `in` (a drawing of version `from`), as R2000: each proxy left out says
+// why, the copy reads without a notice, and `check` is given each moved proxy's handle, kind and
+// bits before and after. Gives how many were left out.
+int expectProxiesMoveIntoR2000(
+    const std::vector<uint8_t>& in, OdDbDatabase& db, const std::string& from,
+    const std::function<void(uint64_t, const std::string&, const ProxyBits&, const ProxyBits&)>& check) {
+  const std::map<uint64_t, std::string> names = rawProxies(db);
+  std::map<uint64_t, ProxyBits> before = proxyBits(in, handlesOf(names));
+  DwgWriteReport written;
+  std::vector<uint8_t> bytes = dwgWriteDatabase(db, DwgVersion::R2000, nullptr, &written);
+  std::set<uint64_t> kept = handlesOf(names);
+  const std::regex leftOut("object ([0-9A-F]+) \\((.*)\\) is a proxy of " + from + " that cannot go into R2000: "
+                           "(its data is not known to keep its form in R2000|its envelope differs between " + from +
+                           " and R2000); it is left out of the file");
+  int refused = 0;
+  for (const std::string& n : written.notices) {
+    std::smatch m;
+    if (n.find("is a proxy") == std::string::npos) continue;
+    EXPECT_TRUE(std::regex_match(n, m, leftOut)) << n;
+    if (m.size() > 1) kept.erase(std::stoull(m[1].str(), nullptr, 16));
+    ++refused;
+  }
+  OdDbDatabasePtr copy(new OdDbDatabase);
+  DwgReadReport report;
+  EXPECT_NO_THROW(dwgReadDatabase(*copy, bytes.data(), bytes.size(), nullptr, &report));
+  for (const std::string& n : report.notices) ADD_FAILURE() << "the copy reads with a notice: " << n;
+  std::map<uint64_t, ProxyBits> after = proxyBits(bytes, kept);
+  EXPECT_EQ(after.size(), kept.size());
+  for (const auto& [h, bits] : after) {
+    SCOPED_TRACE(names.at(h));
+    check(h, names.at(h), before.at(h), bits);
+  }
+  return refused;
+}
+
 // Proxies of R2004 go into R2000 where their kind keeps its form there: the copy reads without
 // a notice, and what each moved proxy holds (common data, class data with its strings, handles)
 // comes back unchanged. The others say why not.
@@ -531,32 +566,11 @@ TEST_F(DwgWriteTest, ProxiesOfR2004MoveIntoR2000WhereTheirKindKeepsItsForm) {
     dwgReadDatabase(*db, in.data(), in.size());
     if (dwgVersionOf(db->originalFileVersion()) != DwgVersion::R2004) continue;
     SCOPED_TRACE(path);
-    const std::map<uint64_t, std::string> names = rawProxies(*db);
-    std::map<uint64_t, ProxyBits> before = proxyBits(in, handlesOf(names));
-    DwgWriteReport written;
-    std::vector<uint8_t> bytes = dwgWriteDatabase(*db, DwgVersion::R2000, nullptr, &written);
-    std::set<uint64_t> kept = handlesOf(names);
-    static const std::regex kLeftOut("object ([0-9A-F]+) \\((.*)\\) is a proxy of R2004 that cannot go into R2000: "
-                                     "(its data is not known to keep its form in R2000|its envelope differs between R2004 and R2000); "
-                                     "it is left out of the file");
-    for (const std::string& n : written.notices) {
-      std::smatch m;
-      if (n.find("is a proxy") == std::string::npos) continue;
-      EXPECT_TRUE(std::regex_match(n, m, kLeftOut)) << n;
-      if (m.size() > 1) kept.erase(std::stoull(m[1].str(), nullptr, 16));
-      ++refused;
-    }
-    OdDbDatabasePtr copy(new OdDbDatabase);
-    DwgReadReport report;
-    ASSERT_NO_THROW(dwgReadDatabase(*copy, bytes.data(), bytes.size(), nullptr, &report));
-    for (const std::string& n : report.notices) ADD_FAILURE() << "the copy reads with a notice: " << n;
-    std::map<uint64_t, ProxyBits> after = proxyBits(bytes, kept);
-    ASSERT_EQ(after.size(), kept.size());
-    for (uint64_t h : kept) {
-      SCOPED_TRACE(names.at(h));
-      expectSameProxyBut2000Colour(before.at(h), after.at(h), names.at(h), DwgVersion::R2000);
-      ++moved;
-    }
+    refused += expectProxiesMoveIntoR2000(in, *db, "R2004",
+                                          [&](uint64_t, const std::string& kind, const ProxyBits& before, const ProxyBits& after) {
+                                            expectSameProxyBut2000Colour(before, after, kind, DwgVersion::R2000);
+                                            ++moved;
+                                          });
   }
   EXPECT_GT(moved, 0);
   EXPECT_GT(refused, 0);
@@ -573,30 +587,9 @@ TEST_F(DwgWriteTest, ProxiesOfR14MoveIntoR2000WhereTheirKindKeepsItsForm) {
     OdDbDatabasePtr db(new OdDbDatabase);
     dwgReadDatabase(*db, in.data(), in.size());
     ASSERT_EQ(dwgVersionOf(db->originalFileVersion()), DwgVersion::R14);
-    const std::map<uint64_t, std::string> names = rawProxies(*db);
-    std::map<uint64_t, ProxyBits> before = proxyBits(in, handlesOf(names));
-    DwgWriteReport written;
-    std::vector<uint8_t> bytes = dwgWriteDatabase(*db, DwgVersion::R2000, nullptr, &written);
-    std::set<uint64_t> kept = handlesOf(names);
-    static const std::regex kLeftOut("object ([0-9A-F]+) \\((.*)\\) is a proxy of R14 that cannot go into R2000: "
-                                     "(its data is not known to keep its form in R2000|its envelope differs between R14 and R2000); "
-                                     "it is left out of the file");
-    for (const std::string& n : written.notices) {
-      std::smatch m;
-      if (n.find("is a proxy") == std::string::npos) continue;
-      EXPECT_TRUE(std::regex_match(n, m, kLeftOut)) << n;
-      if (m.size() > 1) kept.erase(std::stoull(m[1].str(), nullptr, 16));
-      ++refused;
-    }
-    OdDbDatabasePtr copy(new OdDbDatabase);
-    DwgReadReport report;
-    ASSERT_NO_THROW(dwgReadDatabase(*copy, bytes.data(), bytes.size(), nullptr, &report));
-    for (const std::string& n : report.notices) ADD_FAILURE() << "the copy reads with a notice: " << n;
-    std::map<uint64_t, ProxyBits> after = proxyBits(bytes, kept);
-    ASSERT_EQ(after.size(), kept.size());
-    for (uint64_t h : kept) {
-      SCOPED_TRACE(names.at(h));
-      expectSameProxy(before.at(h), after.at(h));
+    refused += expectProxiesMoveIntoR2000(in, *db, "R14", [&](uint64_t h, const std::string& kind, const ProxyBits& before,
+                                                              const ProxyBits& after) {
+      expectSameProxy(before, after);
       ++moved;
       // Cut short or with bits flipped, as a damaged file leaves it, the object frames or says
       // why not, and the frame never reads past its bytes.
@@ -606,11 +599,11 @@ TEST_F(DwgWriteTest, ProxiesOfR14MoveIntoR2000WhereTheirKindKeepsItsForm) {
           DwgFramedObject damaged, out;
           damaged.bytes = raw.substr(0, cut);
           if (flip < damaged.bytes.size() * 8) damaged.bytes[flip / 8] = char(damaged.bytes[flip / 8] ^ (0x80 >> (flip % 8)));
-          if (dwgReframeObject(damaged, DwgVersion::R14, DwgVersion::R2000, false, names.at(h), out).empty())
+          if (dwgReframeObject(damaged, DwgVersion::R14, DwgVersion::R2000, false, kind, out).empty())
             EXPECT_LE(out.dataBits, out.bytes.size() * 8);
         }
       }
-    }
+    });
   }
   EXPECT_GT(moved, 10);
   EXPECT_GT(refused, 0);
