@@ -241,8 +241,11 @@ void OdGeNurbCurve3d::getSamplePoints(double from, double to, double eps, OdGePo
       // Segments of a piece: from the second difference of three samples (a curvature bound).
       OdGePoint3d pa = evalPoint(a), pm = evalPoint((a + c) / 2), pc = evalPoint(c);
       double bend = (pa.asVector() + pc.asVector() - pm.asVector() * 2.0).length();
-      int segs = int(std::ceil(std::sqrt(bend / (eps * 2.0)) * 2.0));
-      segs = std::clamp(segs, std::max(2, m_degree), 256);
+      // A piece whose points are not finite bends by NaN and gets the fewest segments; the
+      // count is clamped while it is a real, since NaN or a huge bend has no int.
+      const double wanted = std::ceil(std::sqrt(bend / (eps * 2.0)) * 2.0);
+      const int fewest = std::max(2, m_degree);
+      const int segs = wanted >= 256 ? 256 : (wanted > fewest ? int(wanted) : fewest);
       for (int i = 0; i < segs; ++i) {
         double u0 = a + (c - a) * i / segs, u1 = a + (c - a) * (i + 1) / segs;
         appendRefined(u0, evalPoint(u0), u1, evalPoint(u1), eps, 0, points, params);
