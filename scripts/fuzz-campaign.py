@@ -26,6 +26,9 @@ import time
 from pathlib import Path
 
 ROOT = Path(__file__).resolve().parent.parent
+# The leaks the tests and CI suppress (libraries' allocations kept for the life of the process,
+# such as fontconfig's configuration) are suppressed here too, so that only ours are findings.
+LEAK_ENV = dict(os.environ, LSAN_OPTIONS=f"suppressions={ROOT}/tests/lsan.supp:print_suppressions=0")
 FINDING_KINDS = ("crash", "timeout", "oom", "leak")
 # After a finding libFuzzer stops; the target starts again for the rest of its time, but a target
 # that keeps failing at once is left alone rather than spun.
@@ -147,7 +150,7 @@ def run_target(name, seeds, args, account):
             work = home / "cwd"
             work.mkdir(exist_ok=True)
             proc = subprocess.Popen(cmd + [f"-max_total_time={left}"], cwd=work, stdout=log,
-                                    stderr=subprocess.STDOUT)
+                                    stderr=subprocess.STDOUT, env=LEAK_ENV)
             _, status, usage = os.wait4(proc.pid, 0)
             proc.returncode = os.waitstatus_to_exitcode(status)
             spent = usage.ru_utime + usage.ru_stime
