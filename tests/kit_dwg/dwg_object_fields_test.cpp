@@ -1108,6 +1108,16 @@ std::map<uint64_t, OdDxfGroupList> materialsOf(const std::string& path, DwgReadR
   return out;
 }
 
+// The materials of a DWG, each of which must be read whole: none left undecoded or with data
+// left over.
+std::map<uint64_t, OdDxfGroupList> materialsReadWhole(const std::string& dwg) {
+  DwgReadReport report;
+  auto out = materialsOf(dwg, &report);
+  EXPECT_EQ(report.undecoded.count("MATERIAL"), 0u);
+  EXPECT_EQ(report.dataLeftOver.count("MATERIAL"), 0u);
+  return out;
+}
+
 // The R2000 form (R13 to R2004) and the later one (R2007 on: five more fields) each read to
 // the groups of AutoCAD's DXF copy. R13 and R14 have no copy: their materials are those of the
 // same drawing in R2000 but for the names, which they keep in capitals with underscores for
@@ -1116,10 +1126,7 @@ TEST_F(DwgObjectFieldsTest, MaterialsOfEachFormReadAsTheDrawingsDxfGivesThem) {
   size_t n = 0;
   for (const auto& [dwg, dxf] : kPairs) {
     SCOPED_TRACE(dwg);
-    DwgReadReport report;
-    auto fromDwg = materialsOf(dwg, &report);
-    EXPECT_EQ(report.undecoded.count("MATERIAL"), 0u);
-    EXPECT_EQ(report.dataLeftOver.count("MATERIAL"), 0u);
+    auto fromDwg = materialsReadWhole(dwg);
     auto fromDxf = materialsOf(dxf);
     ASSERT_EQ(fromDxf.size(), fromDwg.size());
     for (const auto& [handle, groups] : fromDxf) EXPECT_EQ(text(fromDwg[handle]), text(groups)) << std::hex << handle;
@@ -1134,10 +1141,7 @@ TEST_F(DwgObjectFieldsTest, MaterialsOfEachFormReadAsTheDrawingsDxfGivesThem) {
       {"../shared/corpus/dwg/libredwg_example_r13.dwg", "../shared/corpus/dwg/libredwg_example_2000.dwg"}};
   for (const auto& [dwg, r2000File] : older) {
     SCOPED_TRACE(dwg);
-    DwgReadReport report;
-    auto held = materialsOf(dwg, &report);
-    EXPECT_EQ(report.undecoded.count("MATERIAL"), 0u);
-    EXPECT_EQ(report.dataLeftOver.count("MATERIAL"), 0u);
+    auto held = materialsReadWhole(dwg);
     auto r2000 = materialsOf(r2000File);
     ASSERT_EQ(held.size(), r2000.size());
     for (auto& [handle, groups] : r2000) {
