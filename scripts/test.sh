@@ -11,6 +11,13 @@ cmake --build --preset asan -j "$jobs"
 export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
 ctest --preset asan -j "$jobs"
 
+# The fuzz build needs about 1.5 GB. Where the disk is short of that, the sanitizer build's
+# object files go first (its test programs stay, so the tests can still be run again).
+free_kb=$(df --output=avail -k build | tail -n 1)
+if [ "$free_kb" -lt 3000000 ]; then
+  echo "Only $((free_kb / 1024)) MB free: removing the sanitizer build's object files before the fuzz build"
+  find build/asan -name '*.o' -delete
+fi
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j "$jobs"
 fuzz_seconds=${QX_FUZZ_SECONDS:-15}
