@@ -64,6 +64,38 @@ OdSmartPtr<OdDbLayerTableRecord> layerOf(const OdDbEntity* ent) {
   return layer;
 }
 
+// The name of the layer or line type record an entity refers to. Nearly every entity names the
+// record the one before it named: the text made from the stored UTF-8 name is kept (one per use
+// and thread) and made again only when that name differs.
+struct RecordNameMemo {
+  std::string utf8;
+  OdString text;
+  bool set = false;
+};
+
+const OdString& recordName(OdDbObjectId id, RecordNameMemo& memo) {
+  static const OdString none;
+  OdSmartPtr<OdDbSymbolTableRecord> rec = OdDbSymbolTableRecord::cast(id.openObject().get());
+  if (!rec) return none;
+  const std::string& name = rec->getNameA();
+  if (!memo.set || memo.utf8 != name) {
+    memo.text = rec->getName();
+    memo.utf8 = name;
+    memo.set = true;
+  }
+  return memo.text;
+}
+
+const OdString& entityLayerName(const OdDbEntity* ent) {
+  thread_local RecordNameMemo memo;
+  return recordName(ent->layerId(), memo);
+}
+
+const OdString& entityLinetypeName(const OdDbEntity* ent) {
+  thread_local RecordNameMemo memo;
+  return recordName(ent->linetypeId(), memo);
+}
+
 bool layerHidesEntity(const OdDbLayerTableRecord* layer) {
   if (!layer) return false;
   // The stored UTF-8 name starts with '*' exactly when its text does; no need to convert it.
@@ -383,8 +415,9 @@ void ExSimpleView::drawRoad(const OdGiDrawable* drawable, DrawState& st) {
   if (isBlockRef) {
     if (blockReferenceBranch(static_cast<OdDbBlockReference*>(ent), st)) return;
   } else if (ent) {
-    OdString layerName = ent->layer();
-    if (!blockLayers.empty() && blockLayers.back().compare(L"0") != 0) layerName = blockLayers.back();
+    const OdString& layerName = (!blockLayers.empty() && blockLayers.back().compare(L"0") != 0)
+                                    ? blockLayers.back()
+                                    : entityLayerName(ent);
     if (t) g_LastLayerName = t->GetCurrentLayerName();
     if (g_LastLayerName.iCompare(layerName) != 0) {
       g_LastLayerName = layerName;
@@ -477,11 +510,12 @@ void ExSimpleView::drawRoad(const OdGiDrawable* drawable, DrawState& st) {
           SetPenColorIndex(uint16_t(color));
           if (g_ImportedFromDgn) g_ColorLocked = 1;
         }
-        OdString lt = ent->linetype();
+        const OdString& entityLt = entityLinetypeName(ent);
         const double ltScale = ent->linetypeScale();
-        if (lt.iCompare(L"CONTINUOUS") == 0) {
+        if (entityLt.iCompare(L"CONTINUOUS") == 0) {
           ResetPenLineType();
         } else {
+          OdString lt = entityLt;
           st.savedLinetype = ent->linetypeId();
           if (lt.iCompare(L"BYBLOCK") == 0) lt = blockNames.empty() ? OdString(L"CONTINUOUS") : blockLinetypeName;
           if (lt.iCompare(L"BYLAYER") == 0 && layer) {
