@@ -64,36 +64,29 @@ OdSmartPtr<OdDbLayerTableRecord> layerOf(const OdDbEntity* ent) {
   return layer;
 }
 
-// The name of the layer or line type record an entity refers to. Nearly every entity names the
-// record the one before it named: the text made from the stored UTF-8 name is kept (one per use
-// and thread) and made again only when that name differs.
-struct RecordNameMemo {
+// The names of the layer and line type records the road asks for, for every entity. A drawing
+// has few such records and its entities name them over and over: the text made from a record's
+// stored UTF-8 name is kept (per thread) and made again only when that name has changed.
+struct RecordName {
   std::string utf8;
   OdString text;
-  bool set = false;
 };
 
-const OdString& recordName(OdDbObjectId id, RecordNameMemo& memo) {
-  static const OdString none;
-  OdSmartPtr<OdDbSymbolTableRecord> rec = OdDbSymbolTableRecord::cast(id.openObject().get());
-  if (!rec) return none;
+const OdString& recordName(const OdDbSymbolTableRecord* rec) {
+  thread_local std::unordered_map<const OdDbSymbolTableRecord*, RecordName> known;
+  RecordName& memo = known[rec];
   const std::string& name = rec->getNameA();
-  if (!memo.set || memo.utf8 != name) {
+  if (memo.utf8 != name || (memo.text.isEmpty() && !name.empty())) {
     memo.text = rec->getName();
     memo.utf8 = name;
-    memo.set = true;
   }
   return memo.text;
 }
 
-const OdString& entityLayerName(const OdDbEntity* ent) {
-  thread_local RecordNameMemo memo;
-  return recordName(ent->layerId(), memo);
-}
-
-const OdString& entityLinetypeName(const OdDbEntity* ent) {
-  thread_local RecordNameMemo memo;
-  return recordName(ent->linetypeId(), memo);
+const OdString& recordName(OdDbObjectId id) {
+  static const OdString none;
+  OdSmartPtr<OdDbSymbolTableRecord> rec = OdDbSymbolTableRecord::cast(id.openObject().get());
+  return rec ? recordName(rec.get()) : none;
 }
 
 bool layerHidesEntity(const OdDbLayerTableRecord* layer) {
@@ -417,7 +410,7 @@ void ExSimpleView::drawRoad(const OdGiDrawable* drawable, DrawState& st) {
   } else if (ent) {
     const OdString& layerName = (!blockLayers.empty() && blockLayers.back().compare(L"0") != 0)
                                     ? blockLayers.back()
-                                    : entityLayerName(ent);
+                                    : recordName(ent->layerId());
     if (t) g_LastLayerName = t->GetCurrentLayerName();
     if (g_LastLayerName.iCompare(layerName) != 0) {
       g_LastLayerName = layerName;
@@ -510,7 +503,7 @@ void ExSimpleView::drawRoad(const OdGiDrawable* drawable, DrawState& st) {
           SetPenColorIndex(uint16_t(color));
           if (g_ImportedFromDgn) g_ColorLocked = 1;
         }
-        const OdString& entityLt = entityLinetypeName(ent);
+        const OdString& entityLt = recordName(ent->linetypeId());
         const double ltScale = ent->linetypeScale();
         if (entityLt.iCompare(L"CONTINUOUS") == 0) {
           ResetPenLineType();
@@ -520,7 +513,7 @@ void ExSimpleView::drawRoad(const OdGiDrawable* drawable, DrawState& st) {
           if (lt.iCompare(L"BYBLOCK") == 0) lt = blockNames.empty() ? OdString(L"CONTINUOUS") : blockLinetypeName;
           if (lt.iCompare(L"BYLAYER") == 0 && layer) {
             OdSmartPtr<OdDbLinetypeTableRecord> rec = odDbOpen<OdDbLinetypeTableRecord>(layer->linetypeObjectId());
-            lt = rec ? rec->getName() : OdString(L"CONTINUOUS");
+            lt = rec ? recordName(rec.get()) : OdString(L"CONTINUOUS");
           }
           if (lt.isEmpty() || lt.iCompare(L"CONTINUOUS") == 0 || lt.iCompare(L"BYLAYER") == 0 ||
               lt.iCompare(L"BYBLOCK") == 0) {

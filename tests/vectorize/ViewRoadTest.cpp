@@ -119,6 +119,52 @@ TEST_F(RoadTest, DashedLineTypeIsCarriedByThePenAndPutBack) {
   EXPECT_EQ(line->linetype().iCompare(L"DASHED"), 0) << "the entity gets its own line type back";
 }
 
+// Entities name the same few layer and line type records over and over, in any order; what the
+// translator is given is each record's name as it is when the entity is drawn.
+TEST_F(RoadTest, LayerAndLineTypeNamesAreThoseOfTheRecordsWhenDrawn) {
+  LineTypeRecord dashed;
+  dashed.name = L"DASHED";
+  dashed.dashes = {0.5, -0.25};
+  g_LineTypes = {dashed};
+  const std::string tables =
+      "0 SECTION|2 TABLES|0 TABLE|2 LTYPE|"
+      "0 LTYPE|2 CONTINUOUS|70 0|3 Solid|72 65|73 0|40 0|"
+      "0 LTYPE|2 DASHED|70 0|3 Dashed|72 65|73 2|40 0.75|49 0.5|74 0|49 -0.25|74 0|"
+      "0 ENDTAB|0 TABLE|2 LAYER|0 LAYER|2 0|70 0|62 7|6 CONTINUOUS|"
+      "0 LAYER|2 KITCHEN|70 0|62 5|6 DASHED|0 LAYER|2 HALL|70 0|62 3|6 CONTINUOUS|0 ENDTAB|0 ENDSEC|";
+  std::string lines;
+  for (int i = 0; i < 4; ++i)
+    lines += std::string("0 LINE|8 ") + (i % 2 ? "HALL" : "KITCHEN") + "|10 0|20 " + std::to_string(i) +
+             "|30 0|11 5|21 " + std::to_string(i) + "|31 0|";
+  auto byLayer = [](const Collected& got, const OdString& layer, const OdString& lineType) {
+    int n = 0;
+    for (size_t i = 0; i < got.lines.size(); ++i)
+      if (got.layerOf[i] == layer) {
+        EXPECT_EQ(got.lines[i].lineTypeName, lineType) << layer.toUtf8();
+        ++n;
+      }
+    return n;
+  };
+  Collected got = run(tables, lines);
+  ASSERT_EQ(got.lines.size(), 4u);
+  EXPECT_EQ(byLayer(got, L"KITCHEN", L"DASHED"), 2);
+  EXPECT_EQ(byLayer(got, L"HALL", L"CONTINUOUS"), 2);
+
+  // The kitchen layer renamed: the next drawing of the same entities files them under its new name.
+  OdSmartPtr<OdDbLayerTableRecord> kitchen =
+      odDbOpen<OdDbLayerTableRecord>(db->findRecord(db->getLayerTableId(), "KITCHEN"), OdDb::kForWrite);
+  ASSERT_FALSE(kitchen.isNull());
+  kitchen->setName(L"PANTRY");
+  resetVectorizerGlobals();
+  g_LineTypes = {dashed};
+  Recorder again;
+  vectorizeModel(db.get(), again);
+  got = collect(again);
+  ASSERT_EQ(got.lines.size(), 4u);
+  EXPECT_EQ(byLayer(got, L"PANTRY", L"DASHED"), 2);
+  EXPECT_EQ(byLayer(got, L"HALL", L"CONTINUOUS"), 2);
+}
+
 TEST_F(RoadTest, TrueColourTraitsReachThePen) {
   // 420 holds 0xRRGGBB: red 10, green 20, blue 30.
   Collected got = run("0 SECTION|2 HEADER|9 $ACADVER|1 AC1018|0 ENDSEC|" + std::string(kLayers),
