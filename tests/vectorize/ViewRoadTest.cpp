@@ -165,6 +165,34 @@ TEST_F(RoadTest, LayerAndLineTypeNamesAreThoseOfTheRecordsWhenDrawn) {
   EXPECT_EQ(byLayer(got, L"HALL", L"CONTINUOUS"), 2);
 }
 
+// BYBLOCK in a block is the reference's line type, and that one may be BYLAYER in turn.
+TEST_F(RoadTest, ByBlockLineTypeIsTheReferencesOwn) {
+  LineTypeRecord dashed;
+  dashed.name = L"DASHED";
+  dashed.dashes = {0.5, -0.25};
+  g_LineTypes = {dashed};
+  const std::string tables =
+      "0 SECTION|2 TABLES|0 TABLE|2 LTYPE|"
+      "0 LTYPE|2 CONTINUOUS|70 0|3 Solid|72 65|73 0|40 0|"
+      "0 LTYPE|2 DASHED|70 0|3 Dashed|72 65|73 2|40 0.75|49 0.5|74 0|49 -0.25|74 0|"
+      "0 ENDTAB|0 TABLE|2 LAYER|0 LAYER|2 0|70 0|62 7|6 DASHED|"
+      "0 LAYER|2 HALL|70 0|62 3|6 CONTINUOUS|0 ENDTAB|0 ENDSEC|"
+      "0 SECTION|2 BLOCKS|0 BLOCK|8 0|2 B|70 0|10 0|20 0|30 0|3 B|"
+      "0 LINE|8 0|6 BYBLOCK|10 0|20 0|30 0|11 5|21 0|31 0|0 ENDBLK|8 0|0 ENDSEC|";
+  for (const auto& [refLinetype, expected] : {std::pair{"DASHED", L"DASHED"}, std::pair{"CONTINUOUS", L"CONTINUOUS"},
+                                              std::pair{"BYLAYER", L"DASHED"}}) {
+    resetVectorizerGlobals();
+    g_LineTypes = {dashed};
+    Recorder r;
+    db = readDxfText(dxf(tables + "0 SECTION|2 ENTITIES|0 INSERT|8 HALL|6 " + refLinetype +
+                         "|2 B|10 0|20 0|30 0|0 ENDSEC|"));
+    vectorizeModel(db.get(), r);
+    Collected got = collect(r);
+    ASSERT_EQ(got.lines.size(), 1u) << refLinetype;
+    EXPECT_EQ(got.lines[0].lineTypeName, OdString(expected)) << refLinetype;
+  }
+}
+
 TEST_F(RoadTest, TrueColourTraitsReachThePen) {
   // 420 holds 0xRRGGBB: red 10, green 20, blue 30.
   Collected got = run("0 SECTION|2 HEADER|9 $ACADVER|1 AC1018|0 ENDSEC|" + std::string(kLayers),
