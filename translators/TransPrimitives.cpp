@@ -239,11 +239,13 @@ int TRANS_BASE2::DrawPolyline(const std::vector<PointXY>& points, unsigned char 
     PointXY last{points[0].x * S, points[0].y * S};
     p.points.push_back(last);
     // One walk: the stored points with their bounds (taken as a walk over the stored points
-    // takes them), and the box of every finite point for the running extents.
+    // takes them), and a box around every finite point for the running extents. That box may
+    // be larger (a coordinate that is not a number is passed over, an infinite one taken, and a
+    // point's finite coordinate counts when its other one is not), which only ever sends a path
+    // to the walk point by point; when either of its ranges is empty, no point is finite.
     double x0 = last.x, y0 = last.y, x1 = x0, y1 = y0;
     double fx0 = HUGE_VAL, fy0 = HUGE_VAL, fx1 = -HUGE_VAL, fy1 = -HUGE_VAL;
     auto takeFinite = [&](const PointXY& q) {
-      if (!std::isfinite(q.x) || !std::isfinite(q.y)) return;
       fx0 = std::min(fx0, q.x), fy0 = std::min(fy0, q.y), fx1 = std::max(fx1, q.x), fy1 = std::max(fy1, q.y);
     };
     auto store = [&](const PointXY& q) {
@@ -273,7 +275,7 @@ int TRANS_BASE2::DrawPolyline(const std::vector<PointXY>& points, unsigned char 
         return box.minCorner.x <= fx0 + tol && box.minCorner.y <= fy0 + tol && box.maxCorner.x >= fx1 - tol &&
                box.maxCorner.y >= fy1 - tol;
       };
-      const bool anyFinite = fx0 <= fx1;
+      const bool anyFinite = fx0 <= fx1 && fy0 <= fy1;
       if (anyFinite && (m_viewBoxReset == 1 || m_extentsReset == 1 || !holds(m_viewBox) || !holds(m_extentsBox)))
         for (const PointXY& q : points) UpdateExtents(1, q.x * S, q.y * S);
     }
