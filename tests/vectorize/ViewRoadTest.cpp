@@ -304,6 +304,32 @@ TEST(FieldTexts, Replacements) {
   g_CurrentTranslator = nullptr;
 }
 
+// The boxes of the most numerous kinds: a circle's whole, an arc's ends and the quadrant points
+// it passes, a polyline's vertices.
+TEST(EntityMeasures, BoxesOfCurves) {
+  resetVectorizerGlobals();
+  OdDbDatabasePtr db = readDxfText(dxf(std::string(kLayers) +
+                                       "0 SECTION|2 ENTITIES|"
+                                       "0 CIRCLE|5 C1|8 0|10 5|20 6|30 0|40 2|"
+                                       "0 ARC|5 A1|8 0|10 0|20 0|30 0|40 4|50 0|51 180|"
+                                       "0 LWPOLYLINE|5 B1|8 0|90 3|70 0|10 1|20 7|10 -3|20 2|10 4|20 -1|"
+                                       "0 ENDSEC|"));
+  auto entity = [&](const char* h) { return odDbOpen<OdDbEntity>(db->getOdDbObjectId(OdDbHandle(std::string_view(h)), false)); };
+  g_ViewNestingDepth = 0;
+  struct Case {
+    const char* handle;
+    double x0, y0, x1, y1;
+  } cases[] = {{"C1", 3, 4, 7, 8}, {"A1", -4, 0, 4, 4}, {"B1", -3, -1, 4, 7}};
+  for (const Case& c : cases) {
+    OdGeExtents3d box;
+    ASSERT_EQ(GetEntityExtents(entity(c.handle).get(), box, 0), 1) << c.handle;
+    EXPECT_NEAR(box.minPoint().x, c.x0, 1e-12) << c.handle;
+    EXPECT_NEAR(box.minPoint().y, c.y0, 1e-12) << c.handle;
+    EXPECT_NEAR(box.maxPoint().x, c.x1, 1e-12) << c.handle;
+    EXPECT_NEAR(box.maxPoint().y, c.y1, 1e-12) << c.handle;
+  }
+}
+
 TEST(EntityMeasures, ExtentsAndLineWeightsByKind) {
   resetVectorizerGlobals();
   OdDbDatabasePtr db = readDxfText(dxf(std::string(kLayers) +
