@@ -238,21 +238,47 @@ int TRANS_BASE2::DrawPolyline(const std::vector<PointXY>& points, unsigned char 
     p.points.reserve(points.size());
     PointXY last{points[0].x * S, points[0].y * S};
     p.points.push_back(last);
-    const bool counted = !m_infiniteLine.active;
-    if (counted) UpdateExtents(1, last.x, last.y);
+    // One walk: the stored points with their bounds (taken as a walk over the stored points
+    // takes them), and a box around every finite point for the running extents. That box may
+    // be larger (a coordinate that is not a number is passed over, an infinite one taken, and a
+    // point's finite coordinate counts when its other one is not), which only ever sends a path
+    // to the walk point by point; when either of its ranges is empty, no point is finite.
+    double x0 = last.x, y0 = last.y, x1 = x0, y1 = y0;
+    double fx0 = HUGE_VAL, fy0 = HUGE_VAL, fx1 = -HUGE_VAL, fy1 = -HUGE_VAL;
+    auto takeFinite = [&](const PointXY& q) {
+      fx0 = std::min(fx0, q.x), fy0 = std::min(fy0, q.y), fx1 = std::max(fx1, q.x), fy1 = std::max(fy1, q.y);
+    };
+    auto store = [&](const PointXY& q) {
+      p.points.push_back(q);
+      x0 = std::min(x0, q.x), y0 = std::min(y0, q.y), x1 = std::max(x1, q.x), y1 = std::max(y1, q.y);
+    };
+    takeFinite(last);
     bool lastSkipped = false;
     for (size_t i = 1; i < points.size(); ++i) {
       PointXY q{points[i].x * S, points[i].y * S};
-      if (counted) UpdateExtents(1, q.x, q.y);
+      takeFinite(q);
       if (keepAll || std::fabs(q.x - last.x) >= 0.0001 || std::fabs(q.y - last.y) >= 0.0001) {
-        p.points.push_back(q);
+        store(q);
         last = q;
         lastSkipped = false;
       } else {
         lastSkipped = true;
       }
     }
-    if (lastSkipped) p.points.push_back(PointXY{points.back().x * S, points.back().y * S});
+    if (lastSkipped) store(PointXY{points.back().x * S, points.back().y * S});
+    if (!m_infiniteLine.active) {
+      // A path inside both running boxes (within their tolerance) leaves them as they are, and
+      // its own box tells so; otherwise every point is offered in order, as each one changes
+      // what the next one is compared with.
+      const double tol = OdGeContext::gTol.equalPoint();
+      auto holds = [&](const RectXY& box) {
+        return box.minCorner.x <= fx0 + tol && box.minCorner.y <= fy0 + tol && box.maxCorner.x >= fx1 - tol &&
+               box.maxCorner.y >= fy1 - tol;
+      };
+      const bool anyFinite = fx0 <= fx1 && fy0 <= fy1;
+      if (anyFinite && (m_viewBoxReset == 1 || m_extentsReset == 1 || !holds(m_viewBox) || !holds(m_extentsBox)))
+        for (const PointXY& q : points) UpdateExtents(1, q.x * S, q.y * S);
+    }
     if (!m_currentColorGroup) {
       traceValue("No colour group, polyline dropped", m_objectHandle);
       return 0;
@@ -270,7 +296,11 @@ int TRANS_BASE2::DrawPolyline(const std::vector<PointXY>& points, unsigned char 
     // Moved in, with the exact size and the bounds a stored copy would have: a plan has hundreds
     // of thousands of paths, and each copy was a second walk over its points and strings.
     p.points.shrink_to_fit();
-    p.ComputeBounds();
+    if (p.points.size() >= 2) {
+      p.bounds.SetCorners(x0, y0, x1, y1);
+      p.centre = PointXY{(x0 + x1) * 0.5, (y0 + y1) * 0.5};
+      p.boundsValid = 1;
+    }
     std::vector<PathRecord>& into = filled ? m_currentColorGroup->fills : m_currentColorGroup->paths;
     into.push_back(std::move(p));
     if (m_infiniteLine.active && !filled) NoteInfiniteLine(true, into.size() - 1);

@@ -118,24 +118,45 @@ bool hatchBox(const OdDbHatch* h, OdGeExtents3d& box) {
   return box.isValidExtents();
 }
 
+bool lineBox(const OdDbLine* l, OdGeExtents3d& box) {
+  box = OdGeExtents3d();
+  box.addPoint(l->startPoint());
+  box.addPoint(l->endPoint());
+  return true;
+}
+
+bool circleBox(const OdDbCircle* c, OdGeExtents3d& box) {
+  const OdGePoint3d o = c->center();
+  const double r = c->radius();
+  box = OdGeExtents3d(OdGePoint3d(o.x - r, o.y - r, 0), OdGePoint3d(o.x + r, o.y + r, 0));
+  return true;
+}
+
+bool polylineBox(const OdDbPolyline* p, OdGeExtents3d& box) {
+  if (p->numVerts() <= 1) return false;
+  box = OdGeExtents3d();
+  for (const OdGePoint2d& q : p->m_points) box.addPoint(OdGePoint3d(q.x, q.y, p->elevation()));
+  return true;
+}
+
 bool kindBox(const OdDbEntity* entity, OdGeExtents3d& box, int depth) {
+  // The most numerous kinds by their very class, ahead of the casts below (which come to the
+  // same branch for them, as none of the kinds before is one of theirs).
+  const OdRxClass* cls = entity->isA();
+  if (cls == OdDbLine::desc()) return lineBox(static_cast<const OdDbLine*>(entity), box);
+  if (cls == OdDbPolyline::desc()) return polylineBox(static_cast<const OdDbPolyline*>(entity), box);
+  if (cls == OdDbCircle::desc()) return circleBox(static_cast<const OdDbCircle*>(entity), box);
+  if (cls == OdDbArc::desc()) {
+    box = OdGeExtents3d();
+    return arcBox(static_cast<const OdDbArc*>(entity), box);
+  }
   if (const OdDbBlockReference* ref = OdDbBlockReference::cast(entity).get()) return blockBox(ref, box, depth);
   if (const OdDbPoint* p = OdDbPoint::cast(entity).get()) {
     box = OdGeExtents3d(p->position(), p->position());
     return true;
   }
-  if (const OdDbLine* l = OdDbLine::cast(entity).get()) {
-    box = OdGeExtents3d();
-    box.addPoint(l->startPoint());
-    box.addPoint(l->endPoint());
-    return true;
-  }
-  if (const OdDbCircle* c = OdDbCircle::cast(entity).get()) {
-    const OdGePoint3d o = c->center();
-    const double r = c->radius();
-    box = OdGeExtents3d(OdGePoint3d(o.x - r, o.y - r, 0), OdGePoint3d(o.x + r, o.y + r, 0));
-    return true;
-  }
+  if (const OdDbLine* l = OdDbLine::cast(entity).get()) return lineBox(l, box);
+  if (const OdDbCircle* c = OdDbCircle::cast(entity).get()) return circleBox(c, box);
   if (const OdDbArc* a = OdDbArc::cast(entity).get()) {
     box = OdGeExtents3d();
     return arcBox(a, box);
@@ -199,12 +220,7 @@ bool kindBox(const OdDbEntity* entity, OdGeExtents3d& box, int depth) {
     for (const OdGePoint3d& q : pts) box.addPoint(q);
     return true;
   }
-  if (const OdDbPolyline* p = OdDbPolyline::cast(entity).get()) {
-    if (p->numVerts() <= 1) return false;
-    box = OdGeExtents3d();
-    for (const OdGePoint2d& q : p->m_points) box.addPoint(OdGePoint3d(q.x, q.y, p->elevation()));
-    return true;
-  }
+  if (const OdDbPolyline* p = OdDbPolyline::cast(entity).get()) return polylineBox(p, box);
   return false;
 }
 

@@ -27,7 +27,8 @@ namespace {
 
 std::string escaped(const OdString& s) { return escapeUnicode(s, OdString(L"\\u")); }
 
-std::string handleText(const OdDbObject* obj) { return escaped(obj->handle().ascii()); }
+// A handle's text is upper-case hex digits, which escaping leaves as they are.
+std::string handleText(const OdDbObject* obj) { return obj->handle().asciiA(); }
 
 bool isClass(const OdRxObject* obj, const OdRxClass* cls) { return obj && obj->isA() == cls; }
 
@@ -63,6 +64,48 @@ OdSmartPtr<OdDbLayerTableRecord> layerOf(const OdDbEntity* ent) {
   OdSmartPtr<OdDbLayerTableRecord> layer = ent->layerId().safeOpenObject();
   return layer;
 }
+
+// What a line type name says to the road: a name of its own, or one of the words that ask for
+// another line type (compared as the road compares them, whatever their case).
+enum class LinetypeWord { kEmpty, kContinuous, kByLayer, kByBlock, kOwnName };
+
+LinetypeWord linetypeWord(const OdString& name) {
+  if (name.isEmpty()) return LinetypeWord::kEmpty;
+  if (name.iCompare(L"CONTINUOUS") == 0) return LinetypeWord::kContinuous;
+  if (name.iCompare(L"BYLAYER") == 0) return LinetypeWord::kByLayer;
+  if (name.iCompare(L"BYBLOCK") == 0) return LinetypeWord::kByBlock;
+  return LinetypeWord::kOwnName;
+}
+
+// The names of the layer and line type records the road asks for, for every entity. A drawing
+// has few such records and its entities name them over and over: the text made from a record's
+// stored UTF-8 name (and what it says as a line type) is kept per thread, and made again only
+// when that name has changed.
+struct RecordName {
+  std::string utf8;
+  OdString text;
+  LinetypeWord word = LinetypeWord::kEmpty;
+};
+
+const RecordName& recordNameOf(const OdDbSymbolTableRecord* rec) {
+  thread_local std::unordered_map<const OdDbSymbolTableRecord*, RecordName> known;
+  RecordName& memo = known[rec];
+  const std::string& name = rec->getNameA();
+  if (memo.utf8 != name || (memo.text.isEmpty() && !name.empty())) {
+    memo.text = rec->getName();
+    memo.utf8 = name;
+    memo.word = linetypeWord(memo.text);
+  }
+  return memo;
+}
+
+const RecordName& recordNameOf(OdDbObjectId id) {
+  static const RecordName none;
+  OdSmartPtr<OdDbSymbolTableRecord> rec = OdDbSymbolTableRecord::cast(id.openObject().get());
+  return rec ? recordNameOf(rec.get()) : none;
+}
+
+const OdString& recordName(OdDbObjectId id) { return recordNameOf(id).text; }
 
 bool layerHidesEntity(const OdDbLayerTableRecord* layer) {
   if (!layer) return false;
@@ -383,8 +426,9 @@ void ExSimpleView::drawRoad(const OdGiDrawable* drawable, DrawState& st) {
   if (isBlockRef) {
     if (blockReferenceBranch(static_cast<OdDbBlockReference*>(ent), st)) return;
   } else if (ent) {
-    OdString layerName = ent->layer();
-    if (!blockLayers.empty() && blockLayers.back().compare(L"0") != 0) layerName = blockLayers.back();
+    const OdString& layerName = (!blockLayers.empty() && blockLayers.back().compare(L"0") != 0)
+                                    ? blockLayers.back()
+                                    : recordName(ent->layerId());
     if (t) g_LastLayerName = t->GetCurrentLayerName();
     if (g_LastLayerName.iCompare(layerName) != 0) {
       g_LastLayerName = layerName;
@@ -477,21 +521,33 @@ void ExSimpleView::drawRoad(const OdGiDrawable* drawable, DrawState& st) {
           SetPenColorIndex(uint16_t(color));
           if (g_ImportedFromDgn) g_ColorLocked = 1;
         }
-        OdString lt = ent->linetype();
+        const RecordName& own = recordNameOf(ent->linetypeId());
         const double ltScale = ent->linetypeScale();
-        if (lt.iCompare(L"CONTINUOUS") == 0) {
+        if (own.word == LinetypeWord::kContinuous) {
           ResetPenLineType();
         } else {
           st.savedLinetype = ent->linetypeId();
-          if (lt.iCompare(L"BYBLOCK") == 0) lt = blockNames.empty() ? OdString(L"CONTINUOUS") : blockLinetypeName;
-          if (lt.iCompare(L"BYLAYER") == 0 && layer) {
-            OdSmartPtr<OdDbLinetypeTableRecord> rec = odDbOpen<OdDbLinetypeTableRecord>(layer->linetypeObjectId());
-            lt = rec ? rec->getName() : OdString(L"CONTINUOUS");
+          static const OdString kContinuous(L"CONTINUOUS");
+          const OdString* lt = &own.text;
+          LinetypeWord word = own.word;
+          if (word == LinetypeWord::kByBlock) {
+            lt = blockNames.empty() ? &kContinuous : &blockLinetypeName;
+            word = linetypeWord(*lt);
           }
-          if (lt.isEmpty() || lt.iCompare(L"CONTINUOUS") == 0 || lt.iCompare(L"BYLAYER") == 0 ||
-              lt.iCompare(L"BYBLOCK") == 0) {
+          if (word == LinetypeWord::kByLayer && layer) {
+            OdSmartPtr<OdDbLinetypeTableRecord> rec = odDbOpen<OdDbLinetypeTableRecord>(layer->linetypeObjectId());
+            if (rec) {
+              const RecordName& ofLayer = recordNameOf(rec.get());
+              lt = &ofLayer.text;
+              word = ofLayer.word;
+            } else {
+              lt = &kContinuous;
+              word = LinetypeWord::kContinuous;
+            }
+          }
+          if (word != LinetypeWord::kOwnName) {
             ResetPenLineType();
-          } else if (SetPenLineType(lt, ltScale) && !g_ViewLinetypeId.isNull()) {
+          } else if (SetPenLineType(*lt, ltScale) && !g_ViewLinetypeId.isNull()) {
             st.linetypeReplaced = OdDbEntityPtr(ent);
             ent->setLinetype(g_ViewLinetypeId);
           }

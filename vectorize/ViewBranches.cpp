@@ -38,7 +38,8 @@ namespace {
 constexpr double kTwoPi = 6.28318530718;
 
 std::string escaped(const OdString& s) { return escapeUnicode(s, OdString(L"\\u")); }
-std::string handleText(const OdDbObject* obj) { return escaped(obj->handle().ascii()); }
+// A handle's text is upper-case hex digits, which escaping leaves as they are.
+std::string handleText(const OdDbObject* obj) { return obj->handle().asciiA(); }
 
 int layerColorIndex(const OdDbEntity* ent) {
   OdSmartPtr<OdDbLayerTableRecord> layer = odDbOpen<OdDbLayerTableRecord>(ent->layerId());

@@ -175,12 +175,19 @@ bool preparedFits(const OdGiPolylinePoints& p, const OdGiPolyline& lw, const OdG
 
 }  // namespace
 
+const OdGiPolylinePoints* OdGiGeometrySimplifier::preparedPoints(const OdGiPolyline& lw, const OdGeMatrix3d* xfm,
+                                                                  unsigned fromIndex, unsigned numSegs) const {
+  const PolylinePointsUse& use = polylinePointsUse();
+  if (use.polyline == &lw && fromIndex == 0 && numSegs == 0 && preparedFits(*use.points, lw, xfm, *this))
+    return use.points;
+  return nullptr;
+}
+
 void OdGiGeometrySimplifier::tessellatePolyline(const OdGiPolyline& lw, const OdGeMatrix3d* xfm, unsigned fromIndex,
                                                 unsigned numSegs, OdGePoint3dArray& out, bool& closed) const {
-  const PolylinePointsUse& use = polylinePointsUse();
-  if (use.polyline == &lw && fromIndex == 0 && numSegs == 0 && preparedFits(*use.points, lw, xfm, *this)) {
-    out = use.points->points;
-    closed = use.points->closed;
+  if (const OdGiPolylinePoints* ready = preparedPoints(lw, xfm, fromIndex, numSegs)) {
+    out = ready->points;
+    closed = ready->closed;
     return;
   }
   tessellatePolylineAt(lw, xfm, fromIndex, numSegs,
@@ -258,6 +265,13 @@ void OdGiGeometrySimplifier::tessellateEdges(const OdGiEdge2dArray& edges, const
 // ---------------------------------------------------------------------------------------------
 void OdGiGeometrySimplifier::plineProc(const OdGiPolyline& lwBuf, const OdGeMatrix3d* xfm, unsigned fromIndex,
                                        unsigned numSegs) {
+  // Points prepared for this polyline go out as they are, with no copy of them first.
+  if (const OdGiPolylinePoints* ready = preparedPoints(lwBuf, xfm, fromIndex, numSegs)) {
+    if (ready->points.isEmpty()) return;
+    if (ready->closed) polygonOut(std::int32_t(ready->points.size()), ready->points.asArrayPtr());
+    else polylineOut(std::int32_t(ready->points.size()), ready->points.asArrayPtr());
+    return;
+  }
   OdGiScratchLease<OdGePoint3dArray> lease(odGiScratchPool<OdGePoint3dArray>());
   OdGePoint3dArray& pts = lease.list;
   bool closed = false;

@@ -130,6 +130,9 @@ public:
   // deviation is that everywhere makes of it.
   static void tessellatePolyline(const OdGiPolyline& lwBuf, const OdGeMatrix3d* xfm, double deviation,
                                  OdGiPolylinePoints& out);
+  // The prepared points in scope for lwBuf when they are what tessellating it here would give, or null.
+  const OdGiPolylinePoints* preparedPoints(const OdGiPolyline& lwBuf, const OdGeMatrix3d* xfm, unsigned fromIndex,
+                                           unsigned numSegs) const;
   void tessellateEdges(const OdGiEdge2dArray& edges, const OdGeMatrix3d* xform, OdGePoint3dArray& out) const;
 
 protected:

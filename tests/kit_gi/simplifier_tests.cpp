@@ -333,4 +333,24 @@ TEST(Simplifier, PreparedPolylinePointsAreTakenOnlyWhereTheyFit) {
   OdGiGeometrySimplifier::tessellatePolyline(p, &scaled, 1e-3, ahead);
   ASSERT_EQ(s.lists.size(), 1u);
   EXPECT_TRUE(samePoints(s.lists[0].pts, ahead.points));
+  // A closed polyline's prepared points go out as a closed list, as its own tessellation does;
+  // an open one's as an open list.
+  for (const bool closed : {true, false}) {
+    const OdGiPolylineData r = rectangle(closed, false);
+    Lists own, taken;
+    own.setDeviation(&dev);
+    taken.setDeviation(&dev);
+    own.plineProc(r, &scaled);
+    OdGiPolylinePoints prepared;
+    OdGiGeometrySimplifier::tessellatePolyline(r, &scaled, 1e-3, prepared);
+    {
+      OdGiPolylinePointsInScope scope(r, &prepared);
+      taken.plineProc(r, &scaled);
+    }
+    ASSERT_EQ(own.lists.size(), 1u);
+    ASSERT_EQ(taken.lists.size(), 1u);
+    EXPECT_EQ(taken.lists[0].closed, closed);
+    EXPECT_EQ(own.lists[0].closed, closed);
+    EXPECT_TRUE(samePoints(taken.lists[0].pts, own.lists[0].pts));
+  }
 }

@@ -201,6 +201,49 @@ TEST(DrawPolyline, StoredRecordIsWhatACopyWouldBe) {
   EXPECT_EQ(g.fills[0].bounds.maxY, 5.00004);
 }
 
+// The running boxes a path leaves are those of its points offered one by one in order (each
+// point within the box's tolerance leaves it as it is), whatever path came before.
+TEST(DrawPolyline, ExtentsAreThoseOfItsPointsInOrder) {
+  const double nan = std::nan(""), inf = HUGE_VAL, tol = OdGeContext::gTol.equalPoint();
+  const std::vector<std::vector<PointXY>> paths[] = {
+      {{{0, 0}, {10, 0}, {10, 5}}},                                   // the first path sets the boxes
+      {{{0, 0}, {10, 5}}, {{2, 1}, {8, 1}, {8, 4}}},                  // inside: nothing changes
+      {{{0, 0}, {10, 5}}, {{2, 1}, {12, 1}, {3, -4}}},                // partly outside
+      {{{0, 0}, {10, 5}}, {{10 + tol / 2, 5}, {4, 5 + tol / 4}}},     // outside by less than the tolerance
+      {{{0, 0}, {10, 5}}, {{10 + tol / 2, 1}, {10 + tol * 3, 2}, {10 + tol * 1.5, 2}}},
+      {{{0, 0}, {10, 5}}, {{nan, 1}, {20, inf}, {2, 3}, {-inf, -inf}}},  // only finite points count
+      {{{nan, nan}, {inf, 0}}, {{3, 3}, {4, 4}}},                     // nothing finite: the next one sets them
+      {{{1, 1}, {2, 2}}, {{1, 1}, {1.00003, 1}, {30, 1.00001}, {30.00002, 1}}},  // repeats thinned away count
+  };
+  for (const double scale : {1.0, 0.3}) {
+    for (const auto& sequence : paths) {
+      Prepared<> t, expected;
+      t.m_drawingScale = expected.m_drawingScale = scale;
+      for (const auto& path : sequence) {
+        t.DrawPolyline(path, 0, 0, kCont, 1, 1, 0, 0);
+        for (const PointXY& q : path) expected.UpdateExtents(1, q.x * scale, q.y * scale);
+      }
+      EXPECT_EQ(t.m_viewBoxReset, expected.m_viewBoxReset);
+      EXPECT_EQ(t.m_extentsReset, expected.m_extentsReset);
+      for (const auto& [got, want] : {std::pair{&t.m_viewBox, &expected.m_viewBox},
+                                      std::pair{&t.m_extentsBox, &expected.m_extentsBox}}) {
+        EXPECT_EQ(got->minCorner.x, want->minCorner.x);
+        EXPECT_EQ(got->minCorner.y, want->minCorner.y);
+        EXPECT_EQ(got->maxCorner.x, want->maxCorner.x);
+        EXPECT_EQ(got->maxCorner.y, want->maxCorner.y);
+      }
+    }
+  }
+  // A path of a line without ends leaves the boxes alone.
+  Prepared<> t;
+  t.DrawPolyline({{0, 0}, {1, 1}}, 0, 0, kCont, 1, 1, 0, 0);
+  t.BeginInfiniteLine(PointXY{0, 0}, PointXY{1, 0}, false);
+  t.DrawPolyline({{-50, -50}, {50, 50}}, 0, 0, kCont, 1, 1, 0, 0);
+  t.EndInfiniteLine();
+  EXPECT_EQ(t.m_extentsBox.maxCorner.x, 1);
+  EXPECT_EQ(t.m_viewBox.minCorner.y, 0);
+}
+
 TEST(DrawPolyline, TraceLineAndViewportFrame) {
   Prepared<> t;
   t.SetObjectHandle("AB");

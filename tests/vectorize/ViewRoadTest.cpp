@@ -119,6 +119,80 @@ TEST_F(RoadTest, DashedLineTypeIsCarriedByThePenAndPutBack) {
   EXPECT_EQ(line->linetype().iCompare(L"DASHED"), 0) << "the entity gets its own line type back";
 }
 
+// Entities name the same few layer and line type records over and over, in any order; what the
+// translator is given is each record's name as it is when the entity is drawn.
+TEST_F(RoadTest, LayerAndLineTypeNamesAreThoseOfTheRecordsWhenDrawn) {
+  LineTypeRecord dashed;
+  dashed.name = L"DASHED";
+  dashed.dashes = {0.5, -0.25};
+  g_LineTypes = {dashed};
+  const std::string tables =
+      "0 SECTION|2 TABLES|0 TABLE|2 LTYPE|"
+      "0 LTYPE|2 CONTINUOUS|70 0|3 Solid|72 65|73 0|40 0|"
+      "0 LTYPE|2 DASHED|70 0|3 Dashed|72 65|73 2|40 0.75|49 0.5|74 0|49 -0.25|74 0|"
+      "0 ENDTAB|0 TABLE|2 LAYER|0 LAYER|2 0|70 0|62 7|6 CONTINUOUS|"
+      "0 LAYER|2 KITCHEN|70 0|62 5|6 DASHED|0 LAYER|2 HALL|70 0|62 3|6 CONTINUOUS|0 ENDTAB|0 ENDSEC|";
+  std::string lines;
+  for (int i = 0; i < 4; ++i)
+    lines += std::string("0 LINE|8 ") + (i % 2 ? "HALL" : "KITCHEN") + "|10 0|20 " + std::to_string(i) +
+             "|30 0|11 5|21 " + std::to_string(i) + "|31 0|";
+  auto byLayer = [](const Collected& got, const OdString& layer, const OdString& lineType) {
+    int n = 0;
+    for (size_t i = 0; i < got.lines.size(); ++i)
+      if (got.layerOf[i] == layer) {
+        EXPECT_EQ(got.lines[i].lineTypeName, lineType) << layer.toUtf8();
+        ++n;
+      }
+    return n;
+  };
+  Collected got = run(tables, lines);
+  ASSERT_EQ(got.lines.size(), 4u);
+  EXPECT_EQ(byLayer(got, L"KITCHEN", L"DASHED"), 2);
+  EXPECT_EQ(byLayer(got, L"HALL", L"CONTINUOUS"), 2);
+
+  // The kitchen layer renamed: the next drawing of the same entities files them under its new name.
+  OdSmartPtr<OdDbLayerTableRecord> kitchen =
+      odDbOpen<OdDbLayerTableRecord>(db->findRecord(db->getLayerTableId(), "KITCHEN"), OdDb::kForWrite);
+  ASSERT_FALSE(kitchen.isNull());
+  kitchen->setName(L"PANTRY");
+  resetVectorizerGlobals();
+  g_LineTypes = {dashed};
+  Recorder again;
+  vectorizeModel(db.get(), again);
+  got = collect(again);
+  ASSERT_EQ(got.lines.size(), 4u);
+  EXPECT_EQ(byLayer(got, L"PANTRY", L"DASHED"), 2);
+  EXPECT_EQ(byLayer(got, L"HALL", L"CONTINUOUS"), 2);
+}
+
+// BYBLOCK in a block is the reference's line type, and that one may be BYLAYER in turn.
+TEST_F(RoadTest, ByBlockLineTypeIsTheReferencesOwn) {
+  LineTypeRecord dashed;
+  dashed.name = L"DASHED";
+  dashed.dashes = {0.5, -0.25};
+  g_LineTypes = {dashed};
+  const std::string tables =
+      "0 SECTION|2 TABLES|0 TABLE|2 LTYPE|"
+      "0 LTYPE|2 CONTINUOUS|70 0|3 Solid|72 65|73 0|40 0|"
+      "0 LTYPE|2 DASHED|70 0|3 Dashed|72 65|73 2|40 0.75|49 0.5|74 0|49 -0.25|74 0|"
+      "0 ENDTAB|0 TABLE|2 LAYER|0 LAYER|2 0|70 0|62 7|6 DASHED|"
+      "0 LAYER|2 HALL|70 0|62 3|6 CONTINUOUS|0 ENDTAB|0 ENDSEC|"
+      "0 SECTION|2 BLOCKS|0 BLOCK|8 0|2 B|70 0|10 0|20 0|30 0|3 B|"
+      "0 LINE|8 0|6 BYBLOCK|10 0|20 0|30 0|11 5|21 0|31 0|0 ENDBLK|8 0|0 ENDSEC|";
+  for (const auto& [refLinetype, expected] : {std::pair{"DASHED", L"DASHED"}, std::pair{"CONTINUOUS", L"CONTINUOUS"},
+                                              std::pair{"BYLAYER", L"DASHED"}}) {
+    resetVectorizerGlobals();
+    g_LineTypes = {dashed};
+    Recorder r;
+    db = readDxfText(dxf(tables + "0 SECTION|2 ENTITIES|0 INSERT|8 HALL|6 " + refLinetype +
+                         "|2 B|10 0|20 0|30 0|0 ENDSEC|"));
+    vectorizeModel(db.get(), r);
+    Collected got = collect(r);
+    ASSERT_EQ(got.lines.size(), 1u) << refLinetype;
+    EXPECT_EQ(got.lines[0].lineTypeName, OdString(expected)) << refLinetype;
+  }
+}
+
 TEST_F(RoadTest, TrueColourTraitsReachThePen) {
   // 420 holds 0xRRGGBB: red 10, green 20, blue 30.
   Collected got = run("0 SECTION|2 HEADER|9 $ACADVER|1 AC1018|0 ENDSEC|" + std::string(kLayers),
@@ -228,6 +302,32 @@ TEST(FieldTexts, Replacements) {
   ASSERT_TRUE(ReplaceFieldText(OdString(L"$$$DWGSPEC$$$"), true, out));
   EXPECT_EQ(out, OdString(L"plan.dwg"));
   g_CurrentTranslator = nullptr;
+}
+
+// The boxes of the most numerous kinds: a circle's whole, an arc's ends and the quadrant points
+// it passes, a polyline's vertices.
+TEST(EntityMeasures, BoxesOfCurves) {
+  resetVectorizerGlobals();
+  OdDbDatabasePtr db = readDxfText(dxf(std::string(kLayers) +
+                                       "0 SECTION|2 ENTITIES|"
+                                       "0 CIRCLE|5 C1|8 0|10 5|20 6|30 0|40 2|"
+                                       "0 ARC|5 A1|8 0|10 0|20 0|30 0|40 4|50 0|51 180|"
+                                       "0 LWPOLYLINE|5 B1|8 0|90 3|70 0|10 1|20 7|10 -3|20 2|10 4|20 -1|"
+                                       "0 ENDSEC|"));
+  auto entity = [&](const char* h) { return odDbOpen<OdDbEntity>(db->getOdDbObjectId(OdDbHandle(std::string_view(h)), false)); };
+  g_ViewNestingDepth = 0;
+  struct Case {
+    const char* handle;
+    double x0, y0, x1, y1;
+  } cases[] = {{"C1", 3, 4, 7, 8}, {"A1", -4, 0, 4, 4}, {"B1", -3, -1, 4, 7}};
+  for (const Case& c : cases) {
+    OdGeExtents3d box;
+    ASSERT_EQ(GetEntityExtents(entity(c.handle).get(), box, 0), 1) << c.handle;
+    EXPECT_NEAR(box.minPoint().x, c.x0, 1e-12) << c.handle;
+    EXPECT_NEAR(box.minPoint().y, c.y0, 1e-12) << c.handle;
+    EXPECT_NEAR(box.maxPoint().x, c.x1, 1e-12) << c.handle;
+    EXPECT_NEAR(box.maxPoint().y, c.y1, 1e-12) << c.handle;
+  }
 }
 
 TEST(EntityMeasures, ExtentsAndLineWeightsByKind) {
