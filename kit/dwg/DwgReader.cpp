@@ -67,6 +67,7 @@ const DwgKnownClass kClassKinds[] = {
     {"DATATABLE", kDwgDataTable, "AcDbDataTable", false},
     {"MENTALRAYRENDERSETTINGS", kDwgMentalRayRenderSettings, "AcDbMentalRayRenderSettings", false},
     {"RAPIDRTRENDERSETTINGS", kDwgRapidRtRenderSettings, "AcDbRapidRTRenderSettings", false},
+    {"LIGHT", kDwgLight, "AcDbLight", true},
     {"BLOCKVISIBILITYPARAMETER", kDwgBlockVisibilityParameter, "AcDbBlockVisibilityParameter", false},
     {"BLOCKVISIBILITYGRIP", kDwgBlockVisibilityGrip, "AcDbBlockVisibilityGrip", false},
     {"BLOCKLINEARPARAMETER", kDwgBlockLinearParameter, "AcDbBlockLinearParameter", false},
@@ -88,7 +89,7 @@ bool isModelledKind(int kind) {
     case kDwgDbColor: case kDwgGeoData: case kDwgCellStyleMap: case kDwgTableGeometry:
     case kDwgTableContent: case kDwgSectionViewStyle: case kDwgDetailViewStyle:
     case kDwgPersSubentManager: case kDwgAssocPersSubentManager: case kDwgDimAssoc: case kDwgDataTable:
-    case kDwgMentalRayRenderSettings: case kDwgRapidRtRenderSettings:
+    case kDwgMentalRayRenderSettings: case kDwgRapidRtRenderSettings: case kDwgLight:
     case kDwgBlockVisibilityParameter: case kDwgBlockVisibilityGrip: case kDwgBlockLinearParameter:
     case kDwgBlockLinearGrip: case kDwgBlockScaleAction: case kDwgBlockGripLocation: case kDwgBlockPurgePreventer:
     case kDwgBlockRepresentation: case kDwgEvalGraph:

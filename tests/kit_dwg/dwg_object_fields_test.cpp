@@ -49,6 +49,8 @@ std::map<uint64_t, OdDxfGroupList> groupsOf(const OdDbDatabase& db, const std::s
     const OdDxfGroupList* groups = nullptr;
     if (auto* p = OdDbProxyObject::cast(slot.object).get()) {
       if (p->m_originalDxfName == kind) groups = &p->m_groups;
+    } else if (auto* e = OdDbProxyEntity::cast(slot.object).get()) {
+      if (e->m_originalDxfName == kind) groups = &e->m_groups;
     } else if (auto* o = OdDbGroupedObject::cast(slot.object).get()) {
       if (o->isA()->dxfNameA() == kind) groups = &o->m_groups;
     }
@@ -1447,6 +1449,28 @@ TEST_F(DwgObjectFieldsTest, DynamicBlockTextsOutsideAsciiKeepTheirClosingZero) {
                             [](const OdDxfGroup& g) { return g.code == 303 && g.text == "visibility_state_defaul\xC3\xA4"; }))
         << dwgVersionId(v);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The drawing AutoCAD saved in each version R13 to R2018 holds one spot light: each version's
+// file reads to the same groups, those DXF gives a light (its name without the closing zero of
+// the older versions, the colour as its index in every version, the angles in degrees), and
+// they are written in each version and read back.
+TEST_F(DwgObjectFieldsTest, LightsReadToTheSameGroupsInEachVersionAndAreWrittenInEachVersion) {
+  const std::string expected =
+      "1=\"Spotlight1\" 10=1861.3777151757,2318.4903049715,0 11=2474.3938016036,2128.348974269,0 40=5.4 41=1 42=10 "
+      "50=45 51=50 63=5 70=3 72=0 73=0 90=1 91=256 280=1 290=1 291=0 292=0 293=1 ";
+  for (const char* v : {"r13", "r14", "2000", "2004", "2007", "2010", "2013", "2018"}) {
+    auto lights = groupsOf(*readFile(std::string("../shared/corpus/dwg/libredwg_example_") + v + ".dwg"), "LIGHT");
+    ASSERT_EQ(lights.size(), 1u) << v;
+    EXPECT_EQ(text(lights.begin()->second), expected) << v;
+  }
+  expectGroupsWrittenInEachVersion(
+      "LIGHT", {"../shared/corpus/dwg/libredwg_example_r14.dwg", "../shared/corpus/dwg/libredwg_example_2018.dwg"},
+      heldAlways, {});
 }
 
 }  // namespace
