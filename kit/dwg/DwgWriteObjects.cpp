@@ -1271,8 +1271,10 @@ bool Encoder::typeData(Streams& s, OdDbObject& obj, int kind) {
     case kDwgDictionaryWdflt: {
       auto& d = static_cast<OdDbDictionary&>(obj);
       std::vector<std::pair<const std::string*, uint64_t>> entries;
+      // Entries of objects left out of the file go with them, as AutoCAD leaves the entries of
+      // what a version does not hold out of its dictionaries.
       for (const auto& [name, id] : d.entries())
-        if (!name.empty() && !id.isNull()) entries.push_back({&name, H(id)});
+        if (!name.empty() && !id.isNull() && m_kinds.count(H(id))) entries.push_back({&name, H(id)});
       w.writeBL(int32_t(entries.size()));
       if (m_v == V::R14) w.writeRC(0);
       if (m_v >= V::R2000) {

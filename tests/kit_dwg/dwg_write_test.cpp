@@ -1029,6 +1029,40 @@ TEST_F(DwgWriteTest, LightsAreReadWholeAndHoldWhatAutoCadWritesInEachVersion) {
   }
 }
 
+// AutoCAD leaves the context data of annotative texts out of R2000 and R2004 (its own files of
+// the sample drawing in those versions hold none), and with them their entries in the
+// dictionaries that own them. So does the writer: each such dictionary holds the bits AutoCAD's
+// holds, with no reference to an object the file does not hold.
+TEST_F(DwgWriteTest, DictionariesHoldNoEntriesOfObjectsLeftOut) {
+  const char* pairs[][2] = {
+      {"dwg/acadsharp_sample_AC1032.dwg", "dwg/acadsharp_sample_AC1015.dwg"},
+      {"dwg/acadsharp_sample_AC1024.dwg", "dwg/acadsharp_sample_AC1018.dwg"},
+      {"dxf/acadsharp_sample_AC1032_binary.dxf", "dwg/acadsharp_sample_AC1015.dwg"},
+  };
+  for (const auto& pair : pairs) {
+    SCOPED_TRACE(std::string(pair[0]) + " into the version of " + pair[1]);
+    OdStaticRxObject<OdDbHostAppServices> services;
+    OdDbDatabasePtr db = services.readFile(OdString(std::string("../shared/corpus/") + pair[0]));
+    std::set<uint64_t> owners;
+    for (const OdDbStub& slot : db->slots())
+      if (auto p = OdDbProxyObject::cast(slot.object); p && p->m_originalDxfName == "ACDB_TEXTOBJECTCONTEXTDATA_CLASS")
+        owners.insert(p->ownerId().getHandle().value());
+    ASSERT_EQ(owners.size(), 2u);
+    std::vector<uint8_t> theirs = readBytes(std::string("../shared/corpus/") + pair[1]);
+    DwgWriteReport written;
+    std::vector<uint8_t> bytes = dwgWriteDatabase(*db, readDwgFile(theirs.data(), theirs.size()).version, nullptr, &written);
+    EXPECT_EQ(written.leftOut.at("ACDB_TEXTOBJECTCONTEXTDATA_CLASS"), 2);
+    std::map<uint64_t, ProxyBits> ours = proxyBits(bytes, owners), autocad = proxyBits(theirs, owners);
+    ASSERT_EQ(ours.size(), 2u);
+    for (const auto& [h, p] : ours) {
+      SCOPED_TRACE(h);
+      EXPECT_EQ(p.common, autocad.at(h).common);
+      EXPECT_EQ(p.data, autocad.at(h).data);
+      EXPECT_EQ(referencesIn(p.handles), referencesIn(autocad.at(h).handles));
+    }
+  }
+}
+
 // Framing runs on what damaged files leave: every corpus proxy of R2007 and later, cut short
 // and with bits flipped, either frames (into a later version, R2004 or R2000) or gives a
 // reason, and never reads past its bytes.
