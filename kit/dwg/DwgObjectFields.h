@@ -865,6 +865,9 @@ inline constexpr DwgProxyKind kProxyKinds[] = {
     {kDwgBlockRepresentation, "ACDB_BLOCKREPRESENTATION_DATA", "AcDbBlockRepresentationData", nullptr, true},
     {kDwgEvalGraph, "ACAD_EVALUATION_GRAPH", "AcDbEvalGraph", nullptr, true},
     {kDwgShHistory, "ACSH_HISTORY_CLASS", "AcDbShHistory", nullptr, true},  // DwgModelerHistory.h
+    // AutoCAD's own files of R2000 and R2004 hold no context data: it leaves them out there.
+    {kDwgTextObjectContextData, "ACDB_TEXTOBJECTCONTEXTDATA_CLASS", "AcDbAnnotScaleObjectContextData",
+     "AcDbObjectContextData", true, V::R2007},
     // An entity (a proxy entity, then).
     {kDwgLight, "LIGHT", "AcDbLight", nullptr, true},
 };
@@ -947,6 +950,18 @@ void proxyKindFields(Io& io, int kind) {
       io.bookColor();
       break;
     case kDwgShHistory: shHistoryFields(io); break;
+    case kDwgTextObjectContextData:
+      // A text's place and turn at one annotation scale: the base classes' version and default
+      // flag, the scale, then the text's own fields (DXF gives no marker of their class).
+      io.BS(70);
+      io.B(290);
+      io.marker(100, "AcDbAnnotScaleObjectContextData");
+      io.H(340);
+      io.BS(70);      // horizontal mode
+      io.angle(50);   // rotation
+      io.RD2(10);     // insertion point
+      io.RD2(11);     // alignment point
+      break;
     case kDwgLight:
       // The layout of every corpus light, R13 to R2018, in the order DXF gives the groups. The
       // name closes with a zero byte before R2007; the colour is an index before R2004, the full

@@ -203,6 +203,7 @@ const ClassInfo kClassInfo[] = {
     {kDwgWipeoutVariables, "WIPEOUTVARIABLES", "AcDbWipeoutVariables", "WipeOut", false},
     {kDwgSun, "SUN", "AcDbSun", "SCENEOE", false},
     {kDwgLight, "LIGHT", "AcDbLight", "SCENEOE", true},
+    {kDwgTextObjectContextData, "ACDB_TEXTOBJECTCONTEXTDATA_CLASS", "AcDbTextObjectContextData", "ObjectDBX Classes", false},
     {kDwgSpatialFilter, "SPATIAL_FILTER", "AcDbSpatialFilter", "ObjectDBX Classes", false},
     {kDwgField, "FIELD", "AcDbField", "ObjectDBX Classes", false},
     {kDwgFieldList, "FIELDLIST", "AcDbFieldList", "ObjectDBX Classes", false},

@@ -1474,3 +1474,35 @@ TEST_F(DwgObjectFieldsTest, LightsReadToTheSameGroupsInEachVersionAndAreWrittenI
 }
 
 }  // namespace
+
+namespace {
+
+// The context data of annotative texts, which AutoCAD holds from R2007 on: every one of the
+// R2010 and later sample drawings reads whole to the groups their DXF gives, and they are
+// written from R2010 on (from DWG and from DXF) and read back; R2000 and R2004, where AutoCAD's
+// own files of the drawing hold none, leave them out with the reason. A turned text's rotation
+// is in degrees, as DXF gives angles.
+TEST_F(DwgObjectFieldsTest, TextContextDataReadAsTheDrawingsDxfGivesThemAndWrittenFromR2010On) {
+  const std::string kind = "ACDB_TEXTOBJECTCONTEXTDATA_CLASS";
+  expectGroupsAsInDxf(kind, 4, V::R2010);
+  auto turned = groupsOf(*readFile("../shared/corpus/dwg/acadsharp_export_sample.dwg"), kind);
+  ASSERT_EQ(turned.size(), 1u);
+  EXPECT_EQ(text(turned.begin()->second), "10=0.56222790537026,5.2614930603853,0 11=0,0,0 50=30 70=4 70=0 290=1 340=183 ");
+  expectGroupsWrittenInEachVersion(kind,
+                                   {"../shared/corpus/dwg/acadsharp_sample_AC1027.dwg",
+                                    "../shared/corpus/dwg/acadsharp_export_sample.dwg",
+                                    "../shared/corpus/dxf/acadsharp_sample_AC1032_binary.dxf"},
+                                   heldAlways, {}, {V::R2010, V::R2013, V::R2018});
+  OdDbDatabasePtr db = readFile("../shared/corpus/dwg/acadsharp_sample_AC1032.dwg");
+  for (V v : {V::R2000, V::R2004}) {
+    DwgWriteReport written;
+    dwgWriteDatabase(*db, v, nullptr, &written);
+    EXPECT_EQ(written.leftOut.at(kind), 2);
+    EXPECT_EQ(size_t(std::count_if(written.notices.begin(), written.notices.end(), [&](const std::string& n) {
+                return n.find("(" + kind + ") is of a kind written from R2007 on") != std::string::npos;
+              })),
+              2u);
+  }
+}
+
+}  // namespace

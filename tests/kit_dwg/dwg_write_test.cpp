@@ -1029,6 +1029,28 @@ TEST_F(DwgWriteTest, LightsAreReadWholeAndHoldWhatAutoCadWritesInEachVersion) {
   }
 }
 
+// The context data of annotative texts, saved from AutoCAD's file or binary DXF copy of the
+// sample drawing in the version of another of AutoCAD's files of it (R2010 on), hold the bits
+// AutoCAD's hold there.
+TEST_F(DwgWriteTest, TextContextDataHoldWhatAutoCadWritesInEachVersion) {
+  const char* pairs[][2] = {
+      {"dwg/acadsharp_sample_AC1032.dwg", "dwg/acadsharp_sample_AC1024.dwg"},
+      {"dwg/acadsharp_sample_AC1024.dwg", "dwg/acadsharp_sample_AC1032.dwg"},
+      {"dxf/acadsharp_sample_AC1032_binary.dxf", "dwg/acadsharp_sample_AC1024.dwg"},
+      {"dxf/acadsharp_sample_AC1032_binary.dxf", "dwg/acadsharp_sample_AC1027.dwg"},
+      {"dxf/acadsharp_sample_AC1032_binary.dxf", "dwg/acadsharp_sample_AC1032.dwg"},
+  };
+  for (const auto& pair : pairs) {
+    SCOPED_TRACE(std::string(pair[0]) + " into the version of " + pair[1]);
+    DwgWriteReport written;
+    EXPECT_EQ(expectObjectsAsAutoCadWritesThem(
+                  pair[0], pair[1], [](const std::string& name) { return name == "ACDB_TEXTOBJECTCONTEXTDATA_CLASS"; },
+                  &written),
+              2u);
+    EXPECT_EQ(written.leftOut.count("ACDB_TEXTOBJECTCONTEXTDATA_CLASS"), 0u);
+  }
+}
+
 // AutoCAD leaves the context data of annotative texts out of R2000 and R2004 (its own files of
 // the sample drawing in those versions hold none), and with them their entries in the
 // dictionaries that own them. So does the writer: each such dictionary holds the bits AutoCAD's
