@@ -102,6 +102,8 @@ enum DwgClassKind : int {
   kDwgBlockVisibilityParameter, kDwgBlockVisibilityGrip, kDwgBlockLinearParameter, kDwgBlockLinearGrip,
   kDwgBlockScaleAction, kDwgBlockGripLocation, kDwgBlockPurgePreventer, kDwgBlockRepresentation, kDwgEvalGraph,
   kDwgShHistory,
+  kDwgLight,
+  kDwgTextObjectContextData,
 };
 // The kind of a class by its DXF name; for fixed kinds that classes may also carry (LWPOLYLINE,
 // HATCH, XRECORD, LAYOUT, GROUP, MLINESTYLE, OLE2FRAME, PLACEHOLDER, DICTIONARY) the fixed type.

@@ -47,6 +47,23 @@ OdDbObjectPtr decodeTable(DwgDecoder& d) {
   return t;
 }
 
+// An entity of a kind the model has no class for, as a proxy entity that holds its DXF groups
+// (see dwgobjects::DwgProxyKind); none where its data does not end where the description does.
+OdDbObjectPtr decodeProxyEntityKind(DwgDecoder& d, int kind) {
+  const dwgobjects::DwgProxyKind* k = dwgobjects::proxyKind(kind);
+  auto p = OdDbProxyEntity::createObject();
+  p->m_originalDxfName = k->dxfName;
+  p->m_originalClassName = d.head.cls ? d.head.cls->cppClassName : k->marker;
+  OdDxfGroup marker;
+  marker.code = 100;
+  marker.text = k->marker;
+  p->m_groups.push_back(marker);
+  dwgobjects::DwgGroupReader io(d, p->m_groups);
+  dwgobjects::proxyKindFields(io, kind);
+  if (!d.st.ok() || d.st.data.remainingBits() >= 8 || d.st.handles.remainingBits() >= 8) return OdDbObjectPtr();
+  return p;
+}
+
 }  // namespace
 
 OdDbObjectPtr dwgDecodeEntity(DwgDecoder& d, int kind) {
@@ -106,6 +123,7 @@ OdDbObjectPtr dwgDecodeEntity(DwgDecoder& d, int kind) {
     case kDwgPdfUnderlay: return decodeDescribed<OdDbPdfReference>(d);
     case kDwgDwfUnderlay: return decodeDescribed<OdDbDwfReference>(d);
     case kDwgDgnUnderlay: return decodeDescribed<OdDbDgnReference>(d);
+    case kDwgLight: return decodeProxyEntityKind(d, kind);
   }
   return OdDbObjectPtr();
 }

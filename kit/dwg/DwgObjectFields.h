@@ -28,6 +28,9 @@
 
 namespace dwgobjects {
 
+inline constexpr double kDwgPi = 3.14159265358979323846;
+inline double dwgAngleDegrees(double radians) { return radians * (180.0 / kDwgPi); }
+
 using V = DwgVersion;
 
 // Colours of these objects' groups are 32-bit values with the colour method in the top byte.
@@ -55,6 +58,12 @@ public:
   int64_t BL(int code) { return integer(code, m_r.readBL()); }
   int64_t RC(int code, int64_t = 0) { return integer(code, m_r.readRC()); }
   void BD(int code, double = 0.0) { real(code, m_r.readBD()); }
+  // An angle, which the file holds in radians and DXF gives in degrees: the degrees, with the
+  // file's own value beside them (so that it is written back bit for bit).
+  void angle(int code) {
+    double r = m_r.readBD();
+    point(code, dwgAngleDegrees(r), r, 0.0);
+  }
   // The count of a list whose items are `item` groups of at least `bitsEach` bits of data (0:
   // a handle each): a count larger than the object holds reads as none.
   size_t BScount(int code, int item, unsigned bitsEach) { return count(code, m_r.readBS(), item, bitsEach); }
@@ -180,6 +189,8 @@ public:
     integer(index, c.index);
     if ((c.rgb >> 24) == 0xC2) integer(rgb, c.rgb & 0xFFFFFF);
   }
+  // The same where the file's full form holds 0 for the index beside the value.
+  void CMCvalue(int index, int rgb) { CMC(index, rgb); }
   // Counts and flags that later fields depend on: read, kept, and given back.
   int64_t BSn(int code) { return integer(code, m_r.readBS()); }
   int64_t BLn(int code) { return integer(code, m_r.readBL()); }
@@ -379,6 +390,13 @@ public:
     return v;
   }
   void BD(int code, double missing = 0.0) { m_io.BD(real(code, missing)); }
+  // The file's own value where the degrees are those it gives (a group the reader made), else
+  // the degrees in radians.
+  void angle(int code) {
+    const OdDxfGroup* g = next(code);
+    double d = g ? g->xyz[0] : 0.0;
+    m_io.BD(g && dwgAngleDegrees(g->xyz[1]) == d ? g->xyz[1] : d * (kDwgPi / 180.0));
+  }
   // The count written is that of the items the groups hold from here on.
   size_t BScount(int code, int item, unsigned) {
     size_t n = std::min<size_t>(items(code, item), 0x7FFF);
@@ -477,6 +495,22 @@ public:
     c.setColorIndex(int16_t(integer(index, 256)));
     if (const OdDxfGroup* g = next(rgb)) c.setRGB(uint32_t(g->integer));
     m_io.CMC(c);
+  }
+  // A colour whose full form (R2004 on) holds 0 for the index beside the method and value, and
+  // no name; before R2004 the index alone.
+  void CMCvalue(int index, int rgb) {
+    int16_t i = int16_t(integer(index, 256));
+    const OdDxfGroup* g = next(rgb);
+    if (!atLeast(V::R2004)) {
+      m_io.BS(i);
+      return;
+    }
+    OdCmColor c;
+    c.setColorIndex(i);
+    if (g) c.setRGB(uint32_t(g->integer));
+    m_io.BS(0);
+    m_io.BL(int32_t(c.color()));
+    m_io.RC(0);
   }
   // A true colour is written as the format holds it from R2004 on, with 0 for its index;
   // R2000 holds the index alone (the nearest one when the groups lack it).
@@ -831,6 +865,11 @@ inline constexpr DwgProxyKind kProxyKinds[] = {
     {kDwgBlockRepresentation, "ACDB_BLOCKREPRESENTATION_DATA", "AcDbBlockRepresentationData", nullptr, true},
     {kDwgEvalGraph, "ACAD_EVALUATION_GRAPH", "AcDbEvalGraph", nullptr, true},
     {kDwgShHistory, "ACSH_HISTORY_CLASS", "AcDbShHistory", nullptr, true},  // DwgModelerHistory.h
+    // AutoCAD's own files of R2000 and R2004 hold no context data: it leaves them out there.
+    {kDwgTextObjectContextData, "ACDB_TEXTOBJECTCONTEXTDATA_CLASS", "AcDbAnnotScaleObjectContextData",
+     "AcDbObjectContextData", true, V::R2007},
+    // An entity (a proxy entity, then).
+    {kDwgLight, "LIGHT", "AcDbLight", nullptr, true},
 };
 inline const DwgProxyKind* proxyKind(int kind) {
   for (const DwgProxyKind& k : kProxyKinds)
@@ -845,6 +884,14 @@ inline const DwgProxyKind* proxyKind(const std::string& dxfName, const OdDxfGrou
       if (g.code == 100 && g.text == k.marker) return &k;
   }
   return nullptr;
+}
+
+// The kinds of this list that are entities.
+inline bool proxyKindIsEntity(int kind) { return kind == kDwgLight; }
+// The kind of a proxy object's or proxy entity's groups (`entity`), or nothing.
+inline const DwgProxyKind* proxyKindOf(const std::string& dxfName, const OdDxfGroupList& groups, bool entity) {
+  const DwgProxyKind* k = proxyKind(dxfName, groups);
+  return k && proxyKindIsEntity(k->kind) == entity ? k : nullptr;
 }
 
 template <class Io> void cellStyleMapFields(Io& io);  // DwgTableFields.h
@@ -903,6 +950,42 @@ void proxyKindFields(Io& io, int kind) {
       io.bookColor();
       break;
     case kDwgShHistory: shHistoryFields(io); break;
+    case kDwgTextObjectContextData:
+      // A text's place and turn at one annotation scale: the base classes' version and default
+      // flag, the scale, then the text's own fields (DXF gives no marker of their class).
+      io.BS(70);
+      io.B(290);
+      io.marker(100, "AcDbAnnotScaleObjectContextData");
+      io.H(340);
+      io.BS(70);      // horizontal mode
+      io.angle(50);   // rotation
+      io.RD2(10);     // insertion point
+      io.RD2(11);     // alignment point
+      break;
+    case kDwgLight:
+      // The layout of every corpus light, R13 to R2018, in the order DXF gives the groups. The
+      // name closes with a zero byte before R2007; the colour is an index before R2004, the full
+      // form (0 for the index beside the method and value) from R2004 on.
+      io.BL(90);  // version
+      io.TVwithZero(1);
+      io.BL(70);  // type: distant, point, spot
+      io.B(290);  // on
+      io.CMCvalue(63, 421);
+      io.B(291);  // plot the glyph
+      io.BD(40);  // intensity
+      io.BD3(10);  // position
+      io.BD3(11);  // target
+      io.BS(72);  // attenuation type
+      io.B(292);  // use attenuation limits
+      io.BD(41);  // attenuation start limit
+      io.BD(42);  // attenuation end limit
+      io.angle(50);  // hotspot
+      io.angle(51);  // falloff
+      io.B(293);  // cast shadows
+      io.BS(73);  // shadow type
+      io.BS(91);  // shadow map size
+      io.RC(280); // shadow map softness
+      break;
     default:
       if (isBlockParamKind(kind)) blockParamKindFields(io, kind);
       break;

@@ -67,6 +67,8 @@ const DwgKnownClass kClassKinds[] = {
     {"DATATABLE", kDwgDataTable, "AcDbDataTable", false},
     {"MENTALRAYRENDERSETTINGS", kDwgMentalRayRenderSettings, "AcDbMentalRayRenderSettings", false},
     {"RAPIDRTRENDERSETTINGS", kDwgRapidRtRenderSettings, "AcDbRapidRTRenderSettings", false},
+    {"LIGHT", kDwgLight, "AcDbLight", true},
+    {"ACDB_TEXTOBJECTCONTEXTDATA_CLASS", kDwgTextObjectContextData, "AcDbTextObjectContextData", false},
     {"BLOCKVISIBILITYPARAMETER", kDwgBlockVisibilityParameter, "AcDbBlockVisibilityParameter", false},
     {"BLOCKVISIBILITYGRIP", kDwgBlockVisibilityGrip, "AcDbBlockVisibilityGrip", false},
     {"BLOCKLINEARPARAMETER", kDwgBlockLinearParameter, "AcDbBlockLinearParameter", false},
@@ -88,7 +90,8 @@ bool isModelledKind(int kind) {
     case kDwgDbColor: case kDwgGeoData: case kDwgCellStyleMap: case kDwgTableGeometry:
     case kDwgTableContent: case kDwgSectionViewStyle: case kDwgDetailViewStyle:
     case kDwgPersSubentManager: case kDwgAssocPersSubentManager: case kDwgDimAssoc: case kDwgDataTable:
-    case kDwgMentalRayRenderSettings: case kDwgRapidRtRenderSettings:
+    case kDwgMentalRayRenderSettings: case kDwgRapidRtRenderSettings: case kDwgLight:
+    case kDwgTextObjectContextData:
     case kDwgBlockVisibilityParameter: case kDwgBlockVisibilityGrip: case kDwgBlockLinearParameter:
     case kDwgBlockLinearGrip: case kDwgBlockScaleAction: case kDwgBlockGripLocation: case kDwgBlockPurgePreventer:
     case kDwgBlockRepresentation: case kDwgEvalGraph:

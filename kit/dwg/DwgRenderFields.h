@@ -66,6 +66,13 @@ void visualStyleFieldsR2000(Io& io) {
   io.BL(93);   // display settings
   io.BLreal(44);  // brightness
   io.BS(173);  // shadow type
+  // R2007 holds two bits more before the last flag, which no DXF copy in the corpus gives (1
+  // and 0 in every corpus style): read, not kept (R2007 is not written). The flag after them
+  // is the one AutoCAD's R2010 files of the same styles hold.
+  if (io.atLeast(V::R2007)) {
+    io.unkeptB();
+    io.unkeptB();
+  }
   io.B(291);   // internal use only
   io.fixed(45, 0);
 }
@@ -428,11 +435,10 @@ void renderSettingsFields(Io& io, int kind) {
 }
 
 // The kinds of this file a version has a description for. R13 and R14 styles and materials
-// have the form of R2000; R2007 styles hold two more bits than R2004 ones that no DXF copy in
-// the corpus explains: they stay proxies.
+// have the form of R2000, and so do R2007 styles, with two more bits.
 inline bool renderFormKnown(int kind, DwgVersion v) {
   switch (kind) {
-    case kDwgVisualStyle: return v >= V::R13 && v != V::R2007 && v <= V::R2018;
+    case kDwgVisualStyle: return v >= V::R13 && v <= V::R2018;
     case kDwgMaterial: return v >= V::R13 && v <= V::R2018;
     default: return false;
   }

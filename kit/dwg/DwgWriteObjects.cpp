@@ -202,6 +202,8 @@ const ClassInfo kClassInfo[] = {
     {kDwgMLeaderStyle, "MLEADERSTYLE", "AcDbMLeaderStyle", "ACDB_MLEADERSTYLE_CLASS", false},
     {kDwgWipeoutVariables, "WIPEOUTVARIABLES", "AcDbWipeoutVariables", "WipeOut", false},
     {kDwgSun, "SUN", "AcDbSun", "SCENEOE", false},
+    {kDwgLight, "LIGHT", "AcDbLight", "SCENEOE", true},
+    {kDwgTextObjectContextData, "ACDB_TEXTOBJECTCONTEXTDATA_CLASS", "AcDbTextObjectContextData", "ObjectDBX Classes", false},
     {kDwgSpatialFilter, "SPATIAL_FILTER", "AcDbSpatialFilter", "ObjectDBX Classes", false},
     {kDwgField, "FIELD", "AcDbField", "ObjectDBX Classes", false},
     {kDwgFieldList, "FIELDLIST", "AcDbFieldList", "ObjectDBX Classes", false},
@@ -447,7 +449,7 @@ void Encoder::plan() {
     if (o->isAProxy()) {
       const std::string& name = proxyName(*o);
       if (const dwgobjects::DwgProxyKind* k =
-              OdDbProxyObject::cast(o) ? dwgobjects::proxyKind(name, proxyGroups(*o)) : nullptr) {
+              dwgobjects::proxyKindOf(name, proxyGroups(*o), OdDbProxyEntity::cast(o) != nullptr)) {
         V from = dwgVersionOf(m_db.originalFileVersion()), at = dwgobjects::kSubentFormVersion;
         if (dwgobjects::isSubentManager(k->kind) && (from < at) != (m_v < at) && !m_movedGroups.count(o)) {
           notice("object " + hex(h) + " (" + name + ") is a proxy of " + dwgVersionName(from) + " that cannot go into " +
@@ -570,8 +572,10 @@ void Encoder::eed(DwgBitWriter& w, const OdDbObject& obj, uint64_t handle) {
             } else {
               std::string s = text(g.text);
               if (s.size() > 255) s.resize(255);
+              // The code page's short is high byte first, as AutoCAD writes it.
               b.push_back(uint8_t(s.size()));
-              put16(uint16_t(m_cp));
+              b.push_back(uint8_t(uint16_t(m_cp) >> 8));
+              b.push_back(uint8_t(m_cp));
               b.insert(b.end(), s.begin(), s.end());
             }
             break;
@@ -1268,8 +1272,10 @@ bool Encoder::typeData(Streams& s, OdDbObject& obj, int kind) {
     case kDwgDictionaryWdflt: {
       auto& d = static_cast<OdDbDictionary&>(obj);
       std::vector<std::pair<const std::string*, uint64_t>> entries;
+      // Entries of objects left out of the file go with them, as AutoCAD leaves the entries of
+      // what a version does not hold out of its dictionaries.
       for (const auto& [name, id] : d.entries())
-        if (!name.empty() && !id.isNull()) entries.push_back({&name, H(id)});
+        if (!name.empty() && !id.isNull() && m_kinds.count(H(id))) entries.push_back({&name, H(id)});
       w.writeBL(int32_t(entries.size()));
       if (m_v == V::R14) w.writeRC(0);
       if (m_v >= V::R2000) {
@@ -1536,7 +1542,12 @@ void Encoder::encode(OdDbObject& obj, uint64_t handle, int kind) {
       *children = std::move(kept);
     }
     commonEntity(s, head, *e, handle, H(e->ownerId()));
-    if (!dwgobjects::writeTable(s.io, s.handles, *e)) dwgWriteEntityFields(s.io, *e, kind);
+    if (auto p = OdDbProxyEntity::cast(&obj); p && dwgobjects::proxyKind(kind)) {
+      dwgobjects::DwgGroupWriter io(s.io, s.handles, p->m_groups);
+      dwgobjects::proxyKindFields(io, kind);
+    } else if (!dwgobjects::writeTable(s.io, s.handles, *e)) {
+      dwgWriteEntityFields(s.io, *e, kind);
+    }
     if (children) *children = std::move(all);
   } else {
     commonObject(s, head, obj, handle);

@@ -158,8 +158,9 @@ TEST(DrawnContent, UnknownClassEntitiesDrawTheirProxyGraphics)
   EXPECT_NE(marks.find("M1375,750L1625,500L1875,750"), std::string::npos) << marks;
 }
 
-// Every example drawing holds a LIGHT, a class the program does not model: the DXF written from
-// the DWG keeps it as a proxy entity whose class number names the LIGHT class of the file.
+// Every example drawing holds a LIGHT, an entity the kit keeps as its groups: the DXF written
+// from the DWG of each version gives it as a light with the same name, type, state, intensity,
+// angles (in degrees), shadows and shadow map size.
 TEST(DrawnContent, CorpusLightsSurviveTheDxfSave)
 {
   for (const char* version : {"r13", "r14", "2000", "2004", "2007", "2010", "2013", "2018"}) {
@@ -169,12 +170,12 @@ TEST(DrawnContent, CorpusLightsSurviveTheDxfSave)
     ASSERT_EQ(run.exitStatus, 0) << version << ": " << run.out;
     const RunResult check = runEzdxf(
         "d = ezdxf.readfile(sys.argv[1])\n"
-        "names = [c.dxf.name for c in d.classes]\n"
-        "for e in d.modelspace().query('ACAD_PROXY_ENTITY'):\n"
-        "    ids = {t.code: t.value for t in e.acdb_proxy_entity if t.code in (90, 91, 92, 93)}\n"
-        "    print(e.dxf.layer.lstrip('*'), names[ids[91] - 500], ids[90], ids[92] >= 8, ids[93] > 0)",
+        "for e in d.modelspace().query('LIGHT'):\n"
+        "    x = e.dxf\n"
+        "    print(x.layer.lstrip('*'), x.name, x.type, x.status, x.intensity, x.hotspot_angle, x.falloff_angle, x.cast_shadows,\n"
+        "          x.shadow_map_size)",
         dir.path + "/out.dxf");
-    EXPECT_EQ(check.out, "ADSK_SYSTEM_LIGHTS LIGHT 498 True True\n") << version;
+    EXPECT_EQ(check.out, "ADSK_SYSTEM_LIGHTS Spotlight1 3 1 5.4 45.0 50.0 1 256\n") << version;
   }
 }
 

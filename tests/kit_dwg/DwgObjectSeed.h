@@ -21,13 +21,14 @@ const char* const kClassNames[] = {
     "DWFUNDERLAY", "DGNUNDERLAY", "PDFDEFINITION", "DWFDEFINITION", "DGNDEFINITION", "MESH", "DBCOLOR",
     "BLOCKVISIBILITYPARAMETER", "BLOCKVISIBILITYGRIP", "BLOCKLINEARPARAMETER", "BLOCKLINEARGRIP",
     "BLOCKSCALEACTION", "BLOCKGRIPLOCATIONCOMPONENT", "ACDB_DYNAMICBLOCKPURGEPREVENTER_VERSION",
-    "ACDB_BLOCKREPRESENTATION_DATA", "ACAD_EVALUATION_GRAPH", "ACSH_HISTORY_CLASS",
+    "ACDB_BLOCKREPRESENTATION_DATA", "ACAD_EVALUATION_GRAPH", "ACSH_HISTORY_CLASS", "LIGHT",
+    "ACDB_TEXTOBJECTCONTEXTDATA_CLASS",
 };
 const bool kClassIsEntity[] = {
     true, true, false, false, false, false, true, false, false, true, false, false, false, true, false,
     false, false, false, false, false, false, false, false, false, false, false, false, true, true,
     false, false, false, true, true, true, true, true, false, false, false, true, false,
-    false, false, false, false, false, false, false, false, false, false,
+    false, false, false, false, false, false, false, false, false, false, true, false,
 };
 static_assert(sizeof kClassNames / sizeof kClassNames[0] == sizeof kClassIsEntity / sizeof kClassIsEntity[0]);
 const DwgVersion kVersions[] = {DwgVersion::R13, DwgVersion::R14, DwgVersion::R2000, DwgVersion::R2004,

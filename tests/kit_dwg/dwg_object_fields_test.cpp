@@ -49,6 +49,8 @@ std::map<uint64_t, OdDxfGroupList> groupsOf(const OdDbDatabase& db, const std::s
     const OdDxfGroupList* groups = nullptr;
     if (auto* p = OdDbProxyObject::cast(slot.object).get()) {
       if (p->m_originalDxfName == kind) groups = &p->m_groups;
+    } else if (auto* e = OdDbProxyEntity::cast(slot.object).get()) {
+      if (e->m_originalDxfName == kind) groups = &e->m_groups;
     } else if (auto* o = OdDbGroupedObject::cast(slot.object).get()) {
       if (o->isA()->dxfNameA() == kind) groups = &o->m_groups;
     }
@@ -931,27 +933,52 @@ TEST_F(DwgObjectFieldsTest, VisualStylesReadFromDwgAsTheDrawingsDxfGivesThem) {
   }
 }
 
-// Every visual style of the corpus's DWG files is read whole, but for R2007's, whose two last
-// bits no DXF copy explains; they stay proxies, written back in their own version.
-TEST_F(DwgObjectFieldsTest, VisualStylesOfEveryCorpusDwgButR2007AreReadWhole) {
+// The true colours of a style's colours come with R2004.
+bool visualStyleHeld(int code, V v, const OdDbObject&) { return code < 421 || code > 425 || v >= V::R2004; }
+
+// Every visual style of the corpus's DWG files is read whole, R2007's (with two bits more)
+// too. R2007's styles hold the groups of the same drawing's R2004 file, and written as R2000 or
+// R2004, they give the fields of that version's DXF of the drawing.
+TEST_F(DwgObjectFieldsTest, VisualStylesOfEveryCorpusDwgAreReadWhole) {
   for (const char* name : {"libredwg_example_r13", "acadsharp_sample_AC1014", "acadsharp_sample_AC1015", "libredwg_2000_TS1", "libredwg_example_2004", "libredwg_example_2010",
                            "libredwg_2010_Multiline", "libredwg_2013_gh44-error", "ezdxf_dimstyle-vars",
-                           "libredwg_2018_Dynblocks", "acadsharp_empty", "libredwg_example_2007"}) {
+                           "libredwg_2018_Dynblocks", "acadsharp_empty", "libredwg_example_2007", "acadsharp_sample_AC1021",
+                           "libredwg_2007_Text"}) {
     SCOPED_TRACE(name);
     std::ifstream in(std::string("../shared/corpus/dwg/") + name + ".dwg", std::ios::binary);
     std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     OdDbDatabasePtr db(new OdDbDatabase);
     DwgReadReport report;
     dwgReadDatabase(*db, bytes.data(), bytes.size(), nullptr, &report);
-    bool r2007 = dwgVersionOf(db->originalFileVersion()) == V::R2007;
-    EXPECT_EQ(report.undecoded.count("VISUALSTYLE"), r2007 ? 1u : 0u);
+    EXPECT_EQ(report.undecoded.count("VISUALSTYLE"), 0u);
     EXPECT_EQ(report.dataLeftOver.count("VISUALSTYLE"), 0u);
-    EXPECT_EQ(visualStylesInOrder(*db).empty(), r2007);
+    EXPECT_FALSE(visualStylesInOrder(*db).empty());
+  }
+  OdDbDatabasePtr r2007 = readFile("../shared/corpus/dwg/acadsharp_sample_AC1021.dwg");
+  auto styles = groupsOf(*r2007, "VISUALSTYLE"), r2004 = groupsOf(*readFile("../shared/corpus/dwg/acadsharp_sample_AC1018.dwg"), "VISUALSTYLE");
+  ASSERT_EQ(styles.size(), 24u);
+  for (auto& [handle, groups] : r2004) EXPECT_EQ(text(styles[handle]), text(groups)) << std::hex << handle;
+  const std::pair<V, const char*> kOlder[] = {{V::R2000, "../shared/corpus/dxf/acadsharp_sample_AC1015_ascii.dxf"},
+                                              {V::R2004, "../shared/corpus/dxf/acadsharp_sample_AC1018_binary.dxf"}};
+  for (const auto& [version, dxf] : kOlder) {
+    SCOPED_TRACE(dwgVersionId(version));
+    DwgWriteReport written;
+    std::vector<uint8_t> bytes = dwgWriteDatabase(*r2007, version, nullptr, &written);
+    EXPECT_EQ(written.leftOut.count("VISUALSTYLE"), 0u);
+    OdDbDatabasePtr copy(new OdDbDatabase);
+    dwgReadDatabase(*copy, bytes.data(), bytes.size());
+    auto back = groupsOf(*copy, "VISUALSTYLE");
+    auto expected = groupsOf(*readFile(dxf), "VISUALSTYLE");
+    ASSERT_EQ(back.size(), expected.size());
+    for (auto& [handle, groups] : expected) {
+      // (The DWG holds "Realistic"'s lighting quality of 3 as 2; R2000 holds no true colours.)
+      std::erase_if(groups, [&](const OdDxfGroup& g) { return g.code >= 421 && g.code <= 425 && version < V::R2004; });
+      for (OdDxfGroup& g : groups)
+        if (g.code == 72 && g.integer == 3) g.integer = 2;
+      EXPECT_EQ(text(back[handle]), text(groups)) << std::hex << handle;
+    }
   }
 }
-
-// The true colours of a style's colours come with R2004.
-bool visualStyleHeld(int code, V v, const OdDbObject&) { return code < 421 || code > 425 || v >= V::R2004; }
 
 // Styles are written in the versions of their form; R2010 keeps the first 28 properties.
 TEST_F(DwgObjectFieldsTest, VisualStylesWrittenInTheVersionsOfTheirFormReadBackWithTheirGroups) {
@@ -1001,8 +1028,9 @@ TEST_F(DwgObjectFieldsTest, VisualStylesWrittenInTheOtherFormHaveTheFieldsAutoCa
   }
 
   // The properties R2013 added, and how each property applies, come from the styles'
-  // extension records. From R2004, whose DXF gives the true colours too.
-  for (const char* path : {"../shared/corpus/dxf/acadsharp_sample_AC1018_binary.dxf", "../shared/corpus/dwg/acadsharp_sample_AC1018.dwg"}) {
+  // extension records. From R2004, whose DXF gives the true colours too, and from R2007.
+  for (const char* path : {"../shared/corpus/dxf/acadsharp_sample_AC1018_binary.dxf", "../shared/corpus/dwg/acadsharp_sample_AC1018.dwg",
+                           "../shared/corpus/dwg/acadsharp_sample_AC1021.dwg"}) {
     OdDbDatabasePtr older = readFile(path);
     for (V version : {V::R2010, V::R2013, V::R2018}) {
       SCOPED_TRACE(std::string(path) + " as " + dwgVersionId(version));
@@ -1446,6 +1474,60 @@ TEST_F(DwgObjectFieldsTest, DynamicBlockTextsOutsideAsciiKeepTheirClosingZero) {
     EXPECT_TRUE(std::any_of(back.begin(), back.end(),
                             [](const OdDxfGroup& g) { return g.code == 303 && g.text == "visibility_state_defaul\xC3\xA4"; }))
         << dwgVersionId(v);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The drawing AutoCAD saved in each version R13 to R2018 holds one spot light: each version's
+// file reads to the same groups, those DXF gives a light (its name without the closing zero of
+// the older versions, the colour as its index in every version, the angles in degrees), and
+// they are written in each version and read back.
+TEST_F(DwgObjectFieldsTest, LightsReadToTheSameGroupsInEachVersionAndAreWrittenInEachVersion) {
+  const std::string expected =
+      "1=\"Spotlight1\" 10=1861.3777151757,2318.4903049715,0 11=2474.3938016036,2128.348974269,0 40=5.4 41=1 42=10 "
+      "50=45 51=50 63=5 70=3 72=0 73=0 90=1 91=256 280=1 290=1 291=0 292=0 293=1 ";
+  for (const char* v : {"r13", "r14", "2000", "2004", "2007", "2010", "2013", "2018"}) {
+    auto lights = groupsOf(*readFile(std::string("../shared/corpus/dwg/libredwg_example_") + v + ".dwg"), "LIGHT");
+    ASSERT_EQ(lights.size(), 1u) << v;
+    EXPECT_EQ(text(lights.begin()->second), expected) << v;
+  }
+  expectGroupsWrittenInEachVersion(
+      "LIGHT", {"../shared/corpus/dwg/libredwg_example_r14.dwg", "../shared/corpus/dwg/libredwg_example_2018.dwg"},
+      heldAlways, {});
+}
+
+}  // namespace
+
+namespace {
+
+// The context data of annotative texts, which AutoCAD holds from R2007 on: every one of the
+// R2010 and later sample drawings reads whole to the groups their DXF gives, and they are
+// written from R2010 on (from DWG and from DXF) and read back; R2000 and R2004, where AutoCAD's
+// own files of the drawing hold none, leave them out with the reason. A turned text's rotation
+// is in degrees, as DXF gives angles.
+TEST_F(DwgObjectFieldsTest, TextContextDataReadAsTheDrawingsDxfGivesThemAndWrittenFromR2010On) {
+  const std::string kind = "ACDB_TEXTOBJECTCONTEXTDATA_CLASS";
+  expectGroupsAsInDxf(kind, 4, V::R2010);
+  auto turned = groupsOf(*readFile("../shared/corpus/dwg/acadsharp_export_sample.dwg"), kind);
+  ASSERT_EQ(turned.size(), 1u);
+  EXPECT_EQ(text(turned.begin()->second), "10=0.56222790537026,5.2614930603853,0 11=0,0,0 50=30 70=4 70=0 290=1 340=183 ");
+  expectGroupsWrittenInEachVersion(kind,
+                                   {"../shared/corpus/dwg/acadsharp_sample_AC1027.dwg",
+                                    "../shared/corpus/dwg/acadsharp_export_sample.dwg",
+                                    "../shared/corpus/dxf/acadsharp_sample_AC1032_binary.dxf"},
+                                   heldAlways, {}, {V::R2010, V::R2013, V::R2018});
+  OdDbDatabasePtr db = readFile("../shared/corpus/dwg/acadsharp_sample_AC1032.dwg");
+  for (V v : {V::R2000, V::R2004}) {
+    DwgWriteReport written;
+    dwgWriteDatabase(*db, v, nullptr, &written);
+    EXPECT_EQ(written.leftOut.at(kind), 2);
+    EXPECT_EQ(size_t(std::count_if(written.notices.begin(), written.notices.end(), [&](const std::string& n) {
+                return n.find("(" + kind + ") is of a kind written from R2007 on") != std::string::npos;
+              })),
+              2u);
   }
 }
 

@@ -30,6 +30,7 @@
 #include "OdDwgCodec.h"
 #include "OdDxfCodec.h"
 #include "OdError.h"
+#include "OdStreamBuf.h"
 
 namespace {
 
@@ -555,6 +556,25 @@ int expectProxiesMoveIntoR2000(
   return refused;
 }
 
+// The corpus drawings of R14 and R2004 hold no proxy of a kind whose form R2000 is not known to
+// keep (the lights, which were, are read whole): a copy of one of their proxy objects under a
+// name of no known kind is added to a drawing that has one, for the writer to refuse.
+void addProxyOfUnknownKind(OdDbDatabase& db) {
+  uint64_t last = 0;
+  OdDbProxyObject* source = nullptr;
+  for (const OdDbStub& slot : db.slots()) {
+    last = std::max(last, slot.handle.value());
+    auto p = OdDbProxyObject::cast(slot.object);
+    if (!source && p && p->m_groups.size() >= 2 && p->m_groups[0].code == 91 && p->m_groups[1].code == 310) source = p.get();
+  }
+  if (!source) return;
+  auto copy = OdDbProxyObject::createObject();
+  copy->m_originalDxfName = "QX_KIND_OF_NO_KNOWN_FORM";
+  copy->m_originalClassName = source->m_originalClassName;
+  copy->m_groups = source->m_groups;
+  db.addOdDbObject(copy.get(), source->ownerId(), OdDbHandle(last + 1));
+}
+
 // Proxies of R2004 go into R2000 where their kind keeps its form there: the copy reads without
 // a notice, and what each moved proxy holds (common data, class data with its strings, handles)
 // comes back unchanged. The others say why not.
@@ -566,6 +586,7 @@ TEST_F(DwgWriteTest, ProxiesOfR2004MoveIntoR2000WhereTheirKindKeepsItsForm) {
     dwgReadDatabase(*db, in.data(), in.size());
     if (dwgVersionOf(db->originalFileVersion()) != DwgVersion::R2004) continue;
     SCOPED_TRACE(path);
+    addProxyOfUnknownKind(*db);
     refused += expectProxiesMoveIntoR2000(in, *db, "R2004",
                                           [&](uint64_t, const std::string& kind, const ProxyBits& before, const ProxyBits& after) {
                                             expectSameProxyBut2000Colour(before, after, kind, DwgVersion::R2000);
@@ -587,6 +608,7 @@ TEST_F(DwgWriteTest, ProxiesOfR14MoveIntoR2000WhereTheirKindKeepsItsForm) {
     OdDbDatabasePtr db(new OdDbDatabase);
     dwgReadDatabase(*db, in.data(), in.size());
     ASSERT_EQ(dwgVersionOf(db->originalFileVersion()), DwgVersion::R14);
+    addProxyOfUnknownKind(*db);
     refused += expectProxiesMoveIntoR2000(in, *db, "R14", [&](uint64_t h, const std::string& kind, const ProxyBits& before,
                                                               const ProxyBits& after) {
       expectSameProxy(before, after);
@@ -716,21 +738,25 @@ std::vector<std::pair<unsigned, uint64_t>> referencesIn(const std::string& bits)
 }
 
 // Saves `source` (a corpus path) in the version of AutoCAD's own file `theirs` of the same
-// drawing, and compares the objects of AutoCAD's file that `pick` takes and the source holds
-// too with ours, bit for bit: common data, class data, strings and references. Gives how many
-// it compared.
+// drawing, and compares the objects and entities of kinds kept as groups (proxies of a known
+// kind) of AutoCAD's file that `pick` takes by DXF name and the source holds too with ours, bit
+// for bit: common data, class data, strings and references. Gives how many it compared.
 size_t expectObjectsAsAutoCadWritesThem(const char* source, const char* theirs,
-                                        const std::function<bool(const OdDbProxyObject&)>& pick,
+                                        const std::function<bool(const std::string& dxfName)>& pick,
+                                        DwgWriteReport* report = nullptr);
+size_t expectObjectsAsAutoCadWritesThem(const OdDbDatabasePtr& db, const char* theirs,
+                                        const std::function<bool(const std::string& dxfName)>& pick,
                                         DwgWriteReport* report = nullptr) {
-  OdStaticRxObject<OdDbHostAppServices> services;
-  OdDbDatabasePtr db = services.readFile(OdString(std::string("../shared/corpus/") + source));
   std::vector<uint8_t> autocadBytes = readBytes(std::string("../shared/corpus/") + theirs);
   OdDbDatabasePtr other(new OdDbDatabase);
   dwgReadDatabase(*other, autocadBytes.data(), autocadBytes.size());
   std::set<uint64_t> handles;
-  for (const OdDbStub& slot : other->slots())
-    if (auto p = OdDbProxyObject::cast(slot.object); p && pick(*p) && !db->getOdDbObjectId(slot.handle).isNull())
-      handles.insert(slot.handle.value());
+  for (const OdDbStub& slot : other->slots()) {
+    auto p = OdDbProxyObject::cast(slot.object);
+    auto e = OdDbProxyEntity::cast(slot.object);
+    const std::string* name = p ? &p->m_originalDxfName : e ? &e->m_originalDxfName : nullptr;
+    if (name && pick(*name) && !db->getOdDbObjectId(slot.handle).isNull()) handles.insert(slot.handle.value());
+  }
   std::vector<uint8_t> bytes = dwgWriteDatabase(*db, dwgVersionOf(other->originalFileVersion()), nullptr, report);
   std::map<uint64_t, ProxyBits> ours = proxyBits(bytes, handles), autocad = proxyBits(autocadBytes, handles);
   EXPECT_EQ(ours.size(), handles.size());
@@ -746,6 +772,13 @@ size_t expectObjectsAsAutoCadWritesThem(const char* source, const char* theirs,
     EXPECT_EQ(referencesIn(p.handles), referencesIn(a.handles));
   }
   return handles.size();
+}
+size_t expectObjectsAsAutoCadWritesThem(const char* source, const char* theirs,
+                                        const std::function<bool(const std::string& dxfName)>& pick,
+                                        DwgWriteReport* report) {
+  OdStaticRxObject<OdDbHostAppServices> services;
+  return expectObjectsAsAutoCadWritesThem(services.readFile(OdString(std::string("../shared/corpus/") + source)), theirs,
+                                          pick, report);
 }
 
 // The nodes of shape histories move between the versions before R2007 and after it, both ways,
@@ -833,7 +866,7 @@ TEST_F(DwgWriteTest, ShapeHistoryIsReadWholeAndHoldsWhatAutoCadWritesInEachVersi
     SCOPED_TRACE(std::string(pair[0]) + " into the version of " + pair[1]);
     DwgWriteReport written;
     size_t compared = expectObjectsAsAutoCadWritesThem(
-        pair[0], pair[1], [](const OdDbProxyObject& p) { return p.m_originalDxfName == "ACSH_HISTORY_CLASS"; }, &written);
+        pair[0], pair[1], [](const std::string& name) { return name == "ACSH_HISTORY_CLASS"; }, &written);
     EXPECT_GT(compared, 0u);
     EXPECT_EQ(written.leftOut.count("ACSH_HISTORY_CLASS"), 0u);
   }
@@ -886,7 +919,7 @@ TEST_F(DwgWriteTest, DynamicBlockObjectsHoldWhatAutoCadWritesInThatVersion) {
   for (const auto& pair : pairs) {
     SCOPED_TRACE(std::string(pair[0]) + " into the version of " + pair[1]);
     size_t compared = expectObjectsAsAutoCadWritesThem(
-        pair[0], pair[1], [](const OdDbProxyObject& p) { return kKinds.count(p.m_originalDxfName) != 0; });
+        pair[0], pair[1], [](const std::string& name) { return kKinds.count(name) != 0; });
     EXPECT_GE(compared, 16u);  // the DXF copies of R2000 and R2004 lack two graphs
   }
 }
@@ -908,10 +941,147 @@ TEST_F(DwgWriteTest, SubentManagersMovedAcrossR2013HoldWhatAutoCadWritesInThatVe
     DwgWriteReport report;
     size_t compared = expectObjectsAsAutoCadWritesThem(
         pair[0], pair[1],
-        [](const OdDbProxyObject& p) { return p.m_originalDxfName.find("PERSSUBENTMANAGER") != std::string::npos; },
+        [](const std::string& name) { return name.find("PERSSUBENTMANAGER") != std::string::npos; },
         &report);
     EXPECT_EQ(compared, 2u);
     EXPECT_EQ(report.leftOut.count("ACDBPERSSUBENTMANAGER") + report.leftOut.count("ACDBASSOCPERSSUBENTMANAGER"), 0u);
+  }
+}
+
+// The lights of a drawing AutoCAD saved in each version R13 to R2018. Each is read whole as a
+// light entity of its groups (a proxy of none); saved from one version's file, or from our DXF
+// of it, in the version of another of AutoCAD's files, it holds the bits AutoCAD's light holds
+// there. (R2013 and earlier files hold extended data AutoCAD leaves out of R2018's, which the
+// writer keeps as the source holds it: the pairs stay on one side of R2018. The R13 file is of
+// another save, with another extension dictionary.) An angle whose degrees do not give back the
+// file's radians is written as the file held it.
+OdDbProxyEntity* lightOf(const OdDbDatabase& db) {
+  OdDbProxyEntity* found = nullptr;
+  for (const OdDbStub& slot : db.slots())
+    if (auto e = OdDbProxyEntity::cast(slot.object); e && e->m_originalDxfName == "LIGHT") {
+      EXPECT_EQ(found, nullptr) << "a second light";
+      found = e.get();
+    }
+  return found;
+}
+
+TEST_F(DwgWriteTest, LightsAreReadWholeAndHoldWhatAutoCadWritesInEachVersion) {
+  auto isLight = [](const std::string& name) { return name == "LIGHT"; };
+  for (const char* v : {"r13", "r14", "2000", "2004", "2007", "2010", "2013", "2018"}) {
+    SCOPED_TRACE(v);
+    std::vector<uint8_t> in = readBytes(std::string("../shared/corpus/dwg/libredwg_example_") + v + ".dwg");
+    OdDbDatabasePtr db(new OdDbDatabase);
+    DwgReadReport report;
+    dwgReadDatabase(*db, in.data(), in.size(), nullptr, &report);
+    EXPECT_EQ(report.unmodelled.count("LIGHT") + report.dataLeftOver.count("LIGHT"), 0u);
+    OdDbProxyEntity* light = lightOf(*db);
+    ASSERT_NE(light, nullptr);
+    ASSERT_FALSE(light->m_groups.empty());
+    EXPECT_EQ(light->m_groups[0].text, "AcDbLight");
+  }
+  const char* pairs[][2] = {
+      {"dwg/libredwg_example_r14.dwg", "dwg/libredwg_example_2000.dwg"},
+      {"dwg/libredwg_example_2004.dwg", "dwg/libredwg_example_2000.dwg"},
+      {"dwg/libredwg_example_2013.dwg", "dwg/libredwg_example_2000.dwg"},
+      {"dwg/libredwg_example_r14.dwg", "dwg/libredwg_example_2004.dwg"},
+      {"dwg/libredwg_example_2007.dwg", "dwg/libredwg_example_2004.dwg"},
+      {"dwg/libredwg_example_2000.dwg", "dwg/libredwg_example_2010.dwg"},
+      {"dwg/libredwg_example_r14.dwg", "dwg/libredwg_example_2013.dwg"},
+      {"dwg/libredwg_example_2010.dwg", "dwg/libredwg_example_2013.dwg"},
+  };
+  for (const auto& pair : pairs) {
+    SCOPED_TRACE(std::string(pair[0]) + " into the version of " + pair[1]);
+    DwgWriteReport written;
+    EXPECT_EQ(expectObjectsAsAutoCadWritesThem(pair[0], pair[1], isLight, &written), 1u);
+    EXPECT_EQ(written.leftOut.count("LIGHT"), 0u);
+  }
+  // Through DXF, which gives the light as its own entity with its angles in degrees.
+  OdStaticRxObject<OdDbHostAppServices> services;
+  OdDbDatabasePtr db = services.readFile(OdString("../shared/corpus/dwg/libredwg_example_2004.dwg"));
+  OdSmartPtr<OdMemoryStream> out = OdMemoryStream::createObject();
+  odDxfWriteDatabase(*db, *out, OdDb::vAC32);
+  EXPECT_NE(out->buffer().find("\nLIGHT\n"), std::string::npos);
+  OdDbDatabasePtr fromDxf(new OdDbDatabase);
+  odDxfReadDatabase(*fromDxf, out->buffer());
+  for (const char* theirs : {"dwg/libredwg_example_2000.dwg", "dwg/libredwg_example_2013.dwg"}) {
+    SCOPED_TRACE(std::string("DXF into the version of ") + theirs);
+    EXPECT_EQ(expectObjectsAsAutoCadWritesThem(fromDxf, theirs, isLight), 1u);
+  }
+
+  // 0.1 radians in degrees and back is 0.10000000000000002.
+  OdDbProxyEntity* light = lightOf(*db);
+  ASSERT_NE(light, nullptr);
+  for (OdDxfGroup& g : light->m_groups)
+    if (g.code == 50) {
+      g.xyz[1] = 0.1;
+      g.xyz[0] = 0.1 * (180.0 / 3.14159265358979323846);
+    }
+  for (DwgVersion v : {DwgVersion::R2000, DwgVersion::R2018}) {
+    std::vector<uint8_t> bytes = dwgWriteDatabase(*db, v, nullptr, nullptr);
+    OdDbDatabasePtr copy(new OdDbDatabase);
+    dwgReadDatabase(*copy, bytes.data(), bytes.size());
+    OdDbProxyEntity* back = lightOf(*copy);
+    ASSERT_NE(back, nullptr);
+    for (const OdDxfGroup& g : back->m_groups)
+      if (g.code == 50) {
+        EXPECT_EQ(g.xyz[1], 0.1) << dwgVersionName(v);
+      }
+  }
+}
+
+// The context data of annotative texts, saved from AutoCAD's file or binary DXF copy of the
+// sample drawing in the version of another of AutoCAD's files of it (R2010 on), hold the bits
+// AutoCAD's hold there.
+TEST_F(DwgWriteTest, TextContextDataHoldWhatAutoCadWritesInEachVersion) {
+  const char* pairs[][2] = {
+      {"dwg/acadsharp_sample_AC1032.dwg", "dwg/acadsharp_sample_AC1024.dwg"},
+      {"dwg/acadsharp_sample_AC1024.dwg", "dwg/acadsharp_sample_AC1032.dwg"},
+      {"dxf/acadsharp_sample_AC1032_binary.dxf", "dwg/acadsharp_sample_AC1024.dwg"},
+      {"dxf/acadsharp_sample_AC1032_binary.dxf", "dwg/acadsharp_sample_AC1027.dwg"},
+      {"dxf/acadsharp_sample_AC1032_binary.dxf", "dwg/acadsharp_sample_AC1032.dwg"},
+  };
+  for (const auto& pair : pairs) {
+    SCOPED_TRACE(std::string(pair[0]) + " into the version of " + pair[1]);
+    DwgWriteReport written;
+    EXPECT_EQ(expectObjectsAsAutoCadWritesThem(
+                  pair[0], pair[1], [](const std::string& name) { return name == "ACDB_TEXTOBJECTCONTEXTDATA_CLASS"; },
+                  &written),
+              2u);
+    EXPECT_EQ(written.leftOut.count("ACDB_TEXTOBJECTCONTEXTDATA_CLASS"), 0u);
+  }
+}
+
+// AutoCAD leaves the context data of annotative texts out of R2000 and R2004 (its own files of
+// the sample drawing in those versions hold none), and with them their entries in the
+// dictionaries that own them. So does the writer: each such dictionary holds the bits AutoCAD's
+// holds, with no reference to an object the file does not hold.
+TEST_F(DwgWriteTest, DictionariesHoldNoEntriesOfObjectsLeftOut) {
+  const char* pairs[][2] = {
+      {"dwg/acadsharp_sample_AC1032.dwg", "dwg/acadsharp_sample_AC1015.dwg"},
+      {"dwg/acadsharp_sample_AC1024.dwg", "dwg/acadsharp_sample_AC1018.dwg"},
+      {"dxf/acadsharp_sample_AC1032_binary.dxf", "dwg/acadsharp_sample_AC1015.dwg"},
+  };
+  for (const auto& pair : pairs) {
+    SCOPED_TRACE(std::string(pair[0]) + " into the version of " + pair[1]);
+    OdStaticRxObject<OdDbHostAppServices> services;
+    OdDbDatabasePtr db = services.readFile(OdString(std::string("../shared/corpus/") + pair[0]));
+    std::set<uint64_t> owners;
+    for (const OdDbStub& slot : db->slots())
+      if (auto p = OdDbProxyObject::cast(slot.object); p && p->m_originalDxfName == "ACDB_TEXTOBJECTCONTEXTDATA_CLASS")
+        owners.insert(p->ownerId().getHandle().value());
+    ASSERT_EQ(owners.size(), 2u);
+    std::vector<uint8_t> theirs = readBytes(std::string("../shared/corpus/") + pair[1]);
+    DwgWriteReport written;
+    std::vector<uint8_t> bytes = dwgWriteDatabase(*db, readDwgFile(theirs.data(), theirs.size()).version, nullptr, &written);
+    EXPECT_EQ(written.leftOut.at("ACDB_TEXTOBJECTCONTEXTDATA_CLASS"), 2);
+    std::map<uint64_t, ProxyBits> ours = proxyBits(bytes, owners), autocad = proxyBits(theirs, owners);
+    ASSERT_EQ(ours.size(), 2u);
+    for (const auto& [h, p] : ours) {
+      SCOPED_TRACE(h);
+      EXPECT_EQ(p.common, autocad.at(h).common);
+      EXPECT_EQ(p.data, autocad.at(h).data);
+      EXPECT_EQ(referencesIn(p.handles), referencesIn(autocad.at(h).handles));
+    }
   }
 }
 

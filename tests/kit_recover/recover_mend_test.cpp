@@ -135,28 +135,17 @@ TEST(RecoverMend, LostClassSectionIsRebuiltFromTheObjects) {
   std::map<uint64_t, std::string> want = damageEntityLines(*readIntact(bytes));
   Recovered r = recover(damaged);
   ASSERT_TRUE(r.db) << r.error;
-  for (const char* kind : {"WIPEOUT", "ARC_DIMENSION", "MULTILEADER", "ACAD_TABLE"})
+  // (The light too is read whole, and so rebuilt; tables of R2010 and later as well.)
+  for (const char* kind : {"WIPEOUT", "ARC_DIMENSION", "MULTILEADER", "ACAD_TABLE", "LIGHT"})
     EXPECT_NE(r.audit.find(std::string("rebuilt from its objects as ") + kind + "\n"), std::string::npos) << r.audit;
   std::map<uint64_t, std::string> got = damageEntityLines(*r.db);
-  // Entities of classes no decoder reads whole (LIGHT) are kept as proxies, since they name a
-  // layer as entities do: in their block and on their layer, as before. (Tables of R2010 and
-  // later are read whole, and so rebuilt.)
-  auto afterKind = [](const std::string& line) { return line.substr(line.find(' ', line.find(' ', 2) + 1)); };
-  size_t missing = 0, proxies = 0;
+  size_t missing = 0;
   for (const auto& [h, line] : want) {
     auto it = got.find(h);
-    if (it == got.end()) {
-      ++missing;
-    } else if (it->second.find(" ACAD_PROXY_ENTITY ") != std::string::npos && line.find(" LIGHT ") != std::string::npos) {
-      ++proxies;
-      EXPECT_EQ(afterKind(it->second), afterKind(line));
-    } else {
-      EXPECT_EQ(it->second, line);
-    }
+    if (it == got.end()) ++missing;
+    else EXPECT_EQ(it->second, line);
   }
   EXPECT_EQ(missing, 0u);
-  EXPECT_EQ(proxies, 1u);
-  EXPECT_NE(r.audit.find("no known class reads them | kept as proxy entities\n"), std::string::npos) << r.audit;
 }
 
 // A decoder that reads any data to its end (the sub-entity managers' uncounted numbers) is
