@@ -202,6 +202,12 @@ public:
 
 private:
   class HeldMarkup;
+  // The view whose own layers the layer loop may empty once their strokes are written: set only
+  // while the page road writes a view whose display list it clears right after. A plan's strokes
+  // are most of its display list, and the document grows by as much again while it is written.
+  ViewRecord* m_consumedView = nullptr;
+  size_t m_releasedSinceTrim = 0;
+  void ReleaseWrittenStrokes(const LayerRecord& layer);
   template <class W, class A>
   friend void writeImageElement(W&, const ImageRecord&, A, double, double, const ImageStyle&);
   std::ostream& S() { return *m_out; }

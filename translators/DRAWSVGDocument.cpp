@@ -139,7 +139,15 @@ int DRAWSVG::OutputDrawing(unsigned char firstPageFlag) {
       BeginFile();
       OutputHeader(view);
     }
+    // The page's display list is cleared once its views are written: the layer loop may let
+    // each layer's strokes go as soon as they are in the document.
+    struct Consumed {
+      ViewRecord*& slot;
+      ~Consumed() { slot = nullptr; }
+    } consumed{m_consumedView};
+    m_consumedView = &view;
     if (OutputViewLayers(view, fileName) != 0) m_writeFailed = true;
+    m_consumedView = nullptr;
     if (!GetBreakByLayer()) {
       if (OutputTrailer() != 0) m_writeFailed = true;
       Close();

@@ -1,4 +1,6 @@
 // The layer groups of a view, with their colour groups, block groups and the block markup.
+#include <malloc.h>
+
 #include <algorithm>
 #include <cmath>
 #include <iostream>
@@ -335,6 +337,7 @@ int DRAWSVG::OutputLayers(const ViewRecord& view, const std::list<LayerRecord>& 
       if (!c.ellipses.empty()) OutputEllipseGroups(c.ellipses, 0);
       S() << "</g>\n";
     }
+    if (&layers == &view.layers) ReleaseWrittenStrokes(l);
     // A layer's own strokes come in large groups, written as they are; its texts come in a group
     // per font size, and blocks in groups of their own, both mostly small: their markup is held.
     std::optional<HeldMarkup> held(std::in_place, *this);
@@ -425,6 +428,36 @@ int DRAWSVG::OutputLayers(const ViewRecord& view, const std::list<LayerRecord>& 
   if (!split) OutputHyperlinkLayer(0);
   if (watermarkOff && gWatermarkOnTop) watermark();
   return failed ? 1 : 0;
+}
+
+void DRAWSVG::ReleaseWrittenStrokes(const LayerRecord& layer) {
+  if (!m_consumedView) return;
+  for (LayerRecord& own : m_consumedView->layers) {
+    if (&own != &layer) continue;
+    for (ColorGroupRecord& c : own.colorGroups) {
+      size_t bytes = (c.paths.capacity() + c.fills.capacity()) * sizeof(PathRecord);
+      for (const PathRecord& p : c.paths) bytes += p.points.capacity() * sizeof(PointXY);
+      for (const PathRecord& p : c.fills) bytes += p.points.capacity() * sizeof(PointXY);
+      bytes += c.lines.capacity() * sizeof(LineRecord) + c.arcs.capacity() * sizeof(ArcRecord) +
+               c.ellipses.capacity() * sizeof(EllipseRecord) + c.points.capacity() * sizeof(PointXY);
+      std::vector<PathRecord>().swap(c.paths);
+      std::vector<PathRecord>().swap(c.fills);
+      std::vector<LineRecord>().swap(c.lines);
+      std::vector<ArcRecord>().swap(c.arcs);
+      std::vector<EllipseRecord>().swap(c.ellipses);
+      std::vector<PointXY>().swap(c.points);
+      m_releasedSinceTrim += bytes;
+    }
+    break;
+  }
+  // Small records go back to the allocator's free lists, where the document's growth (one
+  // block of its own) cannot reuse them: their pages are handed back in steps of some megabytes.
+  if (m_releasedSinceTrim >= (size_t(8) << 20)) {
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+    m_releasedSinceTrim = 0;
+  }
 }
 
 // ---- Block markup ---------------------------------------------------------------------------------

@@ -286,7 +286,7 @@ int TRANS_BASE2::DrawPolyline(const std::vector<PointXY>& points, unsigned char 
     FillHead(p, (unsigned char)widthFixed, width, lineType, continuous, lineTypeScale, true);
     // A trace line: only in verbose runs, since a drawing has hundreds of thousands of paths.
     if (gVerbose)
-      std::cout << p.objectHandle << ":   " << width << "  " << widthFixed << "  " << m_currentSpace << '\n';
+      std::cout << p.objectHandle.text() << ":   " << width << "  " << widthFixed << "  " << m_currentSpace << '\n';
     p.pointCount = int32_t(p.points.size());
     p.closed = closed;
     p.background = m_backgroundFlag;

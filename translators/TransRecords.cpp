@@ -54,6 +54,45 @@ int BoxRecord::GetCorners(PointXY& minimum, PointXY& maximum) const {
 FrameRecord::FrameRecord(int32_t n, double s, double x1, double y1, double x2, double y2)
     : minCorner{std::min(x1, x2), std::min(y1, y2)}, maxCorner{std::max(x1, x2), std::max(y1, y2)}, number(n), scale(s) {}
 
+void RecordHandle::assign(const std::string& text) {
+  if (text.empty()) {
+    m_word = 0;
+    return;
+  }
+  // The form a drawing handle's text has: at most 15 digits keep the value below 2^60, one bit
+  // to spare for the mark.
+  bool canonical = text.size() <= 15 && (text.size() == 1 || text[0] != '0');
+  uint64_t value = 0;
+  for (size_t i = 0; canonical && i < text.size(); ++i) {
+    const char c = text[i];
+    if (c >= '0' && c <= '9') value = value * 16 + uint64_t(c - '0');
+    else if (c >= 'A' && c <= 'F') value = value * 16 + uint64_t(c - 'A' + 10);
+    else canonical = false;
+  }
+  if (canonical) {
+    m_word = (value << 1) | 1;
+    return;
+  }
+  const std::string& stored = SharedName<std::string>(text).text();
+  m_word = uint64_t(reinterpret_cast<uintptr_t>(&stored));
+}
+
+std::string RecordHandle::text() const {
+  if (m_word == 0) return std::string();
+  if ((m_word & 1) == 0) return *reinterpret_cast<const std::string*>(uintptr_t(m_word));
+  uint64_t value = m_word >> 1;
+  char digits[16];
+  size_t n = 0;
+  do {
+    const unsigned d = unsigned(value & 15);
+    digits[n++] = char(d < 10 ? '0' + d : 'A' + d - 10);
+    value >>= 4;
+  } while (value != 0);
+  std::string out(n, '0');
+  for (size_t i = 0; i < n; ++i) out[i] = digits[n - 1 - i];
+  return out;
+}
+
 void PrimitiveRecord::SetKind(uint32_t k) {
   // Field by field (keep in step with the fields of the struct): every record of a drawing is
   // made through here, and a whole default record assigned over it cost five string moves.

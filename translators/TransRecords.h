@@ -89,6 +89,32 @@ struct LineWeightRecord {
   LineWeightRecord(unsigned char fixed, int32_t spaceNumber, double w) : width(w), space(spaceNumber), fixedWidth(fixed) {}
 };
 
+// The handle of the entity a drawing record came from, in one word: the translator's handle text
+// is the hexadecimal form of a drawing handle (upper case, no leading zeros), which is kept as its
+// value; any other text is kept as a shared name. A plan's hundreds of thousands of records each
+// held a string of their own here.
+class RecordHandle {
+public:
+  RecordHandle() = default;
+  RecordHandle(const std::string& text) { assign(text); }
+  RecordHandle& operator=(const std::string& text) {
+    assign(text);
+    return *this;
+  }
+  // The text as it was given.
+  std::string text() const;
+  operator std::string() const { return text(); }
+  bool empty() const { return m_word == 0; }
+  void clear() { m_word = 0; }
+  friend bool operator==(const RecordHandle& a, const RecordHandle& b) { return a.m_word == b.m_word; }
+  friend bool operator==(const RecordHandle& a, const std::string& b) { return a.text() == b; }
+
+private:
+  void assign(const std::string& text);
+  // 0 for no handle; odd: the value shifted up by one bit; even: the shared copy of the text.
+  uint64_t m_word = 0;
+};
+
 enum PrimitiveKind : uint32_t { kArcKind = 1, kPathKind = 2, kLineKind = 3, kCircleKind = 4, kEllipseKind = 5 };
 
 // The common head of every drawing record.
@@ -103,7 +129,7 @@ struct PrimitiveRecord {
   unsigned char fixedWidth = 0;
   unsigned char flag = 0;  // the writers' "written" flag
   int32_t space = 0;
-  std::string objectHandle;
+  RecordHandle objectHandle;
   SharedBlockHandle blockHandle;
   SharedClassName className;
   SharedHyperlink hyperlink;

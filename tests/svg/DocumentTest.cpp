@@ -325,3 +325,69 @@ TEST_F(DocumentTest, WriterObject) {
   TRANS_BASE2* base = new DRAWSVG;
   delete base;
 }
+
+namespace {
+// Two pages' worth of views: strokes of every kind on two layers, a fill, and a block whose layer
+// has the name of a view layer (it is written inside that layer, after the layer's strokes).
+void AddMixedViews(DRAWSVG& w) {
+  ViewRecord& model = AddView(w, kModelSpaceView, L"Model");
+  LayerRecord& walls = AddLayer(model.layers, L"WALLS");
+  ColorGroupRecord& red = AddColor(walls, 1);
+  red.lines.push_back(Line(0, 0, 50, 0));
+  red.paths.push_back(MakePath({{10, 10}, {20, 30}, {40, 35}}));
+  red.arcs.push_back(Arc(50, 50, 10, 0, 90));
+  red.ellipses.push_back(Circle(70, 70, 5));
+  red.points.push_back(PointXY{5, 95});
+  AddColor(walls, 3).fills.push_back(MakePath({{60, 10}, {90, 10}, {90, 40}, {60, 10}}));
+  AddColor(AddLayer(model.layers, L"DOORS"), 5).lines.push_back(Line(0, 60, 30, 60));
+  GroupRecord block{OdString(L"DOOR")};
+  block.objectHandle = "2A";
+  AddColor(AddLayer(block.layers, L"WALLS"), 7).lines.push_back(Line(80, 80, 95, 80));
+  model.groups.push_back(block);
+  ViewRecord& layout = AddView(w, kLayoutView, L"A1");
+  AddColor(AddLayer(layout.layers, L"WALLS"), 2).lines.push_back(Line(0, 0, 70, 0));
+  AddColor(AddLayer(layout.layers, L"DOORS"), 2).lines.push_back(Line(0, 10, 70, 10));
+}
+
+// The text from the first layer group on: all of what the layer loop writes, and in a document
+// the layers followed by its trailer.
+std::string FromFirstLayer(const std::string& text) {
+  const size_t from = text.find("<g id=\"layer_");
+  return from == std::string::npos ? std::string() : text.substr(from);
+}
+}  // namespace
+
+// The page road lets each written layer's strokes go while it writes: the documents hold the
+// same layer markup as the layer loop writes over a display list that stays whole.
+TEST_F(DocumentTest, LayersWrittenByThePageMatchTheLoopOverTheWholeList) {
+  AddDrawingLayer("WALLS");
+  AddDrawingLayer("DOORS");
+  DRAWSVG page;
+  PrepareWriter(page, Path("out.svg"));
+  AddMixedViews(page);
+  ASSERT_EQ(page.OutputDrawing(1), 0);
+
+  // Each view through the layer loop of a writer of its own (a page's element numbers start
+  // afresh), over a display list that stays whole.
+  std::vector<std::string> expected;
+  for (size_t i = 0; i < 2; ++i) {
+    DRAWSVG loop;
+    AddMixedViews(loop);
+    loop.StandardizeLayerNames();
+    ViewRecord& v = loop.m_views[i];
+    loop.m_currentView = &v;
+    loop.LoadViewExtents(v);
+    expected.push_back(FromFirstLayer(Written(loop, [&] { loop.OutputLayers(v, v.layers, OdString(L"out"), false); })));
+    EXPECT_FALSE(v.layers.front().colorGroups.front().lines.empty());
+  }
+  EXPECT_NE(expected[0].find("<g class=\"DOOR\" id=\"sm_Block_DOOR_1\">\n<g id=\"smclr_9\" class=\"sRGB_7\" >\n"
+                             "<path id=\"sm_10\" class=\"sLO_0 ZW\" d=\"M80,20h15\" />"),
+            std::string::npos)
+      << expected[0];
+  const std::string pages[] = {FromFirstLayer(ReadFile(Path("out.svg"))), FromFirstLayer(ReadFile(Path("out_Layout_A1.svg")))};
+  for (size_t i = 0; i < 2; ++i) {
+    ASSERT_FALSE(expected[i].empty());
+    EXPECT_EQ(pages[i].substr(0, expected[i].size()), expected[i]) << i;
+  }
+  EXPECT_EQ(XmlProblems(Path("out.svg")), "");
+}

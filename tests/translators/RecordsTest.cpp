@@ -80,3 +80,34 @@ TEST(Records, ClipPointsAreCountedFromOne) {
   EXPECT_EQ(x, 3);
   EXPECT_EQ(y, 4);
 }
+
+// A record's handle gives back exactly the text it was given, whether it is kept as a value
+// (the text of a drawing handle) or as a shared copy (any other text); equal texts are equal
+// handles and different texts are not.
+TEST(Records, HandleTextComesBackAsGiven) {
+  const char* texts[] = {"0",  "1A", "ABCDEF012345678", "FFFFFFFFFFFFFFF", "FFFFFFFFFFFFFFFF", "1000000000000000",
+                         "0A", "00", "1a",              "A-2",             "Page 1",           "\\u00E9"};
+  std::vector<RecordHandle> handles;
+  for (const char* t : texts) {
+    RecordHandle h(t);
+    EXPECT_FALSE(h.empty()) << t;
+    EXPECT_EQ(h.text(), t);
+    EXPECT_TRUE(h == std::string(t)) << t;
+    handles.push_back(h);
+  }
+  for (size_t i = 0; i < handles.size(); ++i)
+    for (size_t j = 0; j < handles.size(); ++j) EXPECT_EQ(handles[i] == handles[j], i == j) << texts[i] << " " << texts[j];
+  EXPECT_TRUE(RecordHandle(std::string("1A")) == handles[1]);
+  EXPECT_TRUE(RecordHandle(std::string("Page 1")) == handles[10]);
+
+  RecordHandle none;
+  EXPECT_TRUE(none.empty());
+  EXPECT_EQ(none.text(), "");
+  none = "";
+  EXPECT_TRUE(none.empty());
+  LineRecord line(0, 0, 1, 1);
+  line.SetObjectHandle("2F");
+  EXPECT_EQ(line.GetObjectHandle(), "2F");
+  line.ClearHandles();
+  EXPECT_TRUE(line.objectHandle.empty());
+}

@@ -85,7 +85,7 @@ std::string text(const std::string& s) { return s; }
 std::string text(const OdString& s) { return s.toUtf8(); }
 
 void putHead(std::string& s, const PrimitiveRecord& r) {
-  s += " " + r.objectHandle + " " + text(r.className.text()) + " " + text(r.blockHandle.text()) + " " +
+  s += " " + r.objectHandle.text() + " " + text(r.className.text()) + " " + text(r.blockHandle.text()) + " " +
        text(r.lineTypeName.text());
   put(s, r.width);
   put(s, r.lineTypeScale);
