@@ -7,6 +7,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <set>
@@ -936,6 +937,29 @@ TEST_F(DwgObjectFieldsTest, VisualStylesReadFromDwgAsTheDrawingsDxfGivesThem) {
 // The true colours of a style's colours come with R2004.
 bool visualStyleHeld(int code, V v, const OdDbObject&) { return code < 421 || code > 425 || v >= V::R2004; }
 
+// The styles of a drawing saved as R2000 and as R2004 hold the fields of AutoCAD's DXF of the
+// same drawing in that version; `adjust` takes out of those what the source cannot give.
+void expectStylesAsAutoCadSavesThemInR2000AndR2004(OdDbDatabase& source,
+                                                    const std::function<void(V, OdDxfGroupList&)>& adjust = {}) {
+  const std::pair<V, const char*> kOlder[] = {{V::R2000, "../shared/corpus/dxf/acadsharp_sample_AC1015_ascii.dxf"},
+                                              {V::R2004, "../shared/corpus/dxf/acadsharp_sample_AC1018_binary.dxf"}};
+  for (const auto& [version, dxf] : kOlder) {
+    SCOPED_TRACE(dwgVersionId(version));
+    DwgWriteReport written;
+    std::vector<uint8_t> bytes = dwgWriteDatabase(source, version, nullptr, &written);
+    EXPECT_EQ(written.leftOut.count("VISUALSTYLE"), 0u);
+    OdDbDatabasePtr copy(new OdDbDatabase);
+    dwgReadDatabase(*copy, bytes.data(), bytes.size());
+    auto back = groupsOf(*copy, "VISUALSTYLE");
+    auto expected = groupsOf(*readFile(dxf), "VISUALSTYLE");
+    ASSERT_EQ(back.size(), expected.size());
+    for (auto& [handle, groups] : expected) {
+      if (adjust) adjust(version, groups);
+      EXPECT_EQ(text(back[handle]), text(groups)) << std::hex << handle;
+    }
+  }
+}
+
 // Every visual style of the corpus's DWG files is read whole, R2007's (with two bits more)
 // too. R2007's styles hold the groups of the same drawing's R2004 file, and written as R2000 or
 // R2004, they give the fields of that version's DXF of the drawing.
@@ -958,26 +982,12 @@ TEST_F(DwgObjectFieldsTest, VisualStylesOfEveryCorpusDwgAreReadWhole) {
   auto styles = groupsOf(*r2007, "VISUALSTYLE"), r2004 = groupsOf(*readFile("../shared/corpus/dwg/acadsharp_sample_AC1018.dwg"), "VISUALSTYLE");
   ASSERT_EQ(styles.size(), 24u);
   for (auto& [handle, groups] : r2004) EXPECT_EQ(text(styles[handle]), text(groups)) << std::hex << handle;
-  const std::pair<V, const char*> kOlder[] = {{V::R2000, "../shared/corpus/dxf/acadsharp_sample_AC1015_ascii.dxf"},
-                                              {V::R2004, "../shared/corpus/dxf/acadsharp_sample_AC1018_binary.dxf"}};
-  for (const auto& [version, dxf] : kOlder) {
-    SCOPED_TRACE(dwgVersionId(version));
-    DwgWriteReport written;
-    std::vector<uint8_t> bytes = dwgWriteDatabase(*r2007, version, nullptr, &written);
-    EXPECT_EQ(written.leftOut.count("VISUALSTYLE"), 0u);
-    OdDbDatabasePtr copy(new OdDbDatabase);
-    dwgReadDatabase(*copy, bytes.data(), bytes.size());
-    auto back = groupsOf(*copy, "VISUALSTYLE");
-    auto expected = groupsOf(*readFile(dxf), "VISUALSTYLE");
-    ASSERT_EQ(back.size(), expected.size());
-    for (auto& [handle, groups] : expected) {
-      // (The DWG holds "Realistic"'s lighting quality of 3 as 2; R2000 holds no true colours.)
-      std::erase_if(groups, [&](const OdDxfGroup& g) { return g.code >= 421 && g.code <= 425 && version < V::R2004; });
-      for (OdDxfGroup& g : groups)
-        if (g.code == 72 && g.integer == 3) g.integer = 2;
-      EXPECT_EQ(text(back[handle]), text(groups)) << std::hex << handle;
-    }
-  }
+  // (The DWG holds "Realistic"'s lighting quality of 3 as 2; R2000 holds no true colours.)
+  expectStylesAsAutoCadSavesThemInR2000AndR2004(*r2007, [](V version, OdDxfGroupList& groups) {
+    std::erase_if(groups, [&](const OdDxfGroup& g) { return g.code >= 421 && g.code <= 425 && version < V::R2004; });
+    for (OdDxfGroup& g : groups)
+      if (g.code == 72 && g.integer == 3) g.integer = 2;
+  });
 }
 
 // Styles are written in the versions of their form; R2010 keeps the first 28 properties.
@@ -1011,21 +1021,7 @@ TEST_F(DwgObjectFieldsTest, VisualStylesWrittenInTheVersionsOfTheirFormReadBackW
 // as R2010 has the first 28 properties of the drawing's R2013 DXF.
 TEST_F(DwgObjectFieldsTest, VisualStylesWrittenInTheOtherFormHaveTheFieldsAutoCadSavesThere) {
   OdDbDatabasePtr later = readFile("../shared/corpus/dxf/acadsharp_sample_AC1027_ascii.dxf");
-  const std::pair<V, const char*> kOlder[] = {{V::R2000, "../shared/corpus/dxf/acadsharp_sample_AC1015_ascii.dxf"},
-                                              {V::R2004, "../shared/corpus/dxf/acadsharp_sample_AC1018_binary.dxf"}};
-  for (const auto& [version, dxf] : kOlder) {
-    SCOPED_TRACE(dwgVersionId(version));
-    DwgWriteReport written;
-    std::vector<uint8_t> bytes = dwgWriteDatabase(*later, version, nullptr, &written);
-    EXPECT_EQ(written.leftOut.count("VISUALSTYLE"), 0u);
-    OdDbDatabasePtr copy(new OdDbDatabase);
-    dwgReadDatabase(*copy, bytes.data(), bytes.size());
-    auto back = groupsOf(*copy, "VISUALSTYLE");
-    auto expected = groupsOf(*readFile(dxf), "VISUALSTYLE");
-    ASSERT_EQ(back.size(), expected.size());
-    for (auto& [handle, groups] : expected)
-      EXPECT_EQ(text(back[handle]), text(groups)) << std::hex << handle;
-  }
+  expectStylesAsAutoCadSavesThemInR2000AndR2004(*later);
 
   // The properties R2013 added, and how each property applies, come from the styles'
   // extension records. From R2004, whose DXF gives the true colours too, and from R2007.

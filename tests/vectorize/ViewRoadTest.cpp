@@ -18,6 +18,20 @@ std::string readAll(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+// The DASHED line type of the line type tests: given to the translator, and the drawing's table
+// that holds it beside CONTINUOUS (the layer table follows).
+void useDashedLineType() {
+  LineTypeRecord dashed;
+  dashed.name = L"DASHED";
+  dashed.dashes = {0.5, -0.25};
+  g_LineTypes = {dashed};
+}
+const std::string kLineTypeTable =
+    "0 SECTION|2 TABLES|0 TABLE|2 LTYPE|"
+    "0 LTYPE|2 CONTINUOUS|70 0|3 Solid|72 65|73 0|40 0|"
+    "0 LTYPE|2 DASHED|70 0|3 Dashed|72 65|73 2|40 0.75|49 0.5|74 0|49 -0.25|74 0|"
+    "0 ENDTAB|";
+
 struct RoadTest : testing::Test {
   Recorder t;
   OdDbDatabasePtr db;
@@ -98,15 +112,9 @@ TEST_F(RoadTest, MissingImageIsReportedAndSkipped) {
 }
 
 TEST_F(RoadTest, DashedLineTypeIsCarriedByThePenAndPutBack) {
-  LineTypeRecord dashed;
-  dashed.name = L"DASHED";
-  dashed.dashes = {0.5, -0.25};
-  g_LineTypes = {dashed};
+  useDashedLineType();
   const std::string tables =
-      "0 SECTION|2 TABLES|0 TABLE|2 LTYPE|"
-      "0 LTYPE|2 CONTINUOUS|70 0|3 Solid|72 65|73 0|40 0|"
-      "0 LTYPE|2 DASHED|70 0|3 Dashed|72 65|73 2|40 0.75|49 0.5|74 0|49 -0.25|74 0|"
-      "0 ENDTAB|0 TABLE|2 LAYER|0 LAYER|2 0|70 0|62 7|6 CONTINUOUS|0 ENDTAB|0 ENDSEC|";
+      kLineTypeTable + "0 TABLE|2 LAYER|0 LAYER|2 0|70 0|62 7|6 CONTINUOUS|0 ENDTAB|0 ENDSEC|";
   Collected got = run(tables,
                       "0 LINE|5 E1|8 0|6 DASHED|48 2|10 0|20 0|30 0|11 5|21 0|31 0|"
                       "0 LINE|5 E2|8 0|6 BYBLOCK|10 0|20 5|30 0|11 5|21 5|31 0|");
@@ -122,15 +130,9 @@ TEST_F(RoadTest, DashedLineTypeIsCarriedByThePenAndPutBack) {
 // Entities name the same few layer and line type records over and over, in any order; what the
 // translator is given is each record's name as it is when the entity is drawn.
 TEST_F(RoadTest, LayerAndLineTypeNamesAreThoseOfTheRecordsWhenDrawn) {
-  LineTypeRecord dashed;
-  dashed.name = L"DASHED";
-  dashed.dashes = {0.5, -0.25};
-  g_LineTypes = {dashed};
+  useDashedLineType();
   const std::string tables =
-      "0 SECTION|2 TABLES|0 TABLE|2 LTYPE|"
-      "0 LTYPE|2 CONTINUOUS|70 0|3 Solid|72 65|73 0|40 0|"
-      "0 LTYPE|2 DASHED|70 0|3 Dashed|72 65|73 2|40 0.75|49 0.5|74 0|49 -0.25|74 0|"
-      "0 ENDTAB|0 TABLE|2 LAYER|0 LAYER|2 0|70 0|62 7|6 CONTINUOUS|"
+      kLineTypeTable + "0 TABLE|2 LAYER|0 LAYER|2 0|70 0|62 7|6 CONTINUOUS|"
       "0 LAYER|2 KITCHEN|70 0|62 5|6 DASHED|0 LAYER|2 HALL|70 0|62 3|6 CONTINUOUS|0 ENDTAB|0 ENDSEC|";
   std::string lines;
   for (int i = 0; i < 4; ++i)
@@ -156,7 +158,7 @@ TEST_F(RoadTest, LayerAndLineTypeNamesAreThoseOfTheRecordsWhenDrawn) {
   ASSERT_FALSE(kitchen.isNull());
   kitchen->setName(L"PANTRY");
   resetVectorizerGlobals();
-  g_LineTypes = {dashed};
+  useDashedLineType();
   Recorder again;
   vectorizeModel(db.get(), again);
   got = collect(again);
@@ -167,22 +169,16 @@ TEST_F(RoadTest, LayerAndLineTypeNamesAreThoseOfTheRecordsWhenDrawn) {
 
 // BYBLOCK in a block is the reference's line type, and that one may be BYLAYER in turn.
 TEST_F(RoadTest, ByBlockLineTypeIsTheReferencesOwn) {
-  LineTypeRecord dashed;
-  dashed.name = L"DASHED";
-  dashed.dashes = {0.5, -0.25};
-  g_LineTypes = {dashed};
+  useDashedLineType();
   const std::string tables =
-      "0 SECTION|2 TABLES|0 TABLE|2 LTYPE|"
-      "0 LTYPE|2 CONTINUOUS|70 0|3 Solid|72 65|73 0|40 0|"
-      "0 LTYPE|2 DASHED|70 0|3 Dashed|72 65|73 2|40 0.75|49 0.5|74 0|49 -0.25|74 0|"
-      "0 ENDTAB|0 TABLE|2 LAYER|0 LAYER|2 0|70 0|62 7|6 DASHED|"
+      kLineTypeTable + "0 TABLE|2 LAYER|0 LAYER|2 0|70 0|62 7|6 DASHED|"
       "0 LAYER|2 HALL|70 0|62 3|6 CONTINUOUS|0 ENDTAB|0 ENDSEC|"
       "0 SECTION|2 BLOCKS|0 BLOCK|8 0|2 B|70 0|10 0|20 0|30 0|3 B|"
       "0 LINE|8 0|6 BYBLOCK|10 0|20 0|30 0|11 5|21 0|31 0|0 ENDBLK|8 0|0 ENDSEC|";
   for (const auto& [refLinetype, expected] : {std::pair{"DASHED", L"DASHED"}, std::pair{"CONTINUOUS", L"CONTINUOUS"},
                                               std::pair{"BYLAYER", L"DASHED"}}) {
     resetVectorizerGlobals();
-    g_LineTypes = {dashed};
+    useDashedLineType();
     Recorder r;
     db = readDxfText(dxf(tables + "0 SECTION|2 ENTITIES|0 INSERT|8 HALL|6 " + refLinetype +
                          "|2 B|10 0|20 0|30 0|0 ENDSEC|"));
