@@ -24,12 +24,12 @@
 #include "DwgText.h"
 #include "OdCmPalette.h"
 #include "OdDbSymbolTable.h"
+#include "OdGeTol.h"
 #include "OdResBuf.h"
 
 namespace dwgobjects {
 
-inline constexpr double kDwgPi = 3.14159265358979323846;
-inline double dwgAngleDegrees(double radians) { return radians * (180.0 / kDwgPi); }
+inline double dwgAngleDegrees(double radians) { return radians * (180.0 / OdaPI); }
 
 using V = DwgVersion;
 
@@ -395,7 +395,7 @@ public:
   void angle(int code) {
     const OdDxfGroup* g = next(code);
     double d = g ? g->xyz[0] : 0.0;
-    m_io.BD(g && dwgAngleDegrees(g->xyz[1]) == d ? g->xyz[1] : d * (kDwgPi / 180.0));
+    m_io.BD(g && dwgAngleDegrees(g->xyz[1]) == d ? g->xyz[1] : d * (OdaPI / 180.0));
   }
   // The count written is that of the items the groups hold from here on.
   size_t BScount(int code, int item, unsigned) {
